@@ -1,0 +1,14 @@
+# Warnings as errors for the project's own targets only; third-party headers
+# come in as system includes and are left alone.
+function(luma_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    -Wno-missing-field-initializers)
+endfunction()
+
+# The colour engine's tables are defined by IEEE double arithmetic rounded at
+# every step: never contract a*b+c into a fused multiply-add, never keep excess
+# precision. Applied to the whole build so that no object file differs.
+add_compile_options(-ffp-contract=off)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:C>:-fexcess-precision=standard>)
+endif()

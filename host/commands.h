@@ -1,0 +1,28 @@
+// The host's verbs. Each lives in cmd_<verb>.cpp and registers itself here.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "host_context.h"
+
+namespace lumetra {
+
+// A failure the user can act on: printed as one line, "lumetra: <what>".
+struct CommandError : std::runtime_error {
+    explicit CommandError(const std::string& what, int code = 1) : std::runtime_error(what), exitCode(code) {}
+    int exitCode;
+};
+
+// Exit code a verb leaves for main (0 unless the verb set it).
+int ExitCode();
+void SetExitCode(int code);
+
+void AddDevmodeCommand(CLI::App& app, HostContext& context);
+
+inline void AddAllCommands(CLI::App& app, HostContext& context) {
+    AddDevmodeCommand(app, context);
+}
+
+}  // namespace lumetra

@@ -1,0 +1,91 @@
+// The spooler's C++ side: what the host sets up and what tests look at.
+// The plug-ins see only the operations of platform/spooler.h.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace luma::spooler {
+
+struct PrinterRecord {
+    std::u16string name;
+    std::u16string driverName;
+    std::u16string portName;
+    std::u16string comment;
+    std::vector<std::uint8_t> devMode;  // stored default settings record; may be empty
+};
+
+struct JobRecord {
+    DWORD id = 0;
+    std::u16string printerName;
+    std::u16string documentName;
+    std::vector<std::uint8_t> data;           // spool data, unless a sink takes it
+    std::vector<DWORD> controlCommands;       // SetJobW commands in the order received
+    bool cancelled = false;                   // JOB_CONTROL_CANCEL or _DELETE was received
+    bool ended = false;                       // EndDocPrinter was called
+};
+
+struct PortStatusReport {
+    std::u16string portName;
+    DWORD status = 0;
+    std::u16string text;
+    DWORD severity = 0;
+};
+
+// Where a job's spool data goes instead of memory (for example a file).
+// Returns the number of bytes taken; fewer than asked is a short write.
+using SpoolSink = std::function<std::size_t(const std::uint8_t* data, std::size_t size)>;
+
+class Spooler {
+public:
+    static Spooler& Instance();
+
+    // Printers persist in <dir>/spooler.json. An empty path keeps them in memory only.
+    void SetStateDirectory(const std::filesystem::path& dir);
+    std::filesystem::path StateDirectory() const;
+
+    bool AddPrinter(const PrinterRecord& printer);  // false when the name exists
+    bool RemovePrinter(const std::u16string& name);
+    std::optional<PrinterRecord> FindPrinter(const std::u16string& name) const;  // case-insensitive
+    std::vector<PrinterRecord> Printers() const;
+    bool SetPrinterDevMode(const std::u16string& name, const std::vector<std::uint8_t>& devMode);
+    std::optional<std::u16string> DefaultPrinter() const;
+    bool SetDefaultPrinter(const std::u16string& name);
+
+    // Jobs: StartDocPrinterW creates one; the record stays until ForgetJob.
+    std::shared_ptr<JobRecord> FindJob(DWORD id) const;
+    std::shared_ptr<JobRecord> LastJob() const;
+    void ForgetJob(DWORD id);
+    // The next job started on any printer sends its data to `sink`.
+    void SetNextJobSink(SpoolSink sink);
+    // Test seam, one-shot: the write that would pass byte `offset` of a job
+    // takes only the bytes before it (shortWrite) or fails with
+    // ERROR_WRITE_FAULT; later writes and jobs are not affected.
+    void FailWriteAt(std::optional<std::uint64_t> offset, bool shortWrite);
+
+    // Ports: SetPortW reports, in order; a listener sees each as it happens.
+    std::vector<PortStatusReport> PortStatusLog(const std::u16string& port) const;
+    void SetPortStatusListener(std::function<void(const PortStatusReport&)> listener);
+    // Job-control listener (SetJobW), for a host that shows progress.
+    void SetJobControlListener(std::function<void(DWORD jobId, DWORD command)> listener);
+
+    // Forget every printer, job and report (tests).
+    void Reset();
+
+    struct Impl;
+
+private:
+    Spooler();
+    friend Impl& SpoolerImpl();
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace luma::spooler

@@ -1,0 +1,486 @@
+// lumarc: the project's resource compiler.
+//
+// Reads one resource script (.lrc) and writes a C++ source file holding the
+// compiled resource table (layout in platform/resource_blob.h) in the section
+// ".luma_rsrc", so that the platform finds it both in a loaded library and in
+// the library's file.
+//
+// Script syntax (tokens: numbers, "strings", names, braces; # starts a comment):
+//
+//   language en|ja|neutral        resources below carry this language (default neutral)
+//   string ID "text"              one string; tables are built in blocks of 16
+//   words TYPE ID { n n ... }     16-bit little-endian words
+//   dwords TYPE ID { n n ... }    32-bit little-endian words
+//   bytes TYPE ID { n n ... }     bytes
+//   file TYPE ID "name"           the bytes of a file (beside the script, else in --include folders)
+//   utf16 TYPE ID "text"          the text as UTF-16 units, zero-terminated
+//   version { "Key" "Value" ... } version information (type 16, id 1): a list of
+//                                 (u16 key length, key units, u16 value length, value units)
+//
+// Strings are UTF-8 in the script and UTF-16 in the table; escapes: \" \\ \n \t \r \0 \xHH \uXXXX.
+// Numbers may be negative or hexadecimal (0x...).
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/resource_blob.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace rsrc = luma::rsrc;
+
+struct Token {
+    enum Kind { Number, String, Name, Open, Close, End } kind;
+    std::string text;
+    long long value = 0;
+    int line = 0;
+};
+
+[[noreturn]] void Fail(const std::string& file, int line, const std::string& what) {
+    throw std::runtime_error(file + ":" + std::to_string(line) + ": " + what);
+}
+
+void AppendUtf8AsUtf16(std::u16string& out, char32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(cp));
+    }
+}
+
+std::u16string Utf8ToUtf16(const std::string& s, const std::string& file, int line) {
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp;
+        size_t n;
+        if (c < 0x80) {
+            cp = c;
+            n = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            n = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            n = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            n = 4;
+        } else {
+            Fail(file, line, "invalid UTF-8 in string");
+        }
+        if (i + n > s.size()) Fail(file, line, "truncated UTF-8 in string");
+        for (size_t k = 1; k < n; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) Fail(file, line, "invalid UTF-8 in string");
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        AppendUtf8AsUtf16(out, cp);
+        i += n;
+    }
+    return out;
+}
+
+class Lexer {
+public:
+    Lexer(std::string text, std::string file) : text_(std::move(text)), file_(std::move(file)) {}
+
+    Token Next() {
+        SkipSpace();
+        Token t{Token::End, "", 0, line_};
+        if (pos_ >= text_.size()) return t;
+        char c = text_[pos_];
+        if (c == '{') {
+            ++pos_;
+            t.kind = Token::Open;
+            return t;
+        }
+        if (c == '}') {
+            ++pos_;
+            t.kind = Token::Close;
+            return t;
+        }
+        if (c == '"') return ReadString();
+        if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) return ReadNumber();
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            size_t start = pos_;
+            while (pos_ < text_.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+                ++pos_;
+            t.kind = Token::Name;
+            t.text = text_.substr(start, pos_ - start);
+            return t;
+        }
+        Fail(file_, line_, std::string("unexpected character '") + c + "'");
+    }
+
+    const std::string& File() const { return file_; }
+
+private:
+    void SkipSpace() {
+        while (pos_ < text_.size()) {
+            char c = text_[pos_];
+            if (c == '\n') {
+                ++line_;
+                ++pos_;
+            } else if (std::isspace(static_cast<unsigned char>(c)) || c == ',') {
+                ++pos_;
+            } else if (c == '#') {
+                while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+            } else {
+                break;
+            }
+        }
+    }
+
+    Token ReadNumber() {
+        Token t{Token::Number, "", 0, line_};
+        size_t start = pos_;
+        if (text_[pos_] == '-') ++pos_;
+        while (pos_ < text_.size() && std::isalnum(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+        t.text = text_.substr(start, pos_ - start);
+        try {
+            size_t used = 0;
+            t.value = std::stoll(t.text, &used, 0);
+            if (used != t.text.size()) throw std::invalid_argument("");
+        } catch (const std::exception&) {
+            Fail(file_, line_, "bad number '" + t.text + "'");
+        }
+        return t;
+    }
+
+    Token ReadString() {
+        Token t{Token::String, "", 0, line_};
+        ++pos_;
+        std::string raw;
+        while (true) {
+            if (pos_ >= text_.size()) Fail(file_, t.line, "unterminated string");
+            char c = text_[pos_++];
+            if (c == '"') break;
+            if (c == '\n') Fail(file_, t.line, "newline in string");
+            if (c != '\\') {
+                raw.push_back(c);
+                continue;
+            }
+            if (pos_ >= text_.size()) Fail(file_, t.line, "unterminated escape");
+            char e = text_[pos_++];
+            switch (e) {
+                case '"': raw.push_back('"'); break;
+                case '\\': raw.push_back('\\'); break;
+                case 'n': raw.push_back('\n'); break;
+                case 't': raw.push_back('\t'); break;
+                case 'r': raw.push_back('\r'); break;
+                case '0': raw.push_back('\0'); break;
+                case 'x':
+                case 'u': {
+                    size_t digits = e == 'x' ? 2 : 4;
+                    if (pos_ + digits > text_.size()) Fail(file_, t.line, "short escape");
+                    unsigned long cp = std::stoul(text_.substr(pos_, digits), nullptr, 16);
+                    pos_ += digits;
+                    // Encode as UTF-8 so that the whole string converts in one pass.
+                    if (cp < 0x80) {
+                        raw.push_back(static_cast<char>(cp));
+                    } else if (cp < 0x800) {
+                        raw.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+                        raw.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+                    } else {
+                        raw.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+                        raw.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+                        raw.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+                    }
+                    break;
+                }
+                default: Fail(file_, t.line, std::string("unknown escape \\") + e);
+            }
+        }
+        t.text = raw;
+        return t;
+    }
+
+    std::string text_;
+    std::string file_;
+    size_t pos_ = 0;
+    int line_ = 1;
+};
+
+struct Resource {
+    std::uint32_t type;
+    std::uint32_t id;
+    std::uint32_t language;
+    std::vector<std::uint8_t> data;
+};
+
+class Compiler {
+public:
+    Compiler(fs::path script, std::vector<fs::path> includes)
+        : script_(std::move(script)), includes_(std::move(includes)) {}
+
+    void Run() {
+        std::ifstream in(script_, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read " + script_.string());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        Lexer lex(ss.str(), script_.string());
+        while (true) {
+            Token t = lex.Next();
+            if (t.kind == Token::End) break;
+            if (t.kind != Token::Name) Fail(lex.File(), t.line, "expected a directive");
+            if (t.text == "language") {
+                Token v = Expect(lex, Token::Name);
+                if (v.text == "en") language_ = rsrc::kLangEnglish;
+                else if (v.text == "ja") language_ = rsrc::kLangJapanese;
+                else if (v.text == "neutral") language_ = rsrc::kLangNeutral;
+                else Fail(lex.File(), v.line, "language is en, ja or neutral");
+            } else if (t.text == "string") {
+                long long id = Expect(lex, Token::Number).value;
+                Token s = Expect(lex, Token::String);
+                if (id < 0 || id > 0xFFFF) Fail(lex.File(), t.line, "string id out of range");
+                auto key = std::make_pair(language_, static_cast<std::uint32_t>(id));
+                if (!strings_.emplace(key, Utf8ToUtf16(s.text, lex.File(), s.line)).second)
+                    Fail(lex.File(), t.line, "string " + std::to_string(id) + " defined twice");
+            } else if (t.text == "words" || t.text == "dwords" || t.text == "bytes") {
+                auto [type, id] = TypeAndId(lex);
+                int width = t.text == "words" ? 2 : t.text == "dwords" ? 4 : 1;
+                Add(lex, t.line, type, id, Numbers(lex, width));
+            } else if (t.text == "file") {
+                auto [type, id] = TypeAndId(lex);
+                Token name = Expect(lex, Token::String);
+                Add(lex, t.line, type, id, ReadFile(lex, name));
+            } else if (t.text == "utf16") {
+                auto [type, id] = TypeAndId(lex);
+                Token s = Expect(lex, Token::String);
+                std::u16string text = Utf8ToUtf16(s.text, lex.File(), s.line);
+                std::vector<std::uint8_t> data;
+                for (char16_t u : text) PutLe(data, u, 2);
+                PutLe(data, 0, 2);
+                Add(lex, t.line, type, id, std::move(data));
+            } else if (t.text == "version") {
+                Expect(lex, Token::Open);
+                std::vector<std::uint8_t> data;
+                while (true) {
+                    Token k = lex.Next();
+                    if (k.kind == Token::Close) break;
+                    if (k.kind != Token::String) Fail(lex.File(), k.line, "expected \"key\" \"value\"");
+                    Token v = Expect(lex, Token::String);
+                    for (const Token* part : {&k, &v}) {
+                        std::u16string text = Utf8ToUtf16(part->text, lex.File(), part->line);
+                        PutLe(data, text.size(), 2);
+                        for (char16_t u : text) PutLe(data, u, 2);
+                    }
+                }
+                Add(lex, t.line, rsrc::kTypeVersion, 1, std::move(data));
+            } else {
+                Fail(lex.File(), t.line, "unknown directive '" + t.text + "'");
+            }
+        }
+        BuildStringBlocks();
+    }
+
+    std::vector<std::uint8_t> Table() const {
+        std::vector<Resource> sorted = resources_;
+        std::sort(sorted.begin(), sorted.end(), [](const Resource& a, const Resource& b) {
+            return std::tie(a.type, a.id, a.language) < std::tie(b.type, b.id, b.language);
+        });
+        std::vector<std::uint8_t> out;
+        out.insert(out.end(), rsrc::kMagic, rsrc::kMagic + 4);
+        PutLe(out, rsrc::kVersion, 4);
+        PutLe(out, 0, 4);  // total size, patched below
+        PutLe(out, sorted.size(), 4);
+        std::uint32_t offset = rsrc::kHeaderSize + rsrc::kEntrySize * static_cast<std::uint32_t>(sorted.size());
+        for (const Resource& r : sorted) {
+            offset = (offset + 3) & ~3u;
+            PutLe(out, r.type, 4);
+            PutLe(out, r.id, 4);
+            PutLe(out, r.language, 4);
+            PutLe(out, offset, 4);
+            PutLe(out, r.data.size(), 4);
+            offset += static_cast<std::uint32_t>(r.data.size());
+        }
+        for (const Resource& r : sorted) {
+            while (out.size() % 4) out.push_back(0);
+            out.insert(out.end(), r.data.begin(), r.data.end());
+        }
+        while (out.size() % 4) out.push_back(0);
+        std::uint32_t total = static_cast<std::uint32_t>(out.size());
+        for (int i = 0; i < 4; ++i) out[8 + i] = static_cast<std::uint8_t>(total >> (8 * i));
+        return out;
+    }
+
+    const std::set<fs::path>& Inputs() const { return inputs_; }
+
+private:
+    static void PutLe(std::vector<std::uint8_t>& out, unsigned long long v, int width) {
+        for (int i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+
+    Token Expect(Lexer& lex, Token::Kind kind) {
+        Token t = lex.Next();
+        if (t.kind != kind) {
+            static const char* names[] = {"a number", "a string", "a name", "'{'", "'}'", "more"};
+            Fail(lex.File(), t.line, std::string("expected ") + names[kind]);
+        }
+        return t;
+    }
+
+    std::pair<std::uint32_t, std::uint32_t> TypeAndId(Lexer& lex) {
+        Token type = Expect(lex, Token::Number);
+        Token id = Expect(lex, Token::Number);
+        if (type.value < 1 || type.value > 0xFFFF || id.value < 1 || id.value > 0xFFFF)
+            Fail(lex.File(), type.line, "type and id are 1..65535");
+        return {static_cast<std::uint32_t>(type.value), static_cast<std::uint32_t>(id.value)};
+    }
+
+    std::vector<std::uint8_t> Numbers(Lexer& lex, int width) {
+        Expect(lex, Token::Open);
+        std::vector<std::uint8_t> data;
+        long long lo = width == 4 ? -2147483648LL : width == 2 ? -32768 : -128;
+        long long hi = width == 4 ? 0xFFFFFFFFLL : width == 2 ? 0xFFFF : 0xFF;
+        while (true) {
+            Token t = lex.Next();
+            if (t.kind == Token::Close) break;
+            if (t.kind != Token::Number) Fail(lex.File(), t.line, "expected a number or '}'");
+            if (t.value < lo || t.value > hi) Fail(lex.File(), t.line, "number out of range: " + t.text);
+            PutLe(data, static_cast<unsigned long long>(t.value), width);
+        }
+        return data;
+    }
+
+    std::vector<std::uint8_t> ReadFile(Lexer& lex, const Token& name) {
+        std::vector<fs::path> candidates{script_.parent_path() / name.text};
+        for (const auto& dir : includes_) candidates.push_back(dir / name.text);
+        for (const auto& path : candidates) {
+            std::ifstream in(path, std::ios::binary);
+            if (!in) continue;
+            inputs_.insert(fs::absolute(path));
+            return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+        }
+        Fail(lex.File(), name.line, "cannot find file \"" + name.text + "\"");
+    }
+
+    void Add(Lexer& lex, int line, std::uint32_t type, std::uint32_t id, std::vector<std::uint8_t> data) {
+        for (const Resource& r : resources_)
+            if (r.type == type && r.id == id && r.language == language_)
+                Fail(lex.File(), line, "resource " + std::to_string(type) + "/" + std::to_string(id) +
+                                           " defined twice in one language");
+        resources_.push_back({type, id, language_, std::move(data)});
+    }
+
+    void BuildStringBlocks() {
+        std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<const std::u16string*>> blocks;
+        for (const auto& [key, text] : strings_) {
+            auto& block = blocks[{key.first, key.second / 16 + 1}];
+            block.resize(16, nullptr);
+            block[key.second % 16] = &text;
+        }
+        for (const auto& [key, entries] : blocks) {
+            std::vector<std::uint8_t> data;
+            for (const std::u16string* text : entries) {
+                PutLe(data, text ? text->size() : 0, 2);
+                if (text)
+                    for (char16_t u : *text) PutLe(data, u, 2);
+            }
+            resources_.push_back({rsrc::kTypeString, key.second, key.first, std::move(data)});
+        }
+    }
+
+    fs::path script_;
+    std::vector<fs::path> includes_;
+    std::uint32_t language_ = rsrc::kLangNeutral;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::u16string> strings_;
+    std::vector<Resource> resources_;
+    std::set<fs::path> inputs_;
+};
+
+void WriteIfChanged(const fs::path& path, const std::string& content) {
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            std::stringstream ss;
+            ss << in.rdbuf();
+            if (ss.str() == content) return;
+        }
+    }
+    fs::path tmp = path;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << content;
+        if (!out) throw std::runtime_error("cannot write " + tmp.string());
+    }
+    fs::rename(tmp, path);
+}
+
+std::string Source(const std::string& name, const std::vector<std::uint8_t>& table) {
+    std::ostringstream out;
+    out << "// Generated by lumarc from the resource script of " << name << ". Do not edit.\n";
+    out << "extern \"C\" {\n";
+    out << "__attribute__((section(\"" << rsrc::kSectionName << "\"), used, aligned(16)))\n";
+    out << "extern const unsigned char luma_resources_" << name << "[" << table.size() << "];\n";
+    out << "__attribute__((section(\"" << rsrc::kSectionName << "\"), used, aligned(16)))\n";
+    out << "const unsigned char luma_resources_" << name << "[" << table.size() << "] = {";
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (i % 24 == 0) out << "\n";
+        out << static_cast<unsigned>(table[i]) << ",";
+    }
+    out << "\n};\n}\n";
+    return out.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string name;
+    fs::path output, depfile, script;
+    std::vector<fs::path> includes;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "lumarc: " << arg << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--name") name = value();
+        else if (arg == "-o") output = value();
+        else if (arg == "--include") includes.emplace_back(value());
+        else if (arg == "--depfile") depfile = value();
+        else script = arg;
+    }
+    if (name.empty() || output.empty() || script.empty()) {
+        std::cerr << "usage: lumarc --name NAME [--include DIR]... [--depfile FILE] -o OUT.cpp SCRIPT.lrc\n";
+        return 2;
+    }
+    try {
+        Compiler compiler(script, includes);
+        compiler.Run();
+        WriteIfChanged(output, Source(name, compiler.Table()));
+        if (!depfile.empty()) {
+            std::ostringstream dep;
+            dep << output.string() << ":";
+            for (const auto& in : compiler.Inputs()) dep << " " << in.string();
+            dep << "\n";
+            WriteIfChanged(depfile, dep.str());
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "lumarc: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
