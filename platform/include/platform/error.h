@@ -39,3 +39,10 @@ inline constexpr DWORD ERROR_INVALID_PRINT_MONITOR = 3007;
 
 LUMA_API void SetLastError(DWORD code);
 LUMA_API DWORD GetLastError();
+
+// --- runtime services (registry, threads, waits) ---
+inline constexpr DWORD ERROR_BAD_PATHNAME = 161;
+inline constexpr DWORD ERROR_NOACCESS = 998;
+inline constexpr DWORD ERROR_BADKEY = 1010;
+inline constexpr DWORD ERROR_KEY_DELETED = 1018;
+// --- end runtime services ---
