@@ -3,57 +3,21 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
-#include <unordered_map>
 
 #include "platform/error.h"
 #include "platform/scsi_backend.h"
-#include "scsi_device_handles.h"
+#include "platform/services/kernel_object.h"
 
 namespace luma::devices {
 namespace {
 
-struct OpenDevice {
+// An open device name: a kernel object, so that CloseHandle closes it.
+struct OpenDevice : luma::kernel::KernelObject {
     std::shared_ptr<ScsiDeviceBackend> device;
     DWORD access = 0;
 };
-
-// Handles are opaque tokens: a stale or foreign value is looked up, never
-// dereferenced.
-class HandleTable {
-public:
-    HANDLE Add(OpenDevice device) {
-        std::lock_guard lock(mutex_);
-        auto* token = reinterpret_cast<HANDLE>(next_);
-        next_ += 16;
-        open_.emplace(token, std::move(device));
-        return token;
-    }
-    bool Find(HANDLE handle, OpenDevice& out) const {
-        std::lock_guard lock(mutex_);
-        auto it = open_.find(handle);
-        if (it == open_.end()) return false;
-        out = it->second;
-        return true;
-    }
-    bool Remove(HANDLE handle) {
-        std::lock_guard lock(mutex_);
-        return open_.erase(handle) != 0;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    // A range no allocator hands out in user space, so tokens never alias an object.
-    ULONG_PTR next_ = 0x5C5100000000ull;
-    std::unordered_map<HANDLE, OpenDevice> open_;
-};
-
-HandleTable& Handles() {
-    static HandleTable table;
-    return table;
-}
 
 BOOL Fail(DWORD code) {
     SetLastError(code);
@@ -101,10 +65,6 @@ BOOL PassThrough(const OpenDevice& open, LPVOID inBuffer, DWORD inSize, LPVOID o
 
 }  // namespace
 
-namespace detail {
-bool CloseScsiDeviceHandle(HANDLE handle) { return Handles().Remove(handle); }
-}  // namespace detail
-
 }  // namespace luma::devices
 
 using namespace luma::devices;
@@ -124,14 +84,18 @@ LUMA_API HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD /*shareMode*/,
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
+    auto open = std::make_shared<OpenDevice>();
+    open->device = std::move(device);
+    open->access = access;
     SetLastError(ERROR_SUCCESS);
-    return Handles().Add(OpenDevice{std::move(device), access});
+    return luma::kernel::AddHandle(std::move(open));
 }
 
 LUMA_API BOOL DeviceIoControl(HANDLE handle, DWORD code, LPVOID inBuffer, DWORD inSize, LPVOID outBuffer,
                               DWORD outSize, LPDWORD returned, LPOVERLAPPED /*overlapped*/) {
-    OpenDevice open;
-    if (!Handles().Find(handle, open)) return Fail(ERROR_INVALID_HANDLE);
+    std::shared_ptr<OpenDevice> found = luma::kernel::FindHandleAs<OpenDevice>(handle);
+    if (!found) return Fail(ERROR_INVALID_HANDLE);
+    const OpenDevice& open = *found;
     if (returned) *returned = 0;
     // A device that went away while open answers nothing more.
     if (!open.device->Present()) return Fail(ERROR_DEVICE_NOT_CONNECTED);

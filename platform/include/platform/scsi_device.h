@@ -1,15 +1,15 @@
 // SCSI devices as the system exposes them: opened by name ("LPT1:",
 // "\\.\Scanner0"), asked for their address and their adapter's limits, and
 // given commands through the direct pass-through. Every name routes to the
-// device backend attached under it (platform/scsi_backend.h).
+// device backend attached under it (platform/scsi_backend.h). CloseHandle
+// closes an open device.
 #pragma once
 
 #include <cstddef>
 
+#include "platform/handle.h"
 #include "platform/types.h"
 
-struct SECURITY_ATTRIBUTES;
-using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 struct OVERLAPPED;
 using LPOVERLAPPED = OVERLAPPED*;
 
