@@ -1,0 +1,122 @@
+// EnumPorts: the ports are the subkeys of the monitor key, so a port stays
+// listed after its printer is gone until DeletePort removes its key.
+#include <cstring>
+
+#include "monitor_entry.h"
+#include "monitor_lock.h"
+#include "platform/error.h"
+#include "platform/registry.h"
+#include "port_list.h"
+#include "ui/common/module_handle.h"
+#include "ui/common/string_loader.h"
+
+namespace luma::portmon {
+namespace {
+
+constexpr UINT kMonitorNameString = 0;
+constexpr UINT kDescriptionString = 1;
+
+std::vector<std::u16string> PortSubkeys(HKEY key, DWORD nameChars) {
+    std::vector<std::u16string> names;
+    std::u16string buffer(nameChars, u'\0');
+    for (DWORD index = 0;; ++index) {
+        DWORD size = nameChars;
+        const LONG result = RegEnumKeyExW(key, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
+        if (result == ERROR_NO_MORE_ITEMS) break;
+        if (result != ERROR_SUCCESS) continue;
+        names.emplace_back(buffer.data(), size);
+    }
+    return names;
+}
+
+std::size_t RecordBytes(DWORD level) { return level == 1 ? sizeof(PORT_INFO_1W) : sizeof(PORT_INFO_2W); }
+
+// Strings are packed from the end of the buffer downwards.
+class StringPacker {
+public:
+    // The end is kept even so that every string starts on a character boundary.
+    StringPacker(LPBYTE buffer, DWORD size) : buffer_(buffer), end_(size & ~1u) {}
+    LPWSTR Place(const std::u16string& text) {
+        const std::size_t bytes = (text.size() + 1) * sizeof(WCHAR);
+        end_ -= bytes;
+        auto* at = reinterpret_cast<LPWSTR>(buffer_ + end_);
+        std::memcpy(at, text.c_str(), bytes);
+        return at;
+    }
+
+private:
+    LPBYTE buffer_;
+    std::size_t end_;
+};
+
+}  // namespace
+
+DWORD EnumPortsNeeded(const std::vector<std::u16string>& ports, DWORD level, std::size_t monitorNameLength,
+                      std::size_t descriptionLength, std::size_t recordBytes) {
+    std::size_t needed = 0;
+    for (const std::u16string& name : ports) {
+        needed += (name.size() + 1) * sizeof(WCHAR);
+        // The record and, at level 2, the two strings with their terminators.
+        if (level == 2) needed += (monitorNameLength + descriptionLength) * sizeof(WCHAR) + recordBytes + 2 * sizeof(WCHAR);
+        else needed += recordBytes;
+    }
+    return static_cast<DWORD>(needed);
+}
+
+BOOL EnumPorts(LPWSTR, DWORD level, LPBYTE buffer, DWORD bufferSize, LPDWORD needed, LPDWORD returned) {
+    if (level != 1 && level != 2) {
+        SetLastError(ERROR_INVALID_LEVEL);
+        return FALSE;
+    }
+    MonitorLock lock;
+    RefreshPortList();
+    HKEY key = nullptr;
+    const LONG opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, MonitorKey().c_str(), 0, KEY_READ, &key);
+    if (opened != ERROR_SUCCESS) {
+        if (returned) *returned = 0;
+        SetLastError(static_cast<DWORD>(opened));
+        return FALSE;
+    }
+    framework::StringLoader monitorName(framework::ModuleHandle());
+    framework::StringLoader description(framework::ModuleHandle());
+    monitorName.Load(kMonitorNameString);
+    description.Load(kDescriptionString);
+    const std::u16string monitorText = monitorName.String();
+    const std::u16string descriptionText = description.String();
+
+    const std::vector<std::u16string> counted = PortSubkeys(key, 64);
+    const DWORD size = EnumPortsNeeded(counted, level, monitorText.size(), descriptionText.size(), RecordBytes(level));
+    if (needed) *needed = size;
+    if (returned) *returned = static_cast<DWORD>(counted.size());
+    if (size > bufferSize || (size && !buffer)) {
+        if (returned) *returned = 0;
+        RegCloseKey(key);
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    // The second pass fills no more ports than the first one counted, and
+    // only names that were counted at their length, so the buffer holds them.
+    std::vector<std::u16string> ports = PortSubkeys(key, 128);
+    RegCloseKey(key);
+    if (ports.size() > counted.size()) ports.resize(counted.size());
+    while (EnumPortsNeeded(ports, level, monitorText.size(), descriptionText.size(), RecordBytes(level)) > size)
+        ports.pop_back();
+    StringPacker strings(buffer, bufferSize);
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        if (level == 1) {
+            auto* record = reinterpret_cast<PORT_INFO_1W*>(buffer) + i;
+            record->pName = strings.Place(ports[i]);
+        } else {
+            auto* record = reinterpret_cast<PORT_INFO_2W*>(buffer) + i;
+            record->pPortName = strings.Place(ports[i]);
+            record->pMonitorName = strings.Place(monitorText);
+            record->pDescription = strings.Place(descriptionText);
+            record->fPortType = PORT_TYPE_WRITE;
+            record->Reserved = 0;
+        }
+    }
+    if (returned) *returned = static_cast<DWORD>(ports.size());
+    return TRUE;
+}
+
+}  // namespace luma::portmon

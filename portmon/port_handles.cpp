@@ -1,0 +1,68 @@
+// OpenPort, ClosePort, ReadPort, AddPort and AddPortEx.
+#include <new>
+
+#include "device_list.h"
+#include "monitor_entry.h"
+#include "monitor_lock.h"
+#include "platform/error.h"
+#include "port_list.h"
+#include "printer_messages.h"
+#include "scsi_port.h"
+
+namespace luma::portmon {
+
+BOOL OpenPort(LPWSTR portName, PHANDLE handle) {
+    if (!handle) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ScsiPort* port = nullptr;
+    try {
+        port = new ScsiPort;
+    } catch (const std::bad_alloc&) {
+    }
+    if (!port) {
+        SetLastError(ERROR_OUTOFMEMORY);
+        return FALSE;
+    }
+    const std::u16string name = portName ? std::u16string(portName) : std::u16string();
+    MonitorLock lock;
+    port->transport.messageSink = ShowPrinterMessage;
+    DiscoverDevices();
+    if (const ScsiPortRecord* record = FindPortRecord(name)) {
+        port->transport.portNumber = record->portNumber;
+        port->transport.pathId = record->pathId;
+        port->transport.targetId = record->targetId;
+        QueryCapabilities(port->transport);
+        port->portName = name;
+    }
+    port->transport.registryPath = MonitorKey() + u"\\" + name;
+    *handle = port;
+    return TRUE;
+}
+
+BOOL ClosePort(HANDLE handle) {
+    MonitorLock lock;
+    delete static_cast<ScsiPort*>(handle);
+    return TRUE;
+}
+
+BOOL ReadPort(HANDLE, LPBYTE, DWORD, LPDWORD) { return TRUE; }
+
+BOOL AddPort(LPWSTR, HWND, LPWSTR) {
+    MonitorLock lock;
+    RefreshPortList();
+    return TRUE;
+}
+
+BOOL AddPortEx(LPWSTR, DWORD, LPBYTE, LPWSTR) {
+    MonitorLock lock;
+    RefreshPortList();
+    return TRUE;
+}
+
+// The port's settings dialog comes with the monitor's user interface; until
+// then there is nothing to configure here and the call succeeds.
+BOOL ConfigurePort(LPWSTR, HWND, LPWSTR) { return TRUE; }
+
+}  // namespace luma::portmon

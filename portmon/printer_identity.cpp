@@ -1,0 +1,44 @@
+#include "printer_identity.h"
+
+#include <array>
+#include <cstring>
+
+#include "code_page.h"
+#include "scsi_commands.h"
+#include "ui/common/module_handle.h"
+#include "ui/common/string_loader.h"
+
+namespace luma::portmon {
+namespace {
+
+bool MatchesAcceptedIdentity(const std::uint8_t* identity) {
+    framework::StringLoader loader(framework::ModuleHandle());
+    for (unsigned id = kFirstIdentityString; loader.Load(id); ++id) {
+        std::array<char, 48> accepted{};
+        const std::string bytes = ToSystemMultiByte(loader.String(), accepted.size() - 1);
+        std::memcpy(accepted.data(), bytes.data(), bytes.size());
+        if (std::memcmp(accepted.data(), identity, kIdentityBytes) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IdentifyNextPrinter(ScsiTransport& transport) {
+    while (SelectNextDevice(transport)) {
+        std::array<std::uint8_t, kInquiryBytes> inquiry{};
+        transport.data = inquiry.data();
+        transport.dataLength = kInquiryBytes;
+        const bool answered = Inquiry(transport);
+        transport.data = nullptr;
+        transport.dataLength = 0;
+        if (!answered) continue;
+        if (!MatchesAcceptedIdentity(inquiry.data() + 8)) continue;
+        std::memset(transport.header.data(), 0, 32);
+        std::memcpy(transport.header.data(), inquiry.data() + 8, kIdentityBytes);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace luma::portmon
