@@ -1,0 +1,267 @@
+#include <algorithm>
+#include <cstring>
+
+#include "platform/services/text.h"
+#include "registry_impl.h"
+
+namespace luma::registry {
+namespace {
+
+constexpr REGSAM kGenericRead = 0x80000000u;
+constexpr REGSAM kGenericWrite = 0x40000000u;
+constexpr REGSAM kGenericExecute = 0x20000000u;
+constexpr REGSAM kGenericAll = 0x10000000u;
+constexpr REGSAM kMaximumAllowed = 0x02000000u;
+constexpr std::size_t kMaxKeyNameLength = 255;
+constexpr DWORD kErrorChildMustBeVolatile = 1021;
+
+REGSAM MapAccess(REGSAM access) {
+    REGSAM mapped = access & 0x00FFFFFFu;
+    if (access & kGenericRead) mapped |= KEY_READ;
+    if (access & kGenericWrite) mapped |= KEY_WRITE;
+    if (access & kGenericExecute) mapped |= KEY_EXECUTE;
+    if (access & (kGenericAll | kMaximumAllowed)) mapped |= KEY_ALL_ACCESS;
+    return mapped;
+}
+
+constexpr LONG Code(DWORD error) { return static_cast<LONG>(error); }
+
+std::u16string_view ViewOf(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+Registry::Impl& State() { return Registry::Instance().impl(); }
+
+bool NameTooLong(std::u16string_view path) {
+    auto parts = SplitPath(path);
+    return std::any_of(parts.begin(), parts.end(), [](auto part) { return part.size() > kMaxKeyNameLength; });
+}
+
+void CopyName(std::u16string_view name, LPWSTR out) {
+    std::copy(name.begin(), name.end(), out);
+    out[name.size()] = u'\0';
+}
+
+void FillFileTime(std::uint64_t time, PFILETIME out) {
+    if (!out) return;
+    out->dwLowDateTime = static_cast<DWORD>(time);
+    out->dwHighDateTime = static_cast<DWORD>(time >> 32);
+}
+
+// Copies a value's type and bytes out as RegQueryValueExW and RegEnumValueW do.
+LONG CopyValue(const Value& value, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    if (data && !dataSize) return Code(ERROR_INVALID_PARAMETER);
+    if (type) *type = value.type;
+    if (!dataSize) return Code(ERROR_SUCCESS);
+    const auto size = static_cast<DWORD>(value.data.size());
+    if (data) {
+        if (*dataSize < size) {
+            *dataSize = size;
+            return Code(ERROR_MORE_DATA);
+        }
+        if (size) std::memcpy(data, value.data.data(), size);
+    }
+    *dataSize = size;
+    return Code(ERROR_SUCCESS);
+}
+
+}  // namespace
+}  // namespace luma::registry
+
+using luma::registry::Code;
+using luma::registry::Node;
+using luma::registry::ViewOf;
+
+LUMA_API LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD options, REGSAM access,
+                              LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+    auto& impl = luma::registry::State();
+    std::lock_guard lock(impl.mutex);
+    if (!result) return Code(ERROR_INVALID_PARAMETER);
+    LONG error = 0;
+    REGSAM granted = 0;
+    auto from = impl.Resolve(key, &granted, &error);
+    if (!from) return error;
+    auto path = ViewOf(subKey);
+    if (luma::registry::NameTooLong(path)) return Code(ERROR_INVALID_PARAMETER);
+    auto existing = impl.Find(from, path);
+    if (existing) {
+        *result = impl.AddHandle(existing, luma::registry::MapAccess(access));
+        if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
+        return Code(ERROR_SUCCESS);
+    }
+    // Find the deepest existing key: the new ones are created below it.
+    std::shared_ptr<Node> parent = from;
+    for (auto part : luma::registry::SplitPath(path)) {
+        auto child = parent->FindChild(part);
+        if (!child) break;
+        parent = child;
+    }
+    if (!(granted & KEY_CREATE_SUB_KEY)) return Code(ERROR_ACCESS_DENIED);
+    if (impl.IsDenied(*parent)) return Code(ERROR_ACCESS_DENIED);
+    const bool makeVolatile = (options & REG_OPTION_VOLATILE) != 0;
+    if (parent->isVolatile && !makeVolatile) return Code(luma::registry::kErrorChildMustBeVolatile);
+    auto created = impl.FindOrCreate(from, path);
+    // Only the keys made now take the volatile option.
+    if (makeVolatile) {
+        for (Node* at = created.get(); at && at != parent.get(); at = at->parent) at->isVolatile = true;
+    }
+    *result = impl.AddHandle(created, luma::registry::MapAccess(access));
+    if (disposition) *disposition = REG_CREATED_NEW_KEY;
+    impl.Changed();
+    return Code(ERROR_SUCCESS);
+}
+
+LUMA_API LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, PHKEY result) {
+    auto& impl = luma::registry::State();
+    std::lock_guard lock(impl.mutex);
+    if (!result) return Code(ERROR_INVALID_PARAMETER);
+    LONG error = 0;
+    auto from = impl.Resolve(key, nullptr, &error);
+    if (!from) return error;
+    auto node = impl.Find(from, ViewOf(subKey));
+    if (!node) return Code(ERROR_FILE_NOT_FOUND);
+    *result = impl.AddHandle(node, luma::registry::MapAccess(access));
+    return Code(ERROR_SUCCESS);
+}
+
+LUMA_API LONG RegCloseKey(HKEY key) {
+    if (key == HKEY_LOCAL_MACHINE) return Code(ERROR_SUCCESS);
+    auto& impl = luma::registry::State();
+    std::lock_guard lock(impl.mutex);
+    return impl.handles.erase(reinterpret_cast<ULONG_PTR>(key)) ? Code(ERROR_SUCCESS) : Code(ERROR_INVALID_HANDLE);
+}
+
+LUMA_API LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    auto& impl = luma::registry::State();
+    std::lock_guard lock(impl.mutex);
+    LONG error = 0;
+    REGSAM granted = 0;
+    auto node = impl.Resolve(key, &granted, &error);
+    if (!node) return error;
+    if (!(granted & KEY_QUERY_VALUE)) return Code(ERROR_ACCESS_DENIED);
+    const auto* value = node->FindValue(ViewOf(valueName));
+    if (!value) return Code(ERROR_FILE_NOT_FOUND);
+    return luma::registry::CopyValue(*value, type, data, dataSize);
+}
+
+LUMA_API LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
+    auto& impl = luma::registry::State();
+    std::lock_guard lock(impl.mutex);
+    LONG error = 0;
+    REGSAM granted = 0;
+    auto node = impl.Resolve(key, &granted, &error);
+    if (!node) return error;
+    if (!(granted & KEY_SET_VALUE) || impl.IsDenied(*node)) return Code(ERROR_ACCESS_DENIED);
+    if (!data && dataSize) return Code(ERROR_NOACCESS);
+    luma::registry::Value value;
+    value.type = type;
+    if (dataSize) value.data.assign(data, data + dataSize);
+    auto name = ViewOf(valueName);
+    if (auto* existing = node->FindValue(name)) *existing = std::move(value);
+    else node->values.emplace_back(std::u16string(name), std::move(value));
+    node->Touch();
+    impl.Changed();
+    return Code(ERROR_SUCCESS);
+}
+
+LUMA_API LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
+    auto& impl = luma::registry::State();
+    std::lock_guard lock(impl.mutex);
+    LONG error = 0;
+    REGSAM granted = 0;
+    auto node = impl.Resolve(key, &granted, &error);
+    if (!node) return error;
+    if (!(granted & KEY_SET_VALUE) || impl.IsDenied(*node)) return Code(ERROR_ACCESS_DENIED);
+    auto folded = luma::registry::FoldName(ViewOf(valueName));
+    auto it = std::find_if(node->values.begin(), node->values.end(),
+                           [&](const auto& entry) { return luma::registry::FoldName(entry.first) == folded; });
+    if (it == node->values.end()) return Code(ERROR_FILE_NOT_FOUND);
+    node->values.erase(it);
+    node->Touch();
+    impl.Changed();
+    return Code(ERROR_SUCCESS);
+}
+
+LUMA_API LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
+    auto& impl = luma::registry::State();
+    std::lock_guard lock(impl.mutex);
+    if (!subKey) return Code(ERROR_INVALID_PARAMETER);
+    LONG error = 0;
+    auto from = impl.Resolve(key, nullptr, &error);
+    if (!from) return error;
+    auto node = impl.Find(from, ViewOf(subKey));
+    if (!node) return Code(ERROR_FILE_NOT_FOUND);
+    if (node == impl.root || !node->children.empty() || impl.IsDenied(*node)) return Code(ERROR_ACCESS_DENIED);
+    impl.Detach(node);
+    impl.Changed();
+    return Code(ERROR_SUCCESS);
+}
+
+LUMA_API LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD, LPWSTR keyClass,
+                            LPDWORD classSize, PFILETIME lastWriteTime) {
+    auto& impl = luma::registry::State();
+    std::lock_guard lock(impl.mutex);
+    LONG error = 0;
+    REGSAM granted = 0;
+    auto node = impl.Resolve(key, &granted, &error);
+    if (!node) return error;
+    if (!(granted & KEY_ENUMERATE_SUB_KEYS)) return Code(ERROR_ACCESS_DENIED);
+    if (!name || !nameSize) return Code(ERROR_INVALID_PARAMETER);
+    if (index >= node->children.size()) return Code(ERROR_NO_MORE_ITEMS);
+    const Node& child = *std::next(node->children.begin(), index)->second;
+    if (child.name.size() + 1 > *nameSize) return Code(ERROR_MORE_DATA);
+    luma::registry::CopyName(child.name, name);
+    *nameSize = static_cast<DWORD>(child.name.size());
+    if (keyClass && classSize && *classSize > 0) keyClass[0] = u'\0';
+    if (classSize) *classSize = 0;
+    luma::registry::FillFileTime(child.lastWrite, lastWriteTime);
+    return Code(ERROR_SUCCESS);
+}
+
+LUMA_API LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameSize, LPDWORD, LPDWORD type,
+                            LPBYTE data, LPDWORD dataSize) {
+    auto& impl = luma::registry::State();
+    std::lock_guard lock(impl.mutex);
+    LONG error = 0;
+    REGSAM granted = 0;
+    auto node = impl.Resolve(key, &granted, &error);
+    if (!node) return error;
+    if (!(granted & KEY_QUERY_VALUE)) return Code(ERROR_ACCESS_DENIED);
+    if (!valueName || !valueNameSize) return Code(ERROR_INVALID_PARAMETER);
+    if (index >= node->values.size()) return Code(ERROR_NO_MORE_ITEMS);
+    const auto& [entryName, value] = node->values[index];
+    if (entryName.size() + 1 > *valueNameSize) return Code(ERROR_MORE_DATA);
+    LONG copied = luma::registry::CopyValue(value, type, data, dataSize);
+    if (copied != Code(ERROR_SUCCESS)) return copied;
+    luma::registry::CopyName(entryName, valueName);
+    *valueNameSize = static_cast<DWORD>(entryName.size());
+    return copied;
+}
+
+LUMA_API LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPDWORD, LPDWORD subKeys,
+                               LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
+                               LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptor,
+                               PFILETIME lastWriteTime) {
+    auto& impl = luma::registry::State();
+    std::lock_guard lock(impl.mutex);
+    LONG error = 0;
+    REGSAM granted = 0;
+    auto node = impl.Resolve(key, &granted, &error);
+    if (!node) return error;
+    if (!(granted & KEY_QUERY_VALUE)) return Code(ERROR_ACCESS_DENIED);
+    if (keyClass && classSize && *classSize > 0) keyClass[0] = u'\0';
+    if (classSize) *classSize = 0;
+    std::size_t longestKey = 0, longestName = 0, largestData = 0;
+    for (const auto& [folded, child] : node->children) longestKey = std::max(longestKey, child->name.size());
+    for (const auto& [name, value] : node->values) {
+        longestName = std::max(longestName, name.size());
+        largestData = std::max(largestData, value.data.size());
+    }
+    if (subKeys) *subKeys = static_cast<DWORD>(node->children.size());
+    if (maxSubKeyLength) *maxSubKeyLength = static_cast<DWORD>(longestKey);
+    if (maxClassLength) *maxClassLength = 0;
+    if (values) *values = static_cast<DWORD>(node->values.size());
+    if (maxValueNameLength) *maxValueNameLength = static_cast<DWORD>(longestName);
+    if (maxValueLength) *maxValueLength = static_cast<DWORD>(largestData);
+    if (securityDescriptor) *securityDescriptor = 0;
+    luma::registry::FillFileTime(node->lastWrite, lastWriteTime);
+    return Code(ERROR_SUCCESS);
+}

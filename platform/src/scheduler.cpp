@@ -1,0 +1,187 @@
+#include "scheduler.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace luma::runtime {
+namespace {
+
+std::uint64_t MonotonicMilliseconds() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// A thread that leaves without ending its participation (a scope that was
+// never closed) must not hold the virtual clock still for ever.
+struct CurrentThreadSlot {
+    std::shared_ptr<ThreadRecord> record;
+    ~CurrentThreadSlot() {
+        if (!record || record->created) return;
+        Scheduler& scheduler = Scheduler::Get();
+        auto lock = scheduler.Lock();
+        if (record->participation > 0) {
+            record->participation = 1;
+            scheduler.Leave(*record);
+        }
+    }
+};
+
+thread_local CurrentThreadSlot currentThread;
+
+}  // namespace
+
+void Waitable::Acquire(ThreadRecord&) {}
+
+Scheduler& Scheduler::Get() {
+    // Never destroyed: threads may still run while the process exits.
+    static Scheduler* scheduler = new Scheduler;
+    return *scheduler;
+}
+
+DWORD Scheduler::NextThreadId() { return nextId_.fetch_add(4, std::memory_order_relaxed); }
+
+std::shared_ptr<ThreadRecord> Scheduler::CurrentShared() {
+    if (!currentThread.record) {
+        auto record = std::make_shared<ThreadRecord>();
+        record->id = NextThreadId();
+        currentThread.record = std::move(record);
+    }
+    return currentThread.record;
+}
+
+ThreadRecord& Scheduler::Current() { return *CurrentShared(); }
+
+void Scheduler::Adopt(std::shared_ptr<ThreadRecord> record) { currentThread.record = std::move(record); }
+
+void Scheduler::Join(ThreadRecord& thread) {
+    if (thread.participation++ == 0) participants_.push_back(&thread);
+}
+
+void Scheduler::Leave(ThreadRecord& thread) {
+    if (thread.participation <= 0 || --thread.participation > 0) return;
+    participants_.erase(std::remove(participants_.begin(), participants_.end(), &thread), participants_.end());
+    Notify();
+    AdvanceIfAllBlocked();
+}
+
+std::uint64_t Scheduler::Now() const {
+    if (virtual_.load(std::memory_order_acquire)) return virtualNow_.load(std::memory_order_acquire);
+    return MonotonicMilliseconds();
+}
+
+void Scheduler::UseVirtual(std::uint64_t start) {
+    auto lock = Lock();
+    virtualNow_.store(start, std::memory_order_release);
+    virtual_.store(true, std::memory_order_release);
+    Notify();
+}
+
+void Scheduler::UseReal() {
+    auto lock = Lock();
+    virtual_.store(false, std::memory_order_release);
+    Notify();
+}
+
+bool Scheduler::Advance(std::uint64_t milliseconds) {
+    auto lock = Lock();
+    if (!IsVirtual()) return false;
+    virtualNow_.fetch_add(milliseconds, std::memory_order_acq_rel);
+    Notify();
+    return true;
+}
+
+bool Scheduler::OthersIdle(const ThreadRecord& self) const {
+    for (const ThreadRecord* other : participants_) {
+        if (other == &self) continue;
+        if (!other->wait) return false;
+        if (other->wait->untilOthersIdle) continue;
+        int index = 0;
+        if (Ready(*other, *other->wait, &index)) return false;
+    }
+    return true;
+}
+
+bool Scheduler::Ready(const ThreadRecord& thread, const WaitSpec& spec, int* index) const {
+    if (spec.untilOthersIdle) {
+        *index = 0;
+        return !IsVirtual() || OthersIdle(thread);
+    }
+    if (spec.condition) {
+        if (spec.condition()) {
+            *index = 0;
+            return true;
+        }
+    } else if (!spec.objects.empty()) {
+        if (spec.waitAll) {
+            bool all = std::all_of(spec.objects.begin(), spec.objects.end(),
+                                   [&](const Waitable* object) { return object->IsSignaled(thread); });
+            if (all) {
+                *index = 0;
+                return true;
+            }
+        } else {
+            for (std::size_t i = 0; i < spec.objects.size(); ++i) {
+                if (spec.objects[i]->IsSignaled(thread)) {
+                    *index = static_cast<int>(i);
+                    return true;
+                }
+            }
+        }
+    }
+    if (spec.hasDeadline && Now() >= spec.deadline) {
+        *index = kWaitTimedOut;
+        return true;
+    }
+    return false;
+}
+
+void Scheduler::AdvanceIfAllBlocked() {
+    if (!IsVirtual() || participants_.empty()) return;
+    std::uint64_t next = UINT64_MAX;
+    for (const ThreadRecord* thread : participants_) {
+        const WaitSpec* spec = thread->wait;
+        if (!spec || spec->untilOthersIdle) return;
+        int index = 0;
+        if (Ready(*thread, *spec, &index)) return;
+        if (spec->hasDeadline) next = std::min(next, spec->deadline);
+    }
+    if (next == UINT64_MAX) return;  // every participant waits for another thread
+    virtualNow_.store(next, std::memory_order_release);
+    Notify();
+}
+
+int Scheduler::Wait(std::unique_lock<std::mutex>& lock, WaitSpec& spec) {
+    ThreadRecord& self = Current();
+    // A thread outside the participants takes part for the time of its wait,
+    // so that its own sleep can end on the virtual clock.
+    Join(self);
+    self.wait = &spec;
+    if (spec.untilOthersIdle) ++idleWaiters_;
+    if (idleWaiters_ > 0) Notify();
+    int index = kWaitTimedOut;
+    for (;;) {
+        if (Ready(self, spec, &index)) break;
+        if (IsVirtual()) {
+            AdvanceIfAllBlocked();
+            if (Ready(self, spec, &index)) break;
+            changed_.wait(lock);
+        } else if (spec.hasDeadline) {
+            changed_.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::milliseconds(spec.deadline)));
+        } else {
+            changed_.wait(lock);
+        }
+    }
+    if (index >= 0 && !spec.untilOthersIdle && !spec.condition) {
+        if (spec.waitAll) {
+            for (Waitable* object : spec.objects) object->Acquire(self);
+        } else if (static_cast<std::size_t>(index) < spec.objects.size()) {
+            spec.objects[static_cast<std::size_t>(index)]->Acquire(self);
+        }
+    }
+    if (spec.untilOthersIdle) --idleWaiters_;
+    self.wait = nullptr;
+    Leave(self);
+    return index;
+}
+
+}  // namespace luma::runtime
