@@ -1,0 +1,61 @@
+// One sheet as the printer lays it down: head × feed dots of red, green and
+// blue, stored as RGB rows along the feed (a row is one line across the head).
+// Dots that nothing was printed on stay paper white.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace luma::sim {
+
+// The largest sheet the mechanism can take; larger geometry from a host is
+// refused rather than allocated.
+inline constexpr std::uint16_t kMaxHeadDots = 2048;
+inline constexpr std::uint16_t kMaxFeedDots = 4096;
+
+struct Rgb {
+    std::uint8_t red = 0xFF;
+    std::uint8_t green = 0xFF;
+    std::uint8_t blue = 0xFF;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+class Sheet {
+public:
+    Sheet() = default;
+    // Dimensions must be within the limits above and non-zero.
+    Sheet(std::uint16_t headDots, std::uint16_t feedDots);
+
+    static bool FitsMechanism(std::uint32_t headDots, std::uint32_t feedDots) {
+        return headDots > 0 && feedDots > 0 && headDots <= kMaxHeadDots && feedDots <= kMaxFeedDots;
+    }
+
+    bool Empty() const { return headDots_ == 0; }
+    std::uint16_t HeadDots() const { return headDots_; }
+    std::uint16_t FeedDots() const { return feedDots_; }
+
+    Rgb At(std::uint32_t head, std::uint32_t feed) const;
+    void Set(std::uint32_t head, std::uint32_t feed, Rgb dot);
+
+    // One colour channel (0 red, 1 green, 2 blue) of `count` dots along the
+    // head from (head, feed); the caller keeps the run on the sheet.
+    void WriteChannelRun(int channel, std::uint32_t head, std::uint32_t feed, std::span<const std::uint8_t> values);
+
+    // Copies channel 0 into the other two (a grey print).
+    void SpreadFirstChannel();
+
+    // RGB rows of HeadDots() dots, FeedDots() rows.
+    std::span<const std::uint8_t> Pixels() const { return pixels_; }
+    std::span<std::uint8_t> MutablePixels() { return pixels_; }
+
+    friend bool operator==(const Sheet&, const Sheet&) = default;
+
+private:
+    std::uint16_t headDots_ = 0;
+    std::uint16_t feedDots_ = 0;
+    std::vector<std::uint8_t> pixels_;
+};
+
+}  // namespace luma::sim

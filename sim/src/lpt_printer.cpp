@@ -1,0 +1,360 @@
+#include "sim/lpt_printer.h"
+
+#include <algorithm>
+
+#include "sim/bytes.h"
+
+namespace luma::sim {
+namespace {
+
+// Replies nobody has read are kept up to this many bytes; a host that asks
+// without ever reading cannot make the printer's memory grow.
+constexpr std::size_t kReplyQueueLimit = 4096;
+
+// Supported IEEE 1284 modes.
+constexpr std::uint16_t kReadModes = devices::kIeee1284Nibble;
+constexpr std::uint16_t kWriteModes = devices::kIeee1284Centronics;
+
+const char* BlockName(std::span<const std::uint8_t, kBlockSize> b) {
+    switch (b[1]) {
+        case 0x72: return "status request";
+        case 0x50: return "print";
+        case 0x57: return "parameter page";
+        case 0x63: return "sharpness";
+        case 0x47: return "lookup tables";
+        case 0x5A:
+            if (b[2] == 0x43) return "start of page";
+            if (b[2] == 0x54) return "colour band";
+            if (b[2] == 0x74) return "grey band";
+            return "unknown";
+        case 0x74:
+            if (b[3] == 0x50 && b[2] == 0x01) return "status print";
+            if (b[3] == 0x50 && b[2] == 0x00) return "print end";
+            return "unknown";
+        default: return "unknown";
+    }
+}
+
+const char* PageResultName(PageResult r) {
+    switch (r) {
+        case PageResult::Applied: return "applied";
+        case PageResult::UnknownPage: return "unknown page";
+        case PageResult::BadLength: return "bad length";
+        default: return "unknown field";
+    }
+}
+
+}  // namespace
+
+LptPrinter::LptPrinter(LptScenario scenario, std::shared_ptr<PrintOutput> output, std::shared_ptr<Trace> trace)
+    : scenario_(std::move(scenario)),
+      output_(output ? std::move(output) : std::make_shared<PrintOutput>()),
+      trace_(std::move(trace)),
+      faults_(scenario_.faults) {}
+
+bool LptPrinter::Present() const {
+    std::lock_guard lock(mutex_);
+    return present_;
+}
+
+void LptPrinter::SetPresent(bool present) {
+    std::lock_guard lock(mutex_);
+    present_ = present;
+}
+
+std::uint64_t LptPrinter::Prints() const {
+    std::lock_guard lock(mutex_);
+    return counters_.prints;
+}
+
+std::uint64_t LptPrinter::StatusRequests() const {
+    std::lock_guard lock(mutex_);
+    return counters_.requests;
+}
+
+std::uint64_t LptPrinter::BytesTaken() const {
+    std::lock_guard lock(mutex_);
+    return counters_.bytes;
+}
+
+std::uint64_t LptPrinter::Blocks() const {
+    std::lock_guard lock(mutex_);
+    return counters_.blocks;
+}
+
+std::size_t LptPrinter::PendingReplyBytes() const {
+    std::lock_guard lock(mutex_);
+    return replies_.size();
+}
+
+Sheet LptPrinter::CurrentSheet() const {
+    std::lock_guard lock(mutex_);
+    return sheet_;
+}
+
+ParameterPages LptPrinter::Pages() const {
+    std::lock_guard lock(mutex_);
+    return pages_;
+}
+
+void LptPrinter::TraceRecord(nlohmann::json record) {
+    if (!trace_ || !trace_->Enabled()) return;
+    record["model"] = "lpt";
+    trace_->Record(std::move(record));
+}
+
+std::size_t LptPrinter::Write(std::span<const std::uint8_t> data) {
+    std::lock_guard lock(mutex_);
+    if (!present_) return 0;
+    const std::size_t taken = faults_.Accept(counters_, data.size());
+    if (taken < data.size())
+        TraceRecord({{"kind", "write"}, {"direction", "out"}, {"offered", data.size()}, {"taken", taken}});
+    counters_.bytes += taken;
+    reader_.Feed(data.first(taken), *this);
+    return taken;
+}
+
+std::size_t LptPrinter::Read(std::span<std::uint8_t> data) {
+    std::lock_guard lock(mutex_);
+    if (!present_) return 0;
+    const std::size_t n = std::min(data.size(), replies_.size());
+    std::copy_n(replies_.begin(), n, data.begin());
+    replies_.erase(replies_.begin(), replies_.begin() + static_cast<std::ptrdiff_t>(n));
+    TraceRecord({{"kind", "read"}, {"direction", "in"}, {"length", n}, {"data", ToHex(data.first(n))}});
+    return n;
+}
+
+std::optional<std::vector<std::uint8_t>> LptPrinter::DeviceId() {
+    std::lock_guard lock(mutex_);
+    afterDeviceId_ = true;
+    std::optional<std::vector<std::uint8_t>> id;
+    if (present_ && scenario_.deviceId) {
+        const std::string& text = *scenario_.deviceId;
+        const std::size_t length = text.size() + 2;
+        id.emplace(length);
+        WriteBe16(*id, 0, static_cast<std::uint16_t>(length));
+        std::copy(text.begin(), text.end(), id->begin() + 2);
+    }
+    TraceRecord({{"kind", "deviceId"},
+                 {"direction", "in"},
+                 {"length", id ? id->size() : 0},
+                 {"data", id ? ToHex(*id) : std::string()}});
+    return id;
+}
+
+std::optional<devices::Ieee1284Modes> LptPrinter::Negotiate(devices::Ieee1284Modes requested) {
+    std::lock_guard lock(mutex_);
+    const std::uint16_t ecp = scenario_.ecp ? devices::kIeee1284EcpMask : 0;
+    const devices::Ieee1284Modes agreed{static_cast<std::uint16_t>(requested.readMask & (kReadModes | ecp)),
+                                        static_cast<std::uint16_t>(requested.writeMask & (kWriteModes | ecp))};
+    const bool ok = present_ && (requested.readMask == 0 || agreed.readMask != 0) &&
+                    (requested.writeMask == 0 || agreed.writeMask != 0);
+    TraceRecord({{"kind", "negotiate"},
+                 {"requested", {requested.readMask, requested.writeMask}},
+                 {"agreed", ok ? nlohmann::json{agreed.readMask, agreed.writeMask} : nlohmann::json(nullptr)}});
+    if (!ok) return std::nullopt;
+    return agreed;
+}
+
+void LptPrinter::OnBlock(std::span<const std::uint8_t, kBlockSize> block) {
+    ++counters_.blocks;
+    TraceRecord({{"kind", "block"}, {"direction", "out"}, {"command", BlockName(block)}, {"length", kBlockSize},
+                 {"data", ToHex(block)}});
+    switch (block[1]) {
+        case 0x72: AnswerStatusRequest(block); break;
+        case 0x50: Print("print"); break;
+        case 0x5A:
+            if (block[2] == 0x43) StartPage();
+            else if (block[2] == 0x54 || block[2] == 0x74) StartBand(block, block[2] == 0x74);
+            break;
+        case 0x74:
+            if (block[2] == 0x01 && block[3] == 0x50) Print("status print");
+            break;
+        case 0x47: tables_.clear(); break;
+        default: break;
+    }
+}
+
+void LptPrinter::StartPage() {
+    pages_.Reset();
+    lookupTables_ = {};
+    sharpness_.reset();
+    monochrome_ = false;
+    sheet_ = Sheet();
+}
+
+void LptPrinter::StartBand(std::span<const std::uint8_t, kBlockSize> block, bool grey) {
+    band_ = ReadBandGeometry(block);
+    bandGrey_ = grey;
+    bandClipped_ = 0;
+    if (grey) monochrome_ = true;
+    if (sheet_.Empty()) {
+        // The sheet takes its shape from the page's own size and whether the
+        // printer is to turn it.
+        const auto width = pages_.Field16(kPageImageSize, field::kHeadDots);
+        const auto height = pages_.Field16(kPageImageSize, field::kFeedDots);
+        const auto turn = pages_.Field16(kPagePrintOptions, field::kTurn);
+        turn_ = turn && (*turn & 0xFF) == 1;
+        imageWidth_ = width.value_or(0);
+        imageHeight_ = height.value_or(0);
+        const std::uint32_t head = turn_ ? imageHeight_ : imageWidth_;
+        const std::uint32_t feed = turn_ ? imageWidth_ : imageHeight_;
+        if (Sheet::FitsMechanism(head, feed))
+            sheet_ = Sheet(static_cast<std::uint16_t>(head), static_cast<std::uint16_t>(feed));
+    }
+    bandOnSheet_ = !sheet_.Empty();
+}
+
+void LptPrinter::OnPayload(PayloadKind kind, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    switch (kind) {
+        case PayloadKind::ParameterPage:
+        case PayloadKind::SharpnessData:
+            std::copy(bytes.begin(), bytes.end(), payloadBlock_.begin() + static_cast<std::ptrdiff_t>(offset));
+            break;
+        case PayloadKind::LookupTables: tables_.insert(tables_.end(), bytes.begin(), bytes.end()); break;
+        case PayloadKind::ColourBand:
+        case PayloadKind::GreyBand:
+            if (bandOnSheet_) PlaceBandBytes(offset, bytes);
+            break;
+        case PayloadKind::None: break;
+    }
+}
+
+void LptPrinter::OnPayloadEnd(PayloadKind kind) {
+    switch (kind) {
+        case PayloadKind::ParameterPage: {
+            const PageResult result = pages_.Apply(std::span(payloadBlock_).first(kParameterPageSize));
+            TraceRecord({{"kind", "parameterPage"}, {"direction", "out"}, {"length", kBlockSize},
+                         {"data", ToHex(payloadBlock_)}, {"result", PageResultName(result)}});
+            break;
+        }
+        case PayloadKind::SharpnessData:
+            sharpness_ = std::make_pair(static_cast<int>(payloadBlock_[12]), static_cast<int>(payloadBlock_[13]));
+            TraceRecord({{"kind", "sharpnessData"}, {"direction", "out"}, {"length", kBlockSize},
+                         {"data", ToHex(payloadBlock_)}});
+            break;
+        case PayloadKind::LookupTables:
+            for (std::size_t i = 0; i < 3; ++i)
+                lookupTables_[i].assign(tables_.begin() + static_cast<std::ptrdiff_t>(i * 256),
+                                        tables_.begin() + static_cast<std::ptrdiff_t>((i + 1) * 256));
+            TraceRecord({{"kind", "lookupTables"}, {"direction", "out"}, {"length", tables_.size()},
+                         {"data", ToHex(tables_)}});
+            tables_.clear();
+            break;
+        case PayloadKind::ColourBand:
+        case PayloadKind::GreyBand: {
+            nlohmann::json record{{"kind", "bandData"},
+                                  {"direction", "out"},
+                                  {"length", band_.PaddedLength(bandGrey_)},
+                                  {"imageBytes", band_.DataLength(bandGrey_)}};
+            if (!bandOnSheet_) record["dropped"] = "no page geometry";
+            if (bandClipped_ != 0) record["clippedDots"] = bandClipped_;
+            TraceRecord(std::move(record));
+            break;
+        }
+        case PayloadKind::None: break;
+    }
+}
+
+void LptPrinter::OnStrayBytes(std::size_t count, bool allZero) {
+    TraceRecord({{"kind", "bytes"}, {"direction", "out"}, {"length", count}, {"zero", allZero}});
+}
+
+void LptPrinter::PlaceBandBytes(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    const std::uint64_t dataLength = band_.DataLength(bandGrey_);
+    if (offset >= dataLength) return;  // the zero padding after the image bytes
+    bytes = bytes.first(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), dataLength - offset)));
+    const std::uint32_t bpp = bandGrey_ ? 1 : 3;
+    const std::uint64_t rowBytes = static_cast<std::uint64_t>(band_.width) * bpp;
+    while (!bytes.empty()) {
+        const std::uint64_t row = offset / rowBytes;
+        const std::uint64_t inRow = offset % rowBytes;
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(rowBytes - inRow, bytes.size()));
+        PlacePixels(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(inRow), bytes.first(n));
+        offset += n;
+        bytes = bytes.subspan(n);
+    }
+}
+
+// Bytes of one band row, from byte `rowByte` of the row on. Colour pixels come
+// as blue, green, red; a piece may begin or end inside a pixel.
+void LptPrinter::PlacePixels(std::uint32_t row, std::uint32_t rowByte, std::span<const std::uint8_t> bytes) {
+    const std::uint32_t bpp = bandGrey_ ? 1 : 3;
+    const std::uint32_t y = band_.y + row;
+    std::uint8_t* const pixels = sheet_.MutablePixels().data();
+    const std::size_t head = sheet_.HeadDots();
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::uint32_t column = (rowByte + static_cast<std::uint32_t>(i)) / bpp;
+        const std::uint32_t channel = (rowByte + static_cast<std::uint32_t>(i)) % bpp;
+        const std::uint32_t x = band_.x + column;
+        if (x >= imageWidth_ || y >= imageHeight_) {
+            if (channel == 0) ++bandClipped_;
+            ++i;
+            continue;
+        }
+        const std::size_t hx = turn_ ? imageHeight_ - 1 - y : x;
+        const std::size_t fy = turn_ ? x : y;
+        std::uint8_t* dot = pixels + (fy * head + hx) * 3;
+        if (bandGrey_) {
+            dot[0] = dot[1] = dot[2] = bytes[i];
+            ++i;
+        } else if (channel == 0 && i + 3 <= bytes.size()) {
+            dot[0] = bytes[i + 2];
+            dot[1] = bytes[i + 1];
+            dot[2] = bytes[i];
+            i += 3;
+        } else {
+            dot[2 - channel] = bytes[i];
+            ++i;
+        }
+    }
+}
+
+void LptPrinter::AnswerStatusRequest(std::span<const std::uint8_t, kBlockSize>) {
+    ++counters_.requests;
+    const bool afterDeviceId = afterDeviceId_;
+    afterDeviceId_ = false;
+    std::vector<std::uint8_t> reply;
+    bool silent = false;
+    if (auto fault = faults_.NextReply(counters_, afterDeviceId)) {
+        silent = fault->silent;
+        reply = std::move(fault->bytes);
+    } else if (busyRemaining_ > 0) {
+        --busyRemaining_;
+        reply = StatusReply(kStatusBusy);
+    } else {
+        reply = StatusReply(kStatusReady);
+    }
+    if (!silent && replies_.size() + reply.size() <= kReplyQueueLimit)
+        replies_.insert(replies_.end(), reply.begin(), reply.end());
+    TraceRecord({{"kind", "statusReply"},
+                 {"direction", "in"},
+                 {"request", counters_.requests},
+                 {"length", silent ? 0 : reply.size()},
+                 {"data", silent ? std::string() : ToHex(reply)}});
+}
+
+void LptPrinter::Print(const char* command) {
+    if (sheet_.Empty()) {
+        TraceRecord({{"kind", "print"}, {"command", command}, {"printed", false}});
+        return;
+    }
+    PrintSettings settings;
+    settings.model = PrinterModel::Lpt;
+    ReadPages(pages_, settings);
+    settings.headDots = sheet_.HeadDots();
+    settings.feedDots = sheet_.FeedDots();
+    settings.lookupTables = lookupTables_;
+    if (sharpness_) {
+        settings.sharpnessCoefficient = sharpness_->first;
+        settings.sharpnessOffset = sharpness_->second;
+    }
+    settings.monochrome = monochrome_;
+    output_->Print(std::move(sheet_), settings);
+    sheet_ = Sheet();
+    ++counters_.prints;
+    busyRemaining_ = scenario_.busyRepliesAfterPrint;
+    TraceRecord({{"kind", "print"}, {"command", command}, {"printed", true}, {"sheet", counters_.prints}});
+}
+
+}  // namespace luma::sim

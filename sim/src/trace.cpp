@@ -1,0 +1,50 @@
+#include "sim/trace.h"
+
+namespace luma::sim {
+
+bool Trace::OpenFile(const std::filesystem::path& path) {
+    std::lock_guard lock(mutex_);
+    file_.close();
+    file_.open(path, std::ios::out | std::ios::trunc);
+    return file_.is_open();
+}
+
+void Trace::KeepInMemory(bool keep) {
+    std::lock_guard lock(mutex_);
+    keep_ = keep;
+}
+
+void Trace::SetBulkHexLimit(std::size_t limit) {
+    std::lock_guard lock(mutex_);
+    bulkHexLimit_ = limit;
+}
+
+std::size_t Trace::BulkHexLimit() const {
+    std::lock_guard lock(mutex_);
+    return bulkHexLimit_;
+}
+
+bool Trace::Enabled() const {
+    std::lock_guard lock(mutex_);
+    return keep_ || file_.is_open();
+}
+
+void Trace::Record(nlohmann::json record) {
+    std::lock_guard lock(mutex_);
+    if (!keep_ && !file_.is_open()) return;
+    record["seq"] = ++seq_;
+    if (file_.is_open()) file_ << record.dump() << '\n';
+    if (keep_) records_.push_back(std::move(record));
+}
+
+std::vector<nlohmann::json> Trace::Records() const {
+    std::lock_guard lock(mutex_);
+    return records_;
+}
+
+void Trace::Flush() {
+    std::lock_guard lock(mutex_);
+    if (file_.is_open()) file_.flush();
+}
+
+}  // namespace luma::sim
