@@ -1,0 +1,60 @@
+// The cutting tables of the Options page and the Custom cut dialog, by the
+// paper's position in the model's list (0 M, 1 L, 2 W, 3 X, 4 Postcard).
+// All lengths are tenths of a millimetre; -1 marks an unused position.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "platform/types.h"
+
+namespace lumaui {
+
+struct CutDivision {
+    SHORT cutCount;
+    std::array<SHORT, 3> positions;  // cumulative from the start of the paper
+};
+
+inline constexpr int kCutPaperRows = 4;  // Postcard offers no division
+
+// Preset divisions: "2 parts" (entry 1) and "3 parts" (entry 2) of the
+// multi-cut list. Rows M and L are never reached: those papers have no presets.
+inline constexpr std::array<std::array<CutDivision, 2>, kCutPaperRows> kPresetDivisions{{
+    {{{0, {-1, -1, -1}}, {2, {-1, -1, -1}}}},
+    {{{1, {510, -1, -1}}, {2, {-1, -1, -1}}}},
+    {{{2, {1020, 1270, -1}}, {2, {763, 1527, -1}}}},
+    {{{1, {890, -1, -1}}, {2, {593, 1187, -1}}}},
+}};
+
+// The custom division "Custom..." starts from when nothing was chosen before.
+inline constexpr std::array<CutDivision, kCutPaperRows> kFirstCustomDivision{{
+    {1, {640, -1, -1}},
+    {1, {510, -1, -1}},
+    {1, {1020, -1, -1}},
+    {1, {890, -1, -1}},
+}};
+
+// Paper lengths as the Custom cut dialog divides them.
+inline constexpr std::array<SHORT, kCutPaperRows> kCutPaperLength{890, 1020, 2290, 1780};
+
+// Largest cumulative position after each entered part, by number of cuts.
+inline constexpr std::array<std::array<std::array<SHORT, 3>, 3>, kCutPaperRows> kCustomCutLimits{{
+    {{{640, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}},
+    {{{770, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}},
+    {{{2290, -1, -1}, {1790, 2040, -1}, {1540, 1790, 2040}}},
+    {{{1530, -1, -1}, {1280, 1530, -1}, {1030, 1280, 1530}}},
+}};
+
+inline constexpr SHORT kSmallestCutPart = 250;
+
+// The preset `selection` (1 "2 parts", 2 "3 parts") of the paper at
+// `paperIndex`, when that paper offers it (`presetCount` from its record).
+std::optional<CutDivision> PresetDivision(int paperIndex, int presetCount, int selection);
+
+// Checks custom part widths (a, b, c; as many as cuts) as the Custom cut
+// dialog's OK does. Returns the cumulative positions, or the 0-based index of
+// the first width that fails (in `failedPart`).
+std::optional<CutDivision> CustomDivision(int paperIndex, int maxCuts, const std::array<SHORT, 3>& widths,
+                                          int cuts, int* failedPart);
+
+}  // namespace lumaui
