@@ -1,0 +1,48 @@
+#include "render/inspect/job_inspect.h"
+
+#include <new>
+
+#include "render/inspect/decoders.h"
+
+namespace luma::inspect {
+
+Sheet NewSheet(long width, long height, const DecodeOptions& options, std::size_t offset) {
+    if (width <= 0 || height <= 0)
+        throw MalformedStream(offset, "the page has no dots (" + std::to_string(width) + " x " +
+                                          std::to_string(height) + ")");
+    const auto dots = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
+    if (dots > options.maxSheetDots)
+        throw MalformedStream(offset, "a sheet of " + std::to_string(width) + " x " + std::to_string(height) +
+                                          " dots is larger than this inspector lays out");
+    Sheet sheet;
+    sheet.width = width;
+    sheet.height = height;
+    sheet.rgb.assign(static_cast<std::size_t>(dots) * 3, 0xFF);
+    return sheet;
+}
+
+DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream, const DecodeOptions& options) {
+    DecodeResult result;
+    StreamReader reader(stream);
+    try {
+        if (stream.empty()) throw MalformedStream(0, "the job stream is empty");
+        Job job;
+        const auto head = reader.Peek(64);
+        if (head.size() >= 2 && head[0] == 0x1B && head[1] == 'H') job.form = CommandSetForm::Scsi;
+        else if (head.size() == 64 && AllZero(head)) job.form = CommandSetForm::Block;
+        else
+            throw MalformedStream(0, "neither command set: a stream starts with ESC H (SCSI) or 64 zero bytes "
+                                     "(block), found " + Hex(head));
+        while (!reader.AtEnd())
+            job.pages.push_back(job.form == CommandSetForm::Scsi ? DecodeScsiPage(reader, options)
+                                                                 : DecodeBlockPage(reader, options));
+        result.job = std::move(job);
+    } catch (const MalformedStream& e) {
+        result.error = DecodeError{e.offset, e.what()};
+    } catch (const std::bad_alloc&) {
+        result.error = DecodeError{reader.Offset(), "out of memory while laying out the page"};
+    }
+    return result;
+}
+
+}  // namespace luma::inspect

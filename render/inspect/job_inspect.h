@@ -1,0 +1,76 @@
+// Reading a job stream back: the structure check, a listing of every page's
+// setup and bands, and each page laid out as the printer lays it on the
+// sheet (head across, feed along, turned as the stream says). Used by the
+// host's decode verb, the tests and the fuzzer; it trusts nothing it reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace luma::inspect {
+
+enum class CommandSetForm { Scsi, Block };
+
+struct Field {
+    std::string name;
+    long value;
+};
+
+// One band of a page as the stream gives it.
+struct BandEntry {
+    std::size_t offset = 0;  // of its command
+    int plane = 0;           // SCSI: 1 red, 2 green, 3 blue (1 also for grey); block: 0
+    bool monochrome = false;
+    // SCSI: the window x0, y0 (inclusive) to x1, y1 (exclusive) on the sheet.
+    // Block: X, Y of the band on the page and its w × h.
+    long x = 0, y = 0, width = 0, height = 0;
+    std::size_t dataBytes = 0;
+    std::size_t paddingBytes = 0;
+};
+
+// The printed sheet: head dots across, feed dots along, 8-bit red, green,
+// blue per dot. Dots no band reached stay white.
+struct Sheet {
+    long width = 0;
+    long height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+struct Page {
+    std::size_t offset = 0;
+    std::string modelName;     // SCSI: the page setup's model field
+    std::vector<Field> setup;  // the page-setup record or the parameter pages, by name
+    bool lookupTablesIdentity = false;  // block form: the G block's tables are 0..255 three times
+    std::vector<BandEntry> bands;
+    std::optional<Sheet> sheet;
+};
+
+struct Job {
+    CommandSetForm form = CommandSetForm::Scsi;
+    std::vector<Page> pages;
+};
+
+struct DecodeOptions {
+    bool buildSheets = true;
+    // Sheets beyond this many dots are refused instead of allocated: the sizes
+    // come from the stream.
+    std::size_t maxSheetDots = 40u * 1000 * 1000;
+};
+
+struct DecodeError {
+    std::size_t offset;
+    std::string message;
+};
+
+struct DecodeResult {
+    std::optional<Job> job;           // set when the whole stream is well formed
+    std::optional<DecodeError> error;  // set otherwise
+};
+
+DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream, const DecodeOptions& options = {});
+
+}  // namespace luma::inspect

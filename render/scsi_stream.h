@@ -1,0 +1,21 @@
+// The SCSI command set of the job stream: a page-setup record, each band as
+// separate colour planes turned by the plug-in where the paper needs it, and
+// the end and print commands.
+#pragma once
+
+#include "render/band_image.h"
+#include "render/device_instance.h"
+#include "render/scsi_records.h"
+#include "render/stream_output.h"
+
+namespace luma::render {
+
+PageSetupRecord MakePageSetupRecord(const DeviceInstance& instance);
+// The window of one plane of the band at (x, y) of w × h dots.
+BandWindow MakeBandWindow(const DeviceInstance& instance, int plane, LONG x, LONG y, LONG w, LONG h);
+
+void WriteScsiPageStart(const DeviceInstance& instance, StreamOutput& out);
+void WriteScsiBand(const DeviceInstance& instance, const BandImage& band, LONG x, LONG y, StreamOutput& out);
+void WriteScsiPageEnd(StreamOutput& out);
+
+}  // namespace luma::render
