@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/language.h"
+#include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 
 namespace lumetra {
@@ -28,6 +29,7 @@ void HostContext::Apply() const {
     else if (language == "en") LumaSetUiLanguage(LANG_ID_ENGLISH);
     std::filesystem::create_directories(stateDir);
     luma::spooler::Spooler::Instance().SetStateDirectory(stateDir);
+    luma::registry::Registry::Instance().SetStateDirectory(stateDir);
 }
 
 }  // namespace lumetra
