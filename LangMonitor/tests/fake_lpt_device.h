@@ -97,13 +97,14 @@ public:
 
     // What happened
     std::vector<Bytes> Writes() const { std::lock_guard l(mutex_); return writes_; }
-    // Every byte written but the status requests and the lone zero bytes that
-    // follow an accepted status on LPT.
-    Bytes JobBytes() const {
+    // Every byte written but the status requests and (unless asked to keep
+    // them) the lone zero bytes that follow an accepted status on LPT.
+    Bytes JobBytes(bool keepLoneZeros = false) const {
         std::lock_guard l(mutex_);
         Bytes all;
         for (const Bytes& w : writes_)
-            if (!IsStatusRequest(w) && !(w.size() == 1 && w[0] == 0)) all.insert(all.end(), w.begin(), w.end());
+            if (!IsStatusRequest(w) && (keepLoneZeros || !(w.size() == 1 && w[0] == 0)))
+                all.insert(all.end(), w.begin(), w.end());
         return all;
     }
     int Requests() const { std::lock_guard l(mutex_); return requests_; }

@@ -1,0 +1,32 @@
+// What reaches the printer for a job stream.
+#pragma once
+
+#include <algorithm>
+
+#include "block_stream.h"
+#include "fixed_commands.h"
+
+namespace langmon_test {
+
+inline Bytes CommandBytes(const langmon::Command& c) { return Bytes(c.begin(), c.end()); }
+
+// In status mode every print block becomes the status print command and the
+// print end command, and the 512 bytes after it are dropped. Print blocks are
+// found at 64-byte boundaries, which is where the hand-made streams keep them.
+inline Bytes AsSentWithStatus(const Bytes& stream) {
+    Bytes out;
+    std::size_t i = 0;
+    while (i < stream.size()) {
+        if (i % 64 == 0 && i + 64 <= stream.size() && std::equal(PrintBlock().begin(), PrintBlock().end(),
+                                                                 stream.begin() + static_cast<std::ptrdiff_t>(i))) {
+            Append(out, CommandBytes(langmon::kStatusPrint));
+            Append(out, CommandBytes(langmon::kPrintEnd));
+            i += 64 + 512;
+            continue;
+        }
+        out.push_back(stream[i++]);
+    }
+    return out;
+}
+
+}  // namespace langmon_test
