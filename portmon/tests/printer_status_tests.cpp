@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "bounds.h"
+#include "job_fixture.h"
+#include "platform/language.h"
+#include "platform/clock.h"
+#include "printer_messages.h"
+#include "printer_wait.h"
+
+namespace luma::portmon::testing {
+namespace {
+
+class PrinterStatusTest : public JobTest {
+protected:
+    // TEST UNIT READY answers CHECK CONDITION with this sense code `times` times.
+    void SenseOnReadyCheck(std::uint16_t senseCode, int times) {
+        remaining = times;
+        device->onCommand = [this, senseCode](const RecordedCommand& c,
+                                              std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+            if (c.Opcode() == 0x00 && remaining > 0) {
+                --remaining;
+                return FakeScsiDevice::Check(2, senseCode);
+            }
+            return std::nullopt;
+        };
+    }
+    std::vector<std::uint8_t> Stream() {
+        JobStream s;
+        s.Header(HeaderRecord{}).Window(1, 0, 0, 8, 2).EndOfPage().Print().Raw({0x00});
+        return s.Bytes();
+    }
+    int remaining = 0;
+};
+
+TEST(TimeOut, ComparesElapsedTimeAcrossTheWrap) {
+    EXPECT_FALSE(TimeOutExpired(1000, 1000, 180));
+    EXPECT_FALSE(TimeOutExpired(181000, 1000, 180));
+    EXPECT_TRUE(TimeOutExpired(181001, 1000, 180));
+    // Started just before the 32-bit tick wraps: not expired right after it.
+    EXPECT_FALSE(TimeOutExpired(500, 0xFFFFFF00u, 180));
+    EXPECT_TRUE(TimeOutExpired(180000u - 0x100u + 1u, 0xFFFFFF00u, 180));
+    // A huge setting does not overflow into a short one.
+    EXPECT_FALSE(TimeOutExpired(0xFFFFFFFFu, 0, 0xFFFFFFFFu));
+}
+
+TEST(SenseMessages, TableMapsEveryRange) {
+    const std::pair<std::uint16_t, DWORD> cases[] = {
+        {0x0000, 0},    {0x9000, 1011}, {0x9003, 1011}, {0x9004, 1012}, {0x9101, 1013}, {0x9102, 1009},
+        {0x9103, 1023}, {0x9104, 1014}, {0x9105, 1022}, {0x9201, 1015}, {0x9202, 1010}, {0x9203, 1016},
+        {0x9204, 1016}, {0x9205, 1017}, {0x9206, 1017}, {0x9207, 1018}, {0x9301, 1019}, {0x9302, 1020},
+        {0x9501, 1021}, {0x9208, 1007}, {0x2900, 1007}, {0x9106, 1007}, {0xFFFF, 1007}};
+    for (auto [code, id] : cases) EXPECT_EQ(MessageForSenseCode(code), id) << std::hex << code;
+    EXPECT_EQ(MessageBoxStyleFor(1002), 0x12030u);
+    EXPECT_EQ(MessageBoxStyleFor(1006), 0x12030u);
+    EXPECT_EQ(MessageBoxStyleFor(1007), 0x12035u);
+}
+
+TEST_F(PrinterStatusTest, BusyPrinterIsPolledSilentlyUntilTheTimeOutThenRetryStartsANewPeriod) {
+    device->busyModeSenses = 1 << 30;
+    Open();
+    const std::uint64_t start = clock::Clock::Instance().Now();
+    responder->Push(IDRETRY);
+    responder->Push(IDCANCEL);
+    EXPECT_FALSE(Deliver(Stream()));
+    EXPECT_EQ(lastError, ERROR_PRINT_CANCELLED);
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& box : shown) {
+        EXPECT_EQ(box.text, u"Printer is not connected.");
+        EXPECT_EQ(box.style, 0x12035u);
+        EXPECT_EQ(box.owner, nullptr);
+    }
+    // Polls every 2 s (each a settled page read of 50 ms); the first after
+    // 180 s is at 182 s; Retry at 182.05 s starts the next period.
+    EXPECT_EQ(shown[0].tick - start, 182000u + 50u);
+    EXPECT_EQ(shown[1].tick - start, 364000u + 50u);
+    EXPECT_EQ(device->Count(0x1A), 2u * 183u);
+    EXPECT_EQ(device->Count(0x15), 0u);
+    EXPECT_EQ(Job()->controlCommands, std::vector<DWORD>{JOB_CONTROL_CANCEL});
+    EXPECT_TRUE(Job()->cancelled);
+}
+
+TEST_F(PrinterStatusTest, WithTheTimeOutOffABusyPrinterIsWaitedForWithoutEnd) {
+    registry::Registry::Instance().SetDword(PortKey(kPort), u"EnableTimeOut", 0);
+    device->busyModeSenses = 2 * 1000;  // a thousand polls, over half an hour
+    Open();
+    const std::uint64_t start = clock::Clock::Instance().Now();
+    ASSERT_TRUE(Deliver(Stream()));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_GE(clock::Clock::Instance().Now() - start, 1000u * 2000u - 2000u);
+    EXPECT_EQ(device->Count(0x10), 1u);
+}
+
+TEST_F(PrinterStatusTest, ShortTimeOutFromTheRegistry) {
+    registry::Registry::Instance().SetDword(PortKey(kPort), u"TimeOutSec", 5);
+    device->busyModeSenses = 1 << 30;
+    Open();
+    const std::uint64_t start = clock::Clock::Instance().Now();
+    EXPECT_FALSE(Deliver(Stream()));
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].tick - start, 6000u + 50u);
+}
+
+TEST_F(PrinterStatusTest, TimeOutSurvivesTheTickWrap) {
+    clock::Clock::Instance().UseVirtualClock(0xFFFFFFFFull - 10000);
+    device->busyModeSenses = 2 * 30;  // sixty seconds of busy across the wrap
+    Open();
+    ASSERT_TRUE(Deliver(Stream()));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(device->Count(0x10), 1u);
+}
+
+TEST_F(PrinterStatusTest, HighTemperatureReturnsEarlyAndTheJobGoesOnWhenReady) {
+    SenseOnReadyCheck(0x9301, 2);  // one settled check
+    Open();
+    const std::vector<std::uint8_t> stream = Stream();
+    DWORD written = 99;
+    ASSERT_TRUE(WritePort(port, const_cast<std::uint8_t*>(stream.data()), static_cast<DWORD>(stream.size()), &written));
+    EXPECT_EQ(written, 0u);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(device->Count(0x15), 0u);
+    ASSERT_TRUE(Deliver(stream));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(device->Count(0x10), 1u);
+}
+
+TEST_F(PrinterStatusTest, SenseCodeZeroIsCheckedAgainAtOnceWithoutAMessage) {
+    SenseOnReadyCheck(0x0000, 6);
+    Open();
+    const std::uint64_t start = clock::Clock::Instance().Now();
+    JobStream s;
+    s.Raw({0x00});
+    ASSERT_TRUE(Deliver(s.Bytes()));
+    EXPECT_TRUE(Shown().empty());
+    // Three settled checks with sense code 0, then a good one: no 2-second waits.
+    EXPECT_LT(clock::Clock::Instance().Now() - start, 2000u);
+    EXPECT_EQ(remaining, 0);
+}
+
+TEST_F(PrinterStatusTest, SenseCodeZeroForeverEndsAsAFailure) {
+    SenseOnReadyCheck(0x0000, 1 << 30);
+    Open();
+    JobStream s;
+    s.Raw({0x00});
+    EXPECT_FALSE(Deliver(s.Bytes()));
+    EXPECT_EQ(lastError, ERROR_PRINT_CANCELLED);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, u"Parameter's value is invalid.");
+}
+
+TEST_F(PrinterStatusTest, PaperEmptyIsShownAndRetryGoesOn) {
+    Open();
+    // Mid-job: the ready check after the page's bands finds no paper.
+    JobStream first;
+    first.Header(HeaderRecord{}).Window(1, 0, 0, 8, 2).EndOfPage();
+    ASSERT_TRUE(Deliver(first.Bytes()));
+    SenseOnReadyCheck(0x9202, 2);
+    responder->Push(IDRETRY);
+    JobStream rest;
+    rest.Raw({0x00}).Print().Raw({0x00});
+    ASSERT_TRUE(Deliver(rest.Bytes()));
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, u"Paper empty.");
+    EXPECT_EQ(Shown()[0].style, 0x12035u);
+    EXPECT_EQ(device->Count(0x10), 1u);
+}
+
+TEST_F(PrinterStatusTest, PaperEmptyAnsweredCancelCancelsTheJob) {
+    Open();
+    SenseOnReadyCheck(0x9202, 1 << 30);
+    responder->Push(IDCANCEL);
+    EXPECT_FALSE(Deliver(Stream()));
+    EXPECT_EQ(lastError, ERROR_PRINT_CANCELLED);
+    EXPECT_EQ(device->Count(0xC0), 0u);
+    EXPECT_EQ(device->Count(0x10), 0u);
+    EXPECT_TRUE(Job()->cancelled);
+}
+
+TEST_F(PrinterStatusTest, JapaneseMessages) {
+    LumaSetUiLanguage(LANG_ID_JAPANESE);
+    Open();
+    SenseOnReadyCheck(0x9202, 1 << 30);
+    EXPECT_FALSE(Deliver(Stream()));
+    LumaSetUiLanguage(0);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, u"用紙がありません。");
+}
+
+TEST_F(PrinterStatusTest, PrinterGoneBeforeTheJobShowsNotConnectedWithOkAndCancels) {
+    devices::DetachAllScsiDevices();
+    Open();
+    responder->Push(IDOK);
+    EXPECT_FALSE(Deliver(Stream()));
+    EXPECT_EQ(lastError, ERROR_PRINT_CANCELLED);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, u"Printer is not connected.");
+    EXPECT_EQ(Shown()[0].style, 0x12030u);
+    EXPECT_EQ(Job()->controlCommands, std::vector<DWORD>{JOB_CONTROL_CANCEL});
+}
+
+TEST_F(PrinterStatusTest, PrintWhileBusyIsRepeatedAndBounded) {
+    Open();
+    int busy = 5;
+    device->onCommand = [&](const RecordedCommand& c, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+        if (c.Opcode() != 0x10 || busy-- <= 0) return std::nullopt;
+        devices::ScsiOutcome outcome;
+        outcome.scsiStatus = devices::kScsiStatusBusy;
+        return outcome;
+    };
+    ASSERT_TRUE(Deliver(Stream()));
+    EXPECT_EQ(device->Count(0x10), 6u);
+    busy = 1 << 30;
+    device->commands.clear();
+    responder->Push(IDCANCEL);
+    JobStream again;
+    again.Print().Raw({0x00});
+    EXPECT_FALSE(Deliver(again.Bytes()));
+    EXPECT_EQ(lastError, ERROR_PRINT_CANCELLED);
+    EXPECT_EQ(device->Count(0x10), static_cast<std::size_t>(kPrintAttempts));
+}
+
+TEST_F(PrinterStatusTest, ModePageThatFailsIsShownAndEndsTheJob) {
+    Open();
+    device->onCommand = [](const RecordedCommand& c, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+        if (c.Opcode() != 0x15) return std::nullopt;
+        devices::ScsiOutcome outcome;
+        outcome.platformError = ERROR_GEN_FAILURE;
+        return outcome;
+    };
+    JobStream s;
+    s.Header(HeaderRecord{}).Raw({0x00});
+    EXPECT_FALSE(Deliver(s.Bytes()));
+    EXPECT_EQ(lastError, ERROR_CAN_NOT_COMPLETE);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, u"Parameter's value is invalid.");
+    EXPECT_EQ(device->Count(0x15), 1u);
+}
+
+TEST_F(PrinterStatusTest, EndOfSetupNeverAcceptedIsBoundedAndFails) {
+    Open();
+    device->onCommand = [](const RecordedCommand& c, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+        if (c.Opcode() != 0x19) return std::nullopt;
+        devices::ScsiOutcome outcome;
+        outcome.platformError = ERROR_NOT_READY;
+        return outcome;
+    };
+    JobStream s;
+    s.Header(HeaderRecord{}).Raw({0x00});
+    EXPECT_FALSE(Deliver(s.Bytes()));
+    EXPECT_EQ(device->Count(0x19), static_cast<std::size_t>(kCommandAttempts));
+    EXPECT_EQ(device->Count(0x11), 0u);
+    ASSERT_EQ(Shown().size(), 1u);
+}
+
+}  // namespace
+}  // namespace luma::portmon::testing
