@@ -75,9 +75,11 @@ TEST(ColorAdjustRecord, SignedLittleEndianValuesReadAtAnOddOffset) {
     const auto* adjust = reinterpret_cast<const ColorAdjust*>(at);
     EXPECT_EQ(adjust->adjust, 1);
     for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(adjust->gamma[c], values[c]);
-        EXPECT_EQ(adjust->contrast[c], values[3 + c]);
-        EXPECT_EQ(adjust->brightness[c], values[6 + c]);
+        // Copied out first: a reference to a packed field would be misaligned.
+        const SHORT gamma = adjust->gamma[c], contrast = adjust->contrast[c], brightness = adjust->brightness[c];
+        EXPECT_EQ(gamma, values[c]);
+        EXPECT_EQ(contrast, values[3 + c]);
+        EXPECT_EQ(brightness, values[6 + c]);
     }
 }
 
