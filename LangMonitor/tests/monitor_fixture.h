@@ -93,10 +93,14 @@ protected:
         return id;
     }
 
+    // Returns once the status thread (if one started) has reached its waiting
+    // point, so that timings seen by the test do not depend on the scheduler.
     BOOL StartDoc(HANDLE port, DWORD jobId, DWORD level = 1) {
         DOC_INFO_1W doc{const_cast<LPWSTR>(u"photo"), nullptr, nullptr};
-        return table_->Monitor.pfnStartDocPort(port, const_cast<LPWSTR>(kPrinterName), jobId, level,
-                                               reinterpret_cast<LPBYTE>(&doc));
+        BOOL ok = table_->Monitor.pfnStartDocPort(port, const_cast<LPWSTR>(kPrinterName), jobId, level,
+                                                  reinterpret_cast<LPBYTE>(&doc));
+        luma::clock::Clock::Instance().WaitUntilOthersIdle();
+        return ok;
     }
 
     WriteResult Write(HANDLE port, const Bytes& bytes, std::size_t from = 0, std::size_t count = SIZE_MAX) {
