@@ -18,12 +18,12 @@ LUMA_API void Sleep(DWORD milliseconds) {
         return;
     }
     auto lock = scheduler.Lock();
-    luma::runtime::WaitSpec spec;
+    luma::runtime::WaitRequest request;
     if (milliseconds != INFINITE) {
-        spec.hasDeadline = true;
-        spec.deadline = scheduler.Now() + milliseconds;
+        request.hasDeadline = true;
+        request.deadline = scheduler.Now() + milliseconds;
     }
-    scheduler.Wait(lock, spec);
+    scheduler.Wait(lock, request);
 }
 
 namespace luma::clock {
@@ -43,9 +43,9 @@ void Clock::WaitUntilOthersIdle() {
     Scheduler& scheduler = Scheduler::Get();
     if (!scheduler.IsVirtual()) return;
     auto lock = scheduler.Lock();
-    luma::runtime::WaitSpec spec;
-    spec.untilOthersIdle = true;
-    scheduler.Wait(lock, spec);
+    luma::runtime::WaitRequest request;
+    request.untilOthersIdle = true;
+    scheduler.Wait(lock, request);
 }
 
 ParticipantScope::ParticipantScope() {

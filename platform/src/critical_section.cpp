@@ -65,9 +65,9 @@ LUMA_API void EnterCriticalSection(LPCRITICAL_SECTION section) {
         state.Acquire(self);
     } else {
         ++state.waiting;
-        luma::runtime::WaitSpec spec;
-        spec.objects.push_back(&state);
-        scheduler.Wait(lock, spec);
+        luma::runtime::WaitRequest request;
+        request.objects.push_back(&state);
+        scheduler.Wait(lock, request);
         --state.waiting;
     }
     luma::runtime::Mirror(section, state);

@@ -64,24 +64,24 @@ LUMA_API DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL w
     }
     // Held for the time of the wait, so that a CloseHandle meanwhile cannot free them.
     std::vector<std::shared_ptr<luma::runtime::Waitable>> held;
-    luma::runtime::WaitSpec spec;
+    luma::runtime::WaitRequest request;
     for (DWORD i = 0; i < count; ++i) {
         auto object = luma::runtime::FindWaitable(objects[i]);
         if (!object) {
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
         }
-        spec.objects.push_back(object.get());
+        request.objects.push_back(object.get());
         held.push_back(std::move(object));
     }
-    spec.waitAll = waitAll != FALSE;
+    request.waitAll = waitAll != FALSE;
     Scheduler& scheduler = Scheduler::Get();
     auto lock = scheduler.Lock();
     if (milliseconds != INFINITE) {
-        spec.hasDeadline = true;
-        spec.deadline = scheduler.Now() + milliseconds;
+        request.hasDeadline = true;
+        request.deadline = scheduler.Now() + milliseconds;
     }
-    int index = scheduler.Wait(lock, spec);
+    int index = scheduler.Wait(lock, request);
     return index == luma::runtime::kWaitTimedOut ? WAIT_TIMEOUT : WAIT_OBJECT_0 + static_cast<DWORD>(index);
 }
 

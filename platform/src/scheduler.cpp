@@ -101,34 +101,34 @@ bool Scheduler::OthersIdle(const ThreadRecord& self) const {
     return true;
 }
 
-bool Scheduler::Ready(const ThreadRecord& thread, const WaitSpec& spec, int* index) const {
-    if (spec.untilOthersIdle) {
+bool Scheduler::Ready(const ThreadRecord& thread, const WaitRequest& request, int* index) const {
+    if (request.untilOthersIdle) {
         *index = 0;
         return !IsVirtual() || OthersIdle(thread);
     }
-    if (spec.condition) {
-        if (spec.condition()) {
+    if (request.condition) {
+        if (request.condition()) {
             *index = 0;
             return true;
         }
-    } else if (!spec.objects.empty()) {
-        if (spec.waitAll) {
-            bool all = std::all_of(spec.objects.begin(), spec.objects.end(),
+    } else if (!request.objects.empty()) {
+        if (request.waitAll) {
+            bool all = std::all_of(request.objects.begin(), request.objects.end(),
                                    [&](const Waitable* object) { return object->IsSignaled(thread); });
             if (all) {
                 *index = 0;
                 return true;
             }
         } else {
-            for (std::size_t i = 0; i < spec.objects.size(); ++i) {
-                if (spec.objects[i]->IsSignaled(thread)) {
+            for (std::size_t i = 0; i < request.objects.size(); ++i) {
+                if (request.objects[i]->IsSignaled(thread)) {
                     *index = static_cast<int>(i);
                     return true;
                 }
             }
         }
     }
-    if (spec.hasDeadline && Now() >= spec.deadline) {
+    if (request.hasDeadline && Now() >= request.deadline) {
         *index = kWaitTimedOut;
         return true;
     }
@@ -139,46 +139,46 @@ void Scheduler::AdvanceIfAllBlocked() {
     if (!IsVirtual() || participants_.empty()) return;
     std::uint64_t next = UINT64_MAX;
     for (const ThreadRecord* thread : participants_) {
-        const WaitSpec* spec = thread->wait;
-        if (!spec || spec->untilOthersIdle) return;
+        const WaitRequest* request = thread->wait;
+        if (!request || request->untilOthersIdle) return;
         int index = 0;
-        if (Ready(*thread, *spec, &index)) return;
-        if (spec->hasDeadline) next = std::min(next, spec->deadline);
+        if (Ready(*thread, *request, &index)) return;
+        if (request->hasDeadline) next = std::min(next, request->deadline);
     }
     if (next == UINT64_MAX) return;  // every participant waits for another thread
     virtualNow_.store(next, std::memory_order_release);
     Notify();
 }
 
-int Scheduler::Wait(std::unique_lock<std::mutex>& lock, WaitSpec& spec) {
+int Scheduler::Wait(std::unique_lock<std::mutex>& lock, WaitRequest& request) {
     ThreadRecord& self = Current();
     // A thread outside the participants takes part for the time of its wait,
     // so that its own sleep can end on the virtual clock.
     Join(self);
-    self.wait = &spec;
-    if (spec.untilOthersIdle) ++idleWaiters_;
+    self.wait = &request;
+    if (request.untilOthersIdle) ++idleWaiters_;
     if (idleWaiters_ > 0) Notify();
     int index = kWaitTimedOut;
     for (;;) {
-        if (Ready(self, spec, &index)) break;
+        if (Ready(self, request, &index)) break;
         if (IsVirtual()) {
             AdvanceIfAllBlocked();
-            if (Ready(self, spec, &index)) break;
+            if (Ready(self, request, &index)) break;
             changed_.wait(lock);
-        } else if (spec.hasDeadline) {
-            changed_.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::milliseconds(spec.deadline)));
+        } else if (request.hasDeadline) {
+            changed_.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::milliseconds(request.deadline)));
         } else {
             changed_.wait(lock);
         }
     }
-    if (index >= 0 && !spec.untilOthersIdle && !spec.condition) {
-        if (spec.waitAll) {
-            for (Waitable* object : spec.objects) object->Acquire(self);
-        } else if (static_cast<std::size_t>(index) < spec.objects.size()) {
-            spec.objects[static_cast<std::size_t>(index)]->Acquire(self);
+    if (index >= 0 && !request.untilOthersIdle && !request.condition) {
+        if (request.waitAll) {
+            for (Waitable* object : request.objects) object->Acquire(self);
+        } else if (static_cast<std::size_t>(index) < request.objects.size()) {
+            request.objects[static_cast<std::size_t>(index)]->Acquire(self);
         }
     }
-    if (spec.untilOthersIdle) --idleWaiters_;
+    if (request.untilOthersIdle) --idleWaiters_;
     self.wait = nullptr;
     Leave(self);
     return index;

@@ -18,14 +18,14 @@
 
 namespace luma::runtime {
 
-struct WaitSpec;
+struct WaitRequest;
 
 // One per thread that has touched the platform; those made by CreateThread
 // also carry what GetExitCodeThread and the thread service report.
 struct ThreadRecord {
     DWORD id = 0;
     int participation = 0;         // > 0: a participant of the virtual clock
-    const WaitSpec* wait = nullptr;  // what the thread is blocked on, if it is
+    const WaitRequest* wait = nullptr;  // what the thread is blocked on, if it is
     // Threads made by CreateThread
     bool created = false;
     bool running = false;
@@ -43,7 +43,7 @@ public:
     virtual void Acquire(ThreadRecord& waiter);
 };
 
-struct WaitSpec {
+struct WaitRequest {
     std::vector<Waitable*> objects;
     bool waitAll = false;
     std::function<bool()> condition;   // instead of objects: ends the wait when true (index 0)
@@ -60,9 +60,9 @@ public:
 
     std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
 
-    // Blocks until the spec is met; returns the index of the object (or 0 for
+    // Blocks until the request is met; returns the index of the object (or 0 for
     // the condition or the idle rule) or kWaitTimedOut. Lock held on entry and exit.
-    int Wait(std::unique_lock<std::mutex>& lock, WaitSpec& spec);
+    int Wait(std::unique_lock<std::mutex>& lock, WaitRequest& request);
     // After any change that may end a wait. Lock held.
     void Notify() { changed_.notify_all(); }
 
@@ -86,7 +86,7 @@ public:
 
 private:
     Scheduler() = default;
-    bool Ready(const ThreadRecord& thread, const WaitSpec& spec, int* index) const;
+    bool Ready(const ThreadRecord& thread, const WaitRequest& request, int* index) const;
     bool OthersIdle(const ThreadRecord& self) const;
     // Virtual clock: when no participant can run, time jumps to the nearest deadline.
     void AdvanceIfAllBlocked();

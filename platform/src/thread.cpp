@@ -189,17 +189,17 @@ std::size_t Threads::RunningCount() const {
 bool Threads::WaitForAll(DWORD milliseconds) const {
     auto& scheduler = runtime::Scheduler::Get();
     auto lock = scheduler.Lock();
-    runtime::WaitSpec spec;
-    spec.condition = [&scheduler] {
+    runtime::WaitRequest request;
+    request.condition = [&scheduler] {
         for (const auto& record : scheduler.CreatedThreads())
             if (record->running) return false;
         return true;
     };
     if (milliseconds != INFINITE) {
-        spec.hasDeadline = true;
-        spec.deadline = scheduler.Now() + milliseconds;
+        request.hasDeadline = true;
+        request.deadline = scheduler.Now() + milliseconds;
     }
-    return scheduler.Wait(lock, spec) != runtime::kWaitTimedOut;
+    return scheduler.Wait(lock, request) != runtime::kWaitTimedOut;
 }
 
 void Threads::ForgetEnded() {
