@@ -168,7 +168,13 @@ void LptPrinter::OnBlock(std::span<const std::uint8_t, kBlockSize> block) {
             else if (block[2] == 0x54 || block[2] == 0x74) StartBand(block, block[2] == 0x74);
             break;
         case 0x74:
-            if (block[2] == 0x01 && block[3] == 0x50) Print("status print");
+            if (block[2] == 0x01 && block[3] == 0x50) {
+                Print("status print");
+                // --- langmon: after a status print the printer reports its status
+                // unasked; the language monitor's print phase waits for that reply.
+                AnswerStatusRequest(block);
+                // --- end of the langmon block ---
+            }
             break;
         case 0x47: tables_.clear(); break;
         default: break;
