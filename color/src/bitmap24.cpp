@@ -29,42 +29,51 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "pixel words are taken apart as little-endian");
 
-inline std::uint64_t Load64(const BYTE* p) {
-    std::uint64_t v;
+// Four pixels are 12 bytes, three 32-bit words whose bytes run
+// B G R B | G R B G | R B G R. For each word and each byte in it, a table
+// holds the channel's output already shifted into that byte, so a word is
+// mapped by four lookups joined with OR and written back whole. That keeps
+// the row at one store per four bytes instead of one per byte; the lookups
+// give exactly the channel tables' entries.
+struct WordTables {
+    std::uint32_t lanes[3][4][256];
+};
+
+void BuildWordTables(WordTables& words, const BYTE* blue, const BYTE* green, const BYTE* red) {
+    const BYTE* channels[3] = {blue, green, red};
+    for (int word = 0; word < 3; ++word) {
+        for (int lane = 0; lane < 4; ++lane) {
+            const BYTE* table = channels[(4 * word + lane) % 3];
+            for (int v = 0; v < 256; ++v) {
+                words.lanes[word][lane][v] = static_cast<std::uint32_t>(table[v]) << (8 * lane);
+            }
+        }
+    }
+}
+
+inline std::uint32_t Load32(const BYTE* p) {
+    std::uint32_t v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline void Store64(BYTE* p, std::uint64_t v) { std::memcpy(p, &v, sizeof v); }
+inline void Store32(BYTE* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
-// Looks up byte `n` of the little-endian word through `table` and puts the
-// result back at the same place.
-inline std::uint64_t Map(std::uint64_t word, int n, const BYTE* table) {
-    return static_cast<std::uint64_t>(table[(word >> (8 * n)) & 0xFF]) << (8 * n);
+inline std::uint32_t MapWord(const std::uint32_t (&lanes)[4][256], std::uint32_t w) {
+    return lanes[0][w & 0xFF] | lanes[1][(w >> 8) & 0xFF] | lanes[2][(w >> 16) & 0xFF] | lanes[3][w >> 24];
 }
 
-}  // namespace
-
-void MapRow24(BYTE* row, std::size_t pixels, const BYTE* blue, const BYTE* green, const BYTE* red) {
-    // Eight pixels are 24 bytes, three whole words whose bytes run
-    // B G R B G R B G | R B G R B G R B | G R B G R B G R. Loading the words
-    // first and storing them whole keeps the lookups independent of the
-    // stores, which a byte-by-byte loop over aliasing pointers cannot.
+void MapRow(BYTE* row, std::size_t pixels, const WordTables& words, const BYTE* blue, const BYTE* green,
+            const BYTE* red) {
     std::size_t p = 0;
-    for (; p + 8 <= pixels; p += 8) {
+    for (; p + 4 <= pixels; p += 4) {
         BYTE* at = row + p * 3;
-        const std::uint64_t w0 = Load64(at);
-        const std::uint64_t w1 = Load64(at + 8);
-        const std::uint64_t w2 = Load64(at + 16);
-        const std::uint64_t o0 = Map(w0, 0, blue) | Map(w0, 1, green) | Map(w0, 2, red) | Map(w0, 3, blue) |
-                                 Map(w0, 4, green) | Map(w0, 5, red) | Map(w0, 6, blue) | Map(w0, 7, green);
-        const std::uint64_t o1 = Map(w1, 0, red) | Map(w1, 1, blue) | Map(w1, 2, green) | Map(w1, 3, red) |
-                                 Map(w1, 4, blue) | Map(w1, 5, green) | Map(w1, 6, red) | Map(w1, 7, blue);
-        const std::uint64_t o2 = Map(w2, 0, green) | Map(w2, 1, red) | Map(w2, 2, blue) | Map(w2, 3, green) |
-                                 Map(w2, 4, red) | Map(w2, 5, blue) | Map(w2, 6, green) | Map(w2, 7, red);
-        Store64(at, o0);
-        Store64(at + 8, o1);
-        Store64(at + 16, o2);
+        const std::uint32_t w0 = Load32(at);
+        const std::uint32_t w1 = Load32(at + 4);
+        const std::uint32_t w2 = Load32(at + 8);
+        Store32(at, MapWord(words.lanes[0], w0));
+        Store32(at + 4, MapWord(words.lanes[1], w1));
+        Store32(at + 8, MapWord(words.lanes[2], w2));
     }
     for (; p < pixels; ++p) {
         BYTE* at = row + p * 3;
@@ -74,10 +83,14 @@ void MapRow24(BYTE* row, std::size_t pixels, const BYTE* blue, const BYTE* green
     }
 }
 
+}  // namespace
+
 void MapBitmap24(const Bitmap24& bitmap, const BYTE* blue, const BYTE* green, const BYTE* red) {
+    WordTables words;
+    BuildWordTables(words, blue, green, red);
     BYTE* row = bitmap.firstRow;
     for (std::size_t r = 0; r < bitmap.height; ++r, row += bitmap.stride) {
-        MapRow24(row, bitmap.width, blue, green, red);
+        MapRow(row, bitmap.width, words, blue, green, red);
     }
 }
 

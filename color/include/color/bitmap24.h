@@ -32,7 +32,4 @@ constexpr std::size_t RowStride24(std::size_t width) { return (width * 3 + 3) / 
 // the padding at the end of each row is left alone.
 void MapBitmap24(const Bitmap24& bitmap, const BYTE* blue, const BYTE* green, const BYTE* red);
 
-// The same for one row of `pixels` pixels.
-void MapRow24(BYTE* row, std::size_t pixels, const BYTE* blue, const BYTE* green, const BYTE* red);
-
 }  // namespace luma::color
