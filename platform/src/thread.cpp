@@ -54,6 +54,7 @@ void* RunThread(void* argument) {
     auto lock = scheduler.Lock();
     block->record->exitCode = code;
     block->record->running = false;
+    block->record->participation = 1;  // a scope the routine left open ends with it
     scheduler.Leave(*block->record);
     scheduler.Notify();
     return nullptr;
