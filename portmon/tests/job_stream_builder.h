@@ -54,10 +54,11 @@ public:
         return *this;
     }
     // Rows filled with a value derived from plane, row and column.
-    JobStream& Window(std::int16_t plane, std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1) {
+    JobStream& Window(std::int16_t plane, std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1,
+                      int seed = 0) {
         Raw({0x1B, 'W'}).U16(plane).U16(x0).U16(y0).U16(x1).U16(y1);
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) bytes_.push_back(Pixel(plane, x, y));
+            for (int x = x0; x < x1; ++x) bytes_.push_back(Pixel(plane + seed, x, y));
         return *this;
     }
     JobStream& Copies(std::int16_t n) { return Raw({0x1B, 0x43}).U16(n); }
