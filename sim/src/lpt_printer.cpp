@@ -193,6 +193,7 @@ void LptPrinter::StartBand(std::span<const std::uint8_t, kBlockSize> block, bool
     band_ = ReadBandGeometry(block);
     bandGrey_ = grey;
     bandClipped_ = 0;
+    stagedRows_ = 0;
     if (grey) monochrome_ = true;
     if (sheet_.Empty()) {
         // The sheet takes its shape from the page's own size and whether the
@@ -276,10 +277,78 @@ void LptPrinter::PlaceBandBytes(std::uint64_t offset, std::span<const std::uint8
         const std::uint64_t row = offset / rowBytes;
         const std::uint64_t inRow = offset % rowBytes;
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(rowBytes - inRow, bytes.size()));
-        PlacePixels(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(inRow), bytes.first(n));
+        if (turn_) {
+            StageRowBytes(static_cast<std::uint32_t>(row), static_cast<std::size_t>(inRow), bytes.first(n));
+        } else {
+            PlacePixels(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(inRow), bytes.first(n));
+        }
         offset += n;
         bytes = bytes.subspan(n);
     }
+}
+
+// A turned band row runs along the feed, one sheet row per dot. Rows are
+// gathered into a strip first, so that the dots of the strip land as short
+// runs across the head instead of one scattered byte per sheet row.
+void LptPrinter::StageRowBytes(std::uint32_t row, std::size_t rowByte, std::span<const std::uint8_t> bytes) {
+    const std::size_t rowBytes = static_cast<std::size_t>(band_.width) * (bandGrey_ ? 1 : 3);
+    if (stagedRows_ == 0) stripFirstRow_ = row;
+    staging_.resize(static_cast<std::size_t>(kStripRows) * rowBytes);
+    std::copy(bytes.begin(), bytes.end(),
+              staging_.begin() + static_cast<std::ptrdiff_t>((row - stripFirstRow_) * rowBytes + rowByte));
+    if (rowByte + bytes.size() < rowBytes) return;
+    ++stagedRows_;
+    if (stagedRows_ == kStripRows || row + 1 == band_.height) FlushStrip();
+}
+
+void LptPrinter::TransposeColour(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns,
+                                 std::uint32_t rows, std::size_t head, std::size_t topHead) {
+    std::uint8_t* __restrict red = sheet_.MutablePlane(0).data();
+    std::uint8_t* __restrict green = sheet_.MutablePlane(1).data();
+    std::uint8_t* __restrict blue = sheet_.MutablePlane(2).data();
+    for (std::uint32_t c = 0; c < columns; ++c) {
+        const std::size_t line = static_cast<std::size_t>(band_.x + c) * head + topHead;
+        const std::uint8_t* __restrict src = staged + static_cast<std::size_t>(c) * 3;
+        for (std::uint32_t r = 0; r < rows; ++r, src += rowBytes) {
+            red[line - r] = src[2];
+            green[line - r] = src[1];
+            blue[line - r] = src[0];
+        }
+    }
+}
+
+void LptPrinter::TransposeGrey(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns,
+                               std::uint32_t rows, std::size_t head, std::size_t topHead) {
+    std::uint8_t* __restrict red = sheet_.MutablePlane(0).data();
+    std::uint8_t* __restrict green = sheet_.MutablePlane(1).data();
+    std::uint8_t* __restrict blue = sheet_.MutablePlane(2).data();
+    for (std::uint32_t c = 0; c < columns; ++c) {
+        const std::size_t line = static_cast<std::size_t>(band_.x + c) * head + topHead;
+        const std::uint8_t* __restrict src = staged + c;
+        for (std::uint32_t r = 0; r < rows; ++r, src += rowBytes) red[line - r] = green[line - r] = blue[line - r] = *src;
+    }
+}
+
+void LptPrinter::FlushStrip() {
+    const std::uint32_t bpp = bandGrey_ ? 1 : 3;
+    const std::size_t rowBytes = static_cast<std::size_t>(band_.width) * bpp;
+    const std::size_t head = sheet_.HeadDots();
+    const std::uint32_t columns =
+        band_.x >= imageWidth_ ? 0 : std::min<std::uint32_t>(band_.width, imageWidth_ - band_.x);
+    bandClipped_ += static_cast<std::uint64_t>(band_.width - columns) * stagedRows_;
+    const std::uint32_t firstY = band_.y + stripFirstRow_;
+    const std::uint32_t rows = firstY >= imageHeight_ ? 0 : std::min(stagedRows_, imageHeight_ - firstY);
+    bandClipped_ += static_cast<std::uint64_t>(stagedRows_ - rows) * columns;
+    if (rows != 0 && columns != 0) {
+        // Image row y lands at head position imageHeight_ - 1 - y.
+        const std::size_t topHead = imageHeight_ - 1 - firstY;
+        if (bandGrey_) {
+            TransposeGrey(staging_.data(), rowBytes, columns, rows, head, topHead);
+        } else {
+            TransposeColour(staging_.data(), rowBytes, columns, rows, head, topHead);
+        }
+    }
+    stagedRows_ = 0;
 }
 
 // Bytes of one band row, from byte `rowByte` of the row on. Colour pixels come
@@ -287,32 +356,59 @@ void LptPrinter::PlaceBandBytes(std::uint64_t offset, std::span<const std::uint8
 void LptPrinter::PlacePixels(std::uint32_t row, std::uint32_t rowByte, std::span<const std::uint8_t> bytes) {
     const std::uint32_t bpp = bandGrey_ ? 1 : 3;
     const std::uint32_t y = band_.y + row;
-    std::uint8_t* const pixels = sheet_.MutablePixels().data();
+    if (y >= imageHeight_) {
+        if (rowByte == 0) bandClipped_ += band_.width;
+        return;
+    }
     const std::size_t head = sheet_.HeadDots();
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::uint32_t column = (rowByte + static_cast<std::uint32_t>(i)) / bpp;
-        const std::uint32_t channel = (rowByte + static_cast<std::uint32_t>(i)) % bpp;
-        const std::uint32_t x = band_.x + column;
-        if (x >= imageWidth_ || y >= imageHeight_) {
-            if (channel == 0) ++bandClipped_;
-            ++i;
-            continue;
-        }
-        const std::size_t hx = turn_ ? imageHeight_ - 1 - y : x;
-        const std::size_t fy = turn_ ? x : y;
-        std::uint8_t* dot = pixels + (fy * head + hx) * 3;
+    // Where image dot (x, y) lies on the sheet, and how far the next dot of
+    // the row is: along the head unturned, along the feed when turned.
+    const std::size_t rowOrigin = turn_ ? imageHeight_ - 1 - y : static_cast<std::size_t>(y) * head;
+    const std::size_t step = turn_ ? head : 1;
+    std::uint8_t* const planes[3] = {sheet_.MutablePlane(0).data(), sheet_.MutablePlane(1).data(),
+                                     sheet_.MutablePlane(2).data()};
+    auto put = [&](std::uint32_t x, std::uint32_t channel, std::uint8_t value) {
+        const std::size_t at = rowOrigin + x * step;
         if (bandGrey_) {
-            dot[0] = dot[1] = dot[2] = bytes[i];
-            ++i;
-        } else if (channel == 0 && i + 3 <= bytes.size()) {
-            dot[0] = bytes[i + 2];
-            dot[1] = bytes[i + 1];
-            dot[2] = bytes[i];
-            i += 3;
+            planes[0][at] = planes[1][at] = planes[2][at] = value;
         } else {
-            dot[2 - channel] = bytes[i];
-            ++i;
+            planes[2 - channel][at] = value;
         }
+    };
+
+    std::size_t i = 0;
+    std::uint32_t column = rowByte / bpp;
+    std::uint32_t channel = rowByte % bpp;
+    // The rest of a pixel that began in an earlier piece.
+    for (; channel != 0 && i < bytes.size(); ++i) {
+        const std::uint32_t x = band_.x + column;
+        if (x < imageWidth_) put(x, channel, bytes[i]);
+        if (++channel == bpp) channel = 0, ++column;
+    }
+    // Whole pixels inside the page, in one tight loop.
+    const std::uint32_t firstX = band_.x + column;
+    const std::size_t whole = (bytes.size() - i) / bpp;
+    const std::size_t inside = firstX >= imageWidth_ ? 0 : std::min<std::size_t>(whole, imageWidth_ - firstX);
+    std::size_t at = rowOrigin + static_cast<std::size_t>(firstX) * step;
+    const std::uint8_t* src = bytes.data() + i;
+    if (bandGrey_) {
+        for (std::size_t n = 0; n < inside; ++n, at += step, ++src)
+            planes[0][at] = planes[1][at] = planes[2][at] = *src;
+    } else {
+        for (std::size_t n = 0; n < inside; ++n, at += step, src += 3) {
+            planes[0][at] = src[2];
+            planes[1][at] = src[1];
+            planes[2][at] = src[0];
+        }
+    }
+    bandClipped_ += whole - inside;
+    column += static_cast<std::uint32_t>(whole);
+    i += whole * bpp;
+    // The start of a pixel that ends in a later piece.
+    for (; i < bytes.size(); ++i) {
+        const std::uint32_t x = band_.x + column;
+        if (x < imageWidth_) put(x, channel, bytes[i]);
+        if (++channel == bpp) channel = 0, ++column;
     }
 }
 

@@ -1,0 +1,200 @@
+// The language monitor's pass-through: one "W" page (1892 x 2788 dots, 16
+// colour bands) through lumalangmon's WritePort to the printer, on the
+// virtual clock so that the waits of the status protocol cost nothing. The
+// figures to compare are bytes per second of job stream against a memcpy of
+// the same bytes in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "monitor_state.h"
+#include "platform/lpt_monitor.h"
+#include "platform/msgbox.h"
+#include "platform/parallel_backend.h"
+#include "platform/resource.h"
+#include "platform/services/clock_service.h"
+#include "platform/services/message_box_service.h"
+#include "platform/services/registry_service.h"
+#include "platform/services/spooler_service.h"
+#include "platform/spooler.h"
+#include "port_operations.h"
+#include "sim/lpt_printer.h"
+
+LUMA_DECLARE_RESOURCES(lumalangmon);
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kWidth = 1892;
+constexpr std::uint16_t kHeight = 2788;
+constexpr std::uint16_t kBandRows = 184;
+constexpr std::size_t kPiece = 64 * 1024;  // what the spooler hands down at a time
+constexpr char16_t kPrinter[] = u"VELDRAN LUMETRA-DX(LPT/USB)";
+constexpr char16_t kPort[] = u"USB001";
+
+void Block(Bytes& s, std::initializer_list<std::uint8_t> head) {
+    std::size_t at = s.size();
+    s.resize(at + 64, 0);
+    std::size_t i = 0;
+    for (std::uint8_t b : head) s[at + i++] = b;
+}
+
+// The page as the rendering plug-in writes it for the LPT/USB model.
+Bytes WPage() {
+    Bytes s(64, 0);
+    Block(s, {0x1B, 0x5A, 0x43});
+    for (std::uint8_t code : {0x20, 0x21, 0x22}) {
+        Block(s, {0x1B, 0x57});
+        Block(s, {code, 0x2E});
+    }
+    // Page 0x20: the image size; 0x21: one copy, margin cut; 0x22: sharpness 1.
+    std::uint8_t* p20 = &s[64 * 3];
+    p20[3] = 0x0A, p20[4] = 0x10, p20[19] = 0x51;
+    p20[12] = kWidth >> 8, p20[13] = kWidth & 0xFF, p20[14] = kHeight >> 8, p20[15] = kHeight & 0xFF;
+    std::uint8_t* p21 = &s[64 * 5];
+    p21[5] = 0xA2, p21[6] = 0xA8, p21[7] = 0x01, p21[26] = 1, p21[47] = 0x01;
+    std::uint8_t* p22 = &s[64 * 7];
+    p22[3] = 0xA0, p22[8] = 1;
+    Block(s, {0x1B, 0x47});
+    for (int t = 0; t < 3; ++t)
+        for (int i = 0; i < 256; ++i) s.push_back(static_cast<std::uint8_t>(i));
+    for (int top = kHeight; top > 0; top -= kBandRows) {
+        int rows = top >= kBandRows ? kBandRows : top;
+        int y = top - rows;
+        Block(s, {0x1B, 0x5A, 0x54, 0, 0, static_cast<std::uint8_t>(y >> 8), static_cast<std::uint8_t>(y),
+                  kWidth >> 8, kWidth & 0xFF, static_cast<std::uint8_t>(rows >> 8), static_cast<std::uint8_t>(rows)});
+        std::size_t length = std::size_t{3} * kWidth * static_cast<std::size_t>(rows);
+        std::size_t at = s.size();
+        s.resize(at + (length + 63) / 64 * 64, 0);
+        for (std::size_t i = 0; i < length; ++i) s[at + i] = static_cast<std::uint8_t>((i * 7 + y) & 0xFF);
+    }
+    Block(s, {0x1B, 0x50});
+    s.resize(s.size() + 512, 0);
+    return s;
+}
+
+const Bytes& Page() {
+    static const Bytes page = WPage();
+    return page;
+}
+
+// A printer that takes everything and answers every status request with
+// "ready": what the monitor costs by itself.
+class NullPrinter : public luma::devices::ParallelDeviceBackend {
+public:
+    std::size_t Write(std::span<const std::uint8_t> data) override {
+        if (data.size() == 64 && data[0] == 0x1B && (data[1] == 0x72 || data[1] == 0x74)) pending_ = true;
+        return data.size();
+    }
+    std::size_t Read(std::span<std::uint8_t> data) override {
+        if (!pending_ || data.size() < 8) return 0;
+        pending_ = false;
+        const std::uint8_t ready[8] = {0xE4, 0x72, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00};
+        std::memcpy(data.data(), ready, 8);
+        return 8;
+    }
+    std::optional<std::vector<std::uint8_t>> DeviceId() override {
+        std::string id = "MFG:VELDRAN;MDL:LUMETRA;CMD:VELDRAN;";
+        std::vector<std::uint8_t> out{0, static_cast<std::uint8_t>(id.size() + 2)};
+        out.insert(out.end(), id.begin(), id.end());
+        return out;
+    }
+    std::optional<luma::devices::Ieee1284Modes> Negotiate(luma::devices::Ieee1284Modes r) override { return r; }
+
+private:
+    std::atomic<bool> pending_{false};
+};
+
+class World {
+public:
+    World() {
+        luma::clock::Clock::Instance().UseVirtualClock(1000);
+        luma::registry::Registry::Instance().Reset();
+        luma::spooler::Spooler::Instance().Reset();
+        luma::msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<luma::msgbox::ScriptedResponder>(IDCANCEL));
+        langmon::AttachProcess(LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
+        std::u16string key = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Bench Language Monitor";
+        table_ = langmon::InitializeLanguageMonitor(key.data());
+        luma::spooler::Spooler::Instance().AddPrinter({kPrinter, kPrinter, kPort, u"", {}});
+    }
+    // One job of the page through the monitor; false when it did not go through whole.
+    bool SendJob(const Bytes& stream) {
+        luma::clock::ParticipantScope participant;
+        std::u16string port = kPort, printer = kPrinter;
+        HANDLE spooler = nullptr;
+        OpenPrinterW(printer.data(), &spooler, nullptr);
+        DOC_INFO_1W doc{const_cast<LPWSTR>(u"W"), nullptr, nullptr};
+        DWORD jobId = StartDocPrinterW(spooler, 1, reinterpret_cast<LPBYTE>(&doc));
+        ClosePrinter(spooler);
+        MONITOR& m = table_->Monitor;
+        HANDLE handle = nullptr;
+        if (!m.pfnOpenPortEx(port.data(), printer.data(), &handle, LumaLptPortMonitor())) return false;
+        bool ok = m.pfnStartDocPort(handle, printer.data(), jobId, 1, reinterpret_cast<LPBYTE>(&doc));
+        std::size_t at = 0;
+        while (ok && at < stream.size()) {
+            DWORD written = 0;
+            DWORD piece = static_cast<DWORD>(std::min(kPiece, stream.size() - at));
+            ok = m.pfnWritePort(handle, const_cast<LPBYTE>(stream.data() + at), piece, &written);
+            at += written;
+        }
+        m.pfnEndDocPort(handle);
+        m.pfnClosePort(handle);
+        luma::spooler::Spooler::Instance().ForgetJob(jobId);
+        return ok && at == stream.size();
+    }
+
+private:
+    LPMONITOREX table_ = nullptr;
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    const Bytes& page = Page();
+    Bytes copy(kPiece);
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < page.size(); at += kPiece)
+            std::memcpy(copy.data(), page.data() + at, std::min(kPiece, page.size() - at));
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MonitorToNullPrinter(benchmark::State& state) {
+    World& world = TheWorld();
+    auto device = std::make_shared<NullPrinter>();
+    luma::devices::AttachParallelDevice(kPort, device);
+    const Bytes& page = Page();
+    for (auto _ : state)
+        if (!world.SendJob(page)) state.SkipWithError("the job did not go through");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+    luma::devices::DetachAllParallelDevices();
+}
+BENCHMARK(BM_MonitorToNullPrinter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MonitorToSimulatedPrinter(benchmark::State& state) {
+    World& world = TheWorld();
+    auto output = std::make_shared<luma::sim::PrintOutput>();
+    output->SetKeptSheets(1);
+    auto printer = std::make_shared<luma::sim::LptPrinter>(luma::sim::LptScenario{}, output);
+    luma::devices::AttachParallelDevice(kPort, printer);
+    const Bytes& page = Page();
+    for (auto _ : state)
+        if (!world.SendJob(page)) state.SkipWithError("the job did not go through");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+    state.counters["sheets"] = static_cast<double>(printer->Prints());
+    luma::devices::DetachAllParallelDevices();
+}
+BENCHMARK(BM_MonitorToSimulatedPrinter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
