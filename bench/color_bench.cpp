@@ -259,16 +259,29 @@ BENCHMARK(BM_VipsMaplut)->Unit(benchmark::kMillisecond);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With repetitions the median stands for the benchmark; without, its one run.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime() * Scale(run.time_unit);
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.function_name;
+            const double time = run.GetAdjustedRealTime() * Scale(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians[name] = time;
+            } else if (run.run_type == Run::RT_Iteration) {
+                singles[name] = time;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;  // nanoseconds
+    double Time(const std::string& name) const {
+        if (auto m = medians.find(name); m != medians.end()) return m->second;
+        if (auto r = singles.find(name); r != singles.end()) return r->second;
+        return 0.0;
+    }
 
 private:
+    std::map<std::string, double> medians;  // nanoseconds
+    std::map<std::string, double> singles;
+
     static double Scale(benchmark::TimeUnit unit) {
         switch (unit) {
         case benchmark::kNanosecond: return 1.0;
@@ -300,9 +313,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     auto ratio = [&](const char* a, const char* b) {
-        const auto x = reporter.times.find(a), y = reporter.times.find(b);
-        if (x == reporter.times.end() || y == reporter.times.end() || y->second == 0) return;
-        std::printf("%-40s %6.2f\n", (std::string(a) + " / " + b).c_str(), x->second / y->second);
+        const double x = reporter.Time(a), y = reporter.Time(b);
+        if (x == 0 || y == 0) return;
+        std::printf("%-44s %6.2f\n", (std::string(a) + " / " + b).c_str(), x / y);
     };
     std::printf("\nratios (cores: %u, libvips and the colour stage on one thread)\n",
                 std::thread::hardware_concurrency());
