@@ -20,6 +20,9 @@ int ExitCode();
 void SetExitCode(int code);
 
 void AddDevmodeCommand(CLI::App& app, HostContext& context);
+// The `devmode` command itself, created on first use, so that other files
+// can add their own subcommands to it (convert, check) in any order.
+CLI::App& DevmodeCommand(CLI::App& app);
 
 inline void AddAllCommands(CLI::App& app, HostContext& context) {
     AddDevmodeCommand(app, context);
