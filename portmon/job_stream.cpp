@@ -25,7 +25,8 @@ std::int16_t Collected16(const ScsiPort& port) {
 
 bool Collect(ScsiPort& port, std::uint32_t bytes, ParserState next) {
     try {
-        port.collectBuffer.resize(bytes);
+        // Grown only: a job's bands reuse the buffer without clearing it again.
+        if (port.collectBuffer.size() < bytes) port.collectBuffer.resize(bytes);
     } catch (const std::bad_alloc&) {
         port.parserState = ParserState::SeekEscape;
         return false;
@@ -35,10 +36,7 @@ bool Collect(ScsiPort& port, std::uint32_t bytes, ParserState next) {
     return true;
 }
 
-void FreeCollection(ScsiPort& port) {
-    port.collectTotal = port.collectRemaining = 0;
-    port.collectBuffer.clear();
-}
+void FreeCollection(ScsiPort& port) { port.collectTotal = port.collectRemaining = 0; }
 
 // The header's checks and the page setup; false ends the job.
 bool AcceptHeader(ScsiPort& port) {
@@ -185,6 +183,7 @@ DWORD ParseJobStream(ScsiPort& port, const std::uint8_t* data, DWORD length, DWO
 
 void DiscardCollection(ScsiPort& port) {
     FreeCollection(port);
+    port.collectBuffer.clear();
     port.collectBuffer.shrink_to_fit();
 }
 

@@ -1,0 +1,141 @@
+// A "W" page of the SCSI command set through the port monitor's WritePort to
+// the simulated printer, on the virtual clock so that the monitor's polls and
+// pauses cost no time: bytes of job stream per second, beside a memcpy of the
+// same bytes in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "monitor_entry.h"
+#include "platform/resource.h"
+#include "platform/scsi_backend.h"
+#include "platform/services/clock_service.h"
+#include "platform/services/message_box_service.h"
+#include "platform/services/registry_service.h"
+#include "platform/services/spooler_service.h"
+#include "platform/spooler.h"
+#include "sim/scsi_printer.h"
+#include "ui/common/module_handle.h"
+
+LUMA_DECLARE_RESOURCES(lumaport);
+
+namespace {
+
+constexpr std::int16_t kHead = 1892;
+constexpr std::int16_t kFeed = 2788;
+constexpr std::int16_t kBandLines = 184;  // the renderer's bands of about 1 MiB
+constexpr std::size_t kPiece = 16 * 1024;  // what the spooler hands over per WritePort
+
+void Put16(std::vector<std::uint8_t>& out, std::int16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
+}
+
+std::vector<std::uint8_t> WPage() {
+    std::vector<std::uint8_t> s = {0x1B, 'H'};
+    Put16(s, 76);
+    std::vector<std::uint8_t> header(76, 0);
+    std::memcpy(header.data(), "LUMETRA         ", 16);
+    auto set = [&](int at, std::int16_t v) {
+        header[at] = static_cast<std::uint8_t>(v);
+        header[at + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
+    };
+    set(32, 1), set(34, kHead), set(36, kFeed), set(38, kHead), set(40, kFeed), set(46, 1), set(54, 1);
+    set(64, -1), set(72, 0);
+    s.insert(s.end(), header.begin(), header.end());
+    for (std::int16_t y = 0; y < kFeed; y += kBandLines) {
+        const std::int16_t y1 = static_cast<std::int16_t>(std::min<int>(y + kBandLines, kFeed));
+        for (std::int16_t plane = 1; plane <= 3; ++plane) {
+            s.insert(s.end(), {0x1B, 'W'});
+            for (std::int16_t v : {plane, std::int16_t{0}, y, kHead, y1}) Put16(s, v);
+            for (int row = y; row < y1; ++row)
+                for (int x = 0; x < kHead; ++x) s.push_back(static_cast<std::uint8_t>(x * 7 + row * 3 + plane));
+        }
+    }
+    s.insert(s.end(), {0x1B, 'T', 0x1B, 'P'});
+    return s;
+}
+
+const std::vector<std::uint8_t>& Job() {
+    static const std::vector<std::uint8_t> job = WPage();
+    return job;
+}
+
+struct Monitor {
+    Monitor() {
+        luma::clock::Clock::Instance().UseVirtualClock(0);
+        luma::registry::Registry::Instance().Reset();
+        luma::spooler::Spooler::Instance().Reset();
+        luma::msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<luma::msgbox::ScriptedResponder>());
+        luma::framework::RememberModuleHandle(LumaOpenResourceBlob(luma_resources_lumaport, u"lumaport.so"));
+        luma::sim::ScsiScenario scenario;
+        scenario.address = {1, 0, 4, 0};
+        auto output = std::make_shared<luma::sim::PrintOutput>();
+        output->SetKeptSheets(1);
+        printer = std::make_shared<luma::sim::ScsiPrinter>(scenario, output);
+        luma::devices::AttachScsiDevice(u"\\\\.\\Scanner0", printer);
+        std::u16string key = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Bench";
+        table = &luma::portmon::InitializeMonitor(key.data())->Monitor;
+        luma::spooler::Spooler::Instance().AddPrinter({u"Bench", u"VELDRAN LUMETRA-DX(SCSI)", u"LUMETRA(1:0:4)", u"", {}});
+        std::u16string port = u"LUMETRA(1:0:4)";
+        table->pfnOpenPort(port.data(), &handle);
+    }
+
+    bool PrintOnce() {
+        std::u16string name = u"Bench";
+        HANDLE spooled = nullptr;
+        OpenPrinterW(name.data(), &spooled, nullptr);
+        DOC_INFO_1W doc{nullptr, nullptr, nullptr};
+        const DWORD jobId = StartDocPrinterW(spooled, 1, reinterpret_cast<LPBYTE>(&doc));
+        ClosePrinter(spooled);
+        if (!table->pfnStartDocPort(handle, name.data(), jobId, 1, nullptr)) return false;
+        const std::vector<std::uint8_t>& job = Job();
+        std::size_t at = 0;
+        while (at < job.size()) {
+            DWORD written = 0;
+            const DWORD piece = static_cast<DWORD>(std::min(kPiece, job.size() - at));
+            if (!table->pfnWritePort(handle, const_cast<std::uint8_t*>(job.data() + at), piece, &written)) return false;
+            at += written;
+        }
+        table->pfnEndDocPort(handle);
+        luma::spooler::Spooler::Instance().ForgetJob(jobId);
+        return true;
+    }
+
+    luma::clock::ParticipantScope participant;
+    std::shared_ptr<luma::sim::ScsiPrinter> printer;
+    MONITOR* table = nullptr;
+    HANDLE handle = nullptr;
+};
+
+void WPageThroughWritePort(benchmark::State& state) {
+    Monitor monitor;
+    for (auto _ : state) {
+        if (!monitor.PrintOnce()) {
+            state.SkipWithError("the monitor refused the job");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Job().size()));
+    state.counters["sheets"] = static_cast<double>(monitor.printer->Output().Prints());
+}
+BENCHMARK(WPageThroughWritePort)->Unit(benchmark::kMillisecond);
+
+void MemcpyOfTheSameBytes(benchmark::State& state) {
+    const std::vector<std::uint8_t>& job = Job();
+    std::vector<std::uint8_t> copy(job.size());
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < job.size(); at += kPiece)
+            std::memcpy(copy.data() + at, job.data() + at, std::min(kPiece, job.size() - at));
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * job.size()));
+}
+BENCHMARK(MemcpyOfTheSameBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
