@@ -50,10 +50,90 @@ void BuildPowerCurve(ToneCurveWork& curve) {
     }
 }
 
+// One segment of the spline, from point k to point k + 1, with the values
+// that do not depend on the input worked out once. Every value is the same
+// operation on the same operands as in the formula, so the entries are
+// bit-for-bit those of evaluating the formula whole for each input.
+class SplineSegment {
+public:
+    SplineSegment(const ToneCurveWork& curve, int k)
+        : x_(curve.inputs[k]),
+          y_(static_cast<double>(curve.outputs[k])),
+          h_(static_cast<double>(curve.inputs[k + 1] - curve.inputs[k])),
+          a_(curve.coefficients[k]),
+          slope_(curve.coefficients[k + 1] - curve.coefficients[k]),
+          a3_(a_ * 3.0) {
+        const double dy = static_cast<double>(curve.outputs[k + 1] - curve.outputs[k]);
+        const double b = curve.coefficients[k + 1];
+        q_ = dy / h_ - ((a_ + a_) + b) * h_;
+    }
+
+    BYTE At(int v) const {
+        const double t = static_cast<double>(v - x_);
+        const double e = (slope_ * t) / h_ + a3_;
+        return ClampTruncate((q_ + e * t) * t + y_);
+    }
+
+private:
+    int x_;
+    double y_;
+    double h_;
+    double a_;
+    double slope_;  // b − a
+    double a3_;     // a · 3.0
+    double q_;
+};
+
+// The segment that EvaluateSpline uses for v: k = lo − 1 (or 0) with lo the
+// first index below n − 1 whose input is not below v, else n − 1.
+int SegmentFor(const ToneCurveWork& curve, int v) {
+    int lo = 0;
+    int hi = curve.count - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (curve.inputs[mid] < v) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo > 0 ? lo - 1 : 0;
+}
+
+bool InputsIncrease(const ToneCurveWork& curve) {
+    for (int i = 1; i < curve.count; ++i) {
+        if (curve.inputs[i] <= curve.inputs[i - 1]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void BuildSplineTable(ToneCurveWork& curve) {
     SolveSpline(curve);
+    if (!InputsIncrease(curve)) {
+        // A damaged point list: the search decides each segment on its own.
+        for (int v = 0; v < 256; ++v) {
+            curve.table[v] = EvaluateSpline(curve, v);
+        }
+        return;
+    }
+    // With increasing inputs the search's lo only moves forward as v rises,
+    // so the segments are walked in order instead of searched for each input.
+    const int last = curve.count - 1;
+    int lo = 0;
+    int k = 0;
+    SplineSegment segment(curve, 0);
     for (int v = 0; v < 256; ++v) {
-        curve.table[v] = EvaluateSpline(curve, v);
+        while (lo < last && curve.inputs[lo] < v) {
+            ++lo;
+        }
+        const int wanted = lo > 0 ? lo - 1 : 0;
+        if (wanted != k) {
+            k = wanted;
+            segment = SplineSegment(curve, k);
+        }
+        curve.table[v] = segment.At(v);
     }
 }
 
@@ -105,37 +185,11 @@ void SolveSpline(ToneCurveWork& curve) {
 }
 
 BYTE EvaluateSpline(const ToneCurveWork& curve, int v) {
-    const int n = curve.count;
-    const BYTE* x = curve.inputs;
-    const BYTE* y = curve.outputs;
-    const double* c = curve.coefficients;
-    if (n < 2) {
+    if (curve.count < 2) {
         // Not a spline: no segment to evaluate.
         return 0;
     }
-
-    int lo = 0;
-    int hi = n - 1;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (x[mid] < v) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    const int k = lo > 0 ? lo - 1 : 0;
-
-    const double h = static_cast<double>(x[k + 1] - x[k]);
-    const double t = static_cast<double>(v - x[k]);
-    const double dy = static_cast<double>(y[k + 1] - y[k]);
-    const double a = c[k];
-    const double b = c[k + 1];
-
-    const double q = dy / h - ((a + a) + b) * h;
-    const double e = ((b - a) * t) / h + a * 3.0;
-    const double value = (q + e * t) * t + static_cast<double>(y[k]);
-    return ClampTruncate(value);
+    return SplineSegment(curve, SegmentFor(curve, v)).At(v);
 }
 
 }  // namespace luma::color

@@ -2,8 +2,10 @@
 // with the arithmetic rounded to double at every step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "color/curve_table.h"
@@ -287,6 +289,44 @@ TEST(DamagedCurve, FullListOfIdenticalPointsIsBuiltWithoutReadingPastTheSlots) {
     // Every segment has width 0 and height 0: 0/0 everywhere.
     for (int i = 0; i < 256; ++i) {
         ASSERT_EQ(curve.table[i], 0);
+    }
+}
+
+}  // namespace
+}  // namespace luma::color
+
+namespace luma::color {
+namespace {
+
+TEST(SplineTable, WalkingTheSegmentsGivesTheEntriesOfEvaluatingEachInput) {
+    // The table builder walks the segments of an increasing point list in
+    // order; a damaged list goes through the search for every input. Both
+    // must agree with EvaluateSpline entry for entry.
+    std::mt19937 random(77);
+    for (int trial = 0; trial < 2000; ++trial) {
+        ToneCurveWork curve{};
+        curve.kind = MultiPoint;
+        const int n = 3 + static_cast<int>(random() % 40);
+        curve.count = static_cast<BYTE>(n);
+        const bool damaged = trial % 4 == 3;
+        std::vector<int> xs;
+        if (damaged) {
+            for (int i = 0; i < n; ++i) xs.push_back(static_cast<int>(random() % 256));
+        } else {
+            std::vector<int> all(256);
+            for (int i = 0; i < 256; ++i) all[i] = i;
+            std::shuffle(all.begin(), all.end(), random);
+            xs.assign(all.begin(), all.begin() + n);
+            std::sort(xs.begin(), xs.end());
+        }
+        for (int i = 0; i < n; ++i) {
+            curve.inputs[i] = static_cast<BYTE>(xs[i]);
+            curve.outputs[i] = static_cast<BYTE>(random());
+        }
+        BuildCurveTable(curve);
+        for (int v = 0; v < 256; ++v) {
+            ASSERT_EQ(curve.table[v], EvaluateSpline(curve, v)) << "trial " << trial << " input " << v;
+        }
     }
 }
 
