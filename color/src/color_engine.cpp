@@ -151,32 +151,39 @@ void ColorEngine::ApplyAdjustTables(const BITMAPINFOHEADER* header, void* pixels
     MapBitmap24(*bitmap, tables_->blue, tables_->green, tables_->red);
 }
 
-void ColorEngine::ApplyAdjustAndCurves(const BITMAPINFOHEADER* header, void* pixels) const {
+bool ColorEngine::CombinedTables(BYTE (&blue)[256], BYTE (&green)[256], BYTE (&red)[256]) const {
     const bool adjustOn = tables_->adjust != 0;
     const bool curvesOn = curves_->adjust != 0;
-    if (!adjustOn && !curvesOn) {
-        return;
-    }
-    const std::optional<Bitmap24> bitmap = DescribeBitmap24(header, pixels);
-    if (!bitmap) {
-        return;
-    }
-    // One table per channel that does both steps: a lookup through a lookup
-    // is a lookup, so the bytes are those of the two walks, for one walk.
+    // A lookup through a lookup is a lookup: one table per channel does both
+    // steps and gives the bytes of the two walks.
     const BYTE* curveBlue;
     const BYTE* curveGreen;
     const BYTE* curveRed;
     CurveTables(curveBlue, curveGreen, curveRed);
     const BYTE* firsts[3] = {tables_->blue, tables_->green, tables_->red};
     const BYTE* seconds[3] = {curveBlue, curveGreen, curveRed};
-    BYTE combined[3][256];
+    BYTE* outs[3] = {blue, green, red};
     for (int c = 0; c < 3; ++c) {
         for (int v = 0; v < 256; ++v) {
             const BYTE adjusted = adjustOn ? firsts[c][v] : static_cast<BYTE>(v);
-            combined[c][v] = curvesOn ? seconds[c][adjusted] : adjusted;
+            outs[c][v] = curvesOn ? seconds[c][adjusted] : adjusted;
         }
     }
-    MapBitmap24(*bitmap, combined[0], combined[1], combined[2]);
+    return adjustOn || curvesOn;
+}
+
+void ColorEngine::ApplyAdjustAndCurves(const BITMAPINFOHEADER* header, void* pixels) const {
+    BYTE blue[256];
+    BYTE green[256];
+    BYTE red[256];
+    if (!CombinedTables(blue, green, red)) {
+        return;
+    }
+    const std::optional<Bitmap24> bitmap = DescribeBitmap24(header, pixels);
+    if (!bitmap) {
+        return;
+    }
+    MapBitmap24(*bitmap, blue, green, red);
 }
 
 }  // namespace luma::color

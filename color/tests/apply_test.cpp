@@ -2,6 +2,7 @@
 // rows and padding, and the one-walk form of both halves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -265,6 +266,55 @@ TEST_P(OneWalk, GivesTheBytesOfTheTwoWalks) {
 
 INSTANTIATE_TEST_SUITE_P(Switches, OneWalk,
                          ::testing::Combine(::testing::Values(0, 1), ::testing::Values(0, 1), ::testing::Values(0, 1)));
+
+}  // namespace
+}  // namespace luma::color
+
+namespace luma::color {
+namespace {
+
+TEST(CombinedTables, AreTheAdjustmentThenTheCurvePerChannel) {
+    auto engine = ColorEngine::Create();
+    ColorAdjust adjust;
+    ResetColorAdjust(adjust);
+    adjust.adjust = 1;
+    adjust.brightness[kRed] = 100;
+    adjust.contrast[kBlue] = -128;
+    engine->SetColorAdjust(adjust, GammaTableSource::None());
+    ToneCurveSet set;
+    ResetToneCurveSet(set);
+    set.adjust = 1;
+    set.eachColor = 1;
+    set.curves[kRed].outputs[0] = 255;
+    set.curves[kRed].outputs[1] = 0;
+    engine->LoadCurves(set);
+    BYTE blue[256], green[256], red[256];
+    EXPECT_TRUE(engine->CombinedTables(blue, green, red));
+    for (int v = 0; v < 256; ++v) {
+        EXPECT_EQ(red[v], 255 - std::min(255, v + 100));
+        EXPECT_EQ(green[v], v);
+        EXPECT_EQ(blue[v], v - (v + 1) / 2);
+    }
+}
+
+TEST(CombinedTables, AreTheIdentityWhenBothSwitchesAreOff) {
+    auto engine = ColorEngine::Create();
+    ColorAdjust adjust;
+    ResetColorAdjust(adjust);
+    adjust.brightness[kGreen] = 50;
+    engine->SetColorAdjust(adjust, GammaTableSource::None());
+    ToneCurveSet set;
+    ResetToneCurveSet(set);
+    set.curves[kAll].outputs[1] = 10;
+    engine->LoadCurves(set);
+    BYTE blue[256], green[256], red[256];
+    EXPECT_FALSE(engine->CombinedTables(blue, green, red));
+    for (int v = 0; v < 256; ++v) {
+        ASSERT_EQ(blue[v], v);
+        ASSERT_EQ(green[v], v);
+        ASSERT_EQ(red[v], v);
+    }
+}
 
 }  // namespace
 }  // namespace luma::color

@@ -68,6 +68,11 @@ public:
     // as from ApplyAdjustTables followed by ApplyCurves.
     void ApplyAdjustAndCurves(const BITMAPINFOHEADER* header, void* pixels) const;
 
+    // The per-channel tables that ApplyAdjustAndCurves passes every byte
+    // through, for a caller that walks its bitmap itself (MapBitmap24 walks
+    // one). False, with identity tables, when both switches are off.
+    bool CombinedTables(BYTE (&blue)[256], BYTE (&green)[256], BYTE (&red)[256]) const;
+
     // --- state for the dialogs ---------------------------------------------
     CurveBlock& Curves() { return *curves_; }
     const CurveBlock& Curves() const { return *curves_; }
