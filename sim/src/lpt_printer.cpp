@@ -62,6 +62,11 @@ void LptPrinter::SetPresent(bool present) {
     present_ = present;
 }
 
+void LptPrinter::SetImageDataIgnored(bool ignored) {
+    std::lock_guard lock(mutex_);
+    imageDataIgnored_ = ignored;
+}
+
 std::uint64_t LptPrinter::Prints() const {
     std::lock_guard lock(mutex_);
     return counters_.prints;
@@ -206,8 +211,10 @@ void LptPrinter::StartBand(std::span<const std::uint8_t, kBlockSize> block, bool
         imageHeight_ = height.value_or(0);
         const std::uint32_t head = turn_ ? imageHeight_ : imageWidth_;
         const std::uint32_t feed = turn_ ? imageWidth_ : imageHeight_;
-        if (Sheet::FitsMechanism(head, feed))
-            sheet_ = Sheet(static_cast<std::uint16_t>(head), static_cast<std::uint16_t>(feed));
+        if (Sheet::FitsMechanism(head, feed)) {
+            sheet_ = std::move(spare_);
+            sheet_.Reset(static_cast<std::uint16_t>(head), static_cast<std::uint16_t>(feed));
+        }
     }
     bandOnSheet_ = !sheet_.Empty();
 }
@@ -221,7 +228,7 @@ void LptPrinter::OnPayload(PayloadKind kind, std::uint64_t offset, std::span<con
         case PayloadKind::LookupTables: tables_.insert(tables_.end(), bytes.begin(), bytes.end()); break;
         case PayloadKind::ColourBand:
         case PayloadKind::GreyBand:
-            if (bandOnSheet_) PlaceBandBytes(offset, bytes);
+            if (bandOnSheet_ && !imageDataIgnored_) PlaceBandBytes(offset, bytes);
             break;
         case PayloadKind::None: break;
     }
@@ -306,7 +313,22 @@ void LptPrinter::TransposeColour(const std::uint8_t* staged, std::size_t rowByte
     std::uint8_t* __restrict red = sheet_.MutablePlane(0).data();
     std::uint8_t* __restrict green = sheet_.MutablePlane(1).data();
     std::uint8_t* __restrict blue = sheet_.MutablePlane(2).data();
+    // Every column is a run of a different sheet row: fetch the runs a few
+    // columns ahead, since no hardware prefetcher follows this pattern.
+    constexpr std::uint32_t kAhead = 8;
+    auto prefetch = [&](std::uint32_t c) {
+        const std::size_t line = static_cast<std::size_t>(band_.x + c) * head + topHead;
+        for (std::size_t at = line + 1 - rows; at <= line + 63 && at <= line; at += 64) {
+            __builtin_prefetch(red + at, 1);
+            __builtin_prefetch(green + at, 1);
+            __builtin_prefetch(blue + at, 1);
+        }
+        __builtin_prefetch(red + line, 1);
+        __builtin_prefetch(green + line, 1);
+        __builtin_prefetch(blue + line, 1);
+    };
     for (std::uint32_t c = 0; c < columns; ++c) {
+        if (c + kAhead < columns) prefetch(c + kAhead);
         const std::size_t line = static_cast<std::size_t>(band_.x + c) * head + topHead;
         const std::uint8_t* __restrict src = staged + static_cast<std::size_t>(c) * 3;
         for (std::uint32_t r = 0; r < rows; ++r, src += rowBytes) {
@@ -351,8 +373,23 @@ void LptPrinter::FlushStrip() {
     stagedRows_ = 0;
 }
 
-// Bytes of one band row, from byte `rowByte` of the row on. Colour pixels come
-// as blue, green, red; a piece may begin or end inside a pixel.
+namespace {
+
+// Blue, green, red pixels into the three planes.
+void Deinterleave(const std::uint8_t* __restrict src, std::size_t count, std::uint8_t* __restrict red,
+                  std::uint8_t* __restrict green, std::uint8_t* __restrict blue) {
+    for (std::size_t n = 0; n < count; ++n) {
+        red[n] = src[3 * n + 2];
+        green[n] = src[3 * n + 1];
+        blue[n] = src[3 * n];
+    }
+}
+
+}  // namespace
+
+// Bytes of one row of an unturned band, from byte `rowByte` of the row on.
+// Colour pixels come as blue, green, red; a piece may begin or end inside a
+// pixel.
 void LptPrinter::PlacePixels(std::uint32_t row, std::uint32_t rowByte, std::span<const std::uint8_t> bytes) {
     const std::uint32_t bpp = bandGrey_ ? 1 : 3;
     const std::uint32_t y = band_.y + row;
@@ -360,19 +397,15 @@ void LptPrinter::PlacePixels(std::uint32_t row, std::uint32_t rowByte, std::span
         if (rowByte == 0) bandClipped_ += band_.width;
         return;
     }
-    const std::size_t head = sheet_.HeadDots();
-    // Where image dot (x, y) lies on the sheet, and how far the next dot of
-    // the row is: along the head unturned, along the feed when turned.
-    const std::size_t rowOrigin = turn_ ? imageHeight_ - 1 - y : static_cast<std::size_t>(y) * head;
-    const std::size_t step = turn_ ? head : 1;
-    std::uint8_t* const planes[3] = {sheet_.MutablePlane(0).data(), sheet_.MutablePlane(1).data(),
-                                     sheet_.MutablePlane(2).data()};
+    const std::size_t rowOrigin = static_cast<std::size_t>(y) * sheet_.HeadDots();
+    std::uint8_t* const planes[3] = {sheet_.MutablePlane(0).data() + rowOrigin,
+                                     sheet_.MutablePlane(1).data() + rowOrigin,
+                                     sheet_.MutablePlane(2).data() + rowOrigin};
     auto put = [&](std::uint32_t x, std::uint32_t channel, std::uint8_t value) {
-        const std::size_t at = rowOrigin + x * step;
         if (bandGrey_) {
-            planes[0][at] = planes[1][at] = planes[2][at] = value;
+            planes[0][x] = planes[1][x] = planes[2][x] = value;
         } else {
-            planes[2 - channel][at] = value;
+            planes[2 - channel][x] = value;
         }
     };
 
@@ -385,21 +418,14 @@ void LptPrinter::PlacePixels(std::uint32_t row, std::uint32_t rowByte, std::span
         if (x < imageWidth_) put(x, channel, bytes[i]);
         if (++channel == bpp) channel = 0, ++column;
     }
-    // Whole pixels inside the page, in one tight loop.
+    // Whole pixels inside the page.
     const std::uint32_t firstX = band_.x + column;
     const std::size_t whole = (bytes.size() - i) / bpp;
     const std::size_t inside = firstX >= imageWidth_ ? 0 : std::min<std::size_t>(whole, imageWidth_ - firstX);
-    std::size_t at = rowOrigin + static_cast<std::size_t>(firstX) * step;
-    const std::uint8_t* src = bytes.data() + i;
     if (bandGrey_) {
-        for (std::size_t n = 0; n < inside; ++n, at += step, ++src)
-            planes[0][at] = planes[1][at] = planes[2][at] = *src;
+        for (std::uint8_t* plane : planes) std::copy_n(bytes.data() + i, inside, plane + firstX);
     } else {
-        for (std::size_t n = 0; n < inside; ++n, at += step, src += 3) {
-            planes[0][at] = src[2];
-            planes[1][at] = src[1];
-            planes[2][at] = src[0];
-        }
+        Deinterleave(bytes.data() + i, inside, planes[0] + firstX, planes[1] + firstX, planes[2] + firstX);
     }
     bandClipped_ += whole - inside;
     column += static_cast<std::uint32_t>(whole);
@@ -452,7 +478,7 @@ void LptPrinter::Print(const char* command) {
         settings.sharpnessOffset = sharpness_->second;
     }
     settings.monochrome = monochrome_;
-    output_->Print(std::move(sheet_), settings);
+    spare_ = output_->Print(std::move(sheet_), settings);
     sheet_ = Sheet();
     ++counters_.prints;
     busyRemaining_ = scenario_.busyRepliesAfterPrint;

@@ -27,9 +27,7 @@ bool WriteSheetPng(const std::filesystem::path& path, const Sheet& sheet) {
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    std::vector<png_bytep> rows(sheet.FeedDots());
-    auto* base = const_cast<png_bytep>(sheet.Pixels().data());
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = base + y * sheet.HeadDots() * 3;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(sheet.HeadDots()) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
@@ -39,7 +37,10 @@ bool WriteSheetPng(const std::filesystem::path& path, const Sheet& sheet) {
     png_set_IHDR(png, info, sheet.HeadDots(), sheet.FeedDots(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    png_write_image(png, rows.data());
+    for (std::uint32_t y = 0; y < sheet.FeedDots(); ++y) {
+        sheet.ReadRgbRow(y, row);
+        png_write_row(png, row.data());
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fflush(file.get()) == 0;
@@ -57,7 +58,7 @@ std::optional<Sheet> ReadSheetPng(const std::filesystem::path& path) {
     }
     // Declared before setjmp so that a longjmp leaves nothing half-built behind.
     std::optional<Sheet> sheet;
-    std::vector<png_bytep> rows;
+    std::vector<std::uint8_t> row;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return std::nullopt;
@@ -72,9 +73,11 @@ std::optional<Sheet> ReadSheetPng(const std::filesystem::path& path) {
         return std::nullopt;
     }
     sheet.emplace(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
-    rows.resize(height);
-    for (std::size_t y = 0; y < height; ++y) rows[y] = sheet->MutablePixels().data() + y * width * 3;
-    png_read_image(png, rows.data());
+    row.resize(static_cast<std::size_t>(width) * 3);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        sheet->WriteRgbRow(y, row);
+    }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return sheet;

@@ -16,7 +16,7 @@ void PrintOutput::SetKeptSheets(std::size_t count) {
     while (sheets_.size() > kept_) sheets_.pop_front();
 }
 
-void PrintOutput::Print(Sheet sheet, const PrintSettings& settings) {
+Sheet PrintOutput::Print(Sheet sheet, const PrintSettings& settings) {
     std::lock_guard lock(mutex_);
     ++prints_;
     // A continuous print feeds until the host stops it; the counter books the
@@ -38,10 +38,14 @@ void PrintOutput::Print(Sheet sheet, const PrintSettings& settings) {
         side["mediaUsed"] = mediaUsed_;
         std::ofstream(directory_ / (std::string(stem) + ".json")) << side.dump(2) << '\n';
     }
-    if (kept_ > 0) {
-        sheets_.push_back(std::move(printed));
-        while (sheets_.size() > kept_) sheets_.pop_front();
+    if (kept_ == 0) return std::move(printed.sheet);
+    sheets_.push_back(std::move(printed));
+    Sheet spare;
+    while (sheets_.size() > kept_) {
+        spare = std::move(sheets_.front().sheet);
+        sheets_.pop_front();
     }
+    return spare;
 }
 
 std::size_t PrintOutput::Prints() const {

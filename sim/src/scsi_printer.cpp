@@ -69,6 +69,11 @@ void ScsiPrinter::SetFreeMemory(std::uint32_t bytes) {
     scenario_.freeMemory = bytes;
 }
 
+void ScsiPrinter::SetImageDataIgnored(bool ignored) {
+    std::lock_guard lock(mutex_);
+    imageDataIgnored_ = ignored;
+}
+
 std::uint64_t ScsiPrinter::Commands() const {
     std::lock_guard lock(mutex_);
     return commands_;
@@ -201,7 +206,8 @@ ScsiOutcome ScsiPrinter::EndSetup() {
     const auto head = pages_.Field16(kPageImageSize, field::kHeadDots);
     const auto feed = pages_.Field16(kPageImageSize, field::kFeedDots);
     if (!head || !feed || !Sheet::FitsMechanism(*head, *feed)) return Illegal(scsi::kCommandSequenceError);
-    sheet_ = Sheet(*head, *feed);
+    sheet_ = std::move(spare_);
+    sheet_.Reset(*head, *feed);
     return Good();
 }
 
@@ -225,6 +231,7 @@ ScsiOutcome ScsiPrinter::WriteImage(std::span<const std::uint8_t> cdb, std::span
     if (data.size() != static_cast<std::size_t>(width) * height || x0 + width > sheet_.HeadDots() ||
         y0 + height > sheet_.FeedDots())
         return Illegal(scsi::kInvalidFieldInCdb);
+    if (imageDataIgnored_) return Good(static_cast<std::uint32_t>(data.size()));
     for (std::uint32_t row = 0; row < height; ++row)
         sheet_.WriteChannelRun(*plane - 1, x0, y0 + row, data.subspan(static_cast<std::size_t>(row) * width, width));
     return Good(static_cast<std::uint32_t>(data.size()));
@@ -264,7 +271,7 @@ ScsiOutcome ScsiPrinter::StartPrint() {
     settings.monochrome = DescribeLookupTable(lookupTables_[1]) == "zero" &&
                           DescribeLookupTable(lookupTables_[2]) == "zero";
     if (settings.monochrome) sheet_.SpreadFirstChannel();
-    output_->Print(std::move(sheet_), settings);
+    spare_ = output_->Print(std::move(sheet_), settings);
     sheet_ = Sheet();
     ++prints_;
     pageDone_ = true;

@@ -380,3 +380,20 @@ TEST(LptTraceTest, StatusExchangesAndWritesAreRecorded) {
 
 }  // namespace
 }  // namespace luma::sim
+
+namespace luma::sim {
+namespace {
+
+TEST(LptPrinterTest, IgnoredImageDataStillPrintsTheSheetBlank) {
+    JobSettings s;
+    s.headDots = 8;
+    s.feedDots = 4;
+    LptPrinter printer;
+    printer.SetImageDataIgnored(true);
+    testing::Deliver(printer, testing::BlockPageStream(testing::PatternPage(8, 4), s, {4}), 64);
+    ASSERT_EQ(printer.Prints(), 1u);
+    EXPECT_TRUE(printer.Output().Sheets().back().sheet == Sheet(8, 4));
+}
+
+}  // namespace
+}  // namespace luma::sim

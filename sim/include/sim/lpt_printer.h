@@ -38,6 +38,10 @@ public:
 
     void SetPresent(bool present);
 
+    // For benchmarks of a host: image data is taken and checked as usual but
+    // not laid on the sheet, so that the printer costs the host next to nothing.
+    void SetImageDataIgnored(bool ignored);
+
     PrintOutput& Output() { return *output_; }
     std::uint64_t Prints() const;
     std::uint64_t StatusRequests() const;
@@ -56,6 +60,12 @@ private:
     void StartPage();
     void StartBand(std::span<const std::uint8_t, kBlockSize> block, bool grey);
     void PlaceBandBytes(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    void StageRowBytes(std::uint32_t row, std::size_t rowByte, std::span<const std::uint8_t> bytes);
+    void FlushStrip();
+    void TransposeColour(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns, std::uint32_t rows,
+                         std::size_t head, std::size_t topHead);
+    void TransposeGrey(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns, std::uint32_t rows,
+                       std::size_t head, std::size_t topHead);
     void PlacePixels(std::uint32_t row, std::uint32_t column, std::span<const std::uint8_t> bytes);
     void AnswerStatusRequest(std::span<const std::uint8_t, kBlockSize> block);
     void Print(const char* command);
@@ -85,7 +95,13 @@ private:
     bool bandGrey_ = false;
     bool bandOnSheet_ = false;
     std::uint64_t bandClipped_ = 0;
+    static constexpr std::uint32_t kStripRows = 128;
+    std::vector<std::uint8_t> staging_;  // up to kStripRows rows of a turned band
+    std::uint32_t stripFirstRow_ = 0;
+    std::uint32_t stagedRows_ = 0;
     Sheet sheet_;
+    bool imageDataIgnored_ = false;
+    Sheet spare_;  // a printed sheet's memory, for the next page
     bool turn_ = false;
     std::uint32_t imageWidth_ = 0;
     std::uint32_t imageHeight_ = 0;

@@ -32,7 +32,8 @@ public:
     void SetKeptSheets(std::size_t count);
 
     // Files the sheet; the media counter goes up by the copies it takes.
-    void Print(Sheet sheet, const PrintSettings& settings);
+    // Hands back a sheet the printer may reuse (empty when all are kept).
+    Sheet Print(Sheet sheet, const PrintSettings& settings);
 
     std::size_t Prints() const;
     std::uint64_t MediaUsed() const;

@@ -33,6 +33,10 @@ public:
     void Reconnect();
     void SetFreeMemory(std::uint32_t bytes);
 
+    // For benchmarks of a host: image data is taken and checked as usual but
+    // not laid on the sheet, so that the printer costs the host next to nothing.
+    void SetImageDataIgnored(bool ignored);
+
     PrintOutput& Output() { return *output_; }
     std::uint64_t Commands() const;
     std::uint64_t Prints() const;
@@ -69,6 +73,8 @@ private:
     LookupTables lookupTables_;
     std::optional<std::pair<int, int>> sharpnessBlock_;
     Sheet sheet_;
+    bool imageDataIgnored_ = false;
+    Sheet spare_;  // a printed sheet's memory, for the next page
 };
 
 }  // namespace luma::sim

@@ -1,5 +1,6 @@
 // One sheet as the printer lays it down: head × feed dots of red, green and
-// blue, stored as RGB rows along the feed (a row is one line across the head).
+// blue. Each colour is a plane of rows along the feed (a row is one line
+// across the head), the way the print head lays one colour after the other.
 // Dots that nothing was printed on stay paper white.
 #pragma once
 
@@ -33,29 +34,35 @@ public:
     }
 
     bool Empty() const { return headDots_ == 0; }
+    // Back to blank paper of the given geometry, reusing the planes' memory.
+    void Reset(std::uint16_t headDots, std::uint16_t feedDots);
     std::uint16_t HeadDots() const { return headDots_; }
     std::uint16_t FeedDots() const { return feedDots_; }
 
     Rgb At(std::uint32_t head, std::uint32_t feed) const;
     void Set(std::uint32_t head, std::uint32_t feed, Rgb dot);
 
-    // One colour channel (0 red, 1 green, 2 blue) of `count` dots along the
-    // head from (head, feed); the caller keeps the run on the sheet.
+    // One colour channel (0 red, 1 green, 2 blue) of values.size() dots along
+    // the head from (head, feed); the caller keeps the run on the sheet.
     void WriteChannelRun(int channel, std::uint32_t head, std::uint32_t feed, std::span<const std::uint8_t> values);
 
     // Copies channel 0 into the other two (a grey print).
     void SpreadFirstChannel();
 
-    // RGB rows of HeadDots() dots, FeedDots() rows.
-    std::span<const std::uint8_t> Pixels() const { return pixels_; }
-    std::span<std::uint8_t> MutablePixels() { return pixels_; }
+    // A channel's plane: FeedDots() rows of HeadDots() dots.
+    std::span<const std::uint8_t> Plane(int channel) const { return planes_[channel]; }
+    std::span<std::uint8_t> MutablePlane(int channel) { return planes_[channel]; }
+
+    // One row as red, green, blue triples (3 × HeadDots() bytes), for image files.
+    void ReadRgbRow(std::uint32_t feed, std::span<std::uint8_t> rgb) const;
+    void WriteRgbRow(std::uint32_t feed, std::span<const std::uint8_t> rgb);
 
     friend bool operator==(const Sheet&, const Sheet&) = default;
 
 private:
     std::uint16_t headDots_ = 0;
     std::uint16_t feedDots_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t> planes_[3];
 };
 
 }  // namespace luma::sim
