@@ -69,16 +69,29 @@ std::uint64_t Scheduler::Now() const {
     return MonotonicMilliseconds();
 }
 
+void Scheduler::Rebase(std::uint64_t oldNow, std::uint64_t newNow) {
+    for (ThreadRecord* thread : participants_) {
+        WaitRequest* request = thread->wait;
+        if (!request || !request->hasDeadline) continue;
+        std::uint64_t left = request->deadline > oldNow ? request->deadline - oldNow : 0;
+        request->deadline = newNow + left;
+    }
+}
+
 void Scheduler::UseVirtual(std::uint64_t start) {
     auto lock = Lock();
+    const std::uint64_t before = Now();
     virtualNow_.store(start, std::memory_order_release);
     virtual_.store(true, std::memory_order_release);
+    Rebase(before, start);
     Notify();
 }
 
 void Scheduler::UseReal() {
     auto lock = Lock();
+    const std::uint64_t before = Now();
     virtual_.store(false, std::memory_order_release);
+    Rebase(before, Now());
     Notify();
 }
 

@@ -25,7 +25,7 @@ struct WaitRequest;
 struct ThreadRecord {
     DWORD id = 0;
     int participation = 0;         // > 0: a participant of the virtual clock
-    const WaitRequest* wait = nullptr;  // what the thread is blocked on, if it is
+    WaitRequest* wait = nullptr;  // what the thread is blocked on, if it is
     // Threads made by CreateThread
     bool created = false;
     bool running = false;
@@ -90,6 +90,8 @@ private:
     bool OthersIdle(const ThreadRecord& self) const;
     // Virtual clock: when no participant can run, time jumps to the nearest deadline.
     void AdvanceIfAllBlocked();
+    // A new clock: every pending deadline keeps the time it had left.
+    void Rebase(std::uint64_t oldNow, std::uint64_t newNow);
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -67,6 +67,20 @@ TEST_F(ClockTest, AdvanceEndsTheSleepsWhoseDeadlineItPasses) {
     CloseHandle(sleeper);
 }
 
+TEST_F(ClockTest, NewClockKeepsTheTimeASleepHasLeft) {
+    Event started(true, false);
+    SleeperState state{started.get()};
+    HANDLE sleeper = CreateThread(nullptr, 0, SleepOneSecond, &state, 0, nullptr);
+    ASSERT_EQ(WaitForSingleObject(started.get(), INFINITE), WAIT_OBJECT_0);
+    Clock::Instance().WaitUntilOthersIdle();
+    Clock::Instance().Advance(400);
+    Clock::Instance().UseVirtualClock(50000);
+    EXPECT_EQ(WaitForSingleObject(sleeper, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(state.wokeAt, 50600u);
+    CloseHandle(sleeper);
+    Clock::Instance().UseVirtualClock(kStart);
+}
+
 TEST_F(ClockTest, TimeStandsStillWhileAParticipantRuns) {
     Event started(true, false);
     SleeperState state{started.get()};

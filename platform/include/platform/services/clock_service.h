@@ -17,8 +17,8 @@
 // message box that waits for a person therefore freezes the virtual clock
 // for everybody until it is answered.
 //
-// Select the clock before threads are started; switching while a thread
-// sleeps moves its deadline to the new clock's time base.
+// Select the clock before threads are started. Switching while a thread
+// sleeps or waits keeps the time its deadline had left, on the new clock.
 #pragma once
 
 #include <cstdint>
