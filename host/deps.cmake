@@ -1,5 +1,11 @@
 # Libraries of the host's verbs. Each owner keeps a clearly marked block.
 
+# --- print, printers, caps, devmode convert|check (ready-made printers) ---
+target_link_libraries(lumetra PRIVATE luma-sim)
+# The driver set is loaded at run time from the program's folder; build it with the host.
+add_dependencies(lumetra lumaui lumarender lumaport lumalangmon)
+# --- end of the print block ---
+
 # --- devmode defaults|show (settings) ---
 # The host forms default records with the driver's own settings code over
 # lumarender's tables, linked in and opened as a resource module.
@@ -17,3 +23,20 @@ if(LUMA_BUILD_TESTS)
   gtest_discover_tests(host_devmode_tests DISCOVERY_TIMEOUT 60)
 endif()
 # --- end of the devmode block ---
+
+# --- render, decode (graphics engine and application; job-stream inspector) ---
+find_package(JPEG REQUIRED)
+find_package(PNG REQUIRED)
+target_link_libraries(lumetra PRIVATE luma-job-inspect JPEG::JPEG PNG::PNG)
+# --- end of the render block ---
+
+# --- send, ports (SCSI port monitor) ---
+if(LUMA_BUILD_TESTS)
+  add_executable(host_send_tests tests/send_verb_test.cpp)
+  luma_warnings(host_send_tests)
+  target_link_libraries(host_send_tests PRIVATE luma-sim GTest::gtest_main)
+  target_compile_definitions(host_send_tests PRIVATE LUMETRA_PROGRAM="$<TARGET_FILE:lumetra>")
+  add_dependencies(host_send_tests lumetra lumaport lumarender lumaui)
+  gtest_discover_tests(host_send_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endif()
+# --- end of the send block ---

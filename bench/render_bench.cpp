@@ -1,0 +1,196 @@
+// The rendering plug-in's speed, as ratios in one run:
+//  * a whole "W" page through the hooks, each command set, colour processing
+//    off and on, beside a memcpy of the page's bytes (goals: block form with
+//    colour on at most 3 x, SCSI form with its quarter-turned planes at most 6 x);
+//  * rendering a W-sized JPEG into a job stream file beside decoding the same
+//    file with libjpeg-turbo alone (goal: at most 1.5 x).
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "host/image_io.h"
+#include "render_bench_support.h"
+
+namespace luma::render::bench {
+namespace {
+
+constexpr long kW = 1892, kH = 2788;
+constexpr std::size_t kPageBytes = std::size_t(kW) * kH * 3;
+
+double MemcpyOfPage() {
+    static const double seconds = MemcpySeconds(kPageBytes);
+    return seconds;
+}
+
+void BM_MemcpyOfAWPage(benchmark::State& state) {
+    std::vector<std::uint8_t> from(kPageBytes, 0x11), to(kPageBytes, 0);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), kPageBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPageBytes));
+}
+BENCHMARK(BM_MemcpyOfAWPage)->Unit(benchmark::kMillisecond);
+
+// model 1 or 2; orientation 1 or 2; colour 0 or 1.
+void BM_WPageThroughTheHooks(benchmark::State& state) {
+    const int model = static_cast<int>(state.range(0));
+    const auto orientation = static_cast<SHORT>(state.range(1));
+    const bool colour = state.range(2) != 0;
+    BenchPrinter printer(model);
+    const auto record = Record(printer.Handle(), 294, orientation, colour);
+    static lumetra::RenderPlugin plugin;
+    lumetra::DeviceContext dc(plugin, printer.Handle(), &record.dmPublic);
+    std::uint64_t written = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const DWORD job = printer.StartJob(written);
+        const auto start = std::chrono::steady_clock::now();
+        dc.StartDoc(u"bench", job);
+        dc.PrintPage(nullptr);
+        dc.EndDoc();
+        seconds += Seconds(std::chrono::steady_clock::now() - start);
+        printer.EndJob(job);
+    }
+    state.counters["x_memcpy"] = seconds / static_cast<double>(state.iterations()) / MemcpyOfPage();
+    state.counters["stream_MB"] = static_cast<double>(written) / static_cast<double>(state.iterations()) / 1e6;
+    state.SetLabel(std::string(model == 1 ? "SCSI" : "block") + (orientation == 2 ? " landscape" : " portrait") +
+                   (colour ? ", colour on" : ", colour off"));
+}
+BENCHMARK(BM_WPageThroughTheHooks)
+    ->Args({2, 1, 0})
+    ->Args({2, 1, 1})
+    ->Args({1, 2, 0})
+    ->Args({1, 2, 1})
+    ->Args({1, 1, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// A W-sized photo-like JPEG: smooth gradients with fine noise, quality 92.
+const std::filesystem::path& PhotoFile() {
+    static const std::filesystem::path path = [] {
+        auto file = std::filesystem::temp_directory_path() / ("lumetra-bench-" + std::to_string(getpid()) + ".jpg");
+        std::vector<std::uint8_t> rgb(kPageBytes);
+        std::mt19937 noise(5);
+        for (long y = 0; y < kH; ++y)
+            for (long x = 0; x < kW; ++x) {
+                std::uint8_t* p = &rgb[(std::size_t(y) * kW + x) * 3];
+                const int n = static_cast<int>(noise() % 9) - 4;
+                p[0] = static_cast<std::uint8_t>(std::clamp<long>(x * 255 / kW + n, 0, 255));
+                p[1] = static_cast<std::uint8_t>(std::clamp<long>(y * 255 / kH + n, 0, 255));
+                p[2] = static_cast<std::uint8_t>(std::clamp<long>(((x / 40 + y / 40) % 2) * 120 + 60 + n, 0, 255));
+            }
+        jpeg_compress_struct c{};
+        jpeg_error_mgr errors{};
+        c.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&c);
+        FILE* out = std::fopen(file.c_str(), "wb");
+        jpeg_stdio_dest(&c, out);
+        c.image_width = kW, c.image_height = kH, c.input_components = 3, c.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&c);
+        jpeg_set_quality(&c, 92, TRUE);
+        jpeg_start_compress(&c, TRUE);
+        while (c.next_scanline < c.image_height) {
+            JSAMPROW row = &rgb[c.next_scanline * std::size_t(kW) * 3];
+            jpeg_write_scanlines(&c, &row, 1);
+        }
+        jpeg_finish_compress(&c);
+        std::fclose(out);
+        jpeg_destroy_compress(&c);
+        return file;
+    }();
+    return path;
+}
+
+double DecodeSeconds() {
+    static const double seconds = [] {
+        double best = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            auto image = lumetra::ReadImage(PhotoFile());
+            benchmark::DoNotOptimize(image.bgr.data());
+            best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+void BM_DecodeTheWJpeg(benchmark::State& state) {
+    for (auto _ : state) {
+        auto image = lumetra::ReadImage(PhotoFile());
+        benchmark::DoNotOptimize(image.bgr.data());
+    }
+}
+BENCHMARK(BM_DecodeTheWJpeg)->Unit(benchmark::kMillisecond);
+
+// What `lumetra render photo.jpg -o JOB` does once the program runs: read and
+// decode the photo, enable the plug-in's device context, render the page
+// through the hooks and write the job stream file.
+void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
+    BenchPrinter printer(2);
+    const auto record = Record(printer.Handle(), 294, 1, false);
+    static lumetra::RenderPlugin plugin;
+    const auto out = std::filesystem::temp_directory_path() / ("lumetra-bench-" + std::to_string(getpid()) + ".job");
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const lumetra::Image image = lumetra::ReadImage(PhotoFile());
+        std::ofstream file(out, std::ios::binary | std::ios::trunc);
+        luma::spooler::Spooler::Instance().SetNextJobSink([&file](const std::uint8_t* data, std::size_t size) {
+            file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+            return size;
+        });
+        std::u16string doc = u"photo.jpg";
+        DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+        const DWORD job = StartDocPrinterW(printer.Handle(), 1, reinterpret_cast<LPBYTE>(&info));
+        {
+            lumetra::DeviceContext dc(plugin, printer.Handle(), &record.dmPublic);
+            dc.StartDoc(doc, job);
+            dc.PrintPage(&image);
+            dc.EndDoc();
+        }
+        EndDocPrinter(printer.Handle());
+        file.close();
+        seconds += Seconds(std::chrono::steady_clock::now() - start);
+        luma::spooler::Spooler::Instance().ForgetJob(job);
+    }
+    std::filesystem::remove(out);
+    state.counters["x_decode"] = seconds / static_cast<double>(state.iterations()) / DecodeSeconds();
+}
+BENCHMARK(BM_RenderTheWJpegIntoAFile)->Unit(benchmark::kMillisecond);
+
+// The whole program, started as a user starts it; the difference to the one
+// above is the program's start and the plug-in's loading.
+void BM_LumetraRenderProgram(benchmark::State& state) {
+    const auto program = std::filesystem::path(LUMETRA_PROGRAM);
+    const auto out = std::filesystem::temp_directory_path() / ("lumetra-bench-" + std::to_string(getpid()) + "-p.job");
+    const std::string command = "'" + program.string() + "' -q --state '" +
+                                (std::filesystem::temp_directory_path() / "lumetra-bench-state").string() +
+                                "' render '" + PhotoFile().string() + "' --paper W -o '" + out.string() + "'";
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) state.SkipWithError("lumetra render failed");
+        seconds += Seconds(std::chrono::steady_clock::now() - start);
+    }
+    std::filesystem::remove(out);
+    state.counters["x_decode"] = seconds / static_cast<double>(state.iterations()) / DecodeSeconds();
+}
+BENCHMARK(BM_LumetraRenderProgram)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace luma::render::bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove(luma::render::bench::PhotoFile());
+    return 0;
+}
