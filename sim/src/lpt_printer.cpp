@@ -298,14 +298,25 @@ void LptPrinter::PlaceBandBytes(std::uint64_t offset, std::span<const std::uint8
 // gathered into a strip first, so that the dots of the strip land as short
 // runs across the head instead of one scattered byte per sheet row.
 void LptPrinter::StageRowBytes(std::uint32_t row, std::size_t rowByte, std::span<const std::uint8_t> bytes) {
-    const std::size_t rowBytes = static_cast<std::size_t>(band_.width) * (bandGrey_ ? 1 : 3);
+    const std::size_t bpp = bandGrey_ ? 1 : 3;
+    const std::size_t rowBytes = static_cast<std::size_t>(band_.width) * bpp;
+    // Only the columns that land on the page are kept, so a band that claims
+    // a huge width costs no more memory than the page has.
+    const std::size_t keptBytes = StagedColumns() * bpp;
     if (stagedRows_ == 0) stripFirstRow_ = row;
-    staging_.resize(static_cast<std::size_t>(kStripRows) * rowBytes);
-    std::copy(bytes.begin(), bytes.end(),
-              staging_.begin() + static_cast<std::ptrdiff_t>((row - stripFirstRow_) * rowBytes + rowByte));
+    staging_.resize(static_cast<std::size_t>(kStripRows) * keptBytes);
+    if (rowByte < keptBytes) {
+        const std::size_t n = std::min(bytes.size(), keptBytes - rowByte);
+        std::copy_n(bytes.begin(), n,
+                    staging_.begin() + static_cast<std::ptrdiff_t>((row - stripFirstRow_) * keptBytes + rowByte));
+    }
     if (rowByte + bytes.size() < rowBytes) return;
     ++stagedRows_;
     if (stagedRows_ == kStripRows || row + 1 == band_.height) FlushStrip();
+}
+
+std::uint32_t LptPrinter::StagedColumns() const {
+    return band_.x >= imageWidth_ ? 0 : std::min<std::uint32_t>(band_.width, imageWidth_ - band_.x);
 }
 
 void LptPrinter::TransposeColour(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns,
@@ -313,22 +324,7 @@ void LptPrinter::TransposeColour(const std::uint8_t* staged, std::size_t rowByte
     std::uint8_t* __restrict red = sheet_.MutablePlane(0).data();
     std::uint8_t* __restrict green = sheet_.MutablePlane(1).data();
     std::uint8_t* __restrict blue = sheet_.MutablePlane(2).data();
-    // Every column is a run of a different sheet row: fetch the runs a few
-    // columns ahead, since no hardware prefetcher follows this pattern.
-    constexpr std::uint32_t kAhead = 8;
-    auto prefetch = [&](std::uint32_t c) {
-        const std::size_t line = static_cast<std::size_t>(band_.x + c) * head + topHead;
-        for (std::size_t at = line + 1 - rows; at <= line + 63 && at <= line; at += 64) {
-            __builtin_prefetch(red + at, 1);
-            __builtin_prefetch(green + at, 1);
-            __builtin_prefetch(blue + at, 1);
-        }
-        __builtin_prefetch(red + line, 1);
-        __builtin_prefetch(green + line, 1);
-        __builtin_prefetch(blue + line, 1);
-    };
     for (std::uint32_t c = 0; c < columns; ++c) {
-        if (c + kAhead < columns) prefetch(c + kAhead);
         const std::size_t line = static_cast<std::size_t>(band_.x + c) * head + topHead;
         const std::uint8_t* __restrict src = staged + static_cast<std::size_t>(c) * 3;
         for (std::uint32_t r = 0; r < rows; ++r, src += rowBytes) {
@@ -353,10 +349,8 @@ void LptPrinter::TransposeGrey(const std::uint8_t* staged, std::size_t rowBytes,
 
 void LptPrinter::FlushStrip() {
     const std::uint32_t bpp = bandGrey_ ? 1 : 3;
-    const std::size_t rowBytes = static_cast<std::size_t>(band_.width) * bpp;
-    const std::size_t head = sheet_.HeadDots();
-    const std::uint32_t columns =
-        band_.x >= imageWidth_ ? 0 : std::min<std::uint32_t>(band_.width, imageWidth_ - band_.x);
+    const std::uint32_t columns = StagedColumns();
+    const std::size_t keptBytes = static_cast<std::size_t>(columns) * bpp;
     bandClipped_ += static_cast<std::uint64_t>(band_.width - columns) * stagedRows_;
     const std::uint32_t firstY = band_.y + stripFirstRow_;
     const std::uint32_t rows = firstY >= imageHeight_ ? 0 : std::min(stagedRows_, imageHeight_ - firstY);
@@ -364,10 +358,11 @@ void LptPrinter::FlushStrip() {
     if (rows != 0 && columns != 0) {
         // Image row y lands at head position imageHeight_ - 1 - y.
         const std::size_t topHead = imageHeight_ - 1 - firstY;
+        const std::size_t head = sheet_.HeadDots();
         if (bandGrey_) {
-            TransposeGrey(staging_.data(), rowBytes, columns, rows, head, topHead);
+            TransposeGrey(staging_.data(), keptBytes, columns, rows, head, topHead);
         } else {
-            TransposeColour(staging_.data(), rowBytes, columns, rows, head, topHead);
+            TransposeColour(staging_.data(), keptBytes, columns, rows, head, topHead);
         }
     }
     stagedRows_ = 0;

@@ -397,3 +397,30 @@ TEST(LptPrinterTest, IgnoredImageDataStillPrintsTheSheetBlank) {
 
 }  // namespace
 }  // namespace luma::sim
+
+namespace luma::sim {
+namespace {
+
+// A turned band wider than the page: the columns past the page's width are
+// dropped, the others land turned.
+TEST(LptPrinterTest, TurnedBandWiderThanThePageKeepsThePartOnIt) {
+    JobSettings s;
+    s.headDots = 6;   // page height
+    s.feedDots = 4;   // page width
+    s.quarterTurn = true;
+    const auto page = testing::PatternPage(9, 6);
+    LptPrinter printer;
+    testing::Deliver(printer, testing::BlockPageStream(page, s, {2, 4}), 13);
+    ASSERT_EQ(printer.Prints(), 1u);
+    const Sheet sheet = printer.Output().Sheets().back().sheet;
+    ASSERT_EQ(sheet.HeadDots(), 6);
+    ASSERT_EQ(sheet.FeedDots(), 4);
+    for (std::uint32_t fy = 0; fy < 4; ++fy)
+        for (std::uint32_t hx = 0; hx < 6; ++hx) {
+            const std::uint8_t* p = page.Pixel(fy, 5 - hx);
+            ASSERT_EQ(sheet.At(hx, fy), (Rgb{p[2], p[1], p[0]})) << hx << "," << fy;
+        }
+}
+
+}  // namespace
+}  // namespace luma::sim

@@ -20,6 +20,7 @@ struct PaperCase {
     std::uint32_t pageHeight;
     std::uint32_t bandHeight;
     JobSettings settings;
+    std::size_t chunk = 4096;  // bytes per write to the LPT/USB printer
 };
 
 void PrintTo(const PaperCase& c, std::ostream* os) { *os << c.name; }
@@ -44,7 +45,7 @@ TEST_P(SameSheetTest, BothModelsPrintThePageIntoTheSameDots) {
     testing::PrintScsiPage(scsi, page, c.settings, bands);
     LptPrinter lpt;
     const auto stream = testing::BlockPageStream(page, c.settings, bands);
-    testing::Deliver(lpt, stream, 4096);
+    testing::Deliver(lpt, stream, c.chunk);
 
     ASSERT_EQ(scsi.Output().Prints(), 1u);
     ASSERT_EQ(lpt.Output().Prints(), 1u);
@@ -62,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PaperCase{"MPortraitQuarterTurn", 1112, 1592, 312, Geometry(1592, 1112, true, false)},
                       PaperCase{"WPortraitUnturned", 1892, 2788, 184, Geometry(1892, 2788, false, false)},
                       PaperCase{"PostcardLandscapeHalfTurn", 1892, 1268, 200, Geometry(1892, 1268, false, true)},
-                      PaperCase{"OddSizesQuarterTurn", 37, 53, 7, Geometry(53, 37, true, false)}),
+                      PaperCase{"OddSizesQuarterTurn", 37, 53, 7, Geometry(53, 37, true, false), 5},
+                      PaperCase{"TallBandsQuarterTurn", 40, 300, 300, Geometry(300, 40, true, false), 1000},
+                      PaperCase{"OddSizesHalfTurn", 41, 29, 6, Geometry(41, 29, false, true), 11}),
     [](const ::testing::TestParamInfo<PaperCase>& info) { return std::string(info.param.name); });
 
 TEST(SameSheetTest, TheSettingsOfBothModelsAgree) {

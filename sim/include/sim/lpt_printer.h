@@ -62,6 +62,7 @@ private:
     void PlaceBandBytes(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     void StageRowBytes(std::uint32_t row, std::size_t rowByte, std::span<const std::uint8_t> bytes);
     void FlushStrip();
+    std::uint32_t StagedColumns() const;
     void TransposeColour(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns, std::uint32_t rows,
                          std::size_t head, std::size_t topHead);
     void TransposeGrey(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns, std::uint32_t rows,
