@@ -272,7 +272,7 @@ PrinterHandle* HandleOf(HANDLE printer) {
 // Packs strings from the end of a caller's buffer, as the platform does.
 class Packer {
 public:
-    Packer(LPBYTE buffer, DWORD size) : base_(buffer), end_(buffer + size) {}
+    Packer(LPBYTE buffer, DWORD size) : end_(buffer + size) {}
     LPWSTR Put(const std::u16string& text) {
         std::size_t bytes = (text.size() + 1) * sizeof(WCHAR);
         end_ -= bytes;
@@ -288,7 +288,6 @@ public:
     }
 
 private:
-    LPBYTE base_;
     LPBYTE end_;
 };
 
