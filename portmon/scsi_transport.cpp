@@ -106,6 +106,7 @@ bool QueryCapabilities(ScsiTransport& transport) {
 }
 
 bool ExecuteCommand(ScsiTransport& transport) {
+    transport.platformError = ERROR_SUCCESS;
     if (transport.maxTransfer == 0) {
         transport.error = ScsiErrorClass::NoDevice;
         return false;
