@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "commands.h"
+#include "deliver_lpt.h"  // langmon
 #include "mapped_file.h"
 #include "message_answers.h"
 #include "platform/services/spooler_service.h"
@@ -63,6 +64,10 @@ void RunSend(HostContext& context, const SendOptions& options) {
                           luma::ToUtf16(options.job.filename().string())};
     target.jobId = StartSpoolerJob(printer->name, target.documentName);
 
+    // --- langmon: the LPT/USB port's status reports, shown as they happen ---
+    std::optional<PortStatusEcho> portStatus;
+    if (target.monitor == MonitorKind::LanguageMonitor) portStatus.emplace(printer->portName, context.quiet);
+    // --- end of the langmon block ---
     std::uint64_t shownPercent = 101;
     const DeliveryOutcome outcome = DeliverJob(target, job.Bytes(), [&](const DeliveryProgress& progress) {
         if (context.quiet || progress.total == 0) return;
