@@ -1,13 +1,12 @@
 // DeletePort, and the removal of the whole monitor that it runs while Ctrl is held.
 #include "monitor_entry.h"
 #include "monitor_lock.h"
+#include "module_strings.h"
 #include "platform/error.h"
 #include "platform/keyboard.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "port_list.h"
-#include "ui/common/module_handle.h"
-#include "ui/common/string_loader.h"
 
 namespace luma::portmon {
 namespace {
@@ -18,9 +17,7 @@ constexpr UINT kRemovedString = 2001;
 constexpr UINT kNotRemovedString = 2002;
 
 std::u16string LoadText(UINT id, std::size_t maxChars) {
-    framework::StringLoader loader(framework::ModuleHandle());
-    loader.Load(id);
-    std::u16string text = loader.String();
+    std::u16string text = LoadModuleString(id).value_or(u"");
     if (text.size() > maxChars - 1) text.resize(maxChars - 1);
     return text;
 }

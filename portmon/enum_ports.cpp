@@ -4,11 +4,10 @@
 
 #include "monitor_entry.h"
 #include "monitor_lock.h"
+#include "module_strings.h"
 #include "platform/error.h"
 #include "platform/registry.h"
 #include "port_list.h"
-#include "ui/common/module_handle.h"
-#include "ui/common/string_loader.h"
 
 namespace luma::portmon {
 namespace {
@@ -77,12 +76,8 @@ BOOL EnumPorts(LPWSTR, DWORD level, LPBYTE buffer, DWORD bufferSize, LPDWORD nee
         SetLastError(static_cast<DWORD>(opened));
         return FALSE;
     }
-    framework::StringLoader monitorName(framework::ModuleHandle());
-    framework::StringLoader description(framework::ModuleHandle());
-    monitorName.Load(kMonitorNameString);
-    description.Load(kDescriptionString);
-    const std::u16string monitorText = monitorName.String();
-    const std::u16string descriptionText = description.String();
+    const std::u16string monitorText = LoadModuleString(kMonitorNameString).value_or(u"");
+    const std::u16string descriptionText = LoadModuleString(kDescriptionString).value_or(u"");
 
     const std::vector<std::u16string> counted = PortSubkeys(key, 64);
     const DWORD size = EnumPortsNeeded(counted, level, monitorText.size(), descriptionText.size(), RecordBytes(level));

@@ -2,12 +2,12 @@
 #include "monitor_entry.h"
 #include "platform/module.h"
 #include "platform/resource.h"
-#include "ui/common/module_handle.h"
+#include "ui/module_handle.h"
 
 LUMA_EXPORT_RESOURCES(lumaport);
 
 LUMA_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) luma::framework::RememberModuleHandle(module);
+    if (reason == DLL_PROCESS_ATTACH) lumaui::NoteResourceModule(module);
     return TRUE;
 }
 

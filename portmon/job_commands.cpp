@@ -8,8 +8,8 @@
 #include "platform/error.h"
 #include "printer_messages.h"
 #include "scsi_commands.h"
-#include "ui/common/module_handle.h"
-#include "ui/common/resource_loader.h"
+#include "ui/module_handle.h"
+#include "ui/resource_loader.h"
 
 namespace luma::portmon {
 namespace {
@@ -41,7 +41,7 @@ bool SendSetupPage(ScsiTransport& transport, ModePage page) {
 }
 
 bool SendLookupTables(ScsiTransport& transport, int set) {
-    framework::ResourceLoader tables(framework::ModuleHandle(), kLookupTableResourceType);
+    lumaui::ResourceLoader tables(lumaui::ResourceModule(), kLookupTableResourceType);
     if (!tables.Load(set) || tables.Size() < 3 * kLookupTableBytes) {
         transport.error = ScsiErrorClass::Failed;
         return false;

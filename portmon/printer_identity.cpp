@@ -5,21 +5,20 @@
 
 #include "code_page.h"
 #include "scsi_commands.h"
-#include "ui/common/module_handle.h"
-#include "ui/common/string_loader.h"
+#include "module_strings.h"
 
 namespace luma::portmon {
 namespace {
 
 bool MatchesAcceptedIdentity(const std::uint8_t* identity) {
-    framework::StringLoader loader(framework::ModuleHandle());
-    for (unsigned id = kFirstIdentityString; loader.Load(id); ++id) {
+    for (unsigned id = kFirstIdentityString;; ++id) {
+        const std::optional<std::u16string> text = LoadModuleString(id);
+        if (!text) return false;
         std::array<char, 48> accepted{};
-        const std::string bytes = ToSystemMultiByte(loader.String(), accepted.size() - 1);
+        const std::string bytes = ToSystemMultiByte(*text, accepted.size() - 1);
         std::memcpy(accepted.data(), bytes.data(), bytes.size());
         if (std::memcmp(accepted.data(), identity, kIdentityBytes) == 0) return true;
     }
-    return false;
 }
 
 }  // namespace

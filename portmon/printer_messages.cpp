@@ -2,8 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/msgbox.h"
-#include "ui/common/module_handle.h"
-#include "ui/common/string_loader.h"
+#include "module_strings.h"
 
 namespace luma::portmon {
 namespace {
@@ -37,9 +36,8 @@ UINT MessageBoxStyleFor(DWORD messageId) {
 
 DWORD ShowPrinterMessage(DWORD messageId) {
     if (messageId == message::kTemperatureHigh) return kAnswerWaitSilently;
-    framework::StringLoader text(framework::ModuleHandle());
-    text.Load(messageId);
-    const int answer = MessageBoxW(nullptr, text.Text() ? text.Text() : u"", nullptr, MessageBoxStyleFor(messageId));
+    const std::u16string text = LoadModuleString(messageId).value_or(u"");
+    const int answer = MessageBoxW(nullptr, text.c_str(), nullptr, MessageBoxStyleFor(messageId));
     return answer == IDRETRY ? kAnswerRetry : kAnswerCancel;
 }
 

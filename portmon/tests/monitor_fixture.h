@@ -19,7 +19,7 @@
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
 #include "port_list.h"
-#include "ui/common/module_handle.h"
+#include "ui/module_handle.h"
 
 LUMA_DECLARE_RESOURCES(lumaport);
 
@@ -39,7 +39,7 @@ protected:
         responder = std::make_shared<msgbox::ScriptedResponder>(IDCANCEL);
         msgbox::MessageBoxes::Instance().SetResponder(responder);
         msgbox::MessageBoxes::Instance().ClearShown();
-        framework::RememberModuleHandle(LumaOpenResourceBlob(luma_resources_lumaport, u"lumaport.so"));
+        lumaui::NoteResourceModule(LumaOpenResourceBlob(luma_resources_lumaport, u"lumaport.so"));
     }
     void TearDown() override {
         devices::DetachAllScsiDevices();

@@ -1,0 +1,110 @@
+// Arbitrary job streams through the SCSI port monitor's WritePort, in
+// arbitrary chunk sizes, against the simulated SCSI printer. The first input
+// byte chooses whether a valid job header goes first and how the stream is
+// cut; the rest is the stream.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "monitor_entry.h"
+#include "platform/resource.h"
+#include "platform/scsi_backend.h"
+#include "platform/services/clock_service.h"
+#include "platform/services/message_box_service.h"
+#include "platform/services/registry_service.h"
+#include "platform/services/spooler_service.h"
+#include "platform/spooler.h"
+#include "sim/scsi_printer.h"
+#include "ui/module_handle.h"
+
+LUMA_DECLARE_RESOURCES(lumaport);
+
+namespace {
+
+constexpr char16_t kPrinter[] = u"Fuzz";
+constexpr char16_t kPort[] = u"LUMETRA(1:0:4)";
+
+// Retries a few messages, then cancels, so that every job ends.
+class FewRetries : public luma::msgbox::Responder {
+public:
+    int Answer(const luma::msgbox::MessageBoxRecord& box) override {
+        if (++shown_ % 4 == 0) return luma::msgbox::CloseAnswerOf(box.style);
+        const auto buttons = luma::msgbox::ButtonsOf(box.style);
+        return buttons.empty() ? IDOK : buttons.front();
+    }
+
+private:
+    int shown_ = 0;
+};
+
+struct World {
+    World() {
+        luma::clock::Clock::Instance().UseVirtualClock(0);
+        luma::msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<FewRetries>());
+        lumaui::NoteResourceModule(LumaOpenResourceBlob(luma_resources_lumaport, u"lumaport.so"));
+        luma::sim::ScsiScenario scenario;
+        scenario.address = {1, 0, 4, 0};
+        auto output = std::make_shared<luma::sim::PrintOutput>();
+        output->SetKeptSheets(1);
+        luma::devices::AttachScsiDevice(u"\\\\.\\Scanner0", std::make_shared<luma::sim::ScsiPrinter>(scenario, output));
+        std::u16string key = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Fuzz";
+        table = &luma::portmon::InitializeMonitor(key.data())->Monitor;
+        luma::spooler::Spooler::Instance().AddPrinter({kPrinter, u"VELDRAN LUMETRA-DX(SCSI)", kPort, u"", {}});
+    }
+    luma::clock::ParticipantScope participant;
+    MONITOR* table = nullptr;
+};
+
+std::vector<std::uint8_t> ValidHeader() {
+    std::vector<std::uint8_t> h = {0x1B, 'H', 76, 0};
+    std::vector<std::uint8_t> record(76, 0);
+    std::memcpy(record.data(), "LUMETRA         ", 16);
+    const std::pair<int, std::int16_t> fields[] = {{32, 1},  {34, 400}, {36, 300}, {38, 400},
+                                                   {40, 300}, {46, 3},  {64, 2},   {72, 1}};
+    for (auto [at, v] : fields) {
+        record[at] = static_cast<std::uint8_t>(v);
+        record[at + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
+    }
+    h.insert(h.end(), record.begin(), record.end());
+    return h;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static World world;
+    if (size == 0) return 0;
+    const std::uint8_t control = data[0];
+    std::vector<std::uint8_t> stream;
+    if (control & 0x80) stream = ValidHeader();
+    stream.insert(stream.end(), data + 1, data + size);
+
+    std::u16string printer = kPrinter;
+    std::u16string portName = kPort;
+    HANDLE spooled = nullptr;
+    OpenPrinterW(printer.data(), &spooled, nullptr);
+    DOC_INFO_1W doc{nullptr, nullptr, nullptr};
+    const DWORD jobId = StartDocPrinterW(spooled, 1, reinterpret_cast<LPBYTE>(&doc));
+    ClosePrinter(spooled);
+
+    HANDLE port = nullptr;
+    world.table->pfnOpenPort(portName.data(), &port);
+    if (world.table->pfnStartDocPort(port, printer.data(), jobId, 1, nullptr)) {
+        std::uint32_t cut = control & 0x7F;
+        std::size_t at = 0;
+        for (int calls = 0; at < stream.size() && calls < 4096; ++calls) {
+            cut = cut * 1103515245u + 12345u;
+            const std::size_t piece = std::min<std::size_t>(1 + (cut >> 16) % 97 * ((control & 0x40) ? 331 : 1),
+                                                            stream.size() - at);
+            DWORD written = 0;
+            if (!world.table->pfnWritePort(port, stream.data() + at, static_cast<DWORD>(piece), &written)) break;
+            at += written;
+        }
+        world.table->pfnEndDocPort(port);
+    }
+    world.table->pfnClosePort(port);
+    luma::spooler::Spooler::Instance().ForgetJob(jobId);
+    return 0;
+}
