@@ -102,8 +102,13 @@ BOOL WriteModelDefaults(DriverDevMode& record) {
 bool CanBeMadeConsistent(const DriverDevMode& record) {
     const auto model = LoadModelRecord(record.dmPrivate.modelNumber);
     if (!model || !ModelListsPaper(*model, record.dmPrivate.paperCode)) return false;
+    // No merge repairs these two when the incoming record does not carry
+    // valid ones, so a stored record must already hold them.
+    const SHORT orientation = record.dmPublic.dmOrientation;
+    if (orientation != DMORIENT_PORTRAIT && orientation != DMORIENT_LANDSCAPE) return false;
+    if (record.dmPublic.dmCopies < 1 || record.dmPublic.dmCopies > model->MaxCopies()) return false;
     const auto paper = LoadPaperRecord(record.dmPrivate.paperCode);
-    return paper && paper->EntryCount() > 0;
+    return paper && paper->EntryCount() > 0 && paper->Code() == record.dmPublic.dmPaperSize;
 }
 
 BOOL LoadDefaults(DriverDevMode& record, HANDLE printer) {

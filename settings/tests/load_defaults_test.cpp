@@ -100,7 +100,8 @@ TEST_F(LoadDefaultsTest, AStoredOwnRecordComesBackByteForByte) {
     stored.dmPrivate.pageWidthDots = 7;
     stored.dmPrivate.sharpness = 9;
     stored.dmPublic.dmFields = 0x12345678;
-    stored.dmPublic.dmCopies = 999;
+    stored.dmPublic.dmCopies = 240;
+    stored.dmPublic.dmOrientation = 2;
     HANDLE printer = Printer(u"Mine", kScsiDriver, Bytes(stored));
     DriverDevMode record;
     ASSERT_TRUE(LoadDefaults(record, printer));
@@ -151,7 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Records that cannot be made consistent with the tables.
         StoredCase{"unknownPaper", [](DriverDevMode& r) { r.dmPrivate.paperCode = 999; }, 2368},
         StoredCase{"unknownModel", [](DriverDevMode& r) { r.dmPrivate.modelNumber = 3; }, 2368},
-        StoredCase{"modelZero", [](DriverDevMode& r) { r.dmPrivate.modelNumber = 0; }, 2368}),
+        StoredCase{"modelZero", [](DriverDevMode& r) { r.dmPrivate.modelNumber = 0; }, 2368},
+        StoredCase{"paperSizeOfAnotherPaper", [](DriverDevMode& r) { r.dmPublic.dmPaperSize = 292; }, 2368},
+        StoredCase{"orientation3", [](DriverDevMode& r) { r.dmPublic.dmOrientation = 3; }, 2368},
+        StoredCase{"copies0", [](DriverDevMode& r) { r.dmPublic.dmCopies = 0; }, 2368},
+        StoredCase{"copies241", [](DriverDevMode& r) { r.dmPublic.dmCopies = 241; }, 2368}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadDefaultsTest, AnUnknownDriverNameFailsWithModelOneAndNoPaper) {
