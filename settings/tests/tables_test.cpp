@@ -16,10 +16,13 @@
 
 LUMA_DECLARE_RESOURCES(lumarender);
 LUMA_DECLARE_RESOURCES(lumaui);
+LUMA_DECLARE_RESOURCES(lumaport);
+LUMA_DECLARE_RESOURCES(lumalangmon);
 
 namespace luma::settings {
 namespace {
 using namespace testing;
+using namespace std::string_view_literals;
 
 std::vector<int> WordsOf(HMODULE module, int type, int id) {
     ULONG size = 0;
@@ -213,6 +216,24 @@ TEST(ShippedStrings, TheUserInterfaceHasTheSameTextInEnglishAndJapanese) {
     // The rendering plug-in's single table is language-neutral.
     for (const StringCase& c : kPlugInStrings)
         EXPECT_EQ(StringInLanguage(luma_resources_lumarender, c.id, 0), c.text) << c.id;
+}
+
+// The SCSI port monitor compares strings 16, 17, ... with the printer's
+// INQUIRY identity: only 16 exists, in both languages.
+TEST(ShippedStrings, ThePortMonitorCarriesTheScsiIdentityOnly) {
+    for (std::uint32_t language : {0x0409u, 0x0411u}) {
+        EXPECT_EQ(StringInLanguage(luma_resources_lumaport, 16, language),
+                  std::u16string(u"VELDR   LUMETRA         "));
+        const auto next = StringInLanguage(luma_resources_lumaport, 17, language);
+        EXPECT_TRUE(!next || next->empty());
+    }
+    EXPECT_EQ(u"VELDR   LUMETRA         "sv.size(), 24u);
+    // The language monitor identifies the printer by its device ID instead.
+    for (std::uint32_t language : {0u, 0x0409u, 0x0411u})
+        for (int id : {16, 17, 800, 801}) {
+            const auto text = StringInLanguage(luma_resources_lumalangmon, id, language);
+            EXPECT_TRUE(!text || text->empty()) << id;
+        }
 }
 
 TEST(ShippedStrings, TheLanguageChoiceDoesNotChangeTheModelNames) {
