@@ -231,9 +231,9 @@ TEST(LptPrinterTest, WPortraitExamplePrintsWithItsSettings) {
 
     std::size_t colourBands = 0, zeroRuns = 0;
     for (const auto& r : trace->Records()) {
-        if (r["kind"] == "block" && r["command"] == "colour band") ++colourBands;
-        if (r["kind"] == "bytes" && r["zero"] == true) ++zeroRuns;
-        EXPECT_NE(r["command"], "unknown") << r.dump();
+        if (r["kind"] == "block" && r.value("command", "") == "colour band") ++colourBands;
+        if (r["kind"] == "bytes" && r.value("zero", false)) ++zeroRuns;
+        EXPECT_NE(r.value("command", ""), "unknown") << r.dump();
     }
     EXPECT_EQ(colourBands, 16u);
     EXPECT_EQ(zeroRuns, 2u) << "the zero block before the page and the 512 bytes after it";
