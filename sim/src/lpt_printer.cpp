@@ -442,8 +442,8 @@ void LptPrinter::AnswerStatusRequest(std::span<const std::uint8_t, kBlockSize>) 
     if (auto fault = faults_.NextReply(counters_, afterDeviceId)) {
         silent = fault->silent;
         reply = std::move(fault->bytes);
-    } else if (busyRemaining_ > 0) {
-        --busyRemaining_;
+    } else if (busyRemaining_ > 0 || printing_.Busy()) {
+        if (busyRemaining_ > 0) --busyRemaining_;
         reply = StatusReply(kStatusBusy);
     } else {
         reply = StatusReply(kStatusReady);
@@ -477,6 +477,7 @@ void LptPrinter::Print(const char* command) {
     sheet_ = Sheet();
     ++counters_.prints;
     busyRemaining_ = scenario_.busyRepliesAfterPrint;
+    printing_.Start(scenario_.busyMsAfterPrint);
     TraceRecord({{"kind", "print"}, {"command", command}, {"printed", true}, {"sheet", counters_.prints}});
 }
 

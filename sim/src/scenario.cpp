@@ -172,6 +172,7 @@ void ParseScsi(const json& s, ScsiScenario& out) {
     }
     Read(s, "freeMemory", out.freeMemory, where);
     Read(s, "busyPollsAfterPrint", out.busyPollsAfterPrint, where);
+    Read(s, "busyMsAfterPrint", out.busyMsAfterPrint, where);
     if (s.contains("faults")) {
         if (!s.at("faults").is_array()) Fail(where + ".faults", "expected an array");
         std::size_t i = 0;
@@ -191,6 +192,7 @@ void ParseLpt(const json& l, LptScenario& out) {
     }
     out.ecp = l.value("ecp", out.ecp);
     Read(l, "busyRepliesAfterPrint", out.busyRepliesAfterPrint, where);
+    Read(l, "busyMsAfterPrint", out.busyMsAfterPrint, where);
     if (l.contains("faults")) {
         if (!l.at("faults").is_array()) Fail(where + ".faults", "expected an array");
         std::size_t i = 0;

@@ -171,7 +171,7 @@ ScsiOutcome ScsiPrinter::ModeSense(std::span<const std::uint8_t> cdb, std::span<
     auto page = pages_.Current(code);
     if (code == kPageImageSize) {
         WriteBe32(page, scsi::kFreeMemoryOffset, scenario_.freeMemory);
-        bool busy = busyFault;
+        bool busy = busyFault || printing_.Busy();
         if (!busy && busyRemaining_ > 0) {
             --busyRemaining_;
             busy = true;
@@ -247,8 +247,8 @@ ScsiOutcome ScsiPrinter::WriteSharpnessBlock(std::span<const std::uint8_t> cdb, 
 }
 
 ScsiOutcome ScsiPrinter::StartPrint() {
-    if (busyRemaining_ > 0) {
-        --busyRemaining_;
+    if (busyRemaining_ > 0 || printing_.Busy()) {
+        if (busyRemaining_ > 0) --busyRemaining_;
         ScsiOutcome busy;
         busy.scsiStatus = devices::kScsiStatusBusy;
         return busy;
@@ -276,6 +276,7 @@ ScsiOutcome ScsiPrinter::StartPrint() {
     ++prints_;
     pageDone_ = true;
     busyRemaining_ = scenario_.busyPollsAfterPrint;
+    printing_.Start(scenario_.busyMsAfterPrint);
     return Good();
 }
 

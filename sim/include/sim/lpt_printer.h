@@ -15,6 +15,7 @@
 #include "sim/parameter_pages.h"
 #include "sim/print_output.h"
 #include "sim/print_settings.h"
+#include "sim/print_timer.h"
 #include "sim/scenario.h"
 #include "sim/sheet.h"
 #include "sim/trace.h"
@@ -81,6 +82,7 @@ private:
     bool present_ = true;
     bool afterDeviceId_ = false;
     std::uint32_t busyRemaining_ = 0;
+    PrintTimer printing_;
     std::deque<std::uint8_t> replies_;
 
     BlockStreamReader reader_;

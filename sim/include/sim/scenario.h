@@ -7,13 +7,15 @@
 //     "address": {"port": 0, "path": 0, "target": 4},
 //     "capabilities": {"maximumTransferLength": 65536, "maximumPhysicalPages": 17, "alignmentMask": 0},
 //     "freeMemory": 33554432,
-//     "busyPollsAfterPrint": 0,
+//     "busyPollsAfterPrint": 0,       (MODE SENSE answers with the busy bit after a print)
+//     "busyMsAfterPrint": 0,          (milliseconds busy after a print, on the platform clock)
 //     "faults": [ {"kind": "sense", "sense": "0x9202", "afterPrints": 1, "untilRetry": true} ]
 //   },
 //   "lpt": {
 //     "deviceId": "MFG:VELDRAN;MDL:LUMETRA;CMD:VELDRAN;",    (null: the printer gives no device ID)
 //     "ecp": true,
-//     "busyRepliesAfterPrint": 0,
+//     "busyRepliesAfterPrint": 0,     (busy replies after a print)
+//     "busyMsAfterPrint": 0,
 //     "faults": [ {"kind": "status", "code": "029202", "atRequest": 3, "count": 2} ]
 //   }
 // }
@@ -97,6 +99,7 @@ struct ScsiScenario {
     devices::ScsiAdapterCapabilities capabilities{};
     std::uint32_t freeMemory = 32u * 1024 * 1024;
     std::uint32_t busyPollsAfterPrint = 0;
+    std::uint32_t busyMsAfterPrint = 0;  // on the platform clock
     std::vector<ScsiFault> faults;
 };
 
@@ -119,6 +122,7 @@ struct LptScenario {
     std::optional<std::string> deviceId = std::string(kDefaultDeviceId);
     bool ecp = true;
     std::uint32_t busyRepliesAfterPrint = 0;
+    std::uint32_t busyMsAfterPrint = 0;  // on the platform clock
     std::vector<LptFault> faults;
 };
 

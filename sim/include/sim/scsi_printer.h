@@ -11,6 +11,7 @@
 #include "sim/parameter_pages.h"
 #include "sim/print_output.h"
 #include "sim/print_settings.h"
+#include "sim/print_timer.h"
 #include "sim/scenario.h"
 #include "sim/scsi_fault_schedule.h"
 #include "sim/sheet.h"
@@ -68,6 +69,7 @@ private:
     std::uint64_t commands_ = 0;
     std::uint64_t prints_ = 0;
     std::uint32_t busyRemaining_ = 0;
+    PrintTimer printing_;
     bool pageDone_ = true;  // the next page setup starts from scratch
     ParameterPages pages_;
     LookupTables lookupTables_;
