@@ -50,14 +50,16 @@ void RequireConsistent(const DriverDevMode& w) {
     const auto model = LoadModelRecord(w.dmPrivate.modelNumber);
     Require(model.has_value());
     bool listed = false;
-    for (std::size_t i = 0; i < model->PaperCount(); ++i) listed |= model->PaperCode(i) == w.dmPrivate.paperCode;
+    for (std::size_t i = 0; i < model->PaperCount(); ++i)
+        listed |= model->PaperCode(i) == w.dmPrivate.paperCode;
     Require(listed);
     const auto paper = LoadPaperRecord(w.dmPrivate.paperCode);
     Require(paper && paper->Code() == w.dmPublic.dmPaperSize);
     Require(FindResolutionEntry(*paper, w.dmPublic.dmPrintQuality, w.dmPublic.dmYResolution) >= 0);
     Require(w.dmPublic.dmOrientation == 1 || w.dmPublic.dmOrientation == 2);
     Require(w.dmPublic.dmCopies >= 1 && w.dmPublic.dmCopies <= model->MaxCopies());
-    Require(w.dmPublic.dmDefaultSource == 1 && w.dmPublic.dmColor == 2 && w.dmPublic.dmTTOption == 1);
+    Require(w.dmPublic.dmDefaultSource == 1 && w.dmPublic.dmColor == 2 &&
+            w.dmPublic.dmTTOption == 1);
 }
 
 }  // namespace
@@ -68,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An exact-size copy, so that any read past the caller's bytes is caught.
     std::vector<std::uint8_t> bytes(data + 1, data + size);
     const void* record = bytes.empty() ? nullptr : bytes.data();
-    HANDLE printer = Printer((mode & 1) ? u"VELDRAN LUMETRA-DX(LPT/USB)" : u"VELDRAN LUMETRA-DX(SCSI)");
+    HANDLE printer =
+        Printer((mode & 1) ? u"VELDRAN LUMETRA-DX(LPT/USB)" : u"VELDRAN LUMETRA-DX(SCSI)");
 
     switch ((mode >> 1) % 4) {
         case 0: {  // a job's record merged into fresh defaults
@@ -80,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 1: {  // the printer's stored record
             auto& spooler = luma::spooler::Spooler::Instance();
-            const std::u16string name = (mode & 1) ? u"VELDRAN LUMETRA-DX(LPT/USB)" : u"VELDRAN LUMETRA-DX(SCSI)";
+            const std::u16string name =
+                (mode & 1) ? u"VELDRAN LUMETRA-DX(LPT/USB)" : u"VELDRAN LUMETRA-DX(SCSI)";
             spooler.SetPrinterDevMode(name, bytes);
             DriverDevMode w;
             if (LoadDefaults(w, printer)) {
@@ -102,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto entry = FindStringInBlock(record, bytes.size(), mode >> 3);
             if (entry) {
                 const auto* begin = static_cast<const std::uint8_t*>(record);
-                Require(entry->units >= begin && entry->units + entry->count * 2 <= begin + bytes.size());
+                Require(entry->units >= begin &&
+                        entry->units + entry->count * 2 <= begin + bytes.size());
             }
             break;
         }

@@ -39,7 +39,8 @@ void WriteWhole(const std::filesystem::path& path, const void* data, std::size_t
     partial += ".partial";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)) ||
+        if (!out ||
+            !out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)) ||
             !out.flush()) {
             std::error_code ignored;
             std::filesystem::remove(partial, ignored);
@@ -62,7 +63,8 @@ void RunDefaults(const DefaultsOptions& options, const HostContext& context) {
     const luma::settings::DriverDevMode record = BuildDefaultRecord(model, name);
     if (options.output.empty() || options.output == "-") {
         if (isatty(STDOUT_FILENO))
-            throw CommandError("the record is binary: name a file with -o FILE, or redirect the output");
+            throw CommandError(
+                "the record is binary: name a file with -o FILE, or redirect the output");
         std::cout.write(reinterpret_cast<const char*>(&record), sizeof record);
         std::cout.flush();
         if (!std::cout) throw CommandError("cannot write the record to the standard output");
@@ -71,7 +73,8 @@ void RunDefaults(const DefaultsOptions& options, const HostContext& context) {
     WriteWhole(options.output, &record, sizeof record);
     if (!context.quiet)
         std::cerr << "wrote " << sizeof record << " bytes: the default settings of "
-                  << (model == 1 ? "a SCSI" : "an LPT/USB") << " printer, to " << options.output << "\n";
+                  << (model == 1 ? "a SCSI" : "an LPT/USB") << " printer, to " << options.output
+                  << "\n";
 }
 
 std::vector<std::uint8_t> ReadRecordFile(const std::filesystem::path& path) {
@@ -86,9 +89,9 @@ std::vector<std::uint8_t> ReadRecordFile(const std::filesystem::path& path) {
     if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
         throw CommandError(path.string() + ": cannot read the file");
     if (bytes.size() < sizeof(DEVMODEW))
-        throw CommandError(path.string() + ": not a settings record (" + std::to_string(bytes.size()) +
-                           " bytes; even the public header has " + std::to_string(sizeof(DEVMODEW)) +
-                           ")");
+        throw CommandError(path.string() + ": not a settings record (" +
+                           std::to_string(bytes.size()) + " bytes; even the public header has " +
+                           std::to_string(sizeof(DEVMODEW)) + ")");
     return bytes;
 }
 
@@ -106,7 +109,8 @@ void RunShow(const ShowOptions& options) {
 }  // namespace
 
 CLI::App& DevmodeCommand(CLI::App& app) {
-    const auto existing = app.get_subcommands([](CLI::App* sub) { return sub->get_name() == "devmode"; });
+    const auto existing =
+        app.get_subcommands([](CLI::App* sub) { return sub->get_name() == "devmode"; });
     if (!existing.empty()) return *existing.front();
     CLI::App* devmode = app.add_subcommand("devmode", "make and show settings records");
     devmode->require_subcommand(1);
@@ -128,7 +132,8 @@ void AddDevmodeCommand(CLI::App& app, HostContext& context) {
     make->callback([defaults, &context] { RunDefaults(*defaults, context); });
 
     auto show = std::make_shared<ShowOptions>();
-    CLI::App* list = devmode.add_subcommand("show", "print every field of a settings record by name");
+    CLI::App* list =
+        devmode.add_subcommand("show", "print every field of a settings record by name");
     list->add_option("file", show->file, "the record file")->required();
     list->add_flag("--json", show->json, "JSON with every field");
     list->callback([show] { RunShow(*show); });

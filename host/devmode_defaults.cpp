@@ -25,7 +25,8 @@ std::u16string ModelDriverName(int modelNumber) {
     return std::u16string(name.Text(), name.Length());
 }
 
-luma::settings::DriverDevMode BuildDefaultRecord(int modelNumber, const std::u16string& printerName) {
+luma::settings::DriverDevMode BuildDefaultRecord(int modelNumber,
+                                                 const std::u16string& printerName) {
     const std::u16string driver = ModelDriverName(modelNumber);
     const std::u16string name = printerName.empty() ? driver : printerName;
 
@@ -37,13 +38,15 @@ luma::settings::DriverDevMode BuildDefaultRecord(int modelNumber, const std::u16
     printer.name = name;
     printer.driverName = driver;
     printer.portName = modelNumber == 1 ? u"SCSI" : u"USB001";
-    if (!spooler.AddPrinter(printer)) throw CommandError("cannot set up a printer named \"" + luma::ToUtf8(name) + "\"");
+    if (!spooler.AddPrinter(printer))
+        throw CommandError("cannot set up a printer named \"" + luma::ToUtf8(name) + "\"");
 
     luma::settings::SettingsHolder holder;
     if (!holder.OpenForName(RenderResourceModule(), name.c_str()) || !holder.LoadDefaults()) {
         const DWORD error = GetLastError();
         spooler.Reset();
-        throw CommandError("cannot form the default settings record (error " + std::to_string(error) + ")");
+        throw CommandError("cannot form the default settings record (error " +
+                           std::to_string(error) + ")");
     }
     luma::settings::DriverDevMode record = *holder.Record();
     holder.Release();

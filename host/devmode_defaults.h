@@ -18,6 +18,7 @@ std::u16string ModelDriverName(int modelNumber);
 
 // An empty printer name names the printer after its driver. Throws
 // CommandError when the record cannot be formed.
-luma::settings::DriverDevMode BuildDefaultRecord(int modelNumber, const std::u16string& printerName);
+luma::settings::DriverDevMode BuildDefaultRecord(int modelNumber,
+                                                 const std::u16string& printerName);
 
 }  // namespace lumetra

@@ -16,11 +16,15 @@ constexpr std::size_t Priv(std::size_t fieldOffset) {
     return offsetof(DriverDevMode, dmPrivate) + fieldOffset;
 }
 
-#define PUBLIC(field, kind) \
-    DevmodeField{#field, Pub(offsetof(DEVMODEW, field)), sizeof(DEVMODEW::field), FieldKind::kind, false}
-#define PRIVATE(field, kind)                                                                   \
-    DevmodeField{#field, Priv(offsetof(PrivateDevMode, field)), sizeof(PrivateDevMode::field), \
-                 FieldKind::kind, true}
+#define PUBLIC(field, kind)                                                                     \
+    DevmodeField {                                                                              \
+#field, Pub(offsetof(DEVMODEW, field)), sizeof(DEVMODEW::field), FieldKind::kind, false \
+    }
+#define PRIVATE(field, kind)                                                          \
+    DevmodeField {                                                                    \
+#field, Priv(offsetof(PrivateDevMode, field)), sizeof(PrivateDevMode::field), \
+            FieldKind::kind, true                                                     \
+    }
 
 }  // namespace
 

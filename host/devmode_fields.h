@@ -11,12 +11,12 @@
 namespace lumetra {
 
 enum class FieldKind {
-    Text32,   // 32 UTF-16 units, terminated only when shorter
-    Word,     // unsigned 16-bit
-    Short,    // signed 16-bit
-    Dword,    // unsigned 32-bit
+    Text32,  // 32 UTF-16 units, terminated only when shorter
+    Word,    // unsigned 16-bit
+    Short,   // signed 16-bit
+    Dword,   // unsigned 32-bit
     Byte,
-    Bytes,    // reserved bytes, shown as a list
+    Bytes,  // reserved bytes, shown as a list
     ToneCurveSet,
     ColorAdjust,
 };

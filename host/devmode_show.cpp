@@ -28,10 +28,10 @@ std::string Hex(std::uint32_t value, int digits) {
 
 std::string FieldFlags(std::uint32_t fields) {
     static const std::pair<std::uint32_t, const char*> kNames[] = {
-        {0x1, "ORIENTATION"}, {0x2, "PAPERSIZE"},     {0x4, "PAPERLENGTH"}, {0x8, "PAPERWIDTH"},
-        {0x10, "SCALE"},      {0x100, "COPIES"},      {0x200, "DEFAULTSOURCE"},
-        {0x400, "PRINTQUALITY"}, {0x800, "COLOR"},    {0x1000, "DUPLEX"},
-        {0x2000, "YRESOLUTION"}, {0x4000, "TTOPTION"}, {0x8000, "COLLATE"}};
+        {0x1, "ORIENTATION"}, {0x2, "PAPERSIZE"}, {0x4, "PAPERLENGTH"},     {0x8, "PAPERWIDTH"},
+        {0x10, "SCALE"},      {0x100, "COPIES"},  {0x200, "DEFAULTSOURCE"}, {0x400, "PRINTQUALITY"},
+        {0x800, "COLOR"},     {0x1000, "DUPLEX"}, {0x2000, "YRESOLUTION"},  {0x4000, "TTOPTION"},
+        {0x8000, "COLLATE"}};
     std::string names;
     std::uint32_t rest = fields;
     for (const auto& [bit, name] : kNames)
@@ -68,7 +68,8 @@ std::string Meaning(const std::string& name, long value) {
     if (name == "density") return pick({{0, "High Contrast"}, {1, "Photo"}, {-1, "not offered"}});
     if (name == "printingMode") return pick({{0, "Normal"}, {1, "ID"}});
     if (name == "commandSet")
-        return pick({{0, "SCSI command set"}, {1, "64-byte blocks"}, {2, "64-byte blocks with offset"}});
+        return pick(
+            {{0, "SCSI command set"}, {1, "64-byte blocks"}, {2, "64-byte blocks with offset"}});
     if (name == "printMethod")
         return pick({{0, "colour sublimation"}, {1, "monochrome thermal"}, {-1, "not offered"}});
     if (name == "methodOption") return pick({{-1, "not offered"}});
@@ -104,14 +105,15 @@ std::string CurveSummary(const Curve& c) {
         } else {
             out << c.count << " points";
             const int shown = c.count > 8 ? 6 : c.count;
-            for (int i = 0; i < shown; ++i) out << " (" << c.inputs[i] << "," << c.outputs[i] << ")";
+            for (int i = 0; i < shown; ++i)
+                out << " (" << c.inputs[i] << "," << c.outputs[i] << ")";
             if (shown < c.count)
                 out << " ... (" << c.inputs[c.count - 1] << "," << c.outputs[c.count - 1] << ")";
         }
         out << "; single point (" << c.pointInput << "," << c.pointOutput << ") unused";
     } else {
-        out << "power curve through (" << c.pointInput << "," << c.pointOutput << "); "
-            << c.count << " stored points unused";
+        out << "power curve through (" << c.pointInput << "," << c.pointOutput << "); " << c.count
+            << " stored points unused";
     }
     return out.str();
 }
@@ -146,11 +148,16 @@ std::vector<std::string> ColorAdjustLines(std::span<const std::uint8_t> bytes, s
 
 long NumericValue(const DevmodeField& f, std::span<const std::uint8_t> bytes) {
     switch (f.kind) {
-        case FieldKind::Word: return ReadWord(bytes, f.offset);
-        case FieldKind::Short: return ReadShort(bytes, f.offset);
-        case FieldKind::Dword: return static_cast<long>(ReadDword(bytes, f.offset));
-        case FieldKind::Byte: return bytes[f.offset];
-        default: return 0;
+        case FieldKind::Word:
+            return ReadWord(bytes, f.offset);
+        case FieldKind::Short:
+            return ReadShort(bytes, f.offset);
+        case FieldKind::Dword:
+            return static_cast<long>(ReadDword(bytes, f.offset));
+        case FieldKind::Byte:
+            return bytes[f.offset];
+        default:
+            return 0;
     }
 }
 
@@ -180,16 +187,20 @@ std::string FormatDevmodeTable(std::span<const std::uint8_t> bytes) {
         std::string value;
         std::vector<std::string> more;
         switch (f.kind) {
-            case FieldKind::Text32: value = "\"" + ReadText32(bytes, f.offset) + "\""; break;
+            case FieldKind::Text32:
+                value = "\"" + ReadText32(bytes, f.offset) + "\"";
+                break;
             case FieldKind::Dword:
                 if (std::string(f.name) == "dmFields")
-                    value = Hex(ReadDword(bytes, f.offset), 8) + "  " + FieldFlags(ReadDword(bytes, f.offset));
+                    value = Hex(ReadDword(bytes, f.offset), 8) + "  " +
+                            FieldFlags(ReadDword(bytes, f.offset));
                 else
                     value = std::to_string(ReadDword(bytes, f.offset));
                 break;
             case FieldKind::Word:
                 value = std::to_string(ReadWord(bytes, f.offset));
-                if (std::string(f.name) == "dmSpecVersion" || std::string(f.name) == "dmDriverVersion")
+                if (std::string(f.name) == "dmSpecVersion" ||
+                    std::string(f.name) == "dmDriverVersion")
                     value = Hex(ReadWord(bytes, f.offset), 3);
                 break;
             case FieldKind::Short:
@@ -230,11 +241,15 @@ nlohmann::ordered_json DevmodeToJson(std::span<const std::uint8_t> bytes) {
     for (const DevmodeField& f : DevmodeFields()) {
         if (!Present(f, bytes.size())) continue;
         switch (f.kind) {
-            case FieldKind::Text32: doc[f.name] = ReadText32(bytes, f.offset); break;
+            case FieldKind::Text32:
+                doc[f.name] = ReadText32(bytes, f.offset);
+                break;
             case FieldKind::Word:
             case FieldKind::Short:
             case FieldKind::Dword:
-            case FieldKind::Byte: doc[f.name] = NumericValue(f, bytes); break;
+            case FieldKind::Byte:
+                doc[f.name] = NumericValue(f, bytes);
+                break;
             case FieldKind::Bytes: {
                 auto list = nlohmann::ordered_json::array();
                 for (std::size_t i = 0; i < f.size; ++i) list.push_back(bytes[f.offset + i]);
@@ -266,13 +281,11 @@ nlohmann::ordered_json DevmodeToJson(std::span<const std::uint8_t> bytes) {
                     return nlohmann::ordered_json::array(
                         {ReadShort(bytes, at), ReadShort(bytes, at + 2), ReadShort(bytes, at + 4)});
                 };
-                doc[f.name] = {{"adjust", bytes[f.offset]},
-                               {"gammaSame", bytes[f.offset + 1]},
-                               {"contrastSame", bytes[f.offset + 2]},
-                               {"brightnessSame", bytes[f.offset + 3]},
-                               {"gamma", rgb(f.offset + 4)},
-                               {"contrast", rgb(f.offset + 10)},
-                               {"brightness", rgb(f.offset + 16)}};
+                doc[f.name] = {
+                    {"adjust", bytes[f.offset]},           {"gammaSame", bytes[f.offset + 1]},
+                    {"contrastSame", bytes[f.offset + 2]}, {"brightnessSame", bytes[f.offset + 3]},
+                    {"gamma", rgb(f.offset + 4)},          {"contrast", rgb(f.offset + 10)},
+                    {"brightness", rgb(f.offset + 16)}};
                 break;
             }
         }

@@ -52,21 +52,21 @@ struct PrivateDevMode {
     SHORT sharpness;        // 0 soft, 1 normal, 2 hard, 3 user definition
     SHORT sharpnessCoefficient;
     SHORT sharpnessOffset;
-    SHORT density;          // 0 high contrast, 1 photo, -1 not offered
-    SHORT printingMode;     // 0 normal, 1 ID
-    SHORT commandSet;       // CommandSetScsi, CommandSetBlock, CommandSetBlockOffset
-    SHORT printMethod;      // -1 when the model does not offer it
-    SHORT methodOption;     // travels with printMethod
-    SHORT halfTurn;         // derived: 1 = landscape pages go out turned by a half turn
-    SHORT presetCutCount;   // derived: preset multi-cut choices beyond "no cut"
+    SHORT density;         // 0 high contrast, 1 photo, -1 not offered
+    SHORT printingMode;    // 0 normal, 1 ID
+    SHORT commandSet;      // CommandSetScsi, CommandSetBlock, CommandSetBlockOffset
+    SHORT printMethod;     // -1 when the model does not offer it
+    SHORT methodOption;    // travels with printMethod
+    SHORT halfTurn;        // derived: 1 = landscape pages go out turned by a half turn
+    SHORT presetCutCount;  // derived: preset multi-cut choices beyond "no cut"
     // The colour engine owns the layout of these two; here they are bytes so
     // that the record does not depend on it.
     BYTE toneCurves[kToneCurveSetSize];
     BYTE colorAdjust[kColorAdjustSize];
     BYTE reserved1;
-    SHORT customCutLimit;   // derived: most cuts the custom cut dialog allows
+    SHORT customCutLimit;  // derived: most cuts the custom cut dialog allows
     SHORT cutCount;
-    SHORT cutPosition1;     // tenths of a millimetre from the leading edge, cumulative
+    SHORT cutPosition1;  // tenths of a millimetre from the leading edge, cumulative
     SHORT cutPosition2;
     SHORT cutPosition3;
     SHORT multiCutSelection;  // 0 none, 1 two parts, 2 three parts, negative: custom

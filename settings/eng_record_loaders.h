@@ -10,7 +10,7 @@
 namespace luma::settings {
 
 class EngModelRecordLoader final : public EngResourceLoader {
-public:
+  public:
     EngModelRecordLoader(HANDLE module, int modelNumber);
     BOOL Load(int modelNumber) override;
     // Empty when absent or malformed.
@@ -18,7 +18,7 @@ public:
 };
 
 class EngPaperRecordLoader final : public EngResourceLoader {
-public:
+  public:
     EngPaperRecordLoader(HANDLE module, int paperCode);
     BOOL Load(int paperCode) override;
     std::optional<PaperRecord> Record() const;

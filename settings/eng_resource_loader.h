@@ -14,7 +14,7 @@ HANDLE SettingsModule();
 void SetSettingsModule(HANDLE module);
 
 class EngResourceLoader {
-public:
+  public:
     EngResourceLoader(HANDLE module, int type);
     EngResourceLoader(const EngResourceLoader&) = delete;
     EngResourceLoader& operator=(const EngResourceLoader&) = delete;
@@ -29,14 +29,14 @@ public:
     ULONG Size() const { return size_; }
     const void* Data() const { return data_; }
 
-protected:
+  protected:
     BOOL LoadId(int id);
     void Forget() {
         data_ = nullptr;
         size_ = 0;
     }
 
-private:
+  private:
     int type_;
     ULONG size_ = 0;
     const void* data_ = nullptr;

@@ -19,8 +19,7 @@ BOOL EngStringLoader::Load(int stringId) {
     const auto entry = FindStringInBlock(Data(), Size(), StringBlockIndex(id));
     Forget();
     if (!entry) return FALSE;
-    auto* buffer =
-        static_cast<LPWSTR>(GlobalAlloc(GPTR, (entry->count + 1) * sizeof(WCHAR)));
+    auto* buffer = static_cast<LPWSTR>(GlobalAlloc(GPTR, (entry->count + 1) * sizeof(WCHAR)));
     if (!buffer) return FALSE;
     if (entry->count) std::memcpy(buffer, entry->units, entry->count * sizeof(WCHAR));
     text_ = buffer;

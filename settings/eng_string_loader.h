@@ -6,7 +6,7 @@
 namespace luma::settings {
 
 class EngStringLoader final : public EngResourceLoader {
-public:
+  public:
     explicit EngStringLoader(HANDLE module);
     ~EngStringLoader() override;
 
@@ -19,7 +19,7 @@ public:
     LPCWSTR Text() const { return text_; }
     std::size_t Length() const { return length_; }
 
-private:
+  private:
     LPWSTR text_ = nullptr;
     std::size_t length_ = 0;
 };

@@ -75,8 +75,8 @@ BOOL WriteModelDefaults(DriverDevMode& record) {
     DEVMODEW& dm = record.dmPublic;
     PrivateDevMode& p = record.dmPrivate;
     const auto model = LoadModelRecord(p.modelNumber);
-    const auto paper = model && model->PaperCount() ? LoadPaperRecord(model->PaperCode(0))
-                                                    : std::nullopt;
+    const auto paper =
+        model && model->PaperCount() ? LoadPaperRecord(model->PaperCode(0)) : std::nullopt;
     if (!paper) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return FALSE;

@@ -16,10 +16,10 @@ namespace luma::settings {
 //
 // A stored record with the own header is taken byte for byte, unless it
 // cannot be made consistent (its model has no table, its paper is none of
-// that model's papers or dmPaperSize is not that paper's code, its orientation is neither portrait nor landscape, or
-// its copy count is outside the model's limit); such a record is ignored like
-// a foreign one. A resolution outside the paper's entries is kept: the next
-// recompute brings it back to the paper's first entry.
+// that model's papers or dmPaperSize is not that paper's code, its orientation is neither portrait
+// nor landscape, or its copy count is outside the model's limit); such a record is ignored like a
+// foreign one. A resolution outside the paper's entries is kept: the next recompute brings it back
+// to the paper's first entry.
 BOOL LoadDefaults(DriverDevMode& record, HANDLE printer);
 
 // Whether a record with the own header names a model and paper the tables know.

@@ -15,7 +15,7 @@ inline constexpr int kModelRecordIdBase = 300;
 inline constexpr std::size_t kModelRecordFixedWords = 10;
 
 class ModelRecord {
-public:
+  public:
     // Empty when the data is too short for its own paper list.
     static std::optional<ModelRecord> FromData(const void* data, std::size_t bytes);
 
@@ -35,7 +35,7 @@ public:
     SHORT Word(std::size_t index) const { return words_.At(index); }
     std::size_t WordCount() const { return words_.Count(); }
 
-private:
+  private:
     explicit ModelRecord(RecordWords words) : words_(words) {}
     RecordWords words_;
 };

@@ -16,7 +16,7 @@ inline constexpr int kPaperRecordIdOffset = 9;
 inline constexpr std::size_t kPaperRecordFixedWords = 13;
 
 class PaperRecord {
-public:
+  public:
     // Empty when the data is too short for its own resolution entries.
     static std::optional<PaperRecord> FromData(const void* data, std::size_t bytes);
 
@@ -37,7 +37,7 @@ public:
     SHORT Word(std::size_t index) const { return words_.At(index); }
     std::size_t WordCount() const { return words_.Count(); }
 
-private:
+  private:
     explicit PaperRecord(RecordWords words) : words_(words) {}
     RecordWords words_;
 };

@@ -11,7 +11,7 @@
 namespace luma::settings {
 
 class RecordWords {
-public:
+  public:
     RecordWords() = default;
     RecordWords(const void* data, std::size_t bytes)
         : data_(static_cast<const BYTE*>(data)), count_(data ? bytes / 2 : 0) {}
@@ -25,7 +25,7 @@ public:
         return value;
     }
 
-private:
+  private:
     const BYTE* data_ = nullptr;
     std::size_t count_ = 0;
 };

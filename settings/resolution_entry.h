@@ -12,7 +12,7 @@ struct ResolutionEntry {
     SHORT heightDots;   // page height in dots, portrait
     SHORT xResolution;  // dots per inch
     SHORT yResolution;
-    SHORT halfTurn;     // 1 = landscape pages go out turned by a half turn
+    SHORT halfTurn;  // 1 = landscape pages go out turned by a half turn
 };
 
 inline constexpr std::size_t kResolutionEntryWords = 5;

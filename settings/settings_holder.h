@@ -11,7 +11,7 @@
 namespace luma::settings {
 
 class SettingsHolder {
-public:
+  public:
     SettingsHolder() = default;
     ~SettingsHolder() { Release(); }
     SettingsHolder(const SettingsHolder&) = delete;
@@ -50,7 +50,7 @@ public:
     bool CallerPrinter() const { return callerPrinter_; }
     bool DefaultsLoaded() const { return defaultsLoaded_; }
 
-private:
+  private:
     BOOL AllocateOwnRecord();
     void FreeOwnRecord();
 

@@ -4,8 +4,7 @@
 
 namespace luma::settings {
 
-std::optional<StringBlockEntry> FindStringInBlock(const void* block, std::size_t bytes,
-                                                  int index) {
+std::optional<StringBlockEntry> FindStringInBlock(const void* block, std::size_t bytes, int index) {
     if (!block || index < 0) return std::nullopt;
     const BYTE* p = static_cast<const BYTE*>(block);
     const BYTE* end = p + bytes;

@@ -23,7 +23,6 @@ struct StringBlockEntry {
 // Entry `index` of a block. Nothing when the block ends before the entry, when
 // the entry's units run past the block's end, or when the entry is empty and
 // ends the block (the platform's way of saying the last string is absent).
-std::optional<StringBlockEntry> FindStringInBlock(const void* block, std::size_t bytes,
-                                                  int index);
+std::optional<StringBlockEntry> FindStringInBlock(const void* block, std::size_t bytes, int index);
 
 }  // namespace luma::settings

@@ -16,8 +16,8 @@ std::optional<PaperRecord> PaperRecord::FromData(const void* data, std::size_t b
     RecordWords words(data, bytes);
     if (words.Count() < kPaperRecordFixedWords) return std::nullopt;
     const SHORT entries = words.At(12);
-    if (entries < 0 || words.Count() < kPaperRecordFixedWords +
-                                           static_cast<std::size_t>(entries) * kResolutionEntryWords)
+    if (entries < 0 || words.Count() < kPaperRecordFixedWords + static_cast<std::size_t>(entries) *
+                                                                    kResolutionEntryWords)
         return std::nullopt;
     return PaperRecord(words);
 }

@@ -160,7 +160,7 @@ ProgramRun RunLumetra(const std::string& arguments) {
 }
 
 class LumetraProgram : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::path(::testing::TempDir()) / "devmode_verb";
         std::filesystem::remove_all(dir_);

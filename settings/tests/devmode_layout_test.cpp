@@ -98,15 +98,14 @@ TEST_P(OwnHeader, OnlyTheFourVersionAndSizeWordsDecide) {
     EXPECT_EQ(HasOwnHeader(record.dmPublic), GetParam().own);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, OwnHeader,
-    ::testing::Values(HeaderCase{"own", 0x401, 0x500, 220, 2148, true},
-                      HeaderCase{"spec400", 0x400, 0x500, 220, 2148, false},
-                      HeaderCase{"driver401", 0x401, 0x401, 220, 2148, false},
-                      HeaderCase{"size156", 0x401, 0x500, 156, 2148, false},
-                      HeaderCase{"extra0", 0x401, 0x500, 220, 0, false},
-                      HeaderCase{"extra2149", 0x401, 0x500, 220, 2149, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, OwnHeader,
+                         ::testing::Values(HeaderCase{"own", 0x401, 0x500, 220, 2148, true},
+                                           HeaderCase{"spec400", 0x400, 0x500, 220, 2148, false},
+                                           HeaderCase{"driver401", 0x401, 0x401, 220, 2148, false},
+                                           HeaderCase{"size156", 0x401, 0x500, 156, 2148, false},
+                                           HeaderCase{"extra0", 0x401, 0x500, 220, 0, false},
+                                           HeaderCase{"extra2149", 0x401, 0x500, 220, 2149, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace luma::settings

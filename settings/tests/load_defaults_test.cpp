@@ -1,5 +1,7 @@
 // The printer's default settings, built from its stored record or from the
 // driver name and the tables.
+#include "settings/load_defaults.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
 #include "settings/eng_resource_loader.h"
-#include "settings/load_defaults.h"
 #include "test_support.h"
 
 namespace luma::settings {
@@ -18,7 +19,7 @@ namespace {
 using namespace testing;
 
 class LoadDefaultsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         luma::spooler::Spooler::Instance().Reset();
         SetSettingsModule(RenderModule());
@@ -80,7 +81,8 @@ TEST_P(FreshDefaultsPerModel, EveryByteIsTheModelsDefault) {
     ASSERT_TRUE(LoadDefaults(record, printer));
     const DriverDevMode expected = ExpectedDefaults(u"Photo printer", GetParam().model);
     EXPECT_EQ(Bytes(record), Bytes(expected));
-    EXPECT_EQ(record.dmPrivate.commandSet, GetParam().model == 1 ? CommandSetScsi : CommandSetBlock);
+    EXPECT_EQ(record.dmPrivate.commandSet,
+              GetParam().model == 1 ? CommandSetScsi : CommandSetBlock);
     EXPECT_EQ(record.dmPublic.dmFields, 0x6F13u);
 }
 
@@ -143,8 +145,10 @@ TEST_P(StoredRecordIgnored, FreshDefaultsAreBuiltInstead) {
 INSTANTIATE_TEST_SUITE_P(
     Records, StoredRecordIgnored,
     ::testing::Values(
-        StoredCase{"driverVersion401", [](DriverDevMode& r) { r.dmPublic.dmDriverVersion = 0x401; }, 2368},
-        StoredCase{"specVersion400", [](DriverDevMode& r) { r.dmPublic.dmSpecVersion = 0x400; }, 2368},
+        StoredCase{"driverVersion401", [](DriverDevMode& r) { r.dmPublic.dmDriverVersion = 0x401; },
+                   2368},
+        StoredCase{"specVersion400", [](DriverDevMode& r) { r.dmPublic.dmSpecVersion = 0x400; },
+                   2368},
         StoredCase{"size156", [](DriverDevMode& r) { r.dmPublic.dmSize = 156; }, 2368},
         StoredCase{"extra2000", [](DriverDevMode& r) { r.dmPublic.dmDriverExtra = 2000; }, 2368},
         StoredCase{"shortRecord", [](DriverDevMode&) {}, 1200},
@@ -153,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"unknownPaper", [](DriverDevMode& r) { r.dmPrivate.paperCode = 999; }, 2368},
         StoredCase{"unknownModel", [](DriverDevMode& r) { r.dmPrivate.modelNumber = 3; }, 2368},
         StoredCase{"modelZero", [](DriverDevMode& r) { r.dmPrivate.modelNumber = 0; }, 2368},
-        StoredCase{"paperSizeOfAnotherPaper", [](DriverDevMode& r) { r.dmPublic.dmPaperSize = 292; }, 2368},
+        StoredCase{"paperSizeOfAnotherPaper",
+                   [](DriverDevMode& r) { r.dmPublic.dmPaperSize = 292; }, 2368},
         StoredCase{"orientation3", [](DriverDevMode& r) { r.dmPublic.dmOrientation = 3; }, 2368},
         StoredCase{"copies0", [](DriverDevMode& r) { r.dmPublic.dmCopies = 0; }, 2368},
         StoredCase{"copies241", [](DriverDevMode& r) { r.dmPublic.dmCopies = 241; }, 2368}),
@@ -206,8 +211,7 @@ struct NameCase {
     std::size_t length;
 };
 
-class DeviceNameLength : public LoadDefaultsTest,
-                         public ::testing::WithParamInterface<NameCase> {};
+class DeviceNameLength : public LoadDefaultsTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(DeviceNameLength, AtMost32UnitsAreCopiedWithoutATerminatorWhenFull) {
     std::u16string name;

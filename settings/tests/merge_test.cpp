@@ -15,7 +15,7 @@ namespace {
 using namespace testing;
 
 class MergeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         luma::spooler::Spooler::Instance().Reset();
         SetSettingsModule(RenderModule());
@@ -35,8 +35,8 @@ struct MergeCase {
 // Changes that touch every group at once; the layers that must not take them
 // prove they were not taken.
 void ChangeEverything(DriverDevMode& r) {
-    r.dmPublic.dmFields |= DM_PAPERSIZE | DM_SCALE | DM_PRINTQUALITY | DM_YRESOLUTION |
-                           DM_ORIENTATION | DM_COPIES;
+    r.dmPublic.dmFields |=
+        DM_PAPERSIZE | DM_SCALE | DM_PRINTQUALITY | DM_YRESOLUTION | DM_ORIENTATION | DM_COPIES;
     r.dmPublic.dmPaperSize = 294;
     r.dmPublic.dmScale = 50;
     r.dmPublic.dmOrientation = 2;
@@ -117,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                   156},
         MergeCase{"tooShortForCopies", ChangeEverything, Landscape, 80},
         MergeCase{"tooShortForAnything", ChangeEverything, kNothing, 76},
-        MergeCase{"paperTaken",
-                  [](DriverDevMode& r) { r.dmPublic.dmPaperSize = 294; }, PaperW},
+        MergeCase{"paperTaken", [](DriverDevMode& r) { r.dmPublic.dmPaperSize = 294; }, PaperW},
         MergeCase{"paperWithoutFlagStaysButPrivateSettingsAreTaken",
                   [](DriverDevMode& r) {
                       r.dmPublic.dmFields &= ~DM_PAPERSIZE;
@@ -134,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         MergeCase{"paperNotOfTheModel", [](DriverDevMode& r) { r.dmPublic.dmPaperSize = 300; },
                   kNothing},
-        MergeCase{"paperCodeFieldIsNotRead",
-                  [](DriverDevMode& r) { r.dmPrivate.paperCode = 294; }, kNothing},
+        MergeCase{"paperCodeFieldIsNotRead", [](DriverDevMode& r) { r.dmPrivate.paperCode = 294; },
+                  kNothing},
         MergeCase{"resolution600Stays", [](DriverDevMode& r) { r.dmPublic.dmPrintQuality = 600; },
                   kNothing},
         MergeCase{"resolutionWithoutYFlagTakesTheEntrysY",
@@ -146,10 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kNothing},
         MergeCase{"resolutionWithY300FallsBackToTheXMatch",
                   [](DriverDevMode& r) { r.dmPublic.dmYResolution = 300; }, kNothing},
-        MergeCase{"copies0Stay",
-                  [](DriverDevMode& r) { r.dmPublic.dmCopies = 0; }, kNothing},
-        MergeCase{"copies241Stay",
-                  [](DriverDevMode& r) { r.dmPublic.dmCopies = 241; }, kNothing},
+        MergeCase{"copies0Stay", [](DriverDevMode& r) { r.dmPublic.dmCopies = 0; }, kNothing},
+        MergeCase{"copies241Stay", [](DriverDevMode& r) { r.dmPublic.dmCopies = 241; }, kNothing},
         MergeCase{"copies240Taken", [](DriverDevMode& r) { r.dmPublic.dmCopies = 240; },
                   [](DriverDevMode& w) { w.dmPublic.dmCopies = 240; }},
         MergeCase{"copiesWithoutFlagStay",
@@ -158,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                       r.dmPublic.dmFields &= ~DM_COPIES;
                   },
                   kNothing},
-        MergeCase{"orientation3Stays",
-                  [](DriverDevMode& r) { r.dmPublic.dmOrientation = 3; }, kNothing},
+        MergeCase{"orientation3Stays", [](DriverDevMode& r) { r.dmPublic.dmOrientation = 3; },
+                  kNothing},
         MergeCase{"orientationWithoutFlagStays",
                   [](DriverDevMode& r) {
                       r.dmPublic.dmOrientation = 2;
@@ -293,14 +290,15 @@ class ResolutionSearch : public MergeTest, public ::testing::WithParamInterface<
 TEST_P(ResolutionSearch, XDecidesAndYNarrowsOnlyWhenFlagged) {
     const SearchCase& c = GetParam();
     DriverDevMode working = FreshDefaults(kScsiDriver);
-    SetSettingsModule(ResourceTableBuilder()
-                          .ShippedTables()
-                          .Words(600, 301, {292, 93, 133, 0, 0, 0, 0, 1, 0, 1, 1592, 1112, 4,  //
-                                            10, 20, 300, 300, 0,                               //
-                                            11, 21, 304, 300, 0,                               //
-                                            1112, 1592, 304, 304, 0,                           //
-                                            13, 23, 304, 600, 0})
-                          .Open());
+    SetSettingsModule(
+        ResourceTableBuilder()
+            .ShippedTables()
+            .Words(600, 301, {292,  93,   133, 0,   0, 0, 0, 1, 0, 1, 1592, 1112, 4,  //
+                              10,   20,   300, 300, 0,                                //
+                              11,   21,   304, 300, 0,                                //
+                              1112, 1592, 304, 304, 0,                                //
+                              13,   23,   304, 600, 0})
+            .Open());
     DriverDevMode incoming = working;
     incoming.dmPublic.dmFields = c.fields;
     incoming.dmPublic.dmPrintQuality = c.x;
@@ -314,14 +312,13 @@ TEST_P(ResolutionSearch, XDecidesAndYNarrowsOnlyWhenFlagged) {
 constexpr DWORD kXY = DM_PRINTQUALITY | DM_YRESOLUTION;
 INSTANTIATE_TEST_SUITE_P(
     Entries, ResolutionSearch,
-    ::testing::Values(SearchCase{"exactPair", kXY, 304, 600, 304, 600, 4000},
-                      SearchCase{"exactFirstEntry", kXY, 300, 300, 300, 300, 1000},
-                      SearchCase{"noYMatchTakesTheLastXMatch", kXY, 304, 999, 304, 600, 4000},
-                      SearchCase{"withoutYFlagTheFirstXMatch", DM_PRINTQUALITY, 304, 600, 304, 300,
-                                 2000},
-                      SearchCase{"noXMatchStays", kXY, 600, 600, 304, 304, 3000},
-                      SearchCase{"withoutQualityFlagStays", DM_YRESOLUTION, 300, 300, 304, 304,
-                                 3000}),
+    ::testing::Values(
+        SearchCase{"exactPair", kXY, 304, 600, 304, 600, 4000},
+        SearchCase{"exactFirstEntry", kXY, 300, 300, 300, 300, 1000},
+        SearchCase{"noYMatchTakesTheLastXMatch", kXY, 304, 999, 304, 600, 4000},
+        SearchCase{"withoutYFlagTheFirstXMatch", DM_PRINTQUALITY, 304, 600, 304, 300, 2000},
+        SearchCase{"noXMatchStays", kXY, 600, 600, 304, 304, 3000},
+        SearchCase{"withoutQualityFlagStays", DM_YRESOLUTION, 300, 300, 304, 304, 3000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MergeTest, APaperChangeSearchesTheResolutionOfTheNewPaper) {
@@ -330,8 +327,9 @@ TEST_F(MergeTest, APaperChangeSearchesTheResolutionOfTheNewPaper) {
     DriverDevMode working = FreshDefaults(kScsiDriver);
     SetSettingsModule(ResourceTableBuilder()
                           .ShippedTables()
-                          .Words(600, 303, {294, 158, 233, 0, 0, 0, 0, 0, 2, 3, 1892, 2788, 1,  //
-                                            1866, 2752, 300, 300, 0})
+                          .Words(600, 303,
+                                 {294, 158, 233, 0, 0, 0, 0, 0, 2, 3, 1892, 2788, 1,  //
+                                  1866, 2752, 300, 300, 0})
                           .Open());
     DriverDevMode incoming = working;
     incoming.dmPublic.dmPaperSize = 294;

@@ -1,4 +1,6 @@
 // The fields that follow from paper, orientation and resolution.
+#include "settings/recompute_paper_fields.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include "platform/error.h"
 #include "platform/services/spooler_service.h"
 #include "settings/eng_resource_loader.h"
-#include "settings/recompute_paper_fields.h"
 #include "test_support.h"
 
 namespace luma::settings {
@@ -15,7 +16,7 @@ namespace {
 using namespace testing;
 
 class RecomputeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         luma::spooler::Spooler::Instance().Reset();
         SetSettingsModule(RenderModule());
@@ -85,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
 HMODULE TablesWithOffsetsAndResolutions() {
     return ResourceTableBuilder()
         .ShippedTables()
-        .Words(600, 301, {292, 93, 133, 3, 4, 5, 6, 1, 0, 1, 1592, 1112, 3,  //
-                          1000, 2000, 300, 300, 0,                           //
-                          1112, 1592, 304, 304, 0,                           //
+        .Words(600, 301, {292,  93,   133, 3,   4, 5, 6, 1, 0, 1, 1592, 1112, 3,  //
+                          1000, 2000, 300, 300, 0,                                //
+                          1112, 1592, 304, 304, 0,                                //
                           2224, 3184, 608, 608, 1})
         .Words(600, 302, {293, 4000, 158, 0, 0, 0, 0, 1, 1, 1, 1892, 1268, 0})
         .Open();
@@ -156,12 +157,13 @@ TEST_F(RecomputeTest, APaperThatCannotBeMadeConsistentIsRejectedUnchanged) {
 
 TEST_F(RecomputeTest, PaperLengthsAreSixteenBitProducts) {
     DriverDevMode r = FreshDefaults(kScsiDriver);
-    SetSettingsModule(ResourceTableBuilder()
-                          .Words(600, 301, {292, 4000, 3277, 0, 0, 0, 0, 1, 0, 1, 1592, 1112, 1,
-                                            1112, 1592, 304, 304, 0})
-                          .Open());
+    SetSettingsModule(
+        ResourceTableBuilder()
+            .Words(600, 301,
+                   {292, 4000, 3277, 0, 0, 0, 0, 1, 0, 1, 1592, 1112, 1, 1112, 1592, 304, 304, 0})
+            .Open());
     ASSERT_TRUE(RecomputePaperFields(r));
-    EXPECT_EQ(r.dmPublic.dmPaperWidth, static_cast<SHORT>(-25536));  // 40000 in 16 bits
+    EXPECT_EQ(r.dmPublic.dmPaperWidth, static_cast<SHORT>(-25536));   // 40000 in 16 bits
     EXPECT_EQ(r.dmPublic.dmPaperLength, static_cast<SHORT>(-32766));  // 32770 in 16 bits
 }
 

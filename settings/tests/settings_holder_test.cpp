@@ -1,5 +1,7 @@
 // The settings holder: opening by handle or name, defaults, merge layers and
 // the write-back into a caller's record.
+#include "settings/settings_holder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
 #include "settings/eng_resource_loader.h"
-#include "settings/settings_holder.h"
 #include "test_support.h"
 
 namespace luma::settings {
@@ -16,7 +17,7 @@ namespace {
 using namespace testing;
 
 class HolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         luma::spooler::Spooler::Instance().Reset();
         SetSettingsModule(RenderModule());
@@ -131,17 +132,17 @@ TEST_F(HolderTest, AdoptOutputThenMergeLayersDefaultsOutputAndIncoming) {
     const DriverDevMode defaults = FreshDefaults(kScsiDriver, u"Desk2");
 
     DriverDevMode output = defaults;
-    output.dmPublic.dmPaperSize = 294;  // valid: taken
-    output.dmPublic.dmCopies = 500;     // invalid: the defaults' 1 stays
-    output.dmPublic.dmOrientation = 2;  // valid: taken
-    output.dmPrivate.sharpness = 2;     // taken
-    output.dmPrivate.pageWidthDots = 3; // derived: recomputed
+    output.dmPublic.dmPaperSize = 294;   // valid: taken
+    output.dmPublic.dmCopies = 500;      // invalid: the defaults' 1 stays
+    output.dmPublic.dmOrientation = 2;   // valid: taken
+    output.dmPrivate.sharpness = 2;      // taken
+    output.dmPrivate.pageWidthDots = 3;  // derived: recomputed
 
     DriverDevMode incoming = defaults;
-    incoming.dmPublic.dmPaperSize = 300;   // not a paper of the model: W stays
-    incoming.dmPublic.dmCopies = 3;        // taken
-    incoming.dmPublic.dmOrientation = 3;   // invalid: landscape stays
-    incoming.dmPrivate.sharpness = 0;      // taken
+    incoming.dmPublic.dmPaperSize = 300;  // not a paper of the model: W stays
+    incoming.dmPublic.dmCopies = 3;       // taken
+    incoming.dmPublic.dmOrientation = 3;  // invalid: landscape stays
+    incoming.dmPrivate.sharpness = 0;     // taken
 
     SettingsHolder holder;
     ASSERT_TRUE(holder.OpenForHandle(RenderModule(), printer));

@@ -18,9 +18,9 @@ TEST(StringBlockArithmetic, IdsMapToBlockAndEntry) {
         WORD id;
         int block, index;
     };
-    for (const Case c : {Case{0, 1, 0}, Case{15, 1, 15}, Case{16, 2, 0}, Case{17, 2, 1},
-                         Case{64, 5, 0}, Case{68, 5, 4}, Case{800, 51, 0}, Case{801, 51, 1},
-                         Case{65535, 4096, 15}}) {
+    for (const Case c :
+         {Case{0, 1, 0}, Case{15, 1, 15}, Case{16, 2, 0}, Case{17, 2, 1}, Case{64, 5, 0},
+          Case{68, 5, 4}, Case{800, 51, 0}, Case{801, 51, 1}, Case{65535, 4096, 15}}) {
         EXPECT_EQ(StringBlockId(c.id), c.block) << c.id;
         EXPECT_EQ(StringBlockIndex(c.id), c.index) << c.id;
     }
@@ -68,15 +68,14 @@ TEST_P(StringBlockEntries, FindsOrRefusesTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, StringBlockEntries,
-    ::testing::Values(
-        BlockCase{"first", {2, 'A', 'B', 1, 'C'}, 0, true, u"AB"},
-        BlockCase{"second", {2, 'A', 'B', 1, 'C'}, 1, true, u"C"},
-        BlockCase{"pastTheEnd", {2, 'A', 'B', 1, 'C'}, 2, false, u""},
-        BlockCase{"emptyInside", {0, 1, 'C'}, 0, true, u""},
-        BlockCase{"emptyLast", {1, 'C', 0}, 1, false, u""},
-        BlockCase{"unitsPastEnd", {5, 'A', 'B'}, 0, false, u""},
-        BlockCase{"skipPastEnd", {5, 'A', 'B'}, 1, false, u""},
-        BlockCase{"halfCount", {1, 'C'}, 1, false, u""}),
+    ::testing::Values(BlockCase{"first", {2, 'A', 'B', 1, 'C'}, 0, true, u"AB"},
+                      BlockCase{"second", {2, 'A', 'B', 1, 'C'}, 1, true, u"C"},
+                      BlockCase{"pastTheEnd", {2, 'A', 'B', 1, 'C'}, 2, false, u""},
+                      BlockCase{"emptyInside", {0, 1, 'C'}, 0, true, u""},
+                      BlockCase{"emptyLast", {1, 'C', 0}, 1, false, u""},
+                      BlockCase{"unitsPastEnd", {5, 'A', 'B'}, 0, false, u""},
+                      BlockCase{"skipPastEnd", {5, 'A', 'B'}, 1, false, u""},
+                      BlockCase{"halfCount", {1, 'C'}, 1, false, u""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StringLoader, EmptyEntriesGiveEmptyTextExceptTheLastOfTheBlock) {

@@ -89,7 +89,8 @@ TEST(ShippedTables, ModelRecordViewNamesItsWords) {
         EXPECT_TRUE(model->OffersDensity());
         EXPECT_TRUE(model->OffersUserSharpness());
         ASSERT_EQ(model->PaperCount(), 5u);
-        for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(model->PaperCode(i), 292 + static_cast<int>(i));
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(model->PaperCode(i), 292 + static_cast<int>(i));
         EXPECT_EQ(model->PaperCode(5), 0);  // past the list
     }
 }
@@ -108,11 +109,11 @@ TEST(ShippedTables, FindResolutionEntryMatchesBothResolutions) {
 
 TEST(FindResolutionEntryOrder, TheFirstFullMatchInListOrderWins) {
     HMODULE module = ResourceTableBuilder()
-                         .Words(600, 301, {292, 93, 133, 0, 0, 0, 0, 1, 0, 1, 1592, 1112, 4,  //
-                                           1, 2, 300, 300, 0,                                  //
-                                           3, 4, 304, 300, 0,                                  //
-                                           5, 6, 304, 304, 0,                                  //
-                                           7, 8, 304, 304, 1})
+                         .Words(600, 301, {292, 93, 133, 0,   0, 0, 0, 1, 0, 1, 1592, 1112, 4,  //
+                                           1,   2,  300, 300, 0,                                //
+                                           3,   4,  304, 300, 0,                                //
+                                           5,   6,  304, 304, 0,                                //
+                                           7,   8,  304, 304, 1})
                          .Open();
     EngPaperRecordLoader loader(module, 292);
     const auto paper = loader.Record();
@@ -128,10 +129,11 @@ TEST(FindResolutionEntryOrder, TheFirstFullMatchInListOrderWins) {
 TEST(TableRecords, RecordsShorterThanTheirOwnCountsAreRefused) {
     const std::vector<int> model = {304, 304, 240, 0, 1, 0, 202, 1, 1, 5, 292, 293, 294, 295};
     HMODULE module = ResourceTableBuilder()
-                         .Words(500, 301, model)                          // one paper short
+                         .Words(500, 301, model)  // one paper short
                          .Words(500, 302, {304, 304, 240, 1, 1, 0, 202, 1, 1, -1})
-                         .Words(600, 301, {292, 93, 133, 0, 0, 0, 0, 1, 0, 1, 1592, 1112, 1,
-                                           1112, 1592, 304, 304})  // entry one word short
+                         .Words(600, 301,
+                                {292, 93, 133, 0, 0, 0, 0, 1, 0, 1, 1592, 1112, 1, 1112, 1592, 304,
+                                 304})  // entry one word short
                          .Words(600, 302, {293, 106, 158})
                          .Open();
     EngModelRecordLoader shortModel(module, 1);

@@ -50,8 +50,8 @@ ResourceTableBuilder& ResourceTableBuilder::Bytes(int type, int id,
             items_.erase(it);
             break;
         }
-    items_.push_back({static_cast<std::uint32_t>(type), static_cast<std::uint32_t>(id), language,
-                      bytes});
+    items_.push_back(
+        {static_cast<std::uint32_t>(type), static_cast<std::uint32_t>(id), language, bytes});
     return *this;
 }
 

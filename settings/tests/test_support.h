@@ -21,7 +21,7 @@ HMODULE UiModule();      // lumaui's table
 
 // Builds a resource table in memory, in the layout the resource compiler writes.
 class ResourceTableBuilder {
-public:
+  public:
     ResourceTableBuilder& Words(int type, int id, const std::vector<int>& words,
                                 std::uint32_t language = 0);
     ResourceTableBuilder& Bytes(int type, int id, const std::vector<std::uint8_t>& bytes,
@@ -35,7 +35,7 @@ public:
     // Opens the table as a module; the table lives as long as the process.
     HMODULE Open();
 
-private:
+  private:
     struct Item {
         std::uint32_t type, id, language;
         std::vector<std::uint8_t> data;
