@@ -237,6 +237,24 @@ void BM_VipsMaplut(benchmark::State& state) {
         state.SkipWithError("libvips could not wrap the page");
         return;
     }
+    {
+        // The same bytes as the engine's, or the comparison means nothing.
+        std::vector<BYTE> ours = page;
+        const BITMAPINFOHEADER header = BandHeader(kHeight);
+        engine->ApplyAdjustAndCurves(&header, ours.data());
+        VipsImage* out = nullptr;
+        std::size_t size = 0;
+        void* theirs = vips_maplut(in, &out, lutImage, nullptr) == 0 ? vips_image_write_to_memory(out, &size) : nullptr;
+        const bool same = theirs != nullptr && size == kPageBytes && std::memcmp(theirs, ours.data(), size) == 0;
+        g_free(theirs);
+        if (out != nullptr) g_object_unref(out);
+        if (!same) {
+            state.SkipWithError("vips_maplut does not give the engine's bytes");
+            g_object_unref(in);
+            g_object_unref(lutImage);
+            return;
+        }
+    }
     for (auto _ : state) {
         VipsImage* out = nullptr;
         if (vips_maplut(in, &out, lutImage, nullptr) != 0) {
