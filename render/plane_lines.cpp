@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "render/plane_kernels.h"
+
 namespace luma::render {
 namespace {
 
@@ -13,17 +15,27 @@ inline BYTE PlaneByte(const BYTE* pixel) {
     else return pixel[3 - Plane];  // red is the third byte of a pixel, blue the first
 }
 
+// Dots that the sixteen-at-a-time kernels take; the rest go one by one.
+template <int Plane>
+LONG FastDots(LONG count) {
+    if constexpr (Plane == kGreyPlane) return 0;
+    else return PlaneKernelsAvailable() ? count / 16 * 16 : 0;
+}
+
 template <int Plane>
 bool RowLines(const BandImage& band, bool mirrored, BYTE* line, StreamOutput& out) {
     const LONG w = band.width;
+    const LONG fast = FastDots<Plane>(w);
     for (LONG i = 0; i < band.height; ++i) {
         const BYTE* row = band.Row(mirrored ? band.height - 1 - i : i);
         if (mirrored) {
-            const BYTE* p = row + 3 * static_cast<std::ptrdiff_t>(w - 1);
-            for (LONG j = 0; j < w; ++j, p -= 3) line[j] = PlaneByte<Plane>(p);
+            if (fast) ExtractChannel16(row + 3 * static_cast<std::ptrdiff_t>(w - fast), 3 - Plane, fast, true, line);
+            const BYTE* p = row + 3 * static_cast<std::ptrdiff_t>(w - 1 - fast);
+            for (LONG j = fast; j < w; ++j, p -= 3) line[j] = PlaneByte<Plane>(p);
         } else {
-            const BYTE* p = row;
-            for (LONG j = 0; j < w; ++j, p += 3) line[j] = PlaneByte<Plane>(p);
+            if (fast) ExtractChannel16(row, 3 - Plane, fast, false, line);
+            const BYTE* p = row + 3 * static_cast<std::ptrdiff_t>(fast);
+            for (LONG j = fast; j < w; ++j, p += 3) line[j] = PlaneByte<Plane>(p);
         }
         if (!out.Write(line, static_cast<DWORD>(w))) return false;
     }
@@ -37,13 +49,26 @@ template <int Plane>
 bool ColumnLines(const BandImage& band, BYTE* scratch, SIZE_T scratchBytes, StreamOutput& out) {
     const LONG w = band.width;
     const LONG h = band.height;
-    const LONG tile = static_cast<LONG>(std::max<SIZE_T>(1, scratchBytes / static_cast<SIZE_T>(h)));
+    LONG tile = static_cast<LONG>(std::max<SIZE_T>(1, scratchBytes / static_cast<SIZE_T>(h)));
+    if (tile >= 16) tile = tile / 16 * 16;
     for (LONG x0 = 0; x0 < w; x0 += tile) {
         const LONG columns = std::min(tile, w - x0);
+        const LONG fastColumns = FastDots<Plane>(columns);
+        const LONG fastRows = fastColumns ? h / 16 * 16 : 0;
+        for (LONG j0 = 0; j0 < fastRows; j0 += 16) {
+            const BYTE* rows[16];
+            for (LONG i = 0; i < 16; ++i) rows[i] = band.Row(h - 1 - (j0 + i)) + 3 * static_cast<std::ptrdiff_t>(x0);
+            for (LONG k0 = 0; k0 < fastColumns; k0 += 16) {
+                TurnBlock16(rows, 3 - Plane, scratch + static_cast<std::ptrdiff_t>(k0) * h + j0,
+                            static_cast<std::size_t>(h));
+                for (const BYTE*& row : rows) row += 48;
+            }
+        }
         for (LONG j = 0; j < h; ++j) {
-            const BYTE* p = band.Row(h - 1 - j) + 3 * static_cast<std::ptrdiff_t>(x0);
-            BYTE* q = scratch + j;
-            for (LONG k = 0; k < columns; ++k, p += 3, q += h) *q = PlaneByte<Plane>(p);
+            const LONG first = j < fastRows ? fastColumns : 0;
+            const BYTE* p = band.Row(h - 1 - j) + 3 * static_cast<std::ptrdiff_t>(x0 + first);
+            BYTE* q = scratch + static_cast<std::ptrdiff_t>(first) * h + j;
+            for (LONG k = first; k < columns; ++k, p += 3, q += h) *q = PlaneByte<Plane>(p);
         }
         for (LONG k = 0; k < columns; ++k)
             if (!out.Write(scratch + static_cast<std::ptrdiff_t>(k) * h, static_cast<DWORD>(h))) return false;
