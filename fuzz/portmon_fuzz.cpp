@@ -53,7 +53,6 @@ struct World {
         table = &luma::portmon::InitializeMonitor(key.data())->Monitor;
         luma::spooler::Spooler::Instance().AddPrinter({kPrinter, u"VELDRAN LUMETRA-DX(SCSI)", kPort, u"", {}});
     }
-    luma::clock::ParticipantScope participant;
     MONITOR* table = nullptr;
 };
 
@@ -75,6 +74,10 @@ std::vector<std::uint8_t> ValidHeader() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static World world;
+    // This thread takes part in the virtual clock for the one input only: a
+    // scope that lived to the end of the process would outlive the clock's
+    // record of the thread.
+    luma::clock::ParticipantScope participant;
     if (size == 0) return 0;
     const std::uint8_t control = data[0];
     std::vector<std::uint8_t> stream;
