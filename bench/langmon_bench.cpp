@@ -195,6 +195,21 @@ void BM_MonitorToSimulatedPrinter(benchmark::State& state) {
 }
 BENCHMARK(BM_MonitorToSimulatedPrinter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same page written straight into the simulated printer, without the
+// monitor: what the printer's sheet model costs by itself.
+void BM_SimulatedPrinterAlone(benchmark::State& state) {
+    auto output = std::make_shared<luma::sim::PrintOutput>();
+    output->SetKeptSheets(1);
+    auto printer = std::make_shared<luma::sim::LptPrinter>(luma::sim::LptScenario{}, output);
+    const Bytes& page = Page();
+    for (auto _ : state)
+        for (std::size_t at = 0; at < page.size(); at += kPiece)
+            printer->Write(std::span(page.data() + at, std::min(kPiece, page.size() - at)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+    state.counters["sheets"] = static_cast<double>(printer->Prints());
+}
+BENCHMARK(BM_SimulatedPrinterAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();
