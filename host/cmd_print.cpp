@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "commands.h"
+#include "message_answers.h"
 #include "print_job.h"
 #include "print_progress.h"
 #include "sim/scenario.h"
@@ -20,6 +21,7 @@ struct PrintArguments {
     std::string out;
     std::string scenario;
     std::string trace;
+    std::string onError;
 };
 
 constexpr int kExitFailed = 1;
@@ -40,6 +42,7 @@ void RunPrintCommand(const PrintArguments& args, const CLI::App& command, HostCo
             throw CommandError(args.scenario + ": " + e.what());
         }
     }
+    UsePrinterMessageAnswers(args.onError);
     PrintProgress progress(stderr, isatty(STDERR_FILENO) != 0, context.quiet);
     PrintSummary summary = RunPrint(request, context, [&progress](const PrintEvent& e) { progress(e); });
     progress.Finish();
@@ -66,6 +69,8 @@ void AddPrintCommand(CLI::App& app, HostContext& context) {
     print->add_option("--devmode", args->options.devmodeFile, "settings record file to start from");
     print->add_option("--out", args->out, "folder for the printed sheets (default: <state>/printouts)");
     print->add_option("--scenario", args->scenario, "scenario file of the simulated printers (faults)");
+    print->add_option("--on-error", args->onError, "answer to the printer's messages without a terminal")
+        ->check(CLI::IsMember({"retry", "cancel"}));
     print->add_option("--trace", args->trace, "write what crossed the wire to the printer, one JSON object a line");
     print->callback([args, print, &context] { RunPrintCommand(*args, *print, context); });
 }

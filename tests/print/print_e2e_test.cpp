@@ -1,0 +1,327 @@
+// `lumetra print` end to end, on the virtual clock: the job's record through
+// lumaui, its pages through lumarender, its stream through lumaport or
+// lumalangmon to a simulated printer, and the sheets it leaves.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "commands.h"
+#include "image_io.h"
+#include "platform/services/clock_service.h"
+#include "platform/services/message_box_service.h"
+#include "platform/services/registry_service.h"
+#include "platform/services/spooler_service.h"
+#include "platform/services/text.h"
+#include "platform/parallel_backend.h"
+#include "platform/scsi_backend.h"
+#include "print_job.h"
+#include "printer_setup.h"
+#include "sim/scenario.h"
+#include "record_file.h"
+#include "settings/driver_devmode.h"
+
+namespace lumetra {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A page-sized picture whose every pixel tells where it is, so that a
+// misplaced, turned or mirrored dot shows.
+Image Pattern(long width, long height, int seed) {
+    Image image = MakeImage(width, height);
+    for (long y = 0; y < height; ++y)
+        for (long x = 0; x < width; ++x) {
+            std::uint8_t* p = image.Pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x + seed);
+            p[1] = static_cast<std::uint8_t>(y * 3 + seed);
+            p[2] = static_cast<std::uint8_t>((x * 7 + y * 5) >> 2);
+        }
+    return image;
+}
+
+struct Printed {
+    PrintSummary summary;
+    std::vector<luma::sim::PrintedSheet> sheets;  // the printer's sheets of this job
+    std::vector<PrintEvent> events;
+};
+
+class PrintEndToEnd : public ::testing::Test {
+protected:
+    // One state folder for the suite, as one machine keeps one: the SCSI
+    // monitor learns its printer's port once per process and the registry
+    // keeps it from then on.
+    static void SetUpTestSuite() {
+        suiteState_ = fs::temp_directory_path() / ("lumetra-print-" + std::to_string(::getpid()));
+        fs::remove_all(suiteState_);
+        fs::create_directories(suiteState_);
+        luma::spooler::Spooler::Instance().Reset();
+        luma::registry::Registry::Instance().Reset();
+    }
+    static void TearDownTestSuite() {
+        luma::spooler::Spooler::Instance().Reset();
+        std::error_code ignored;
+        fs::remove_all(suiteState_, ignored);
+    }
+
+    void SetUp() override {
+        luma::clock::Clock::Instance().UseVirtualClock();
+        participant_ = std::make_unique<luma::clock::ParticipantScope>();
+        context_.stateDir = suiteState_;
+        context_.quiet = true;
+        context_.Apply();
+        state_ = suiteState_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(state_);
+        answers_ = std::make_shared<luma::msgbox::ScriptedResponder>(IDCANCEL);
+        luma::msgbox::MessageBoxes::Instance().SetResponder(answers_);
+        luma::msgbox::MessageBoxes::Instance().ClearShown();
+    }
+
+    void TearDown() override {
+        luma::msgbox::MessageBoxes::Instance().SetResponder(nullptr);
+        luma::devices::DetachAllScsiDevices();
+        luma::devices::DetachAllParallelDevices();
+        participant_.reset();
+        luma::clock::Clock::Instance().UseRealClock();
+    }
+
+    fs::path WritePicture(const Image& image, const std::string& name) {
+        fs::path path = state_ / name;
+        WriteImage(path, image);
+        return path;
+    }
+
+    Printed Print(PrintRequest request) {
+        if (!request.out) request.out = state_ / "printouts";
+        Printed printed;
+        eventsSeen_ = 0;
+        printed.summary = RunPrint(request, context_, [&](const PrintEvent& e) {
+            ++eventsSeen_;
+            if (e.kind != PrintEvent::Rendering && e.kind != PrintEvent::Delivering) printed.events.push_back(e);
+        });
+        auto* output = OutputFor(luma::ToUtf16(printed.summary.printer));
+        if (output)
+            for (const auto& sheet : output->Sheets()) printed.sheets.push_back(sheet);
+        return printed;
+    }
+
+    static std::string ErrorOf(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const CommandError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    static inline fs::path suiteState_;
+    int eventsSeen_ = 0;  // of the last Print: 0 when no page was ever rendered
+    fs::path state_;  // this test's own folder in the state folder
+    HostContext context_;
+    std::shared_ptr<luma::msgbox::ScriptedResponder> answers_;
+    std::unique_ptr<luma::clock::ParticipantScope> participant_;
+};
+
+const char* const kPrinters[] = {"SCSI", "LPT/USB"};
+
+TEST_F(PrintEndToEnd, TwoPagesWithCopiesAndAPresetCutOnPaperWPrintTheSameSheetsOnBothModels) {
+    // Paper W portrait: the page is 1892 x 2788 dots and is printed unturned.
+    const Image first = Pattern(1892, 2788, 0);
+    const Image second = Pattern(1892, 2788, 101);
+    PrintRequest request;
+    request.images = {WritePicture(first, "first.png"), WritePicture(second, "second.png")};
+    request.options.paper = "W";
+    request.options.copies = 3;
+    request.options.cut = "2";
+
+    std::vector<luma::sim::Sheet> sheetsOfModel[2];
+    for (int model = 0; model < 2; ++model) {
+        SCOPED_TRACE(kPrinters[model]);
+        request.printer = kPrinters[model];
+        Printed printed = Print(request);
+        ASSERT_TRUE(printed.summary.completed) << printed.summary.failure;
+        EXPECT_EQ(printed.summary.pages, 2);
+        EXPECT_EQ(printed.summary.copies, 3);
+        EXPECT_EQ(printed.summary.deliveredBytes, printed.summary.spoolBytes);
+        ASSERT_EQ(printed.summary.sheets.size(), 2u);
+        ASSERT_EQ(printed.sheets.size(), 2u);
+        for (int page = 0; page < 2; ++page) {
+            const auto& sheet = printed.sheets[page];
+            EXPECT_TRUE(fs::exists(printed.summary.sheets[page])) << printed.summary.sheets[page];
+            fs::path side = printed.summary.sheets[page];
+            EXPECT_TRUE(fs::exists(side.replace_extension(".json")));
+            EXPECT_EQ(sheet.settings.copies, 3);
+            EXPECT_EQ(sheet.settings.cuts, (std::vector<std::uint16_t>{1020, 1270}));
+            EXPECT_EQ(sheet.settings.marginCut, std::optional<int>(1));
+            ASSERT_EQ(sheet.sheet.HeadDots(), 1892);
+            ASSERT_EQ(sheet.sheet.FeedDots(), 2788);
+            const Image& picture = page == 0 ? first : second;
+            long mismatches = 0;
+            for (long y = 0; y < 2788 && mismatches < 5; ++y)
+                for (long x = 0; x < 1892; ++x) {
+                    const std::uint8_t* p = picture.Pixel(x, y);
+                    luma::sim::Rgb dot = sheet.sheet.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+                    if (dot != luma::sim::Rgb{p[2], p[1], p[0]} && ++mismatches < 5)
+                        ADD_FAILURE() << "page " << page << " differs at " << x << "," << y;
+                }
+            sheetsOfModel[model].push_back(sheet.sheet);
+        }
+    }
+    EXPECT_TRUE(sheetsOfModel[0] == sheetsOfModel[1]) << "both models print the same sheets";
+}
+
+TEST_F(PrintEndToEnd, TheSamplePhotoLandsTurnedByAQuarterOnPaperM) {
+    // Paper M portrait: the page (1112 x 1592) goes out as a sheet of 1592
+    // dots across the head and 1112 along the feed; page column x is feed
+    // line x, page row y lies at head dot 1591 - y.
+    fs::path sample = fs::path(LUMA_SOURCE_DIR) / "samples" / "photo.jpg";
+    const Image photo = ReadImage(sample);
+    ASSERT_EQ(photo.width, 1112);
+    ASSERT_EQ(photo.height, 1592);
+    luma::sim::Sheet sheets[2];
+    for (int model = 0; model < 2; ++model) {
+        SCOPED_TRACE(kPrinters[model]);
+        PrintRequest request;
+        request.images = {sample};
+        request.printer = kPrinters[model];
+        Printed printed = Print(request);
+        ASSERT_TRUE(printed.summary.completed) << printed.summary.failure;
+        ASSERT_EQ(printed.sheets.size(), 1u);
+        const auto& sheet = printed.sheets[0].sheet;
+        ASSERT_EQ(sheet.HeadDots(), 1592);
+        ASSERT_EQ(sheet.FeedDots(), 1112);
+        long mismatches = 0;
+        for (long y = 0; y < 1592; ++y)
+            for (long x = 0; x < 1112; ++x) {
+                const std::uint8_t* p = photo.Pixel(x, y);
+                if (sheet.At(static_cast<std::uint32_t>(1591 - y), static_cast<std::uint32_t>(x)) !=
+                    luma::sim::Rgb{p[2], p[1], p[0]})
+                    ++mismatches;
+            }
+        EXPECT_EQ(mismatches, 0);
+        sheets[model] = sheet;
+    }
+    EXPECT_TRUE(sheets[0] == sheets[1]);
+}
+
+struct PaperEmptyCase {
+    const char* printer;
+    const char* scenario;
+};
+
+const PaperEmptyCase kPaperEmpty[] = {
+    {"SCSI", R"({"scsi": {"faults": [{"kind": "sense", "sense": "0x9202", "afterPrints": 1, "untilRetry": true}]}})"},
+    // The LPT/USB printer says so in the replies to the status requests that
+    // follow the first print, up to the wait before the second page.
+    {"LPT/USB", R"({"lpt": {"faults": [{"kind": "status", "code": "029202", "afterPrints": 1, "count": 4}]}})"},
+};
+
+TEST_F(PrintEndToEnd, PaperEmptyMidJobWithRetryLosesNothing) {
+    for (const auto& c : kPaperEmpty) {
+        SCOPED_TRACE(c.printer);
+        luma::msgbox::MessageBoxes::Instance().ClearShown();
+        answers_->Push(IDRETRY);
+        PrintRequest request;
+        request.images = {WritePicture(Pattern(1112, 1592, 7), "a.png"), WritePicture(Pattern(1112, 1592, 9), "b.png")};
+        request.printer = c.printer;
+        request.scenario = luma::sim::ParseScenario(c.scenario);
+        Printed printed = Print(request);
+        EXPECT_TRUE(printed.summary.completed) << printed.summary.failure;
+        EXPECT_EQ(printed.summary.sheets.size(), 2u);
+        EXPECT_EQ(printed.summary.deliveredBytes, printed.summary.spoolBytes);
+        auto shown = luma::msgbox::MessageBoxes::Instance().Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, u"Paper empty.");
+        EXPECT_EQ(shown[0].style & MB_TYPEMASK, MB_RETRYCANCEL);
+        EXPECT_EQ(shown[0].answer, IDRETRY);
+        EXPECT_EQ(answers_->Pending(), 0u);
+    }
+}
+
+TEST_F(PrintEndToEnd, PaperEmptyMidJobWithCancelEndsTheJobAndSendsNothingMore) {
+    for (const auto& c : kPaperEmpty) {
+        SCOPED_TRACE(c.printer);
+        luma::msgbox::MessageBoxes::Instance().ClearShown();
+        PrintRequest request;
+        request.images = {WritePicture(Pattern(1112, 1592, 7), "a.png"), WritePicture(Pattern(1112, 1592, 9), "b.png")};
+        request.printer = c.printer;
+        request.scenario = luma::sim::ParseScenario(c.scenario);
+        Printed printed = Print(request);
+        EXPECT_FALSE(printed.summary.completed);
+        EXPECT_TRUE(printed.summary.cancelled);
+        EXPECT_EQ(printed.summary.sheets.size(), 1u) << "the second page never printed";
+        EXPECT_LT(printed.summary.deliveredBytes, printed.summary.spoolBytes);
+        bool cancelControl = std::any_of(printed.events.begin(), printed.events.end(), [](const PrintEvent& e) {
+            return e.kind == PrintEvent::JobControl && e.text == "the job was cancelled";
+        });
+        EXPECT_TRUE(cancelControl) << "the monitor cancelled the job in the spooler";
+        auto shown = luma::msgbox::MessageBoxes::Instance().Shown();
+        ASSERT_GE(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, u"Paper empty.");
+        EXPECT_EQ(shown[0].answer, IDCANCEL);
+        EXPECT_NE(SummaryLine(printed.summary).find("cancelled"), std::string::npos);
+    }
+}
+
+TEST_F(PrintEndToEnd, UserErrorsAreOneLineAndSpoolNothing) {
+    const fs::path good = WritePicture(Pattern(64, 64, 1), "good.png");
+    fs::path notAPicture = state_ / "notes.txt";
+    std::ofstream(notAPicture) << "not a picture";
+    struct Case {
+        const char* what;
+        PrintRequest request;
+        std::string error;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"missing image", {{state_ / "missing.jpg"}, "", {}, {}, {}, {}},
+                     (state_ / "missing.jpg").string() + ": no such file"});
+    cases.push_back({"unknown printer", {{good}, "nobody", {}, {}, {}, {}}, "unknown printer \"nobody\""});
+    PrintRequest paper{{good}, "", {}, {}, {}, {}};
+    paper.options.paper = "A4";
+    cases.push_back({"unknown paper", paper, "unknown paper \"A4\" (papers: M, L, W, X, Postcard)"});
+    PrintRequest copies{{good}, "", {}, {}, {}, {}};
+    copies.options.copies = 241;
+    cases.push_back({"copies", copies, "the driver refuses the settings: Invalid number of copies."});
+    PrintRequest cut{{good}, "", {}, {}, {}, {}};
+    cut.options.paper = "Postcard";
+    cut.options.cut = "2";
+    cases.push_back({"cut", cut, "paper \"Postcard\" offers no preset cut \"2 parts\""});
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error = ErrorOf([&] { Print(c.request); });
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_EQ(eventsSeen_, 0) << "nothing was rendered or spooled";
+    }
+    std::string unreadable = ErrorOf([&] { Print({{notAPicture}, "", {}, {}, {}, {}}); });
+    EXPECT_NE(unreadable.find("notes.txt"), std::string::npos) << unreadable;
+}
+
+TEST_F(PrintEndToEnd, ARecordFileTheDriverRefusesGivesItsMessage) {
+    const fs::path good = WritePicture(Pattern(64, 64, 1), "good.png");
+    // A record of the SCSI model with a scale the driver does not print.
+    PrintRequest first{{good}, "SCSI", {}, {}, {}, {}};
+    luma::settings::DriverDevMode record{};
+    record.dmPublic.dmSpecVersion = luma::settings::kSpecVersion;
+    record.dmPublic.dmDriverVersion = luma::settings::kDriverVersion;
+    record.dmPublic.dmSize = luma::settings::kPublicSize;
+    record.dmPublic.dmDriverExtra = luma::settings::kPrivateSize;
+    record.dmPublic.dmOrientation = 1;
+    record.dmPublic.dmScale = 24;
+    record.dmPublic.dmCopies = 1;
+    record.dmPrivate.modelNumber = 1;
+    fs::path file = state_ / "scale24.devmode";
+    WriteFileWhole(file, &record, sizeof record);
+    first.options.devmodeFile = file.string();
+    EXPECT_EQ(ErrorOf([&] { Print(first); }), "the driver refuses the settings: Invalid scale factor.");
+
+    record.dmPublic.dmDriverVersion = 0x401;
+    WriteFileWhole(file, &record, sizeof record);
+    EXPECT_EQ(ErrorOf([&] { Print(first); }), "the driver refuses the settings: Invalid DEVMODE structure.");
+    EXPECT_EQ(eventsSeen_, 0);
+}
+
+}  // namespace
+}  // namespace lumetra
