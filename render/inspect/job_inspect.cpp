@@ -28,8 +28,10 @@ DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream, const DecodeO
         if (stream.empty()) throw MalformedStream(0, "the job stream is empty");
         Job job;
         const auto head = reader.Peek(64);
-        if (head.size() >= 2 && head[0] == 0x1B && head[1] == 'H') job.form = CommandSetForm::Scsi;
-        else if (head.size() == 64 && AllZero(head)) job.form = CommandSetForm::Block;
+        // A stream cut short is still recognised by what it has, so that the
+        // report says where it ends rather than that it is unknown.
+        if (head[0] == 0x1B && (head.size() == 1 || head[1] == 'H')) job.form = CommandSetForm::Scsi;
+        else if (AllZero(head)) job.form = CommandSetForm::Block;
         else
             throw MalformedStream(0, "neither command set: a stream starts with ESC H (SCSI) or 64 zero bytes "
                                      "(block), found " + Hex(head));
