@@ -27,7 +27,7 @@ LptFaultSchedule::LptFaultSchedule(std::vector<LptFault> faults) {
 
 bool LptFaultSchedule::Armed(const LptFault& f, const LptCounters& c) {
     return (f.atRequest == 0 || c.requests >= f.atRequest) && (f.atBlock == 0 || c.blocks >= f.atBlock) &&
-           (f.atByte == 0 || c.bytes >= f.atByte) && c.prints >= f.afterPrints;
+           (f.atByte == 0 || c.bytes >= f.atByte) && c.printsDone >= f.afterPrints;
 }
 
 void LptFaultSchedule::Spend(Entry& e, bool counts) {

@@ -167,7 +167,10 @@ void LptPrinter::OnBlock(std::span<const std::uint8_t, kBlockSize> block) {
                  {"data", ToHex(block)}});
     switch (block[1]) {
         case 0x72: AnswerStatusRequest(block); break;
-        case 0x50: Print("print"); break;
+        case 0x50:
+            Print("print");
+            ++counters_.printsDone;
+            break;
         case 0x5A:
             if (block[2] == 0x43) StartPage();
             else if (block[2] == 0x54 || block[2] == 0x74) StartBand(block, block[2] == 0x74);
@@ -179,6 +182,10 @@ void LptPrinter::OnBlock(std::span<const std::uint8_t, kBlockSize> block) {
                 // unasked; the language monitor's print phase waits for that reply.
                 AnswerStatusRequest(block);
                 // --- end of the langmon block ---
+                printPhaseOpen_ = true;
+            } else if (block[2] == 0x00 && block[3] == 0x50 && printPhaseOpen_) {
+                printPhaseOpen_ = false;
+                ++counters_.printsDone;
             }
             break;
         case 0x47: tables_.clear(); break;

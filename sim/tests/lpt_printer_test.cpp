@@ -424,3 +424,33 @@ TEST(LptPrinterTest, TurnedBandWiderThanThePageKeepsThePartOnIt) {
 
 }  // namespace
 }  // namespace luma::sim
+
+namespace luma::sim {
+namespace {
+
+// A fault after the first print waits until the host has ended the print
+// phase, so the host's wait for the print itself does not use it up.
+TEST(LptStatusTest, FaultAfterAStatusPrintStartsAtItsEndCommand) {
+    LptScenario scenario;
+    LptFault empty = StatusFault({0x02, 0x92, 0x02}, 1);
+    empty.afterPrints = 1;
+    scenario.faults = {empty};
+    LptPrinter printer(scenario);
+    JobSettings s;
+    s.headDots = 8;
+    s.feedDots = 4;
+    auto stream = testing::BlockPageStream(testing::PatternPage(8, 4), s, {4});
+    stream.resize(stream.size() - 512 - 64);
+    testing::Deliver(printer, stream, 1000);
+    const auto statusPrint = testing::Block({0x1B, 0x74, 0x01, 0x50});
+    ASSERT_EQ(printer.Write(statusPrint), 64u);
+    ASSERT_EQ(printer.Prints(), 1u);
+    ReadAll(printer);  // the reply the status print brings
+    EXPECT_EQ(AskStatus(printer), "e472000003000000");
+    ASSERT_EQ(printer.Write(testing::Block({0x1B, 0x74, 0x00, 0x50})), 64u);
+    EXPECT_EQ(AskStatus(printer), "e472000003029202");
+    EXPECT_EQ(AskStatus(printer), "e472000003000000");
+}
+
+}  // namespace
+}  // namespace luma::sim

@@ -16,6 +16,11 @@ struct LptCounters {
     std::uint64_t blocks = 0;
     std::uint64_t bytes = 0;
     std::uint64_t prints = 0;
+    // Prints whose print phase is over: at once for the plain print command,
+    // at the end command for a status print. "afterPrints" counts these, so
+    // that a fault after a print is not spent while the host still waits for
+    // the print itself.
+    std::uint64_t printsDone = 0;
 };
 
 class LptFaultSchedule {

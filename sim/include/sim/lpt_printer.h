@@ -81,6 +81,7 @@ private:
     LptCounters counters_;
     bool present_ = true;
     bool afterDeviceId_ = false;
+    bool printPhaseOpen_ = false;  // a status print waits for its end command
     std::uint32_t busyRemaining_ = 0;
     PrintTimer printing_;
     std::deque<std::uint8_t> replies_;

@@ -49,7 +49,8 @@
 //   "partial"    writes take at most "bytes" bytes
 // LPT/USB triggers: "atRequest" (the n-th status request), "atBlock" (the
 // n-th command block), "atByte" (once that many bytes were taken),
-// "afterPrints". Counts are status requests for reply faults and write
+// "afterPrints" (prints whose print phase is over: a status print counts at
+// its end command). Counts are status requests for reply faults and write
 // calls for write faults. "untilRetry" on a reply fault: two replies, the
 // pair that the host must see agree before it shows the error; a request
 // that directly follows a device-ID query is not counted.
