@@ -2,6 +2,7 @@
 // listing of every field, and the program run as a user runs it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -146,8 +147,15 @@ struct ProgramRun {
     std::string out, err;
 };
 
+// Each test has its own folder: CTest runs the tests of this file in parallel.
+std::filesystem::path TestFolder() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::filesystem::path(::testing::TempDir()) /
+           ("devmode_verb_" + std::string(test->name()) + "_" + std::to_string(getpid()));
+}
+
 ProgramRun RunLumetra(const std::string& arguments) {
-    const auto dir = std::filesystem::path(::testing::TempDir());
+    const auto dir = TestFolder();
     const auto outFile = dir / "lumetra.out", errFile = dir / "lumetra.err";
     const std::string command = std::string(LUMETRA_PROGRAM) + " " + arguments + " >" +
                                 outFile.string() + " 2>" + errFile.string();
@@ -162,10 +170,11 @@ ProgramRun RunLumetra(const std::string& arguments) {
 class LumetraProgram : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(::testing::TempDir()) / "devmode_verb";
+        dir_ = TestFolder();
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "state");
     }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string State() const { return "--state " + (dir_ / "state").string() + " "; }
     std::filesystem::path dir_;
 };
