@@ -5,6 +5,7 @@
 #include "monitor_entry.h"
 #include "monitor_lock.h"
 #include "platform/error.h"
+#include "platform/spooler.h"
 #include "port_list.h"
 #include "printer_messages.h"
 #include "scsi_port.h"
@@ -43,7 +44,10 @@ BOOL OpenPort(LPWSTR portName, PHANDLE handle) {
 
 BOOL ClosePort(HANDLE handle) {
     MonitorLock lock;
-    delete static_cast<ScsiPort*>(handle);
+    auto* port = static_cast<ScsiPort*>(handle);
+    // A port closed without the end of its job still gives its printer back.
+    if (port && port->printer) ClosePrinter(port->printer);
+    delete port;
     return TRUE;
 }
 
