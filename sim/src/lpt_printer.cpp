@@ -198,6 +198,8 @@ void LptPrinter::StartPage() {
     lookupTables_ = {};
     sharpness_.reset();
     monochrome_ = false;
+    // A page begun and never printed gives its memory to the next one.
+    if (!sheet_.Empty()) spare_ = std::move(sheet_);
     sheet_ = Sheet();
 }
 
