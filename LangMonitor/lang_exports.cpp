@@ -10,6 +10,7 @@ LUMA_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
     // The platform sends no per-thread notifications, so there are none to
     // turn off; the lock and the module handle are all a process needs.
     if (reason == DLL_PROCESS_ATTACH) langmon::AttachProcess(module);
+    if (reason == DLL_PROCESS_DETACH) langmon::DetachProcess();
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 #include "monitor_state.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/error.h"
@@ -9,7 +10,8 @@ namespace {
 
 HMODULE g_module = nullptr;
 CRITICAL_SECTION g_lock;
-std::once_flag g_lockOnce;
+std::mutex g_lockSetup;
+std::atomic<bool> g_lockReady{false};
 LangPort* g_ports = nullptr;
 MonitorSettings g_settings;
 
@@ -20,12 +22,25 @@ void AttachProcess(HMODULE module) {
     MonitorLock();
 }
 
+void DetachProcess() {
+    // Only when the library leaves the process: nothing of it runs any more.
+    std::lock_guard setup(g_lockSetup);
+    if (g_lockReady.load(std::memory_order_relaxed)) DeleteCriticalSection(&g_lock);
+    g_lockReady.store(false, std::memory_order_release);
+}
+
 HMODULE MonitorModule() { return g_module; }
 
 MonitorSettings& Settings() { return g_settings; }
 
 LPCRITICAL_SECTION MonitorLock() {
-    std::call_once(g_lockOnce, [] { InitializeCriticalSection(&g_lock); });
+    if (!g_lockReady.load(std::memory_order_acquire)) {
+        std::lock_guard setup(g_lockSetup);
+        if (!g_lockReady.load(std::memory_order_relaxed)) {
+            InitializeCriticalSection(&g_lock);
+            g_lockReady.store(true, std::memory_order_release);
+        }
+    }
     return &g_lock;
 }
 

@@ -17,6 +17,8 @@ struct MonitorSettings {
 
 // Called when the library is loaded into a process. Safe to call again.
 void AttachProcess(HMODULE module);
+// Called when the library leaves the process.
+void DetachProcess();
 HMODULE MonitorModule();
 
 MonitorSettings& Settings();

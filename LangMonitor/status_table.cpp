@@ -38,7 +38,7 @@ bool HeaderMatches(const BYTE* r) {
 std::optional<StatusEntry> LookUpStatus(const BYTE* reply, std::size_t length) {
     // Missing bytes of a short reply read as zero, as in the zero-filled buffer.
     StatusReply r{};
-    std::memcpy(r.data(), reply, std::min(length, r.size()));
+    if (reply && length) std::memcpy(r.data(), reply, std::min(length, r.size()));
     if (!HeaderMatches(r.data())) return std::nullopt;
     for (const StatusEntry& entry : kStatusTable)
         if (std::memcmp(entry.code, r.data() + 5, 3) == 0) return entry;
