@@ -48,17 +48,18 @@ void BM_WPageThroughTheHooks(benchmark::State& state) {
     static lumetra::RenderPlugin plugin;
     lumetra::DeviceContext dc(plugin, printer.Handle(), &record.dmPublic);
     std::uint64_t written = 0;
-    double seconds = 0;
+    double best = 1e9;
     for (auto _ : state) {
         const DWORD job = printer.StartJob(written);
         const auto start = std::chrono::steady_clock::now();
         dc.StartDoc(u"bench", job);
         dc.PrintPage(nullptr);
         dc.EndDoc();
-        seconds += Seconds(std::chrono::steady_clock::now() - start);
+        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
         printer.EndJob(job);
     }
-    state.counters["x_memcpy"] = seconds / static_cast<double>(state.iterations()) / MemcpyOfPage();
+    // Best against best: on a shared machine the fastest run is the one least disturbed.
+    state.counters["x_memcpy"] = best / MemcpyOfPage();
     state.counters["stream_MB"] = static_cast<double>(written) / static_cast<double>(state.iterations()) / 1e6;
     state.SetLabel(std::string(model == 1 ? "SCSI" : "block") + (orientation == 2 ? " landscape" : " portrait") +
                    (colour ? ", colour on" : ", colour off"));
@@ -110,7 +111,7 @@ const std::filesystem::path& PhotoFile() {
 double DecodeSeconds() {
     static const double seconds = [] {
         double best = 1e9;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 8; ++i) {
             const auto start = std::chrono::steady_clock::now();
             auto image = lumetra::ReadImage(PhotoFile());
             benchmark::DoNotOptimize(image.bgr.data());
@@ -136,12 +137,24 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
     BenchPrinter printer(2);
     const auto record = Record(printer.Handle(), 294, 1, false);
     static lumetra::RenderPlugin plugin;
-    const auto out = std::filesystem::temp_directory_path() / ("lumetra-bench-" + std::to_string(getpid()) + ".job");
-    double seconds = 0;
+    // 0: the job file in the temporary folder (a disk file system here);
+    // 1: in memory (tmpfs), which leaves out what the disk's file system costs.
+    const bool inMemory = state.range(0) == 1;
+    if (inMemory && !std::filesystem::is_directory("/dev/shm")) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    const auto folder = inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const auto out = folder / ("lumetra-bench-" + std::to_string(getpid()) + ".job");
+    state.SetLabel(inMemory ? "job file in tmpfs" : "job file in " + folder.string());
+    double best = 1e9;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const lumetra::Image image = lumetra::ReadImage(PhotoFile());
-        std::ofstream file(out, std::ios::binary | std::ios::trunc);
+        std::vector<char> buffer(std::size_t{1} << 20);
+        std::ofstream file;
+        file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        file.open(out, std::ios::binary | std::ios::trunc);
         luma::spooler::Spooler::Instance().SetNextJobSink([&file](const std::uint8_t* data, std::size_t size) {
             file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
             return size;
@@ -157,13 +170,13 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
         }
         EndDocPrinter(printer.Handle());
         file.close();
-        seconds += Seconds(std::chrono::steady_clock::now() - start);
+        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
         luma::spooler::Spooler::Instance().ForgetJob(job);
     }
     std::filesystem::remove(out);
-    state.counters["x_decode"] = seconds / static_cast<double>(state.iterations()) / DecodeSeconds();
+    state.counters["x_decode"] = best / DecodeSeconds();
 }
-BENCHMARK(BM_RenderTheWJpegIntoAFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTheWJpegIntoAFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The whole program, started as a user starts it; the difference to the one
 // above is the program's start and the plug-in's loading.
@@ -173,14 +186,14 @@ void BM_LumetraRenderProgram(benchmark::State& state) {
     const std::string command = "'" + program.string() + "' -q --state '" +
                                 (std::filesystem::temp_directory_path() / "lumetra-bench-state").string() +
                                 "' render '" + PhotoFile().string() + "' --paper W -o '" + out.string() + "'";
-    double seconds = 0;
+    double best = 1e9;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) state.SkipWithError("lumetra render failed");
-        seconds += Seconds(std::chrono::steady_clock::now() - start);
+        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
     }
     std::filesystem::remove(out);
-    state.counters["x_decode"] = seconds / static_cast<double>(state.iterations()) / DecodeSeconds();
+    state.counters["x_decode"] = best / DecodeSeconds();
 }
 BENCHMARK(BM_LumetraRenderProgram)->Unit(benchmark::kMillisecond)->Iterations(10);
 

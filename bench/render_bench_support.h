@@ -25,7 +25,7 @@ inline double Seconds(std::chrono::steady_clock::duration d) { return std::chron
 inline double MemcpySeconds(std::size_t bytes) {
     std::vector<std::uint8_t> from(bytes, 0x5A), to(bytes, 0);
     double best = 1e9;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 40; ++i) {
         const auto start = std::chrono::steady_clock::now();
         std::memcpy(to.data(), from.data(), bytes);
         best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));

@@ -93,10 +93,14 @@ void Render(const HostContext& context, const RenderOptions& options) {
 
     std::filesystem::path partial = options.out;
     partial += ".part";
-    auto file = std::make_shared<std::ofstream>(partial, std::ios::binary | std::ios::trunc);
+    // The plug-in writes a line at a time; a large buffer saves a system call per line.
+    auto buffer = std::make_shared<std::vector<char>>(std::size_t{1} << 20);
+    auto file = std::make_shared<std::ofstream>();
+    file->rdbuf()->pubsetbuf(buffer->data(), static_cast<std::streamsize>(buffer->size()));
+    file->open(partial, std::ios::binary | std::ios::trunc);
     if (!*file) throw CommandError(options.out.string() + ": cannot write the job stream");
     auto bytes = std::make_shared<std::uint64_t>(0);
-    spooler.SetNextJobSink([file, bytes](const std::uint8_t* data, std::size_t size) -> std::size_t {
+    spooler.SetNextJobSink([file, buffer, bytes](const std::uint8_t* data, std::size_t size) -> std::size_t {
         file->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         if (!*file) return 0;
         *bytes += size;

@@ -166,10 +166,14 @@ Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name) 
 }
 
 Image ReadImage(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw ImageError(path.string() + ": cannot open the file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    return DecodeImage(bytes, path.string());
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw ImageError(path.string() + ": cannot read the file");
+    PixelBuffer bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw ImageError(path.string() + ": cannot read the file");
+    return DecodeImage(std::span<const std::uint8_t>(bytes.data(), bytes.size()), path.string());
 }
 
 void WritePng(const std::filesystem::path& path, long width, long height, const std::uint8_t* rgb) {

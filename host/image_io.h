@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <new>
+#include <utility>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -13,13 +16,36 @@
 
 namespace lumetra {
 
+// A buffer whose bytes are not cleared when it grows: a decoder writes every
+// one of them anyway, and clearing a photo's megabytes first costs as much as
+// copying them.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+    template <typename U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 // Top-down rows of `stride` bytes (a multiple of 4), three bytes per pixel:
 // blue, green, red.
 struct Image {
     long width = 0;
     long height = 0;
     std::size_t stride = 0;
-    std::vector<std::uint8_t> bgr;
+    PixelBuffer bgr;
 
     const std::uint8_t* Pixel(long x, long y) const { return bgr.data() + y * stride + 3 * x; }
     std::uint8_t* Pixel(long x, long y) { return bgr.data() + y * stride + 3 * x; }
