@@ -22,10 +22,6 @@ namespace {
 constexpr long kW = 1892, kH = 2788;
 constexpr std::size_t kPageBytes = std::size_t(kW) * kH * 3;
 
-double MemcpyOfPage() {
-    static const double seconds = MemcpySeconds(kPageBytes);
-    return seconds;
-}
 
 void BM_MemcpyOfAWPage(benchmark::State& state) {
     std::vector<std::uint8_t> from(kPageBytes, 0x11), to(kPageBytes, 0);
@@ -48,18 +44,26 @@ void BM_WPageThroughTheHooks(benchmark::State& state) {
     static lumetra::RenderPlugin plugin;
     lumetra::DeviceContext dc(plugin, printer.Handle(), &record.dmPublic);
     std::uint64_t written = 0;
-    double best = 1e9;
+    std::vector<std::uint8_t> from(kPageBytes, 0x11), to(kPageBytes, 0);
+    std::vector<double> ratios;
     for (auto _ : state) {
+        state.PauseTiming();
+        auto start = std::chrono::steady_clock::now();
+        std::memcpy(to.data(), from.data(), kPageBytes);
+        benchmark::DoNotOptimize(to.data());
+        const double copy = Seconds(std::chrono::steady_clock::now() - start);
         const DWORD job = printer.StartJob(written);
-        const auto start = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
         dc.StartDoc(u"bench", job);
         dc.PrintPage(nullptr);
         dc.EndDoc();
-        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+        ratios.push_back(Seconds(std::chrono::steady_clock::now() - start) / copy);
+        state.PauseTiming();
         printer.EndJob(job);
+        state.ResumeTiming();
     }
-    // Best against best: on a shared machine the fastest run is the one least disturbed.
-    state.counters["x_memcpy"] = best / MemcpyOfPage();
+    state.counters["x_memcpy"] = Median(ratios);
     state.counters["stream_MB"] = static_cast<double>(written) / static_cast<double>(state.iterations()) / 1e6;
     state.SetLabel(std::string(model == 1 ? "SCSI" : "block") + (orientation == 2 ? " landscape" : " portrait") +
                    (colour ? ", colour on" : ", colour off"));
@@ -108,19 +112,6 @@ const std::filesystem::path& PhotoFile() {
     return path;
 }
 
-double DecodeSeconds() {
-    static const double seconds = [] {
-        double best = 1e9;
-        for (int i = 0; i < 8; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            auto image = lumetra::ReadImage(PhotoFile());
-            benchmark::DoNotOptimize(image.bgr.data());
-            best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
-        }
-        return best;
-    }();
-    return seconds;
-}
 
 void BM_DecodeTheWJpeg(benchmark::State& state) {
     for (auto _ : state) {
@@ -147,9 +138,17 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
     const auto folder = inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
     const auto out = folder / ("lumetra-bench-" + std::to_string(getpid()) + ".job");
     state.SetLabel(inMemory ? "job file in tmpfs" : "job file in " + folder.string());
-    double best = 1e9;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        auto start = std::chrono::steady_clock::now();
+        {
+            auto alone = lumetra::ReadImage(PhotoFile());
+            benchmark::DoNotOptimize(alone.bgr.data());
+        }
+        const double decode = Seconds(std::chrono::steady_clock::now() - start);
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
         const lumetra::Image image = lumetra::ReadImage(PhotoFile());
         std::vector<char> buffer(std::size_t{1} << 20);
         std::ofstream file;
@@ -170,11 +169,11 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
         }
         EndDocPrinter(printer.Handle());
         file.close();
-        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+        ratios.push_back(Seconds(std::chrono::steady_clock::now() - start) / decode);
         luma::spooler::Spooler::Instance().ForgetJob(job);
     }
     std::filesystem::remove(out);
-    state.counters["x_decode"] = best / DecodeSeconds();
+    state.counters["x_decode"] = Median(ratios);
 }
 BENCHMARK(BM_RenderTheWJpegIntoAFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -186,14 +185,20 @@ void BM_LumetraRenderProgram(benchmark::State& state) {
     const std::string command = "'" + program.string() + "' -q --state '" +
                                 (std::filesystem::temp_directory_path() / "lumetra-bench-state").string() +
                                 "' render '" + PhotoFile().string() + "' --paper W -o '" + out.string() + "'";
-    double best = 1e9;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
+        {
+            auto alone = lumetra::ReadImage(PhotoFile());
+            benchmark::DoNotOptimize(alone.bgr.data());
+        }
+        const double decode = Seconds(std::chrono::steady_clock::now() - start);
+        start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) state.SkipWithError("lumetra render failed");
-        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+        ratios.push_back(Seconds(std::chrono::steady_clock::now() - start) / decode);
     }
     std::filesystem::remove(out);
-    state.counters["x_decode"] = best / DecodeSeconds();
+    state.counters["x_decode"] = Median(ratios);
 }
 BENCHMARK(BM_LumetraRenderProgram)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -2,6 +2,7 @@
 // plug-in, settings records and a clock for ratios against memcpy.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,14 @@ inline double MemcpySeconds(std::size_t bytes) {
         from[static_cast<std::size_t>(i)] = to[bytes - 1 - static_cast<std::size_t>(i)];
     }
     return best;
+}
+
+// The middle of a list of ratios: each ratio pairs a run with a baseline run
+// made right before it, so that a shared machine's changing load cancels out.
+inline double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // A printer of one model in the spooler; each job started on it discards
