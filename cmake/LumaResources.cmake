@@ -23,4 +23,5 @@ function(luma_add_resources)
     COMMENT "Compiling resources of ${ARG_NAME}"
     VERBATIM)
   add_library(${ARG_NAME}_resources OBJECT ${out})
+  luma_warnings(${ARG_NAME}_resources)
 endfunction()
