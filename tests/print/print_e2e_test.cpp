@@ -208,14 +208,20 @@ TEST_F(PrintEndToEnd, TheSamplePhotoLandsTurnedByAQuarterOnPaperM) {
 
 struct PaperEmptyCase {
     const char* printer;
-    const char* scenario;
+    const char* untilRetry;  // paper empty until the user answers Retry
+    const char* forever;     // paper empty from the same moment on, for good
 };
 
 const PaperEmptyCase kPaperEmpty[] = {
-    {"SCSI", R"({"scsi": {"faults": [{"kind": "sense", "sense": "0x9202", "afterPrints": 1, "untilRetry": true}]}})"},
-    // The LPT/USB printer says so in the replies to the status requests that
-    // follow the first print, up to the wait before the second page.
-    {"LPT/USB", R"({"lpt": {"faults": [{"kind": "status", "code": "029202", "afterPrints": 1, "count": 4}]}})"},
+    // The SCSI printer runs out after the first print: the ready check
+    // before the second page meets it.
+    {"SCSI", R"({"scsi": {"faults": [{"kind": "sense", "sense": "0x9202", "afterPrints": 1, "untilRetry": true}]}})",
+     R"({"scsi": {"faults": [{"kind": "sense", "sense": "0x9202", "afterPrints": 1, "forever": true}]}})"},
+    // The LPT/USB printer says so in its status replies: the wait of the first
+    // page's print command meets it in the retry case (request 4); for good
+    // after the first print in the cancel case.
+    {"LPT/USB", R"({"lpt": {"faults": [{"kind": "status", "code": "029202", "atRequest": 4, "untilRetry": true}]}})",
+     R"({"lpt": {"faults": [{"kind": "status", "code": "029202", "afterPrints": 1, "forever": true}]}})"},
 };
 
 TEST_F(PrintEndToEnd, PaperEmptyMidJobWithRetryLosesNothing) {
@@ -226,7 +232,7 @@ TEST_F(PrintEndToEnd, PaperEmptyMidJobWithRetryLosesNothing) {
         PrintRequest request;
         request.images = {WritePicture(Pattern(1112, 1592, 7), "a.png"), WritePicture(Pattern(1112, 1592, 9), "b.png")};
         request.printer = c.printer;
-        request.scenario = luma::sim::ParseScenario(c.scenario);
+        request.scenario = luma::sim::ParseScenario(c.untilRetry);
         Printed printed = Print(request);
         EXPECT_TRUE(printed.summary.completed) << printed.summary.failure;
         EXPECT_EQ(printed.summary.sheets.size(), 2u);
@@ -247,7 +253,7 @@ TEST_F(PrintEndToEnd, PaperEmptyMidJobWithCancelEndsTheJobAndSendsNothingMore) {
         PrintRequest request;
         request.images = {WritePicture(Pattern(1112, 1592, 7), "a.png"), WritePicture(Pattern(1112, 1592, 9), "b.png")};
         request.printer = c.printer;
-        request.scenario = luma::sim::ParseScenario(c.scenario);
+        request.scenario = luma::sim::ParseScenario(c.forever);
         Printed printed = Print(request);
         EXPECT_FALSE(printed.summary.completed);
         EXPECT_TRUE(printed.summary.cancelled);
