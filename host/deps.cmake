@@ -3,7 +3,11 @@
 # --- print, printers, caps, devmode convert|check (ready-made printers) ---
 target_link_libraries(lumetra PRIVATE luma-sim)
 # The driver set is loaded at run time from the program's folder; build it with the host.
-add_dependencies(lumetra lumaui lumarender lumaport lumalangmon)
+foreach(plugin lumaui lumarender lumaport lumalangmon)
+  if(TARGET ${plugin})
+    add_dependencies(lumetra ${plugin})
+  endif()
+endforeach()
 # --- end of the print block ---
 
 # --- devmode defaults|show (settings) ---
