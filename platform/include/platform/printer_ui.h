@@ -3,7 +3,11 @@
 // library, and the constants of its entry points.
 //
 // Structures that carry pointers or handles are declared naturally for a
-// 64-bit build, every field in its documented order.
+// 64-bit build, every field in its documented order, so their sizes differ
+// from the 32-bit platform's: PROPSHEETUI_INFO 48 bytes (28 there),
+// DOCUMENTPROPERTYHEADER 48 (28), DEVQUERYPRINT_INFO 40 (24), SETRESULT_INFO
+// 24 (12), DEVICEPROPERTYHEADER 24 (12). Callers set cbSize to the size of
+// this build.
 #pragma once
 
 #include "platform/devmode.h"
@@ -146,6 +150,12 @@ struct DEVQUERYPRINT_INFO {
     DWORD cchNeeded;
 };
 using PDEVQUERYPRINT_INFO = DEVQUERYPRINT_INFO*;
+
+static_assert(sizeof(PROPSHEETUI_INFO) == 48);
+static_assert(sizeof(DOCUMENTPROPERTYHEADER) == 48);
+static_assert(sizeof(DEVQUERYPRINT_INFO) == 40);
+static_assert(sizeof(SETRESULT_INFO) == 24);
+static_assert(sizeof(DEVICEPROPERTYHEADER) == 24);
 
 // The entry points as the spooler and applications find them by name.
 using DrvDocumentPropertySheetsProc = LONG (*)(PPROPSHEETUI_INFO info, LPARAM lParam);
