@@ -70,6 +70,31 @@ TEST(EndToEnd, EveryPaperAndOrientationInBothCommandSetsComesBackDotForDot) {
     }
 }
 
+TEST(EndToEnd, MonochromePagesAreGreyAndTurnedLikeColourInBothCommandSets) {
+    for (const PaperCase& c : AllPaperCases()) {
+        if (!(c.quarterTurn || c.halfTurnActive || c.code == 294)) continue;
+        SCOPED_TRACE(std::string(c.name) + (c.orientation == 1 ? " portrait" : " landscape"));
+        const lumetra::Image page = SyntheticImage(c.horzRes, c.vertRes, 21);
+        lumetra::Image grey = page;
+        for (long y = 0; y < page.height; ++y)
+            for (long x = 0; x < page.width; ++x) {
+                std::uint8_t* p = grey.Pixel(x, y);
+                p[0] = p[1] = p[2] = static_cast<std::uint8_t>((59 * p[1] + 30 * p[2] + 11 * p[0]) / 100);
+            }
+        const auto expected = ExpectedSheet(grey, c.quarterTurn, c.halfTurnActive);
+        for (int model : {kScsiModel, kBlockModel}) {
+            TestPrinter printer(model);
+            DriverDevMode record = JobRecord(printer.Handle(), c.code, c.orientation);
+            record.dmPrivate.printMethod = 1;  // taken from the record as it stands
+            const auto stream = RenderPage(model, record, &page);
+            const auto decoded = luma::inspect::DecodeJobStream(stream);
+            ASSERT_TRUE(decoded.job);
+            EXPECT_TRUE(decoded.job->pages[0].bands[0].monochrome);
+            ExpectSameSheet(*decoded.job->pages[0].sheet, expected);
+        }
+    }
+}
+
 TEST(EndToEnd, APhotoOfAnotherShapeIsFittedAndCentredOnWhite) {
     TestPrinter printer(kBlockModel);
     const DriverDevMode record = JobRecord(printer.Handle(), 294, 1);
