@@ -19,6 +19,15 @@ struct Span {
 
 Span Normalise(LONG a, LONG b) { return a <= b ? Span{a, b, false} : Span{b, a, true}; }
 
+// Rectangles wider than this are refused: their spans and the mapping's
+// products must stay far inside 64-bit arithmetic.
+constexpr long long kLargestSpan = 1LL << 28;
+
+bool Fits(LONG a, LONG b) {
+    const long long span = static_cast<long long>(b) - a;
+    return span >= -kLargestSpan && span <= kLargestSpan;
+}
+
 ULONG BytesPerPixel(const SURFOBJ& s) {
     switch (s.iBitmapFormat) {
         case BMF_24BPP: return 3;
@@ -82,6 +91,10 @@ BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
     const RECTL& s = *prclSrc;
     if (s.left < 0 || s.top < 0 || s.left >= s.right || s.top >= s.bottom || s.right > psoSrc->sizlBitmap.cx ||
         s.bottom > psoSrc->sizlBitmap.cy) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!Fits(prclDest->left, prclDest->right) || !Fits(prclDest->top, prclDest->bottom)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -182,6 +182,12 @@ TEST(EngineStretch, RefusesWhatItCannotDo) {
         EXPECT_FALSE(EngStretchBlt(dst.so, src.so, c.mask, nullptr, &xlate, nullptr, nullptr, &d, &s, nullptr, c.mode));
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     }
+    // A destination wider than any surface could be is refused before its size is used.
+    RECTL huge{-2147483647, 0, 2147483647, 4}, s{0, 0, 4, 4};
+    SetLastError(0);
+    EXPECT_FALSE(EngStretchBlt(dst.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &huge, &s, nullptr,
+                               COLORONCOLOR));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     // An empty or fully clipped destination draws nothing and succeeds.
     EXPECT_TRUE(Stretch(dst, src, {2, 2, 2, 4}, {0, 0, 4, 4}, COLORONCOLOR));
     EXPECT_TRUE(Stretch(dst, src, {10, 10, 20, 20}, {0, 0, 4, 4}, COLORONCOLOR));
