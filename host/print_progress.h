@@ -28,7 +28,7 @@ private:
     bool quiet_;
     bool lineOpen_ = false;
     int lastPage_ = 0;
-    int lastPercent_ = -1;
+    int lastPercent_ = 0;  // a line at every quarter delivered
     std::string lastStatus_;
 };
 
