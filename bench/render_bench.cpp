@@ -150,6 +150,7 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
         state.ResumeTiming();
         start = std::chrono::steady_clock::now();
         const lumetra::Image image = lumetra::ReadImage(PhotoFile());
+        std::filesystem::remove(out);  // as lumetra render does: no rename over an old job
         std::vector<char> buffer(std::size_t{1} << 20);
         std::ofstream file;
         file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));

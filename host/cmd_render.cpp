@@ -144,6 +144,10 @@ void Render(const HostContext& context, const RenderOptions& options) {
     file->close();
     if (!*file) fail(options.out.string() + ": cannot write the job stream");
     std::error_code ec;
+    // Renaming over an existing file makes some file systems (ext4) write the
+    // new file's data out at once; removing the old one first keeps the
+    // write in the page cache.
+    std::filesystem::remove(options.out, ec);
     std::filesystem::rename(partial, options.out, ec);
     if (ec) fail(options.out.string() + ": " + ec.message());
     if (!context.quiet) std::fprintf(stderr, "%s: %llu bytes\n", options.out.string().c_str(),
