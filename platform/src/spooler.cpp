@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <set>
+#include <unordered_set>
 
 #include "platform/error.h"
 #include "platform/services/spooler_service.h"
@@ -19,10 +19,19 @@ namespace {
 
 constexpr std::uint32_t kHandleMagic = 0x50524E54;  // "PRNT"
 
+// What WritePrinter needs of a job, reached straight from the handle: one
+// write costs a lock and a handle check, not a search.
+struct JobState {
+    std::shared_ptr<JobRecord> record;
+    SpoolSink sink;  // empty: the data stays in record->data
+    std::uint64_t written = 0;
+};
+
 struct PrinterHandle {
     std::uint32_t magic = kHandleMagic;
     std::u16string printerName;
     DWORD jobId = 0;  // the document started on this handle, 0 = none
+    std::shared_ptr<JobState> job;
 };
 
 std::string ToHex(const std::vector<std::uint8_t>& bytes) {
@@ -60,8 +69,6 @@ struct Spooler::Impl {
     std::vector<PrinterRecord> printers;
     std::optional<std::u16string> defaultPrinter;
     std::map<DWORD, std::shared_ptr<JobRecord>> jobs;
-    std::map<DWORD, SpoolSink> sinks;
-    std::map<DWORD, std::uint64_t> written;
     DWORD nextJobId = 1;
     SpoolSink nextSink;
     std::optional<std::uint64_t> failAt;
@@ -69,7 +76,7 @@ struct Spooler::Impl {
     std::vector<PortStatusReport> portReports;
     std::function<void(const PortStatusReport&)> portListener;
     std::function<void(DWORD, DWORD)> jobListener;
-    std::set<PrinterHandle*> handles;
+    std::unordered_set<PrinterHandle*> handles;
 
     PrinterRecord* Find(const std::u16string& name) {
         for (auto& p : printers)
@@ -206,8 +213,6 @@ std::shared_ptr<JobRecord> Spooler::LastJob() const {
 void Spooler::ForgetJob(DWORD id) {
     std::lock_guard lock(impl_->mutex);
     impl_->jobs.erase(id);
-    impl_->sinks.erase(id);
-    impl_->written.erase(id);
 }
 
 void Spooler::SetNextJobSink(SpoolSink sink) {
@@ -245,8 +250,6 @@ void Spooler::Reset() {
     impl_->printers.clear();
     impl_->defaultPrinter.reset();
     impl_->jobs.clear();
-    impl_->sinks.clear();
-    impl_->written.clear();
     impl_->nextSink = nullptr;
     impl_->failAt.reset();
     impl_->portReports.clear();
@@ -423,9 +426,10 @@ DWORD StartJob(luma::spooler::Spooler::Impl& impl, PrinterHandle* h, std::u16str
     job->printerName = h->printerName;
     job->documentName = std::move(document);
     impl.jobs[job->id] = job;
-    if (impl.nextSink) impl.sinks[job->id] = std::move(impl.nextSink);
+    h->job = std::make_shared<luma::spooler::JobState>();
+    h->job->record = job;
+    h->job->sink = std::move(impl.nextSink);
     impl.nextSink = nullptr;
-    impl.written[job->id] = 0;
     h->jobId = job->id;
     return job->id;
 }
@@ -457,6 +461,7 @@ BOOL EndDocPrinter(HANDLE printer) {
     }
     if (auto it = impl.jobs.find(h->jobId); it != impl.jobs.end()) it->second->ended = true;
     h->jobId = 0;
+    h->job.reset();
     return TRUE;
 }
 
@@ -471,16 +476,13 @@ BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD written) {
     }
     // Writing without a started document opens one, as a direct print would.
     if (!h->jobId) StartJob(impl, h, u"");
-    auto job = impl.jobs[h->jobId];
-    if (!job) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    luma::spooler::JobState& state = *h->job;
+    luma::spooler::JobRecord* job = state.record.get();
     if (job->cancelled) {
         SetLastError(ERROR_PRINT_CANCELLED);
         return FALSE;
     }
-    std::uint64_t& done = impl.written[job->id];
+    std::uint64_t& done = state.written;
     DWORD take = size;
     if (impl.failAt && done + size > *impl.failAt) {
         // One-shot: the job that meets the chosen byte fails there, the next one does not.
@@ -493,8 +495,8 @@ BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD written) {
         take = static_cast<DWORD>(at);
     }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (auto sink = impl.sinks.find(job->id); sink != impl.sinks.end()) {
-        take = static_cast<DWORD>(sink->second(bytes, take));
+    if (state.sink) {
+        take = static_cast<DWORD>(state.sink(bytes, take));
     } else {
         job->data.insert(job->data.end(), bytes, bytes + take);
     }
