@@ -4,6 +4,7 @@
 # land in ./out/state/printouts as PNG files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/ensure-packages.sh
 if [ ! -x build/bin/lumetra ]; then
   cmake --preset default >/dev/null
   cmake --build --preset default

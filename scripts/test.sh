@@ -2,6 +2,7 @@
 # Builds everything and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/ensure-packages.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default

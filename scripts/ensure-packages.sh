@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages of .ci/packages that are missing. As root it
+# installs them; otherwise it says which command to run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+missing=()
+while read -r package; do
+  [ -n "$package" ] || continue
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done < .ci/packages
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+  echo "installing the build's packages: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+else
+  echo "missing packages; install them with: sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
