@@ -80,7 +80,7 @@ TEST(DriverDevModeLayout, DefaultColorAdjustHasTheSameBoxesCheckedAndNoChange) {
 
 struct HeaderCase {
     const char* name;
-    WORD spec, driver, size, extra;
+    WORD specVersion, driver, size, extra;
     bool own;
 };
 
@@ -89,7 +89,7 @@ class OwnHeader : public ::testing::TestWithParam<HeaderCase> {};
 TEST_P(OwnHeader, OnlyTheFourVersionAndSizeWordsDecide) {
     DriverDevMode record;
     WriteFixedDefaults(record);
-    record.dmPublic.dmSpecVersion = GetParam().spec;
+    record.dmPublic.dmSpecVersion = GetParam().specVersion;
     record.dmPublic.dmDriverVersion = GetParam().driver;
     record.dmPublic.dmSize = GetParam().size;
     record.dmPublic.dmDriverExtra = GetParam().extra;

@@ -69,7 +69,7 @@ TEST_F(PrintCheckTest, ChecksRunInOrderAndTheFirstFailureSpeaks) {
              r.dmPublic.dmOrientation = 3;
          },
          u"Invalid DEVMODE structure."},
-        {"spec version", [](Record& r) { r.dmPublic.dmSpecVersion = 0x400; }, u"Invalid DEVMODE structure."},
+        {"dmSpecVersion", [](Record& r) { r.dmPublic.dmSpecVersion = 0x400; }, u"Invalid DEVMODE structure."},
         {"size", [](Record& r) { r.dmPublic.dmSize = 156; }, u"Invalid DEVMODE structure."},
         {"extra", [](Record& r) { r.dmPublic.dmDriverExtra = 0; }, u"Invalid DEVMODE structure."},
         {"x resolution", [](Record& r) { r.dmPublic.dmPrintQuality = 300; }, u"Invalid resolution."},
