@@ -12,7 +12,6 @@
 #include "platform/monitor.h"
 #include "platform/parallel_backend.h"
 #include "platform/scsi_backend.h"
-#include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
 
@@ -88,7 +87,6 @@ const AttachedPrinters& EnsurePrinterSetup(const HostContext& context, const Set
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) throw CommandError("cannot make the printouts folder " + folder.string() + ": " + ec.message());
-    luma::registry::Registry::Instance().SetStateDirectory(context.stateDir);
 
     luma::sim::Scenario scenario = choices.scenario.value_or(luma::sim::Scenario{});
     scenario.scsi.address = kScsiPrinterAddress;
