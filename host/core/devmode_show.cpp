@@ -1,6 +1,8 @@
 #include "host/core/devmode_show.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -161,12 +163,15 @@ long NumericValue(const DevmodeField& f, std::span<const std::uint8_t> bytes) {
     }
 }
 
+// The driver's own test, on the public header the bytes hold (missing bytes read as zero).
+bool OwnHeader(std::span<const std::uint8_t> bytes) {
+    DEVMODEW header{};
+    std::memcpy(&header, bytes.data(), std::min(bytes.size(), sizeof header));
+    return luma::settings::HasOwnHeader(header);
+}
+
 std::string HeaderVerdict(std::span<const std::uint8_t> bytes) {
-    const bool own = ReadWord(bytes, 64) == luma::settings::kSpecVersion &&
-                     ReadWord(bytes, 66) == luma::settings::kDriverVersion &&
-                     ReadWord(bytes, 68) == luma::settings::kPublicSize &&
-                     ReadWord(bytes, 70) == luma::settings::kPrivateSize;
-    return own ? "the driver's own header" : "not the driver's own header";
+    return OwnHeader(bytes) ? "the driver's own header" : "not the driver's own header";
 }
 
 }  // namespace
@@ -237,7 +242,7 @@ std::string FormatDevmodeTable(std::span<const std::uint8_t> bytes) {
 nlohmann::ordered_json DevmodeToJson(std::span<const std::uint8_t> bytes) {
     nlohmann::ordered_json doc;
     doc["size"] = bytes.size();
-    doc["ownHeader"] = HeaderVerdict(bytes) == "the driver's own header";
+    doc["ownHeader"] = OwnHeader(bytes);
     for (const DevmodeField& f : DevmodeFields()) {
         if (!Present(f, bytes.size())) continue;
         switch (f.kind) {
