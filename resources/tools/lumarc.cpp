@@ -12,6 +12,7 @@
 //   words TYPE ID { n n ... }     16-bit little-endian words
 //   dwords TYPE ID { n n ... }    32-bit little-endian words
 //   bytes TYPE ID { n n ... }     bytes
+//   include "name"                the statements of another script, at this place
 //   file TYPE ID "name"           the bytes of a file (beside the script, else in --include folders)
 //   utf16 TYPE ID "text"          the text as UTF-16 units, zero-terminated
 //   version { "Key" "Value" ... } version information (type 16, id 1) in the
@@ -67,16 +68,64 @@ public:
         : script_(std::move(script)), includes_(std::move(includes)) {}
 
     void Run() {
-        std::ifstream in(script_, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read " + script_.string());
+        RunScript(script_, 0);
+        BuildStringBlocks();
+    }
+
+    std::vector<std::uint8_t> Table() const {
+        std::vector<Resource> sorted = resources_;
+        std::sort(sorted.begin(), sorted.end(), [](const Resource& a, const Resource& b) {
+            return std::tie(a.type, a.id, a.language) < std::tie(b.type, b.id, b.language);
+        });
+        std::vector<std::uint8_t> out;
+        out.insert(out.end(), rsrc::kMagic, rsrc::kMagic + 4);
+        PutLe(out, rsrc::kVersion, 4);
+        PutLe(out, 0, 4);  // total size, patched below
+        PutLe(out, sorted.size(), 4);
+        std::uint32_t offset = rsrc::kHeaderSize + rsrc::kEntrySize * static_cast<std::uint32_t>(sorted.size());
+        for (const Resource& r : sorted) {
+            offset = (offset + 3) & ~3u;
+            PutLe(out, r.type, 4);
+            PutLe(out, r.id, 4);
+            PutLe(out, r.language, 4);
+            PutLe(out, offset, 4);
+            PutLe(out, r.data.size(), 4);
+            offset += static_cast<std::uint32_t>(r.data.size());
+        }
+        for (const Resource& r : sorted) {
+            while (out.size() % 4) out.push_back(0);
+            out.insert(out.end(), r.data.begin(), r.data.end());
+        }
+        while (out.size() % 4) out.push_back(0);
+        std::uint32_t total = static_cast<std::uint32_t>(out.size());
+        for (int i = 0; i < 4; ++i) out[8 + i] = static_cast<std::uint8_t>(total >> (8 * i));
+        return out;
+    }
+
+    const std::set<fs::path>& Inputs() const { return inputs_; }
+
+private:
+    // One script; `include "file"` reads another one (beside it, else in the
+    // include folders) at that place. The language set before an include
+    // holds again after it.
+    void RunScript(const fs::path& path, int depth) {
+        if (depth > 8) throw std::runtime_error("includes nested too deeply at " + path.string());
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read " + path.string());
         std::stringstream ss;
         ss << in.rdbuf();
-        Lexer lex(ss.str(), script_.string());
+        if (depth > 0) inputs_.insert(fs::absolute(path));
+        Lexer lex(ss.str(), path.string());
         while (true) {
             Token t = lex.Next();
             if (t.kind == Token::End) break;
             if (t.kind != Token::Name) Fail(lex.File(), t.line, "expected a directive");
-            if (t.text == "language") {
+            if (t.text == "include") {
+                Token name = Expect(lex, Token::String);
+                const std::uint32_t language = language_;
+                RunScript(Locate(lex, name, path), depth + 1);
+                language_ = language;
+            } else if (t.text == "language") {
                 Token v = Expect(lex, Token::Name);
                 if (v.text == "en") language_ = rsrc::kLangEnglish;
                 else if (v.text == "ja") language_ = rsrc::kLangJapanese;
@@ -117,42 +166,7 @@ public:
                 Fail(lex.File(), t.line, "unknown directive '" + t.text + "'");
             }
         }
-        BuildStringBlocks();
     }
-
-    std::vector<std::uint8_t> Table() const {
-        std::vector<Resource> sorted = resources_;
-        std::sort(sorted.begin(), sorted.end(), [](const Resource& a, const Resource& b) {
-            return std::tie(a.type, a.id, a.language) < std::tie(b.type, b.id, b.language);
-        });
-        std::vector<std::uint8_t> out;
-        out.insert(out.end(), rsrc::kMagic, rsrc::kMagic + 4);
-        PutLe(out, rsrc::kVersion, 4);
-        PutLe(out, 0, 4);  // total size, patched below
-        PutLe(out, sorted.size(), 4);
-        std::uint32_t offset = rsrc::kHeaderSize + rsrc::kEntrySize * static_cast<std::uint32_t>(sorted.size());
-        for (const Resource& r : sorted) {
-            offset = (offset + 3) & ~3u;
-            PutLe(out, r.type, 4);
-            PutLe(out, r.id, 4);
-            PutLe(out, r.language, 4);
-            PutLe(out, offset, 4);
-            PutLe(out, r.data.size(), 4);
-            offset += static_cast<std::uint32_t>(r.data.size());
-        }
-        for (const Resource& r : sorted) {
-            while (out.size() % 4) out.push_back(0);
-            out.insert(out.end(), r.data.begin(), r.data.end());
-        }
-        while (out.size() % 4) out.push_back(0);
-        std::uint32_t total = static_cast<std::uint32_t>(out.size());
-        for (int i = 0; i < 4; ++i) out[8 + i] = static_cast<std::uint8_t>(total >> (8 * i));
-        return out;
-    }
-
-    const std::set<fs::path>& Inputs() const { return inputs_; }
-
-private:
     std::pair<std::uint32_t, std::uint32_t> TypeAndId(Lexer& lex) {
         Token type = Expect(lex, Token::Number);
         Token id = Expect(lex, Token::Number);
@@ -176,16 +190,22 @@ private:
         return data;
     }
 
-    std::vector<std::uint8_t> ReadFile(Lexer& lex, const Token& name) {
-        std::vector<fs::path> candidates{script_.parent_path() / name.text};
+    // A named file beside the script that names it, else in the include folders.
+    fs::path Locate(Lexer& lex, const Token& name, const fs::path& from) {
+        std::vector<fs::path> candidates{from.parent_path() / name.text};
         for (const auto& dir : includes_) candidates.push_back(dir / name.text);
-        for (const auto& path : candidates) {
-            std::ifstream in(path, std::ios::binary);
-            if (!in) continue;
-            inputs_.insert(fs::absolute(path));
-            return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-        }
+        for (const auto& path : candidates)
+            if (std::ifstream(path, std::ios::binary)) return path;
         Fail(lex.File(), name.line, "cannot find file \"" + name.text + "\"");
+    }
+
+    std::vector<std::uint8_t> ReadFile(Lexer& lex, const Token& name) {
+        const fs::path path = Locate(lex, name, fs::path(lex.File()));
+        std::ifstream in(path, std::ios::binary);
+        inputs_.insert(fs::absolute(path));
+        std::vector<std::uint8_t> data(std::istreambuf_iterator<char>(in), {});
+        if (in.bad()) Fail(lex.File(), name.line, "cannot read \"" + name.text + "\"");
+        return data;
     }
 
     void Add(Lexer& lex, int line, std::uint32_t type, std::uint32_t id, std::vector<std::uint8_t> data) {
