@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/services/device_open.h"
+#include "file_errors.h"
 #include "platform/services/host_path.h"
 
 namespace luma::files {
