@@ -106,7 +106,8 @@ TEST(UiTemplates, EveryTemplateInBothLanguagesWithItsControls) {
     if (!ui.Open()) GTEST_SKIP() << "lumaui is not built in this tree";
     for (const auto& [id, controls] : UiTemplates()) {
         const Dialog en = ui.Template(id, kEnglish), ja = ui.Template(id, kJapanese);
-        EXPECT_EQ(en.face, u"MS Shell Dlg") << id;
+        // The colour dialogs were laid out for the older dialog face.
+        EXPECT_EQ(en.face, id == 125 || id == 127 ? u"MS Sans Serif" : u"MS Shell Dlg") << id;
         EXPECT_EQ(en.points, 8) << id;
         EXPECT_EQ(ja.face, u"MS UI Gothic") << id;
         EXPECT_EQ(ja.points, 9) << id;
