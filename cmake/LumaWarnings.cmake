@@ -1,8 +1,11 @@
-# Warnings as errors for the project's own targets only; third-party headers
-# come in as system includes and are left alone.
+# Warnings for the project's own targets only; third-party headers come in as
+# system includes and are left alone. The presets and CI make them errors
+# (LUMA_WERROR); someone building the source with another compiler is not
+# stopped by a warning that compiler adds.
+option(LUMA_WERROR "Treat warnings as errors" OFF)
 function(luma_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+    $<$<BOOL:${LUMA_WERROR}>:-Werror>)
 endfunction()
 
 # The colour engine's tables are defined by IEEE double arithmetic rounded at

@@ -42,7 +42,7 @@ std::string FieldFlags(std::uint32_t fields) {
             names += name;
             rest &= ~bit;
         }
-    if (rest) names += (names.empty() ? "" : "|") + Hex(rest, 0);
+    if (rest) names.append(names.empty() ? "" : "|").append(Hex(rest, 0));
     return names;
 }
 
@@ -193,7 +193,7 @@ std::string FormatDevmodeTable(std::span<const std::uint8_t> bytes) {
         std::vector<std::string> more;
         switch (f.kind) {
             case FieldKind::Text32:
-                value = "\"" + ReadText32(bytes, f.offset) + "\"";
+                value.assign(1, '"').append(ReadText32(bytes, f.offset)).append(1, '"');
                 break;
             case FieldKind::Dword:
                 if (std::string(f.name) == "dmFields")
@@ -218,7 +218,7 @@ std::string FormatDevmodeTable(std::span<const std::uint8_t> bytes) {
             }
             case FieldKind::Bytes:
                 for (std::size_t i = 0; i < f.size; ++i)
-                    value += (i ? " " : "") + std::to_string(bytes[f.offset + i]);
+                    value.append(i ? " " : "").append(std::to_string(bytes[f.offset + i]));
                 break;
             case FieldKind::ToneCurveSet:
                 more = ToneCurveLines(bytes, f.offset);

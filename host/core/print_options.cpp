@@ -32,8 +32,8 @@ std::optional<int> WholeNumber(const std::string& text) {
 std::optional<int> Tenths(const std::string& text) {
     auto point = text.find('.');
     std::string whole = text.substr(0, point);
-    std::string fraction = point == std::string::npos ? "0" : text.substr(point + 1);
-    if (fraction.empty()) fraction = "0";
+    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    if (fraction.empty()) fraction.assign(1, '0');
     if (fraction.size() != 1 || (whole.empty() && point == std::string::npos)) return std::nullopt;
     auto w = whole.empty() ? std::optional<int>(0) : WholeNumber(whole);
     auto f = WholeNumber(fraction);

@@ -62,7 +62,7 @@ protected:
     // Renders the photos into one job and lays its pages out as sheets.
     void RenderJob(int pages) {
         std::string images;
-        for (int i = 0; i < pages; ++i) images += "'" + photos[i].string() + "' ";
+        for (int i = 0; i < pages; ++i) images += ShellQuote(photos[i].string()) + " ";
         CommandRun render = Lumetra(state, "render " + images + "--model scsi --paper M -o '" + (state / "job.bin").string() + "'");
         ASSERT_EQ(render.exitCode, 0) << render.output;
         CommandRun decode = Lumetra(state, "decode '" + (state / "job.bin").string() + "' --out '" + (state / "decoded").string() + "'");
