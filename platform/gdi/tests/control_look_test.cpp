@@ -258,3 +258,26 @@ TEST_F(ControlLookTest, ComboDrawsOnlyItsSelectionField) {
 
 }  // namespace
 }  // namespace luma::gdi::testing
+
+namespace luma::gdi::testing {
+namespace {
+
+TEST_F(ControlLookTest, MessageBoxIconsDifferByStyleAndStayInTheirSquare) {
+    std::vector<Canvas> icons;
+    for (UINT style : {0x10u, 0x20u, 0x30u, 0x40u}) {
+        Clear();
+        PaintMessageBoxIcon(dc_, 50, 40, style);
+        EXPECT_GT(Differences(canvas_, Canvas(240, 120, kBackdrop), RECT{50, 40, 82, 72}), 200) << style;
+        EXPECT_EQ(OutsideChanges(canvas_, RECT{50, 40, 82, 72}), 0) << style;
+        icons.push_back(canvas_);
+    }
+    for (std::size_t i = 1; i < icons.size(); ++i)
+        EXPECT_GT(Differences(icons[i - 1], icons[i], RECT{50, 40, 82, 72}), 50);
+    // No icon style, no icon.
+    Clear();
+    PaintMessageBoxIcon(dc_, 50, 40, 0);
+    EXPECT_EQ(OutsideChanges(canvas_, RECT{0, 0, 0, 0}), 0);
+}
+
+}  // namespace
+}  // namespace luma::gdi::testing

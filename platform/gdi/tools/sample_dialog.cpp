@@ -164,6 +164,10 @@ void Dialog(Canvas& canvas, POINT at, const std::u16string& face, int points, co
     apply.enabled = false;
     controls.push_back(apply);
     for (const auto& c : controls) PaintControl(dc, c);
+    PaintMessageBoxIcon(dc, 20, 300, 0x10);
+    PaintMessageBoxIcon(dc, 60, 300, 0x20);
+    PaintMessageBoxIcon(dc, 100, 300, 0x30);
+    PaintMessageBoxIcon(dc, 140, 300, 0x40);
     DeleteCanvasDC(dc);
 }
 
