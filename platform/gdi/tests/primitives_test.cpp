@@ -302,6 +302,30 @@ TEST_F(PrimitivesTest, SaveAndRestoreTheState) {
     EXPECT_FALSE(RestoreDC(dc_, 1));
 }
 
+TEST_F(PrimitivesTest, HugeShapesOnlyTouchTheClip) {
+    SelectObject(dc_, GetStockObject(BLACK_BRUSH));
+    ASSERT_TRUE(Ellipse(dc_, -1000000, -1000000, 1000000, 1000000));
+    EXPECT_EQ(CountNot(kBlack, RECT{0, 0, 40, 30}), 0);
+    BITMAPINFO info;
+    const std::vector<BYTE> bits = Dib(1, 1, {kRed}, true, &info);
+    EXPECT_EQ(StretchDIBits(dc_, -30000, -30000, 32000, 32000, 0, 0, 1, 1, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY),
+              1);
+    EXPECT_EQ(CountNot(kRed, RECT{0, 0, 40, 30}), 0);
+}
+
+TEST_F(PrimitivesTest, EllipseOutlinesWithThePenAndFillsWithTheBrush) {
+    SelectObject(dc_, GetStockObject(BLACK_BRUSH));
+    HPEN red = CreatePen(PS_SOLID, 1, kRed);
+    SelectObject(dc_, red);
+    Ellipse(dc_, 10, 10, 20, 20);
+    EXPECT_EQ(At(15, 15), kBlack);
+    EXPECT_EQ(At(15, 10), kRed);
+    EXPECT_EQ(At(10, 10), kWhite);  // the corner is outside the ellipse
+    EXPECT_EQ(At(20, 15), kWhite);
+    SelectObject(dc_, GetStockObject(BLACK_PEN));
+    DeleteObject(red);
+}
+
 TEST(MulDivTest, RoundsAsThePlatformDoes) {
     EXPECT_EQ(MulDiv(8, 96, 72), 11);
     EXPECT_EQ(MulDiv(9, 96, 72), 12);

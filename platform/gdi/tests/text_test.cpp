@@ -193,3 +193,15 @@ TEST_F(TextTest, DrawTextClipsToItsRectangle) {
 
 }  // namespace
 }  // namespace luma::gdi::testing
+
+namespace luma::gdi::testing {
+namespace {
+
+TEST(TextFontsTest, TheInstalledFontsAreFound) {
+    std::string error;
+    EXPECT_TRUE(TextFontsAvailable(&error)) << error;
+    EXPECT_TRUE(error.empty());
+}
+
+}  // namespace
+}  // namespace luma::gdi::testing
