@@ -44,3 +44,21 @@ if(LUMA_BUILD_TESTS)
   gtest_discover_tests(host_send_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()
 # --- end of the send block ---
+
+# --- photos (EXIF orientation, colour profiles, placement on the page) ---
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LUMA_EXIF REQUIRED IMPORTED_TARGET libexif)
+pkg_check_modules(LUMA_LCMS REQUIRED IMPORTED_TARGET lcms2)
+target_link_libraries(lumetra PRIVATE PkgConfig::LUMA_EXIF PkgConfig::LUMA_LCMS)
+if(LUMA_BUILD_TESTS)
+  add_executable(host_photo_tests tests/photo_orientation_test.cpp tests/photo_colour_test.cpp
+                                  tests/page_placement_test.cpp tests/photo_fixtures.cpp
+                                  image_io.cpp image_metadata.cpp exif_orientation.cpp colour_profile.cpp
+                                  photo_input.cpp page_placement.cpp engine_driver.cpp)
+  luma_warnings(host_photo_tests)
+  target_include_directories(host_photo_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
+  target_link_libraries(host_photo_tests PRIVATE luma-platform JPEG::JPEG PNG::PNG PkgConfig::LUMA_EXIF
+                        PkgConfig::LUMA_LCMS GTest::gtest_main)
+  gtest_discover_tests(host_photo_tests DISCOVERY_TIMEOUT 60)
+endif()
+# --- end of the photos block ---

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace luma::host {
+struct ImageMetadata;
+}
+
 namespace lumetra {
 
 // A buffer whose bytes are not cleared when it grows: a decoder writes every
@@ -62,8 +66,10 @@ struct ImageError : std::runtime_error {
 };
 
 // By content, not by name. Throws ImageError naming the file and what is wrong.
-Image ReadImage(const std::filesystem::path& path);
-Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name);
+// With `metadata`, the file's EXIF block and colour profile are kept there.
+Image ReadImage(const std::filesystem::path& path, luma::host::ImageMetadata* metadata = nullptr);
+Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
+                  luma::host::ImageMetadata* metadata = nullptr);
 
 // `rgb` holds width × height pixels of red, green, blue, top row first.
 void WritePng(const std::filesystem::path& path, long width, long height, const std::uint8_t* rgb);

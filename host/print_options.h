@@ -8,12 +8,16 @@
 #include <string>
 
 #include "lumaui_client.h"
+#include "page_placement.h"
 
 namespace lumetra {
 
 struct PrintOptions {
     std::string paper;        // "M", "L", "W", "X", "Postcard"; empty: the record's
-    bool landscape = false;
+    bool landscape = false;   // landscape or portrait forces the page's orientation;
+    bool portrait = false;    // with neither, each job takes its photo's
+    luma::host::Scaling scaling = luma::host::Scaling::Fill;
+    bool colourManagement = true;
     std::optional<int> copies;
     bool continuous = false;
     std::string sharpness;    // soft, normal, hard, or COEFFICIENT:OFFSET (user definition)
