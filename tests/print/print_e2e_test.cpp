@@ -307,20 +307,29 @@ TEST_F(PrintEndToEnd, APhoneStoredSidewaysInAdobeRgbPrintsUprightInTheColoursAVi
     cmsCloseProfile(from);
 }
 
-TEST_F(PrintEndToEnd, PhotosOfBothOrientationsInOneJobEachFillTheirSheet) {
-    Image wide = MakeImage(300, 200), tall = MakeImage(200, 300);
-    for (Image* image : {&wide, &tall})
-        for (long y = 0; y < image->height; ++y)
-            for (long x = 0; x < image->width; ++x) std::memset(image->Pixel(x, y), 90, 3);
+TEST_F(PrintEndToEnd, APhotoOfTheOtherOrientationInAJobPrintsTheSheetItPrintsAlone) {
+    // Paper M's pages: landscape 1592 x 1112, portrait 1112 x 1592. The job
+    // takes the first photo's orientation; the second is turned a quarter
+    // onto it and must come out as the same sheet as its own portrait page.
+    const fs::path wide = WritePicture(Pattern(1592, 1112, 3), "wide.png");
+    const fs::path tall = WritePicture(Pattern(1112, 1592, 5), "tall.png");
     PrintRequest request;
-    request.images = {WritePicture(wide, "wide.png"), WritePicture(tall, "tall.png")};
     request.printer = "LPT/USB";
-    Printed printed = Print(request);
-    ASSERT_TRUE(printed.summary.completed) << printed.summary.failure;
-    EXPECT_EQ(PhotoLines(printed), (std::vector<std::string>{"wide.png: filled M landscape",
-                                                             "tall.png: filled M landscape, turned a quarter"}));
-    ASSERT_EQ(printed.sheets.size(), 2u);
-    for (const auto& sheet : printed.sheets) EXPECT_EQ(WhiteDots(sheet.sheet), 0);
+    request.images = {wide, tall};
+    Printed both = Print(request);
+    ASSERT_TRUE(both.summary.completed) << both.summary.failure;
+    EXPECT_EQ(PhotoLines(both), (std::vector<std::string>{"wide.png: filled M landscape",
+                                                          "tall.png: filled M landscape, turned a quarter"}));
+    ASSERT_EQ(both.sheets.size(), 2u);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        request.images = {page == 0 ? wide : tall};
+        Printed alone = Print(request);
+        ASSERT_TRUE(alone.summary.completed) << alone.summary.failure;
+        ASSERT_EQ(alone.sheets.size(), 1u);
+        EXPECT_NE(PhotoLines(alone).front().find(page == 0 ? "landscape" : "portrait"), std::string::npos);
+        EXPECT_TRUE(both.sheets[page].sheet == alone.sheets[0].sheet);
+    }
 }
 
 struct PaperEmptyCase {
