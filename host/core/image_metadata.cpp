@@ -74,7 +74,6 @@ void CollectPngMetadata(std::span<const std::uint8_t> bytes, ImageMetadata& meta
         return;
     }
     png_set_read_fn(png, &source, ReadFromSpan);
-    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
     png_set_chunk_malloc_max(png, kMaxMetadataBytes);
     png_read_info(png, info);
     metadata.grey = (png_get_color_type(png, info) & PNG_COLOR_MASK_COLOR) == 0;
