@@ -18,7 +18,8 @@ int ExifOrientationOf(std::span<const std::uint8_t> tiffBlock) {
     exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_load_data(data.get(), app1.data(), static_cast<unsigned int>(app1.size()));
     ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
-    if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 || entry->size < 2 || !entry->data)
+    if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 || entry->size < 2 ||
+        !entry->data)
         return 1;
     const int value = exif_get_short(entry->data, exif_data_get_byte_order(data.get()));
     return value >= 1 && value <= 8 ? value : 1;
@@ -34,14 +35,22 @@ struct SourceMap {
 
 SourceMap MapFor(int orientation, long w1, long h1) {
     switch (orientation) {
-        case 2: return {w1, -1, 0, 0, 0, 1};    // mirrored left to right
-        case 3: return {w1, -1, 0, h1, 0, -1};  // half turn
-        case 4: return {0, 1, 0, h1, 0, -1};    // mirrored top to bottom
-        case 5: return {0, 0, 1, 0, 1, 0};      // mirrored across the diagonal
-        case 6: return {0, 0, 1, h1, -1, 0};    // stored a quarter turn anticlockwise
-        case 7: return {w1, 0, -1, h1, -1, 0};  // mirrored across the other diagonal
-        case 8: return {w1, 0, -1, 0, 1, 0};    // stored a quarter turn clockwise
-        default: return {0, 1, 0, 0, 0, 1};
+        case 2:
+            return {w1, -1, 0, 0, 0, 1};  // mirrored left to right
+        case 3:
+            return {w1, -1, 0, h1, 0, -1};  // half turn
+        case 4:
+            return {0, 1, 0, h1, 0, -1};  // mirrored top to bottom
+        case 5:
+            return {0, 0, 1, 0, 1, 0};  // mirrored across the diagonal
+        case 6:
+            return {0, 0, 1, h1, -1, 0};  // stored a quarter turn anticlockwise
+        case 7:
+            return {w1, 0, -1, h1, -1, 0};  // mirrored across the other diagonal
+        case 8:
+            return {w1, 0, -1, 0, 1, 0};  // stored a quarter turn clockwise
+        default:
+            return {0, 1, 0, 0, 0, 1};
     }
 }
 

@@ -3,12 +3,12 @@
 // decoded, by the decoders' own libraries; interpreted elsewhere.
 #pragma once
 
+#include <jpeglib.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace luma::host {
 
@@ -19,12 +19,13 @@ inline constexpr std::size_t kMaxMetadataBytes = 16u << 20;
 struct ImageMetadata {
     std::vector<std::uint8_t> exif;        // the TIFF block, without JPEG's "Exif\0\0" header
     std::vector<std::uint8_t> iccProfile;  // the whole profile (JPEG's APP2 chunks joined)
-    std::string profileRefused;            // the decoder's reason when it dropped a profile it found
-    bool grey = false;                     // the file holds one channel
+    std::string profileRefused;  // the decoder's reason when it dropped a profile it found
+    bool grey = false;           // the file holds one channel
 };
 
 // JPEG: ask for the APP1 and APP2 markers before the header is read (and
-// silence libjpeg's warnings on standard error), and collect them after it. Must run inside the decoder's error recovery.
+// silence libjpeg's warnings on standard error), and collect them after it. Must run inside the
+// decoder's error recovery.
 void KeepJpegMetadataMarkers(jpeg_decompress_struct& info);
 void CollectJpegMetadata(jpeg_decompress_struct& info, ImageMetadata& metadata);
 

@@ -19,8 +19,10 @@ Placement PlaceOnPage(long iw, long ih, long pw, long ph, Scaling scaling) {
     // the nearest pixel, centred; compared in integers as iw/ih against pw/ph.
     const long long w = iw, h = ih;
     long cw = iw, ch = ih;
-    if (w * ph > pw * h) cw = static_cast<long>((h * pw * 2 + ph) / (2LL * ph));  // wider: sides cut
-    else ch = static_cast<long>((w * ph * 2 + pw) / (2LL * pw));                  // taller: top and bottom cut
+    if (w * ph > pw * h)
+        cw = static_cast<long>((h * pw * 2 + ph) / (2LL * ph));  // wider: sides cut
+    else
+        ch = static_cast<long>((w * ph * 2 + pw) / (2LL * pw));  // taller: top and bottom cut
     cw = std::clamp(cw, 1L, iw), ch = std::clamp(ch, 1L, ih);
     const long left = (iw - cw) / 2, top = (ih - ch) / 2;
     return {RECTL{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + cw),

@@ -13,10 +13,11 @@ Photo ReadPhoto(const std::filesystem::path& path, const PhotoChoices& choices) 
     const std::string name = path.filename().string();
     if (choices.colourManagement) {
         if (!metadata.profileRefused.empty()) {
-            photo.warning = name + ": the embedded colour profile is damaged (" + metadata.profileRefused +
-                            "); taken as sRGB";
+            photo.warning = name + ": the embedded colour profile is damaged (" +
+                            metadata.profileRefused + "); taken as sRGB";
         } else {
-            ProfileConversion conversion = ConvertToSrgb(photo.image, metadata.iccProfile, metadata.grey);
+            ProfileConversion conversion =
+                ConvertToSrgb(photo.image, metadata.iccProfile, metadata.grey);
             photo.profile = conversion.from;
             if (!conversion.warning.empty()) photo.warning = name + ": " + conversion.warning;
         }
@@ -26,10 +27,11 @@ Photo ReadPhoto(const std::filesystem::path& path, const PhotoChoices& choices) 
     return photo;
 }
 
-std::string PhotoLine(const std::string& name, const Photo& photo, Scaling scaling, const std::string& paper,
-                      bool landscape, bool turned) {
+std::string PhotoLine(const std::string& name, const Photo& photo, Scaling scaling,
+                      const std::string& paper, bool landscape, bool turned) {
     std::string line = name + ": ";
-    if (photo.exifOrientation != 1) line += "EXIF orientation " + std::to_string(photo.exifOrientation) + ", ";
+    if (photo.exifOrientation != 1)
+        line += "EXIF orientation " + std::to_string(photo.exifOrientation) + ", ";
     if (!photo.profile.empty()) line += photo.profile + " \u2192 sRGB, ";
     line += scaling == Scaling::Fill ? "filled " : "fitted ";
     line += paper + (landscape ? " landscape" : " portrait");

@@ -29,8 +29,8 @@ Photo ReadPhoto(const std::filesystem::path& path, const PhotoChoices& choices);
 // "photo.jpg: EXIF orientation 6, Adobe RGB (1998) → sRGB, filled M portrait".
 // `turned`: the page's orientation differs from the photo's, so it was
 // printed turned by a quarter.
-std::string PhotoLine(const std::string& name, const Photo& photo, Scaling scaling, const std::string& paper,
-                      bool landscape, bool turned);
+std::string PhotoLine(const std::string& name, const Photo& photo, Scaling scaling,
+                      const std::string& paper, bool landscape, bool turned);
 
 // A photo turned a quarter to lie on a page of the other orientation: a wide
 // photo on an upright page has its top along the page's left edge.

@@ -27,7 +27,8 @@ Bytes ExifWithOrientation(int orientation) {
     unsigned int length = 0;
     exif_data_save_data(data, &saved, &length);
     exif_data_unref(data);
-    if (!saved || length < 6 || std::memcmp(saved, "Exif\0\0", 6) != 0) throw std::runtime_error("libexif saved no block");
+    if (!saved || length < 6 || std::memcmp(saved, "Exif\0\0", 6) != 0)
+        throw std::runtime_error("libexif saved no block");
     Bytes block(saved + 6, saved + length);
     std::free(saved);
     return block;
@@ -45,7 +46,8 @@ Bytes WideGamutProfile(int curvePoints) {
                 table[static_cast<std::size_t>(i)] = cmsEvalToneCurve16(
                     gamma, static_cast<cmsUInt16Number>(i * 65535 / (curvePoints - 1)));
             cmsFreeToneCurve(gamma);
-            curve = cmsBuildTabulatedToneCurve16(nullptr, static_cast<cmsUInt32Number>(curvePoints), table.data());
+            curve = cmsBuildTabulatedToneCurve16(nullptr, static_cast<cmsUInt32Number>(curvePoints),
+                                                 table.data());
         } else {
             curve = cmsBuildGamma(nullptr, 563.0 / 256.0);
         }
@@ -71,7 +73,9 @@ struct JpegErrors {
     std::jmp_buf escape;
 };
 
-void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->escape, 1); }
+void JpegFail(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->escape, 1);
+}
 
 void PngToBytes(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
@@ -108,9 +112,11 @@ Bytes JpegFile(const Image& image, const Embedded& embedded, int quality) {
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
-    if (!app1.empty()) jpeg_write_marker(&info, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
+    if (!app1.empty())
+        jpeg_write_marker(&info, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
     if (embedded.profile)
-        jpeg_write_icc_profile(&info, embedded.profile->data(), static_cast<unsigned>(embedded.profile->size()));
+        jpeg_write_icc_profile(&info, embedded.profile->data(),
+                               static_cast<unsigned>(embedded.profile->size()));
     for (const Bytes& raw : embedded.rawApp2)
         jpeg_write_marker(&info, JPEG_APP0 + 2, raw.data(), static_cast<unsigned>(raw.size()));
     while (info.next_scanline < info.image_height) {
@@ -133,8 +139,9 @@ Bytes PngFile(const Image& image, const Embedded& embedded) {
         throw std::runtime_error("libpng could not write the test file");
     }
     png_set_write_fn(png, &bytes, PngToBytes, PngFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (embedded.exif)
         png_set_eXIf_1(png, info, static_cast<png_uint_32>(embedded.exif->size()),
                        const_cast<png_bytep>(embedded.exif->data()));
@@ -151,7 +158,8 @@ Bytes PngFile(const Image& image, const Embedded& embedded) {
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error(path.string() + ": cannot write");
 }
 

@@ -1,7 +1,7 @@
 // Where a photo lands on its page, fitted or filling it.
-#include <gtest/gtest.h>
-
 #include "host/core/page_placement.h"
+
+#include <gtest/gtest.h>
 
 namespace luma::host::testing {
 namespace {
@@ -35,13 +35,15 @@ const PlacementCase kCases[] = {
 
 TEST(PagePlacement, FitKeepsTheWholePhotoAndFillCoversThePageCroppingEvenly) {
     for (const auto& c : kCases) {
-        SCOPED_TRACE(std::to_string(c.iw) + "x" + std::to_string(c.ih) + " on " + std::to_string(c.pw) + "x" +
-                     std::to_string(c.ph) + (c.scaling == Scaling::Fill ? " fill" : " fit"));
+        SCOPED_TRACE(std::to_string(c.iw) + "x" + std::to_string(c.ih) + " on " +
+                     std::to_string(c.pw) + "x" + std::to_string(c.ph) +
+                     (c.scaling == Scaling::Fill ? " fill" : " fit"));
         const Placement placed = PlaceOnPage(c.iw, c.ih, c.pw, c.ph, c.scaling);
-        EXPECT_TRUE(placed.source == c.source) << placed.source.left << "," << placed.source.top << ","
-                                               << placed.source.right << "," << placed.source.bottom;
-        EXPECT_TRUE(placed.dest == c.dest) << placed.dest.left << "," << placed.dest.top << "," << placed.dest.right
-                                           << "," << placed.dest.bottom;
+        EXPECT_TRUE(placed.source == c.source)
+            << placed.source.left << "," << placed.source.top << "," << placed.source.right << ","
+            << placed.source.bottom;
+        EXPECT_TRUE(placed.dest == c.dest) << placed.dest.left << "," << placed.dest.top << ","
+                                           << placed.dest.right << "," << placed.dest.bottom;
         // What is cut or left white is shared evenly by both sides, to a pixel.
         EXPECT_LE(std::abs((placed.source.left - 0) - (c.iw - placed.source.right)), 1);
         EXPECT_LE(std::abs((placed.source.top - 0) - (c.ih - placed.source.bottom)), 1);

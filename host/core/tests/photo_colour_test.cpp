@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "host/core/colour_profile.h"
-#include "tests/support/photo_files.h"
 #include "host/core/photo_input.h"
+#include "tests/support/photo_files.h"
 
 namespace luma::host::testing {
 namespace {
@@ -29,9 +29,11 @@ Image Colours() {
 // Little CMS's own conversion of `image` from `profile` to sRGB, pixel by
 // pixel in red-green-blue order.
 Image ConvertedByLittleCms(const Image& image, const Bytes& profile) {
-    cmsHPROFILE from = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
+    cmsHPROFILE from =
+        cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
     cmsHPROFILE to = cmsCreate_sRGBProfile();
-    cmsHTRANSFORM transform = cmsCreateTransform(from, TYPE_RGB_8, to, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(from, TYPE_RGB_8, to, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
     Image out = MakeImage(image.width, image.height);
     for (long y = 0; y < image.height; ++y)
         for (long x = 0; x < image.width; ++x) {
@@ -71,7 +73,8 @@ TEST(PhotoColour, AnEmbeddedWideGamutProfileIsConvertedAsLittleCmsConvertsIt) {
         }
         const auto path = folder.path / c.name;
         const bool png = std::string(c.name).ends_with(".png");
-        WriteFile(path, png ? PngFile(stored, {{}, profile, {}}) : JpegFile(stored, {{}, profile, {}}));
+        WriteFile(path,
+                  png ? PngFile(stored, {{}, profile, {}}) : JpegFile(stored, {{}, profile, {}}));
         const Photo asStored = ReadPhoto(path, {false});
         EXPECT_TRUE(asStored.profile.empty());
         if (png) {
@@ -82,7 +85,8 @@ TEST(PhotoColour, AnEmbeddedWideGamutProfileIsConvertedAsLittleCmsConvertsIt) {
         EXPECT_EQ(photo.warning, "");
         const Image expected = ConvertedByLittleCms(asStored.image, profile);
         EXPECT_EQ(Differing(photo.image, expected), 0);
-        EXPECT_GT(Differing(photo.image, asStored.image), 40 * 24 / 2) << "the conversion changes most colours";
+        EXPECT_GT(Differing(photo.image, asStored.image), 40 * 24 / 2)
+            << "the conversion changes most colours";
     }
 }
 
@@ -109,7 +113,8 @@ TEST(PhotoColour, ADamagedProfileIsOneWarningAndThePhotoIsTakenAsSrgb) {
         const Photo photo = ReadPhoto(path, {});
         EXPECT_TRUE(photo.profile.empty());
         EXPECT_EQ(photo.warning.find('\n'), std::string::npos);
-        EXPECT_TRUE(photo.warning.starts_with("photo.jpg: the embedded colour profile")) << photo.warning;
+        EXPECT_TRUE(photo.warning.starts_with("photo.jpg: the embedded colour profile"))
+            << photo.warning;
         EXPECT_TRUE(photo.warning.ends_with("; taken as sRGB")) << photo.warning;
         EXPECT_EQ(Differing(photo.image, ReadPhoto(path, {false}).image), 0);
     }

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "host/core/exif_orientation.h"
-#include "tests/support/photo_files.h"
 #include "host/core/photo_input.h"
+#include "tests/support/photo_files.h"
 
 namespace luma::host::testing {
 namespace {
