@@ -29,4 +29,10 @@ Placement PlaceOnPage(long iw, long ih, long pw, long ph, Scaling scaling);
 // take them; square and taller photos keep the page upright.
 inline bool WantsLandscape(long width, long height) { return width > height; }
 
+// A photo on a page of the other orientation is turned a quarter onto it,
+// so that it fills the paper as it would its own page; square ones never are.
+inline bool TurnsOnto(long width, long height, bool pageLandscape) {
+    return width != height && WantsLandscape(width, height) != pageLandscape;
+}
+
 }  // namespace luma::host

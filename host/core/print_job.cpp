@@ -19,8 +19,7 @@
 namespace luma::host {
 namespace {
 
-std::vector<Photo> ReadPhotos(const std::vector<std::filesystem::path>& paths,
-                                          const PhotoChoices& choices) {
+std::vector<Photo> ReadPhotos(const std::vector<std::filesystem::path>& paths, const PhotoChoices& choices) {
     if (paths.empty()) throw CommandError("no image to print");
     std::vector<Photo> photos;
     for (const auto& path : paths) {
@@ -50,8 +49,7 @@ std::vector<Image> PagesOf(std::vector<Photo>& photos, const PrintRequest& reque
     std::vector<Image> pages;
     for (std::size_t i = 0; i < photos.size(); ++i) {
         Photo& photo = photos[i];
-        const bool turned = autoOrientation && photo.image.width != photo.image.height &&
-                            WantsLandscape(photo.image.width, photo.image.height) != pageLandscape;
+        const bool turned = autoOrientation && TurnsOnto(photo.image.width, photo.image.height, pageLandscape);
         if (onEvent && !photo.warning.empty()) {
             PrintEvent warning{PrintEvent::Warning};
             warning.text = photo.warning;
@@ -61,8 +59,8 @@ std::vector<Image> PagesOf(std::vector<Photo>& photos, const PrintRequest& reque
             PrintEvent event{PrintEvent::Photo};
             event.page = static_cast<int>(i) + 1;
             event.pages = static_cast<int>(photos.size());
-            event.text = PhotoLine(request.images[i].filename().string(), photo, request.options.scaling,
-                                               paper, pageLandscape, turned);
+            event.text = PhotoLine(request.images[i].filename().string(), photo, request.options.scaling, paper,
+                                   pageLandscape, turned);
             onEvent(event);
         }
         pages.push_back(turned ? TurnedForPage(photo.image, pageLandscape) : std::move(photo.image));

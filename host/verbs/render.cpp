@@ -160,14 +160,13 @@ int Render(const HostContext& context, const RenderOptions& given) {
             ++page;
             if (!photo.warning.empty()) std::fprintf(stderr, "warning: %s\n", photo.warning.c_str());
             const Image& upright = photo.image;
-            const bool turned = autoOrientation && upright.width != upright.height &&
-                                WantsLandscape(upright.width, upright.height) != pageLandscape;
+            const bool turned = autoOrientation && TurnsOnto(upright.width, upright.height, pageLandscape);
             if (!context.quiet)
                 std::fprintf(stderr, "page %d/%zu: %s (%ld x %ld) on a %ld x %ld dot page: %s\n", page,
                              options.images.size(), path.string().c_str(), upright.width, upright.height,
                              static_cast<long>(dc.PageWidth()), static_cast<long>(dc.PageHeight()),
-                             PhotoLine(path.filename().string(), photo, scaling,
-                                                   PaperName(header.dmPaperSize), pageLandscape, turned)
+                             PhotoLine(path.filename().string(), photo, scaling, PaperName(header.dmPaperSize),
+                                       pageLandscape, turned)
                                  .c_str());
             const Image image = turned ? TurnedForPage(upright, pageLandscape) : Image{};
             if (!dc.PrintPage(turned ? &image : &upright)) {
