@@ -160,3 +160,44 @@ TEST(PhotoColour, AProfileOfAnotherColourSpaceIsNotApplied) {
 
 }  // namespace
 }  // namespace luma::host::testing
+
+namespace luma::host::testing {
+namespace {
+
+TEST(PhotoColour, AGreyProfileConvertsTheGreyLevelsOfAOneChannelPhoto) {
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    cmsHPROFILE grey = cmsCreateGrayProfile(cmsD50_xyY(), linear);
+    cmsFreeToneCurve(linear);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(grey, nullptr, &size);
+    Bytes profile(size);
+    cmsSaveProfileToMem(grey, profile.data(), &size);
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(grey, TYPE_GRAY_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    Image levels = MakeImage(256, 1);
+    for (long x = 0; x < 256; ++x) std::memset(levels.Pixel(x, 0), static_cast<int>(x), 3);
+    Image converted = levels;
+    EXPECT_NE(ConvertToSrgb(converted, profile, true).from, "");
+    long differing = 0;
+    for (long x = 0; x < 256; ++x) {
+        const std::uint8_t level = static_cast<std::uint8_t>(x);
+        std::uint8_t rgb[3];
+        cmsDoTransform(transform, &level, rgb, 1);
+        const std::uint8_t* p = converted.Pixel(x, 0);
+        differing += p[0] != rgb[2] || p[1] != rgb[1] || p[2] != rgb[0];
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(converted.Pixel(64, 0)[1], 64) << "a linear grey is lighter in sRGB";
+    // The same profile on a colour photo does not describe it.
+    Image colour = levels;
+    const ProfileConversion refused = ConvertToSrgb(colour, profile, false);
+    EXPECT_EQ(refused.from, "");
+    EXPECT_NE(refused.warning.find("taken as sRGB"), std::string::npos);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(grey);
+}
+
+}  // namespace
+}  // namespace luma::host::testing
