@@ -1,8 +1,10 @@
 #include "dialog_base.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "module_handle.h"
+#include "platform/controls.h"
 #include "platform/property_sheet.h"
 
 namespace luma::framework {
@@ -46,7 +48,7 @@ BOOL DialogBase::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
 BOOL DialogBase::OnNotify(WPARAM /*wParam*/, const NMHDR* header, LRESULT* result) {
     *result = 0;
     if (!header) return FALSE;
-    switch (static_cast<int>(header->code)) {
+    switch (header->code) {
         case PSN_APPLY:
             *result = OnApply();
             return TRUE;

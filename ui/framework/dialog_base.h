@@ -16,8 +16,8 @@ namespace luma::framework {
 // in lParam (the object itself for a modal dialog, the page description
 // whose lParam is the object for a page) and is kept in the window's
 // DWLP_USER slot; every later message goes to the object found there.
-INT_PTR CALLBACK ModalDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK PageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR ModalDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR PageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 class DialogBase {
   public:
@@ -73,8 +73,8 @@ class DialogBase {
     void CentreOnParent() const;
 
   private:
-    friend INT_PTR CALLBACK ModalDialogProc(HWND, UINT, WPARAM, LPARAM);
-    friend INT_PTR CALLBACK PageDialogProc(HWND, UINT, WPARAM, LPARAM);
+    friend INT_PTR ModalDialogProc(HWND, UINT, WPARAM, LPARAM);
+    friend INT_PTR PageDialogProc(HWND, UINT, WPARAM, LPARAM);
 
     WORD templateId_;
     DLGPROC procedure_;

@@ -19,7 +19,7 @@ INT_PTR Dispatch(DialogBase* object, HWND window, UINT message, WPARAM wParam, L
 
 }  // namespace
 
-INT_PTR CALLBACK ModalDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR ModalDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* object = reinterpret_cast<DialogBase*>(lParam);
         if (!object) return FALSE;
@@ -32,7 +32,7 @@ INT_PTR CALLBACK ModalDialogProc(HWND window, UINT message, WPARAM wParam, LPARA
     return Dispatch(object, window, message, wParam, lParam);
 }
 
-INT_PTR CALLBACK PageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR PageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
         auto* object = page ? reinterpret_cast<DialogBase*>(page->lParam) : nullptr;

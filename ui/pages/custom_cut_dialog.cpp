@@ -1,5 +1,6 @@
 #include "custom_cut_dialog.h"
 
+#include <algorithm>
 #include <array>
 
 #include "cut_tables.h"

@@ -1,5 +1,7 @@
 #include "options_page.h"
 
+#include <algorithm>
+
 #include "custom_cut_dialog.h"
 #include "cut_tables.h"
 #include "document_sheet.h"
