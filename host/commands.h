@@ -32,6 +32,7 @@ void AddCapsCommand(CLI::App& app, HostContext& context);
 void AddDevmodeConvertAndCheck(CLI::App& app, HostContext& context);
 void AddRenderCommand(CLI::App& app, HostContext& context);
 void AddDecodeCommand(CLI::App& app, HostContext& context);
+void AddPropertiesCommand(CLI::App& app, HostContext& context);
 
 inline void AddAllCommands(CLI::App& app, HostContext& context) {
     AddDevmodeCommand(app, context);
@@ -43,6 +44,7 @@ inline void AddAllCommands(CLI::App& app, HostContext& context) {
     AddDevmodeConvertAndCheck(app, context);
     AddRenderCommand(app, context);
     AddDecodeCommand(app, context);
+    AddPropertiesCommand(app, context);
 }
 
 }  // namespace lumetra
