@@ -75,28 +75,6 @@ LUMA_DECLARE_HANDLE(HICON);
 LUMA_DECLARE_HANDLE(HBRUSH);
 LUMA_DECLARE_HANDLE(HFONT);
 
-// Points, sizes and rectangles of windows and capability answers: 32-bit values.
-struct POINT {
-    LONG x;
-    LONG y;
-};
-struct SIZE {
-    LONG cx;
-    LONG cy;
-};
-// Right and bottom are outside the rectangle.
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
-using LPPOINT = POINT*;
-using LPRECT = RECT*;
-using LPCRECT = const RECT*;
-static_assert(sizeof(POINT) == 8);
-static_assert(sizeof(SIZE) == 8);
-static_assert(sizeof(RECT) == 16);
 
 #ifndef TRUE
 #define TRUE 1
