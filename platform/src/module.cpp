@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/error.h"
 #include "platform/resource.h"
 #include "platform/resource_blob.h"
+#include "platform/services/host_path.h"
 #include "platform/services/text.h"
 
 namespace luma::modules {
@@ -48,9 +50,10 @@ std::filesystem::path ProgramDir() {
 }
 
 // A bare file name is looked up beside the running program first, the way the
-// spooler finds a driver in its own folder.
+// spooler finds a driver in its own folder. Names may use backslashes, as
+// GetModuleFileNameW shows them.
 std::filesystem::path Resolve(const std::u16string& name) {
-    std::filesystem::path path(ToUtf8(name));
+    std::filesystem::path path = luma::files::HostPath(name);
     if (!path.has_parent_path()) {
         auto beside = ProgramDir() / path;
         if (std::filesystem::exists(beside)) path = beside;
@@ -264,6 +267,9 @@ DWORD GetModuleFileNameW(HMODULE handle, LPWSTR fileName, DWORD size) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
+    // Shown as the platform shows paths: with backslashes. The version and
+    // file functions map them back (platform/services/host_path.h).
+    std::replace(name.begin(), name.end(), u'/', u'\\');
     if (name.size() >= size) {
         // Truncated and terminated, as the platform does it.
         std::memcpy(fileName, name.data(), (size - 1) * sizeof(WCHAR));

@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/scsi_backend.h"
+#include "platform/services/device_open.h"
 #include "platform/services/kernel_object.h"
 
 namespace luma::devices {
@@ -69,12 +70,11 @@ BOOL PassThrough(const OpenDevice& open, LPVOID inBuffer, DWORD inSize, LPVOID o
 
 using namespace luma::devices;
 
-LUMA_API HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD /*shareMode*/, LPSECURITY_ATTRIBUTES /*security*/,
-                            DWORD creation, DWORD /*flags*/, HANDLE /*templateFile*/) {
-    if (!fileName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
-    }
+bool luma::devices::IsDeviceName(const std::u16string& name) {
+    return name.rfind(u"\\\\.\\", 0) == 0 || FindScsiDevice(name) != nullptr;
+}
+
+HANDLE luma::devices::OpenDeviceName(LPCWSTR fileName, DWORD access, DWORD creation) {
     std::shared_ptr<ScsiDeviceBackend> device = FindScsiDevice(std::u16string(fileName));
     if (!device || !device->Present()) {
         SetLastError(ERROR_FILE_NOT_FOUND);

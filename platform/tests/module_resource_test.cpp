@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "platform/memory.h"
 #include "platform/module.h"
 #include "platform/resource.h"
+#include "platform/version.h"
 #include "platform/services/text.h"
 
 namespace {
@@ -47,7 +49,9 @@ TEST_F(ModuleTest, LoadRunsDllMainOnceAndFreeDetachesAtTheLastReference) {
 
     WCHAR name[512];
     DWORD n = GetModuleFileNameW(a, name, 512);
-    EXPECT_EQ(std::u16string(name, n), FixturePath());
+    std::u16string shown = FixturePath();
+    std::replace(shown.begin(), shown.end(), u'/', u'\\');
+    EXPECT_EQ(std::u16string(name, n), shown);
     WCHAR shortName[4];
     EXPECT_EQ(GetModuleFileNameW(a, shortName, 4), 4u);
     EXPECT_EQ(shortName[3], 0);
@@ -121,10 +125,14 @@ TEST_F(ModuleTest, ResourcesReadFromTheFileWithoutRunningIt) {
     EXPECT_EQ(String(data, 800), u"日本語のテキスト");
     HRSRC version = FindResourceW(data, MAKEINTRESOURCEW(1), RT_VERSION);
     ASSERT_NE(version, nullptr);
-    // (u16 length, units) pairs: "FileVersion", "9.8.7.6".
+    // The VS_VERSIONINFO block: its length first, then its key; the strings inside.
     auto* v = static_cast<const unsigned char*>(LoadResource(data, version));
-    EXPECT_EQ(v[0], 11);
-    EXPECT_EQ(SizeofResource(data, version), 2u + 22u + 2u + 14u);
+    EXPECT_EQ(v[0] | v[1] << 8, static_cast<int>(SizeofResource(data, version)));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(v + 6), 15), u"VS_VERSION_INFO");
+    LPVOID text = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(v, u"\\StringFileInfo\\040904B0\\FileVersion", &text, &length));
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(text)), u"9.8.7.6");
     EXPECT_TRUE(FreeLibrary(data));
 
     EXPECT_EQ(LoadLibraryExW(u"/nonexistent.so", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);

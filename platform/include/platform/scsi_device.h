@@ -7,17 +7,9 @@
 
 #include <cstddef>
 
+#include "platform/file.h"  // CreateFileW, access rights, sharing modes, dispositions
 #include "platform/handle.h"
 #include "platform/types.h"
-
-struct OVERLAPPED;
-using LPOVERLAPPED = OVERLAPPED*;
-
-inline constexpr DWORD GENERIC_READ = 0x80000000u;
-inline constexpr DWORD GENERIC_WRITE = 0x40000000u;
-inline constexpr DWORD FILE_SHARE_READ = 0x00000001u;
-inline constexpr DWORD FILE_SHARE_WRITE = 0x00000002u;
-inline constexpr DWORD OPEN_EXISTING = 3;
 
 inline constexpr DWORD IOCTL_SCSI_GET_CAPABILITIES = 0x00041010u;
 inline constexpr DWORD IOCTL_SCSI_GET_ADDRESS = 0x00041018u;
@@ -106,10 +98,8 @@ struct SYSTEM_INFO {
 };
 using LPSYSTEM_INFO = SYSTEM_INFO*;
 
-// Device names only: a name with no device attached, or whose device is not
-// present, fails with ERROR_FILE_NOT_FOUND.
-LUMA_API HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
-                            DWORD creation, DWORD flags, HANDLE templateFile);
+// CreateFileW (platform/file.h) opens a device by its name: a name with no
+// device attached, or whose device is not present, fails with ERROR_FILE_NOT_FOUND.
 LUMA_API BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID inBuffer, DWORD inSize, LPVOID outBuffer,
                               DWORD outSize, LPDWORD returned, LPOVERLAPPED overlapped);
 // The page size is the emulated system's 4096 bytes, whatever this machine uses.
