@@ -8,15 +8,15 @@
 #include <cstring>
 #include <new>
 
-#include "framework/dialog_base.h"
-#include "pages/device_sheet.h"
-#include "pages/document_sheet.h"
+#include "ui/framework/dialog_base.h"
+#include "ui/pages/device_sheet.h"
+#include "ui/pages/document_sheet.h"
 #include "platform/error.h"
 #include "platform/printer_ui.h"
 #include "platform/property_sheet.h"
 #include "settings/driver_devmode.h"
 #include "settings/recompute_paper_fields.h"
-#include "settings_session.h"
+#include "ui/settings_session.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ LONG DocumentSheetsWithoutSheet(LPARAM lParam) {
     if (!header) return Fail(ERROR_INVALID_PARAMETER);
     if (header->fMode == 0 || !header->pdmOut) return static_cast<LONG>(luma::settings::kRecordSize);
 
-    auto session = lumaui::SettingsSession::ForHandle(header->hPrinter);
+    auto session = luma::ui::SettingsSession::ForHandle(header->hPrinter);
     bool defaultsFormed = session.LoadDefaults();
     if (header->fMode & (DM_UPDATE | DM_COPY)) {
         // The output record would carry no model, paper or resolution.

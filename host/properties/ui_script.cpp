@@ -1,4 +1,4 @@
-#include "ui_script.h"
+#include "host/properties/ui_script.h"
 
 #include <array>
 #include <cctype>

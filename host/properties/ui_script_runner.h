@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/ui_automation.h"
-#include "ui_script.h"
+#include "host/properties/ui_script.h"
 
 namespace luma::host {
 

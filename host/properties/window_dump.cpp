@@ -1,4 +1,4 @@
-#include "window_dump.h"
+#include "host/properties/window_dump.h"
 
 #include "platform/services/text.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "module_handle.h"
+#include "ui/framework/module_handle.h"
 #include "platform/controls.h"
 #include "platform/property_sheet.h"
 
@@ -13,10 +13,10 @@ DialogBase::DialogBase(HMODULE module, WORD templateId) : DialogBase(module, tem
 
 DialogBase::DialogBase(HMODULE module, WORD templateId, DLGPROC procedure)
     : templateId_(templateId), procedure_(procedure) {
-    lumaui::NoteResourceModule(module);
+    NoteResourceModule(module);
 }
 
-HMODULE DialogBase::Module() { return lumaui::ResourceModule(); }
+HMODULE DialogBase::Module() { return ResourceModule(); }
 
 BOOL DialogBase::ExchangeData(BOOL /*toValues*/) { return TRUE; }
 

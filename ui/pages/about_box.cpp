@@ -1,10 +1,10 @@
-#include "about_box.h"
+#include "ui/pages/about_box.h"
 
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "framework/format_text.h"
+#include "ui/framework/format_text.h"
 #include "platform/module.h"
 #include "platform/version.h"
 

@@ -3,7 +3,7 @@
 // this library's own folder.
 #pragma once
 
-#include "framework/dialog_base.h"
+#include "ui/framework/dialog_base.h"
 
 namespace luma::ui {
 

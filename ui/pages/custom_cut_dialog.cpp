@@ -1,11 +1,11 @@
-#include "custom_cut_dialog.h"
+#include "ui/pages/custom_cut_dialog.h"
 
 #include <algorithm>
 #include <array>
 
-#include "cut_tables.h"
-#include "cut_width_text.h"
-#include "framework/format_text.h"
+#include "ui/cut_tables.h"
+#include "ui/pages/cut_width_text.h"
+#include "ui/framework/format_text.h"
 #include "platform/controls.h"
 
 namespace luma::ui {
@@ -34,14 +34,14 @@ constexpr char16_t kRangeFormat[] = u"(%d.%d-%3d.%d)";
 
 // Cut positions the dialog starts from when the number of parts changes, by
 // paper (M, L, W, X) and number of cuts.
-constexpr std::array<std::array<std::array<SHORT, 3>, 3>, lumaui::kCutPaperRows> kDefaultPositions{{
+constexpr std::array<std::array<std::array<SHORT, 3>, 3>, kCutPaperRows> kDefaultPositions{{
     {{{640, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}},
     {{{510, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}},
     {{{1020, -1, -1}, {763, 1527, -1}, {570, 1140, 1710}}},
     {{{890, -1, -1}, {593, 1187, -1}, {510, 1020, 1530}}},
 }};
 
-bool KnownPaper(int paperIndex) { return paperIndex >= 0 && paperIndex < lumaui::kCutPaperRows; }
+bool KnownPaper(int paperIndex) { return paperIndex >= 0 && paperIndex < kCutPaperRows; }
 bool KnownCuts(int cuts) { return cuts >= 1 && cuts <= 3; }
 
 // Sums and differences of lengths are 16-bit, as the record stores them.
@@ -66,13 +66,13 @@ void CustomCutDialog::SetDivision(const settings::CustomCut& division, int paper
 }
 
 SHORT CustomCutDialog::Length() const {
-    return KnownPaper(paperIndex_) ? lumaui::kCutPaperLength[static_cast<std::size_t>(paperIndex_)] : SHORT{0};
+    return KnownPaper(paperIndex_) ? kCutPaperLength[static_cast<std::size_t>(paperIndex_)] : SHORT{0};
 }
 
 // Largest cumulative position after part `part` (0-based); -1 lets nothing pass.
 SHORT CustomCutDialog::Limit(int cuts, int part) const {
     if (!KnownPaper(paperIndex_) || !KnownCuts(cuts)) return -1;
-    return lumaui::kCustomCutLimits[static_cast<std::size_t>(paperIndex_)][static_cast<std::size_t>(cuts - 1)]
+    return kCustomCutLimits[static_cast<std::size_t>(paperIndex_)][static_cast<std::size_t>(cuts - 1)]
                                    [static_cast<std::size_t>(part)];
 }
 
@@ -174,9 +174,9 @@ BOOL CustomCutDialog::ExchangeData(BOOL toValues) {
     const SHORT limit1 = Limit(workCuts_, 0);
     const SHORT limit2 = Limit(workCuts_, 1);
     const SHORT limit3 = Limit(workCuts_, 2);
-    const SHORT a = widthA_ >= lumaui::kSmallestCutPart && widthA_ <= limit1 ? widthA_ : lumaui::kSmallestCutPart;
-    const SHORT b = widthB_ >= lumaui::kSmallestCutPart && widthB_ <= Minus(limit2, a) ? widthB_
-                                                                                       : lumaui::kSmallestCutPart;
+    const SHORT a = widthA_ >= kSmallestCutPart && widthA_ <= limit1 ? widthA_ : kSmallestCutPart;
+    const SHORT b = widthB_ >= kSmallestCutPart && widthB_ <= Minus(limit2, a) ? widthB_
+                                                                                       : kSmallestCutPart;
     SetItemText(kRangeA, RangeText(limit1));
     SetItemText(kRangeB, workCuts_ >= 2 ? RangeText(Minus(limit2, a)) : std::u16string());
     SetItemText(kRangeC, workCuts_ == 3 ? RangeText(Minus(Minus(limit3, b), a)) : std::u16string());
@@ -224,7 +224,7 @@ void CustomCutDialog::OnOK() {
     const SHORT limit1 = Limit(workCuts_, 0);
     const SHORT limit2 = Limit(workCuts_, 1);
     const SHORT limit3 = Limit(workCuts_, 2);
-    const SHORT smallest = lumaui::kSmallestCutPart;
+    const SHORT smallest = kSmallestCutPart;
     int errorAt = 0;
     if (widthA_ < smallest || widthA_ > limit1)
         errorAt = kWidthA;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "framework/dialog_base.h"
+#include "ui/framework/dialog_base.h"
 #include "settings/cut_settings.h"
 
 namespace luma::ui {

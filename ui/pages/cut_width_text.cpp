@@ -1,4 +1,4 @@
-#include "cut_width_text.h"
+#include "ui/pages/cut_width_text.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 // own here, so the page only says so; it handles no control and writes nothing.
 #pragma once
 
-#include "framework/dialog_base.h"
+#include "ui/framework/dialog_base.h"
 
 namespace luma::ui {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "device_page.h"
+#include "ui/pages/device_page.h"
 #include "platform/printer_ui.h"
 
 namespace luma::ui {

@@ -1,6 +1,6 @@
-#include "document_page.h"
+#include "ui/pages/document_page.h"
 
-#include "document_sheet.h"
+#include "ui/pages/document_sheet.h"
 
 namespace luma::ui {
 

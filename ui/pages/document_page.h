@@ -3,7 +3,7 @@
 // callback, the other pages) through the sheet context.
 #pragma once
 
-#include "framework/dialog_base.h"
+#include "ui/framework/dialog_base.h"
 #include "settings/settings_holder.h"
 
 namespace luma::ui {

@@ -1,8 +1,8 @@
-#include "document_sheet.h"
+#include "ui/pages/document_sheet.h"
 
-#include "framework/dialog_base.h"
-#include "options_page.h"
-#include "paper_page.h"
+#include "ui/framework/dialog_base.h"
+#include "ui/pages/options_page.h"
+#include "ui/pages/paper_page.h"
 #include "platform/property_sheet.h"
 
 namespace luma::ui {

@@ -1,12 +1,12 @@
-#include "options_page.h"
+#include "ui/pages/options_page.h"
 
 #include <algorithm>
 
-#include "custom_cut_dialog.h"
-#include "cut_tables.h"
-#include "document_sheet.h"
-#include "page_tables.h"
-#include "paper_page.h"
+#include "ui/pages/custom_cut_dialog.h"
+#include "ui/cut_tables.h"
+#include "ui/pages/document_sheet.h"
+#include "ui/pages/page_tables.h"
+#include "ui/pages/paper_page.h"
 #include "platform/controls.h"
 
 namespace luma::ui {
@@ -171,8 +171,8 @@ void OptionsPage::ChooseMultiCut(int selection) {
     auto paper = LoadModelPaper(Record().dmPrivate.modelNumber, paperIndex);
     if (selection == customIndex_) {
         auto& memory = paper_->CustomMemory();
-        if (memory.cutCount == 0 && paperIndex >= 0 && paperIndex < lumaui::kCutPaperRows) {
-            const auto& first = lumaui::kFirstCustomDivision[static_cast<std::size_t>(paperIndex)];
+        if (memory.cutCount == 0 && paperIndex >= 0 && paperIndex < kCutPaperRows) {
+            const auto& first = kFirstCustomDivision[static_cast<std::size_t>(paperIndex)];
             memory = {first.cutCount, first.positions[0], first.positions[1], first.positions[2]};
         }
         CustomCutDialog dialog(nullptr);
@@ -187,7 +187,7 @@ void OptionsPage::ChooseMultiCut(int selection) {
         cuts.cutPosition3 = memory.cutPosition3;
     } else {
         cuts.multiCutSelection = static_cast<SHORT>(selection);
-        auto preset = selection > 0 && paper ? lumaui::PresetDivision(paperIndex, paper->PresetCutCount(), selection)
+        auto preset = selection > 0 && paper ? PresetDivision(paperIndex, paper->PresetCutCount(), selection)
                                              : std::nullopt;
         if (preset) {
             cuts.cutCount = preset->cutCount;

@@ -4,7 +4,7 @@
 // page edits in place; "Custom..." opens the Custom cut dialog.
 #pragma once
 
-#include "document_page.h"
+#include "ui/pages/document_page.h"
 
 namespace luma::ui {
 

@@ -1,13 +1,13 @@
-#include "page_tables.h"
+#include "ui/pages/page_tables.h"
 
-#include "framework/dialog_base.h"
-#include "string_loader.h"
-#include "table_record_loaders.h"
+#include "ui/framework/dialog_base.h"
+#include "ui/framework/string_loader.h"
+#include "ui/framework/table_record_loaders.h"
 
 namespace luma::ui {
 
 std::optional<settings::ModelRecord> LoadModel(SHORT modelNumber) {
-    lumaui::ModelRecordLoader loader(framework::DialogBase::Module());
+    framework::ModelRecordLoader loader(framework::DialogBase::Module());
     if (!loader.Load(modelNumber)) return std::nullopt;
     // The data belongs to the module image, which outlives the page.
     auto record = settings::ModelRecord::FromData(loader.Data(), loader.Size());
@@ -16,7 +16,7 @@ std::optional<settings::ModelRecord> LoadModel(SHORT modelNumber) {
 }
 
 std::optional<settings::PaperRecord> LoadPaper(SHORT paperCode) {
-    lumaui::PaperRecordLoader loader(framework::DialogBase::Module());
+    framework::PaperRecordLoader loader(framework::DialogBase::Module());
     if (!loader.Load(paperCode)) return std::nullopt;
     auto record = settings::PaperRecord::FromData(loader.Data(), loader.Size());
     loader.Release();
@@ -30,7 +30,7 @@ std::optional<settings::PaperRecord> LoadModelPaper(SHORT modelNumber, int paper
 }
 
 std::u16string LoadText(UINT id) {
-    lumaui::StringLoader loader(framework::DialogBase::Module());
+    framework::StringLoader loader(framework::DialogBase::Module());
     if (!loader.Load(id)) return {};
     std::u16string text(loader.Text(), static_cast<std::size_t>(loader.Length()));
     loader.Release();

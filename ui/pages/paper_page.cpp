@@ -1,9 +1,9 @@
-#include "paper_page.h"
+#include "ui/pages/paper_page.h"
 
-#include "about_box.h"
-#include "document_sheet.h"
-#include "framework/format_text.h"
-#include "page_tables.h"
+#include "ui/pages/about_box.h"
+#include "ui/pages/document_sheet.h"
+#include "ui/framework/format_text.h"
+#include "ui/pages/page_tables.h"
 #include "platform/controls.h"
 
 namespace luma::ui {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "document_page.h"
+#include "ui/pages/document_page.h"
 #include "settings/cut_settings.h"
 
 namespace luma::ui {

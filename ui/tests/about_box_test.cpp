@@ -5,7 +5,7 @@
 
 #include "sheet_fixture.h"
 
-namespace lumaui::testing {
+namespace luma::ui::testing {
 namespace {
 
 class AboutBoxTest : public SheetTest {
@@ -71,4 +71,4 @@ TEST_F(AboutBoxTest, ALibraryMissingFromTheFolderHasNoVersion) {
 }
 
 }  // namespace
-}  // namespace lumaui::testing
+}  // namespace luma::ui::testing

@@ -1,7 +1,7 @@
 // The Custom cut dialog, opened from the Options page as a person opens it.
 #include "sheet_fixture.h"
 
-namespace lumaui::testing {
+namespace luma::ui::testing {
 namespace {
 
 class CustomCutDialogTest : public SheetTest {
@@ -130,4 +130,4 @@ TEST_F(CustomCutDialogTest, ALaterPartBeyondItsLimitIsRefused) {
 }
 
 }  // namespace
-}  // namespace lumaui::testing
+}  // namespace luma::ui::testing

@@ -1,7 +1,7 @@
 // The decimal text of the Custom cut dialog's widths.
 #include <gtest/gtest.h>
 
-#include "pages/cut_width_text.h"
+#include "ui/pages/cut_width_text.h"
 
 namespace luma::ui {
 namespace {

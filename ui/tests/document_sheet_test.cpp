@@ -1,7 +1,7 @@
 // The document sheet's reasons as the common UI calls them, and what leaves it.
 #include "sheet_fixture.h"
 
-namespace lumaui::testing {
+namespace luma::ui::testing {
 namespace {
 
 class DocumentSheetTest : public SheetTest {};
@@ -111,4 +111,4 @@ TEST_F(DocumentSheetTest, ThePrinterSheetHasOnePageThatChangesNothing) {
 }
 
 }  // namespace
-}  // namespace lumaui::testing
+}  // namespace luma::ui::testing

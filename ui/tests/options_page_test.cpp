@@ -1,7 +1,7 @@
 // The Options page, and the cut settings it shares with the Paper page.
 #include "sheet_fixture.h"
 
-namespace lumaui::testing {
+namespace luma::ui::testing {
 namespace {
 
 class OptionsPageTest : public SheetTest {};
@@ -241,4 +241,4 @@ TEST_F(OptionsPageTest, WithoutPermissionEveryControlIsDisabled) {
 }
 
 }  // namespace
-}  // namespace lumaui::testing
+}  // namespace luma::ui::testing

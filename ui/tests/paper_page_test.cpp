@@ -1,7 +1,7 @@
 // The Paper page, driven through the common property-sheet UI.
 #include "sheet_fixture.h"
 
-namespace lumaui::testing {
+namespace luma::ui::testing {
 namespace {
 
 class PaperPageTest : public SheetTest {};
@@ -144,4 +144,4 @@ TEST_F(PaperPageTest, ApplyStoresTheValuesAndTheRecordLeavesWhole) {
 }
 
 }  // namespace
-}  // namespace lumaui::testing
+}  // namespace luma::ui::testing

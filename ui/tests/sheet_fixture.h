@@ -16,7 +16,7 @@
 #include "platform/services/text.h"
 #include "ui_fixture.h"
 
-namespace lumaui::testing {
+namespace luma::ui::testing {
 
 namespace windows = luma::windows;
 
@@ -132,4 +132,4 @@ protected:
     Record out;
 };
 
-}  // namespace lumaui::testing
+}  // namespace luma::ui::testing
