@@ -21,7 +21,7 @@ TEST(CutWidthText, ReadsTheFirstDecimalOnly) {
     } cases[] = {{u"102.5", 1025}, {u"102.57", 1025}, {u"102", 1020}, {u"102.", 1020}, {u"", 0},
                  {u"1.2.3", 12},   {u"24.9", 249},    {u"30", 300},   {u"30.25", 302}, {u"abc", 0},
                  {u".5", 5},       {u"-2.5", -25}};
-    for (const auto& c : cases) EXPECT_EQ(ParseWidthText(c.text), c.tenths) << luma::ui::WidthText(c.tenths);
+    for (const auto& c : cases) EXPECT_EQ(ParseWidthText(c.text), c.tenths) << c.tenths;
 }
 
 TEST(CutWidthText, HugeNumbersDoNotWrapIntoAllowedWidths) {
