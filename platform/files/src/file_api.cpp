@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/services/device_open.h"
+#include "file_errors.h"
 #include "platform/services/host_path.h"
 
 namespace luma::files {
@@ -100,6 +101,7 @@ LUMA_API BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD wr
     if (!file) return Fail(ERROR_INVALID_HANDLE);
     if (!file->CanWrite()) return Fail(ERROR_ACCESS_DENIED);
     if (!buffer && toWrite) return Fail(ERROR_INVALID_PARAMETER);
+    if (toWrite) file->MarkWritten();
     DWORD done = 0;
     while (done < toWrite) {
         const ssize_t n = ::write(file->Fd(), static_cast<const char*>(buffer) + done, toWrite - done);
@@ -149,6 +151,7 @@ LUMA_API BOOL SetEndOfFile(HANDLE handle) {
     auto file = Find(handle);
     if (!file) return Fail(ERROR_INVALID_HANDLE);
     if (!file->CanWrite()) return Fail(ERROR_ACCESS_DENIED);
+    file->MarkWritten();
     const off_t position = ::lseek(file->Fd(), 0, SEEK_CUR);
     if (position < 0 || ::ftruncate(file->Fd(), position) != 0)
         return Fail(errno == ENOSPC || errno == EFBIG ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED);

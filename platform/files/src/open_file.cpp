@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/file.h"
 
 namespace luma::files {
@@ -42,6 +44,17 @@ OpenFile::OpenFile(int fd, FileIdentity identity, DWORD access, DWORD share)
 OpenFile::~OpenFile() {
     ShareTable::Leave(*this);
     ::close(fd_);
+}
+
+bool OpenFile::OnClose() {
+    // The descriptor stays open until the last user is done (its number is
+    // not handed out again meanwhile); the claim on the file ends now.
+    ShareTable::Leave(*this);
+    if (written_ && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+        SetLastError(errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+        return false;
+    }
+    return true;
 }
 
 bool OpenFile::CanRead() const { return WantsRead(access_); }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <memory>
 
 #include "platform/services/kernel_object.h"
@@ -27,12 +28,16 @@ public:
     int Fd() const { return fd_; }
     bool CanRead() const;
     bool CanWrite() const;
+    // A write went through this handle: its close makes sure the bytes reached the file.
+    void MarkWritten() { written_ = true; }
+    bool OnClose() override;
 
 private:
     int fd_;
     FileIdentity identity_;
     DWORD access_;
     DWORD share_;
+    std::atomic<bool> written_{false};
     friend class ShareTable;
 };
 

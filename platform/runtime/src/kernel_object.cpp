@@ -63,7 +63,8 @@ std::size_t OpenHandleCount() { return Table().Count(); }
 
 LUMA_API BOOL CloseHandle(HANDLE object) {
     if (object == luma::kernel::kCurrentThreadPseudoHandle) return TRUE;  // nothing to close
-    if (luma::kernel::RemoveHandle(object)) return TRUE;
+    std::shared_ptr<luma::kernel::KernelObject> open = luma::kernel::FindHandle(object);
+    if (open && luma::kernel::RemoveHandle(object)) return open->OnClose() ? TRUE : FALSE;
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
 }

@@ -120,4 +120,28 @@ TEST(VersionInfo, ASmallBufferIsRefused) {
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
 
+TEST(VersionInfo, ADamagedBlockIsNeverWalkedOutside) {
+    const std::u16string name = luma::ToUtf16((fs::path(LUMA_PLUGIN_DIR) / "lumaport.so").string());
+    const DWORD size = GetFileVersionInfoSizeW(name.c_str(), nullptr);
+    if (size == 0) GTEST_SKIP() << "lumaport is not built";
+    std::vector<unsigned char> good(size);
+    ASSERT_TRUE(GetFileVersionInfoW(name.c_str(), 0, size, good.data()));
+    const std::size_t stringInfo = 40 + 52;  // header and "VS_VERSION_INFO" to a 4-byte boundary, fixed part
+    struct Case {
+        std::size_t at;
+        WORD value;
+    };
+    // A child longer than its parent, a child shorter than its header, a key without end.
+    for (const Case& c : {Case{stringInfo, 0xFFFF}, Case{stringInfo, 4}, Case{0, 20}}) {
+        std::vector<unsigned char> bad = good;
+        bad[c.at] = static_cast<unsigned char>(c.value);
+        bad[c.at + 1] = static_cast<unsigned char>(c.value >> 8);
+        LPVOID value = nullptr;
+        UINT length = 0;
+        EXPECT_FALSE(VerQueryValueW(bad.data(), u"\\StringFileInfo\\040904B0\\FileVersion", &value, &length))
+            << c.at;
+        EXPECT_EQ(value, nullptr);
+    }
+}
+
 }  // namespace

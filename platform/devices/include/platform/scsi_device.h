@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "platform/file.h"  // CreateFileW, access rights, sharing modes, dispositions
+#include "platform/create_file.h"
 #include "platform/handle.h"
 #include "platform/types.h"
 
@@ -98,7 +98,7 @@ struct SYSTEM_INFO {
 };
 using LPSYSTEM_INFO = SYSTEM_INFO*;
 
-// CreateFileW (platform/file.h) opens a device by its name: a name with no
+// CreateFileW (platform/create_file.h) opens a device by its name: a name with no
 // device attached, or whose device is not present, fails with ERROR_FILE_NOT_FOUND.
 LUMA_API BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID inBuffer, DWORD inSize, LPVOID outBuffer,
                               DWORD outSize, LPDWORD returned, LPOVERLAPPED overlapped);

@@ -14,6 +14,10 @@ namespace luma::kernel {
 class KernelObject {
 public:
     virtual ~KernelObject();
+    // Called by CloseHandle once the handle is gone (users holding the object
+    // may still finish). False makes CloseHandle fail; the object has then set
+    // the last error. A file reports here what its writes could not.
+    virtual bool OnClose() { return true; }
 };
 
 // A fresh handle for the object (never a value handed out before).

@@ -1,20 +1,12 @@
-#include "platform/services/host_path.h"
+#include "file_errors.h"
 
 #include <cerrno>
-#include <string>
+#include <filesystem>
 
 #include "platform/error.h"
 #include "platform/file.h"
-#include "platform/services/text.h"
 
 namespace luma::files {
-
-std::filesystem::path HostPath(std::u16string_view name) {
-    std::string path = ToUtf8(name);
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
 
 unsigned long ErrorFromErrno(int error, const std::filesystem::path& path) {
     switch (error) {
