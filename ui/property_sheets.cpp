@@ -57,6 +57,8 @@ LONG DocumentSheetsWithoutSheet(LPARAM lParam) {
 }
 
 LONG InitDocumentSheet(PROPSHEETUI_INFO& info, DOCUMENTPROPERTYHEADER& header) {
+    // Without the common UI's callback no page can be added or report.
+    if (!info.pfnComPropSheet) return Fail(ERROR_INVALID_PARAMETER);
     auto context = std::make_unique<DocumentSheetContext>(info.hComPropSheet, info.pfnComPropSheet,
                                                          (header.fMode & DM_NOPERMISSION) == 0);
     auto& holder = context->Holder();
@@ -105,6 +107,7 @@ LONG DocumentSheets(PROPSHEETUI_INFO& info) {
 LONG DeviceSheets(PROPSHEETUI_INFO& info, LPARAM lParam) {
     auto* header = reinterpret_cast<DEVICEPROPERTYHEADER*>(info.lParamInit);
     if (info.Reason == PROPSHEETUI_REASON_INIT) {
+        if (!info.pfnComPropSheet) return Fail(ERROR_INVALID_PARAMETER);
         auto context = std::make_unique<DeviceSheetContext>();
         context->header = header;
         context->page = std::make_unique<luma::ui::DevicePage>(luma::framework::DialogBase::Module());
