@@ -243,6 +243,16 @@ TEST_F(PropertiesVerb, OkStoresThePrintingPreferencesThatPrintStartsFrom) {
     EXPECT_NE(print.out.find("x 2 copies"), std::string::npos) << print.out;
 }
 
+TEST_F(PropertiesVerb, ApplyThenCancelKeepsWhatWasApplied) {
+    const std::string out = (dir_ / "out.devmode").string();
+    Outcome run = Properties("type 1004 4\napply\ntype 1004 9\ncancel\n", "-o '" + out + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadRecord(out).dmPublic.dmCopies, 4);
+    Outcome cancelled = Properties("type 1004 5\ncancel\n", "-o '" + (dir_ / "never.devmode").string() + "'");
+    EXPECT_EQ(cancelled.exitCode, 2);
+    EXPECT_FALSE(fs::exists(dir_ / "never.devmode"));
+}
+
 TEST_F(PropertiesVerb, JapaneseTemplatesAndPictures) {
     Outcome run = Properties("dump\nshot paper\nclick 1003\nshot about\nok\ncancel\n",
                              "--lang ja --shots '" + (dir_ / "shots").string() + "'");
