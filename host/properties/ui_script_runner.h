@@ -23,6 +23,16 @@ struct ScriptRunnerOptions {
     std::function<void(const std::string&)> dumpLine;
 };
 
+// One action on the windows as they are now, on the thread that runs them
+// (for a front end that takes actions one by one, inside
+// ThreadedInputSource::Run). `gaveInput` says whether the model must handle
+// input before the next action; `failure` is empty when the action was taken.
+struct ActionOutcome {
+    bool gaveInput = false;
+    std::string failure;
+};
+ActionOutcome PerformAction(const ScriptAction& action, const ScriptRunnerOptions& options);
+
 class ScriptRunner : public luma::windows::InputSource {
   public:
     ScriptRunner(std::vector<ScriptAction> actions, ScriptRunnerOptions options);
@@ -34,10 +44,6 @@ class ScriptRunner : public luma::windows::InputSource {
     bool Finished() const { return next_ >= actions_.size(); }
 
   private:
-    // Runs one action; true when it gave input (the loop must handle it
-    // before the next action), false when it only looked or armed.
-    bool Run(const ScriptAction& action, std::string& failure);
-
     std::vector<ScriptAction> actions_;
     ScriptRunnerOptions options_;
     std::size_t next_ = 0;
