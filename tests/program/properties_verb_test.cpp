@@ -228,6 +228,9 @@ TEST_F(PropertiesVerb, ReadOnlyDisablesTheSettingsAndStoresNothing) {
     EXPECT_EQ((*ControlOf(dumps[0], 1003))["enabled"], true);
     for (int id : {1023, 1006, 1024, 1000, 1081, 1080, 1120, 1082, 1052, 1121, 1127, 1047, 1007, 1128, 1048, 1055})
         EXPECT_EQ((*ControlOf(dumps[1], id))["enabled"], false) << id;
+    EXPECT_NE(run.err.find("stay as they were"), std::string::npos) << run.err;
+    auto spooler = nlohmann::json::parse(Slurp(dir_ / "state" / "spooler.json"));
+    for (const auto& printer : spooler["printers"]) EXPECT_EQ(printer["devmode"], "") << "no stored settings";
 }
 
 TEST_F(PropertiesVerb, OkStoresThePrintingPreferencesThatPrintStartsFrom) {
