@@ -8,8 +8,8 @@
 #include <fstream>
 #include <memory>
 
-#include "commands.h"
-#include "image_io.h"
+#include "host/core/command_error.h"
+#include "host/core/image_io.h"
 #include "platform/services/clock_service.h"
 #include "platform/services/message_box_service.h"
 #include "platform/services/registry_service.h"
@@ -17,13 +17,13 @@
 #include "platform/services/text.h"
 #include "platform/parallel_backend.h"
 #include "platform/scsi_backend.h"
-#include "print_job.h"
-#include "printer_setup.h"
+#include "host/core/print_job.h"
+#include "host/core/printer_setup.h"
 #include "sim/scenario.h"
-#include "record_file.h"
+#include "host/core/record_file.h"
 #include "settings/driver_devmode.h"
 
-namespace lumetra {
+namespace luma::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -330,4 +330,4 @@ TEST_F(PrintEndToEnd, ARecordFileTheDriverRefusesGivesItsMessage) {
 }
 
 }  // namespace
-}  // namespace lumetra
+}  // namespace luma::host

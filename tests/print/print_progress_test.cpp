@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "print_progress.h"
+#include "host/core/print_progress.h"
 
-namespace lumetra {
+namespace luma::host {
 namespace {
 
 std::string Shown(const std::vector<PrintEvent>& events, bool quiet = false) {
@@ -71,4 +71,4 @@ TEST(PrintProgress, QuietShowsNothing) {
 }
 
 }  // namespace
-}  // namespace lumetra
+}  // namespace luma::host

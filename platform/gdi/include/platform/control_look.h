@@ -48,10 +48,20 @@ struct ControlLook {
     int tickFrequency = 1;             // track bar ticks (TBM_SETTICFREQ); 0 or less: ends only
     int pressedPart = 0;               // up-down: 1 upper/right arrow pressed, -1 lower/left, 0 none
     bool active = true;                // dialog frame: caption drawn in the active colours
+    int selStart = 0, selEnd = 0;      // edit: selection shown while focused (-1: to the end); no caret
 };
 
-// Paints one control onto a device context the window model made.
+// Paints one control onto a device context the window model made. A combo
+// box's rect may be its dropped-down size; only the selection field is drawn
+// (ComboFieldHeight high).
 void PaintControl(HDC dc, const ControlLook& look);
+
+// Geometry the window model needs for hit tests, matching what PaintControl draws.
+int ComboFieldHeight(const std::u16string& face, int pointSize);
+std::vector<RECT> TabStripItemRects(const ControlLook& look);  // one per tab, current one raised
+RECT TrackBarThumbRect(const ControlLook& look);
+// The track bar position nearest to a point (a drag), within the range.
+int TrackBarPositionAt(const ControlLook& look, POINT point);
 
 // The size of the caption bar and borders a DialogFrame adds around the
 // client area, so that the window model can place the client on the canvas.
