@@ -56,8 +56,9 @@ constexpr DWORD kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_AL
 TEST_F(ControlChainTest, UpDownWritesItsBuddyWhichTellsTheDialog) {
     HWND dialog = Open({{WC_EDITW, 100, u"", WS_TABSTOP | WS_BORDER, 10, 10, 40, 12},
                         {UPDOWN_CLASSW, 101, u"", kSpin, 50, 10, 10, 12}});
-    // The buddy got "0" while the dialog was made, before WM_INITDIALOG.
-    EXPECT_EQ(rec_.changesBeforeInit, 1);
+    // The buddy got "0" while the dialog was made, before WM_INITDIALOG
+    // (EN_UPDATE and EN_CHANGE).
+    EXPECT_EQ(rec_.changesBeforeInit, 2);
     SendDlgItemMessageW(dialog, 101, UDM_SETRANGE, 0, MAKELPARAM(10, -5));
     SendDlgItemMessageW(dialog, 101, UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(-3), 0));
     ASSERT_EQ(rec_.editTexts.size(), 1u);
