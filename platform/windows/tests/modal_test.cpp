@@ -1,6 +1,7 @@
 // Modal loops fed by an input source: Enter and Escape, message boxes and
 // file dialogs inside a dialog, mouse capture and the paint cycle.
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
