@@ -91,11 +91,13 @@ void DeviceContext::DrawImage(const Image& image, POINTL origin) {
                                      const_cast<std::uint8_t*>(image.bgr.data()));
     if (!source) throw EngineError("the engine cannot hold the image (" + LastErrorText() + ")");
     SURFOBJ* src = EngLockSurface(SurfaceOf(source));
-    const RECTL onPage = FitAndCentre(image.width, image.height, PageWidth(), PageHeight());
+    const Placement placed =
+        PlaceOnPage(image.width, image.height, PageWidth(), PageHeight(), scaling);
+    const RECTL& onPage = placed.dest;
     // The band's surface holds the page from `origin` on; nothing may land
     // below the page's edge in the lowest band.
     RECTL dest{onPage.left - origin.x, onPage.top - origin.y, onPage.right - origin.x, onPage.bottom - origin.y};
-    RECTL from{0, 0, static_cast<LONG>(image.width), static_cast<LONG>(image.height)};
+    RECTL from = placed.source;
     CLIPOBJ clip{};
     clip.iDComplexity = DC_RECT;
     clip.iFComplexity = FC_RECT;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/core/image_io.h"
+#include "host/core/page_placement.h"
 #include "platform/engine.h"
 #include "platform/module.h"
 
@@ -72,7 +73,7 @@ public:
     bool StartDoc(const std::u16string& name, DWORD jobId);
     bool EndDoc(bool aborted = false);
     // One page: start page, start banding, each band rendered (the image
-    // placed by FitAndCentre, clipped to the band; none for a blank page)
+    // placed as `scaling` says, clipped to the band; none for a blank page)
     // and handed back until the plug-in says (-1, -1), send page. Stops at
     // the first hook that fails. `onBand` sees each band's origin before it
     // is rendered.
@@ -80,6 +81,8 @@ public:
 
     // The stretching mode the application asks for; the plug-in may change it.
     ULONG applicationMode = HALFTONE;
+    // How the image of each page is placed on it.
+    Scaling scaling = Scaling::Fit;
 
 private:
     void DrawImage(const Image& image, POINTL origin);

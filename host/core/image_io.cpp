@@ -1,5 +1,7 @@
 #include "host/core/image_io.h"
 
+#include "host/core/image_metadata.h"
+
 #include <jpeglib.h>
 #include <png.h>
 
@@ -35,7 +37,7 @@ void JpegFail(j_common_ptr info) {
     std::longjmp(errors->escape, 1);
 }
 
-Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name) {
+Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, ImageMetadata* metadata) {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
@@ -50,7 +52,9 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name) {
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (metadata) KeepJpegMetadataMarkers(info);
     jpeg_read_header(&info, TRUE);
+    if (metadata) CollectJpegMetadata(info, *metadata);
     if (info.num_components != 1 && info.num_components != 3) {
         jpeg_destroy_decompress(&info);
         delete image;
@@ -81,7 +85,8 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name) {
     return result;
 }
 
-Image DecodePng(std::span<const std::uint8_t> bytes, const std::string& name) {
+Image DecodePng(std::span<const std::uint8_t> bytes, const std::string& name, ImageMetadata* metadata) {
+    if (metadata) CollectPngMetadata(bytes, *metadata);
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
@@ -158,14 +163,16 @@ Image MakeImage(long width, long height) {
     return image;
 }
 
-Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name) {
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return DecodeJpeg(bytes, name);
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0) return DecodePng(bytes, name);
+Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name, ImageMetadata* metadata) {
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return DecodeJpeg(bytes, name, metadata);
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
+        return DecodePng(bytes, name, metadata);
     if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] == '6') return DecodePpm(bytes, name);
     throw ImageError(name + ": not a JPEG, PNG or PPM image");
 }
 
-Image ReadImage(const std::filesystem::path& path) {
+Image ReadImage(const std::filesystem::path& path, ImageMetadata* metadata) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw ImageError(path.string() + ": cannot open the file");
     const std::streamoff size = in.tellg();
@@ -173,7 +180,7 @@ Image ReadImage(const std::filesystem::path& path) {
     PixelBuffer bytes(static_cast<std::size_t>(size));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw ImageError(path.string() + ": cannot read the file");
-    return DecodeImage(std::span<const std::uint8_t>(bytes.data(), bytes.size()), path.string());
+    return DecodeImage(std::span<const std::uint8_t>(bytes.data(), bytes.size()), path.string(), metadata);
 }
 
 void WritePng(const std::filesystem::path& path, long width, long height, const std::uint8_t* rgb) {

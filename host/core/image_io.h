@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace luma::host {
+struct ImageMetadata;
 
 // A buffer whose bytes are not cleared when it grows: a decoder writes every
 // one of them anyway, and clearing a photo's megabytes first costs as much as
@@ -62,8 +63,10 @@ struct ImageError : std::runtime_error {
 };
 
 // By content, not by name. Throws ImageError naming the file and what is wrong.
-Image ReadImage(const std::filesystem::path& path);
-Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name);
+// With `metadata`, the file's EXIF block and colour profile are kept there.
+Image ReadImage(const std::filesystem::path& path, ImageMetadata* metadata = nullptr);
+Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
+                  ImageMetadata* metadata = nullptr);
 
 // `rgb` holds width × height pixels of red, green, blue, top row first.
 void WritePng(const std::filesystem::path& path, long width, long height, const std::uint8_t* rgb);

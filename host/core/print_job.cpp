@@ -6,6 +6,7 @@
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
 #include "host/core/lumaui_client.h"
+#include "host/core/photo_input.h"
 #include "platform/error.h"
 #include "platform/services/message_box_service.h"
 #include "platform/services/spooler_service.h"
@@ -18,19 +19,53 @@
 namespace luma::host {
 namespace {
 
-std::vector<Image> ReadImages(const std::vector<std::filesystem::path>& paths) {
+std::vector<Photo> ReadPhotos(const std::vector<std::filesystem::path>& paths, const PhotoChoices& choices) {
     if (paths.empty()) throw CommandError("no image to print");
-    std::vector<Image> images;
+    std::vector<Photo> photos;
     for (const auto& path : paths) {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) throw CommandError(path.string() + ": no such file");
         try {
-            images.push_back(ReadImage(path));
+            photos.push_back(ReadPhoto(path, choices));
         } catch (const ImageError& e) {
             throw CommandError(e.what());
         }
     }
-    return images;
+    return photos;
+}
+
+std::string PaperName(const LumauiClient& lumaui, HANDLE printer, SHORT code) {
+    for (const auto& paper : lumaui.Papers(printer))
+        if (paper.code == code) return luma::ToUtf8(paper.name);
+    return "paper " + std::to_string(code);
+}
+
+// Each photo on its page: when the job took its orientation from the first
+// photo, a photo of the other orientation is turned a quarter so that it
+// fills the paper all the same.
+std::vector<Image> PagesOf(std::vector<Photo>& photos, const PrintRequest& request,
+                           const std::string& paper, bool pageLandscape, bool autoOrientation,
+                           const std::function<void(const PrintEvent&)>& onEvent) {
+    std::vector<Image> pages;
+    for (std::size_t i = 0; i < photos.size(); ++i) {
+        Photo& photo = photos[i];
+        const bool turned = autoOrientation && TurnsOnto(photo.image.width, photo.image.height, pageLandscape);
+        if (onEvent && !photo.warning.empty()) {
+            PrintEvent warning{PrintEvent::Warning};
+            warning.text = photo.warning;
+            onEvent(warning);
+        }
+        if (onEvent) {
+            PrintEvent event{PrintEvent::Photo};
+            event.page = static_cast<int>(i) + 1;
+            event.pages = static_cast<int>(photos.size());
+            event.text = PhotoLine(request.images[i].filename().string(), photo, request.options.scaling, paper,
+                                   pageLandscape, turned);
+            onEvent(event);
+        }
+        pages.push_back(turned ? TurnedForPage(photo.image, pageLandscape) : std::move(photo.image));
+    }
+    return pages;
 }
 
 std::string AnswerName(int answer) {
@@ -91,8 +126,9 @@ public:
 // The pages rendered by lumarender on the printer's handle: what it writes
 // becomes the job's spool data.
 std::vector<std::uint8_t> RenderJob(HANDLE printer, const DriverDevMode& record, const std::vector<Image>& images,
-                                    const std::u16string& printerName, const std::u16string& documentName,
-                                    DWORD& jobId, const std::function<void(const PrintEvent&)>& onEvent) {
+                                    Scaling scaling, const std::u16string& printerName,
+                                    const std::u16string& documentName, DWORD& jobId,
+                                    const std::function<void(const PrintEvent&)>& onEvent) {
     auto& spooler = luma::spooler::Spooler::Instance();
     std::u16string document = documentName;
     DOC_INFO_1W docInfo{document.data(), nullptr, nullptr};
@@ -102,6 +138,7 @@ std::vector<std::uint8_t> RenderJob(HANDLE printer, const DriverDevMode& record,
     try {
         RenderPlugin plugin;
         DeviceContext dc(plugin, printer, &record.dmPublic, printerName);
+        dc.scaling = scaling;
         const LONG bandHeight = dc.Surface()->sizlBitmap.cy;
         const int bands = bandHeight > 0 ? static_cast<int>((dc.PageHeight() + bandHeight - 1) / bandHeight) : 1;
         bool ok = dc.StartDoc(document, jobId);
@@ -136,7 +173,14 @@ std::vector<std::uint8_t> RenderJob(HANDLE printer, const DriverDevMode& record,
 PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
                       const std::function<void(const PrintEvent&)>& onEvent) {
     // Everything a user can get wrong is found before anything is spooled.
-    std::vector<Image> images = ReadImages(request.images);
+    std::vector<Photo> photos = ReadPhotos(request.images, {request.options.colourManagement});
+    // Unless the page's orientation was asked for, the job takes its first photo's.
+    PrintOptions options = request.options;
+    const bool autoOrientation = !options.landscape && !options.portrait && options.devmodeFile.empty();
+    if (autoOrientation) {
+        options.landscape = WantsLandscape(photos.front().image.width, photos.front().image.height);
+        options.portrait = !options.landscape;
+    }
     SetupChoices choices;
     choices.printouts = request.out;
     choices.scenario = request.scenario;
@@ -145,7 +189,10 @@ PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
     auto printer = ResolvePrinter(request.printer);
     LumauiClient lumaui;
     OpenedPrinter opened(printer.name);
-    DriverDevMode record = FormJobRecord(lumaui, opened.Handle(), request.options);
+    DriverDevMode record = FormJobRecord(lumaui, opened.Handle(), options);
+    const std::vector<Image> images =
+        PagesOf(photos, request, PaperName(lumaui, opened.Handle(), record.dmPublic.dmPaperSize),
+                record.dmPublic.dmOrientation == DMORIENT_LANDSCAPE, autoOrientation, onEvent);
 
     PrintSummary summary;
     summary.printer = luma::ToUtf8(printer.name);
@@ -158,7 +205,8 @@ PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
     JobWatch watch(onEvent);
     const std::u16string document = luma::ToUtf16(request.images.front().filename().string());
     std::vector<std::uint8_t> spool =
-        RenderJob(opened.Handle(), record, images, printer.name, document, summary.jobId, onEvent);
+        RenderJob(opened.Handle(), record, images, request.options.scaling, printer.name, document, summary.jobId,
+                  onEvent);
     summary.spoolBytes = spool.size();
     if (onEvent) {
         PrintEvent event{PrintEvent::Rendered};

@@ -36,6 +36,8 @@ struct PrintEvent {
         Message,     // text: a printer message and the answer given (answer)
         PortStatus,  // text: the printer's state as the monitor reports it
         JobControl,  // text: what the monitor told the spooler about the job
+        Photo,       // page, pages, text: what was done to the page's photo
+        Warning,     // text: one line about a photo that printed anyway
     } kind;
     int page = 0, pages = 0, band = 0, bands = 0;
     std::uint64_t bytes = 0, totalBytes = 0, waitedMs = 0;

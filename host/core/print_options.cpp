@@ -156,8 +156,8 @@ DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer, const Pr
     DriverDevMode record = StartingRecord(lumaui, printer, options.devmodeFile);
     const auto papers = lumaui.Papers(printer);
     if (!options.paper.empty()) ApplyPaper(record, papers, options.paper);
-    if (options.landscape) {
-        record.dmPublic.dmOrientation = DMORIENT_LANDSCAPE;
+    if (options.landscape || options.portrait) {
+        record.dmPublic.dmOrientation = options.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
         record.dmPublic.dmFields |= DM_ORIENTATION;
     }
     if (options.copies) {

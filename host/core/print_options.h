@@ -8,12 +8,16 @@
 #include <string>
 
 #include "host/core/lumaui_client.h"
+#include "host/core/page_placement.h"
 
 namespace luma::host {
 
 struct PrintOptions {
     std::string paper;        // "M", "L", "W", "X", "Postcard"; empty: the record's
-    bool landscape = false;
+    bool landscape = false;   // landscape or portrait forces the page's orientation;
+    bool portrait = false;    // with neither, each job takes its photo's
+    Scaling scaling = Scaling::Fill;
+    bool colourManagement = true;
     std::optional<int> copies;
     bool continuous = false;
     std::string sharpness;    // soft, normal, hard, or COEFFICIENT:OFFSET (user definition)

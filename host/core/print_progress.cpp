@@ -28,6 +28,13 @@ void PrintProgress::Line(const std::string& text) {
     std::fflush(stream_);
 }
 
+void PrintProgress::Warn(const std::string& text) {
+    if (lineOpen_) std::fputs("\r\033[K", stream_);
+    lineOpen_ = false;
+    std::fprintf(stream_, "warning: %s\n", text.c_str());
+    std::fflush(stream_);
+}
+
 void PrintProgress::operator()(const PrintEvent& event) {
     switch (event.kind) {
         case PrintEvent::Rendering:
@@ -63,7 +70,11 @@ void PrintProgress::operator()(const PrintEvent& event) {
             lastStatus_ = event.text;
             break;
         case PrintEvent::JobControl:
+        case PrintEvent::Photo:
             Line(event.text);
+            break;
+        case PrintEvent::Warning:
+            Warn(event.text);
             break;
     }
 }

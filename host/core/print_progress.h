@@ -22,6 +22,8 @@ public:
 private:
     void Live(const std::string& text);
     void Line(const std::string& text);
+    // Shown also when quiet: something the user should know about the result.
+    void Warn(const std::string& text);
 
     std::FILE* stream_;
     bool live_;

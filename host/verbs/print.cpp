@@ -22,6 +22,8 @@ struct PrintArguments {
     std::string scenario;
     std::string trace;
     std::string onError;
+    std::string scaling = "fill";
+    bool noColourManagement = false;
 };
 
 constexpr int kExitFailed = 1;
@@ -32,6 +34,8 @@ int RunPrintCommand(const PrintArguments& args, const CLI::App& command, HostCon
     for (const auto& image : args.images) request.images.emplace_back(image);
     request.printer = args.printer;
     request.options = args.options;
+    request.options.scaling = *ScalingNamed(args.scaling);
+    request.options.colourManagement = !args.noColourManagement;
     if (command.count("--copies")) request.options.copies = args.copies;
     if (!args.out.empty()) request.out = std::filesystem::path(args.out);
     if (!args.trace.empty()) request.trace = std::filesystem::path(args.trace);
@@ -61,7 +65,14 @@ void AddPrintCommand(CLI::App& app, HostContext& context, int& exitCode) {
     print->add_option("IMAGE", args->images, "JPEG, PNG or PPM photos, one page each")->required();
     print->add_option("--printer", args->printer, "printer name or a unique part of it (default: the default printer)");
     print->add_option("--paper", args->options.paper, "paper: M, L, W, X or Postcard");
-    print->add_flag("--landscape", args->options.landscape, "landscape pages");
+    auto* landscape = print->add_flag("--landscape", args->options.landscape,
+                                      "landscape pages (default: each job takes its first photo's orientation)");
+    print->add_flag("--portrait", args->options.portrait, "portrait pages")->excludes(landscape);
+    print->add_option("--scaling", args->scaling, "fill: the photo covers the page, cropped evenly (default); "
+                                                  "fit: the whole photo, white margins")
+        ->check(CLI::IsMember({"fit", "fill"}));
+    print->add_flag("--no-color-management", args->noColourManagement,
+                    "take the pixels as sRGB, whatever colour profile the photo carries");
     print->add_option("--copies", args->copies, "copies of each page (1 to 240)");
     print->add_flag("--continuous", args->options.continuous, "continuous print");
     print->add_option("--sharpness", args->options.sharpness, "soft, normal, hard, or COEFFICIENT:OFFSET (0-31:0-15)");

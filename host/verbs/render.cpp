@@ -6,11 +6,13 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "host/verbs/verbs.h"
 #include "host/core/devmode_defaults.h"
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
+#include "host/core/photo_input.h"
 #include "platform/devmode.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
@@ -24,6 +26,9 @@ struct RenderOptions {
     std::string model = "usb";
     std::string paper;
     bool landscape = false;
+    bool portrait = false;
+    std::string scaling = "fill";
+    bool noColourManagement = false;
     int copies = 0;
     std::filesystem::path devmode;
     std::filesystem::path out;
@@ -63,8 +68,8 @@ std::vector<std::uint8_t> FormJobRecord(const RenderOptions& options, int model,
         header.dmPaperSize = PaperCode(options.paper);
         header.dmFields |= DM_PAPERSIZE;
     }
-    if (options.landscape) {
-        header.dmOrientation = DMORIENT_LANDSCAPE;
+    if (options.landscape || options.portrait) {
+        header.dmOrientation = options.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
         header.dmFields |= DM_ORIENTATION;
     }
     if (options.copies) {
@@ -75,10 +80,37 @@ std::vector<std::uint8_t> FormJobRecord(const RenderOptions& options, int model,
     return bytes;
 }
 
-int Render(const HostContext& context, const RenderOptions& options) {
-    const int model = options.model == "scsi" ? 1 : 2;
+const char* PaperName(SHORT code) {
+    static const char* const names[] = {"M", "L", "W", "X", "Postcard"};
+    return code >= 292 && code <= 296 ? names[code - 292] : "the record's paper";
+}
+
+Photo ReadPhotoOrFail(const std::filesystem::path& path, const PhotoChoices& choices) {
+    try {
+        return ReadPhoto(path, choices);
+    } catch (const ImageError& e) {
+        throw CommandError(e.what());
+    }
+}
+
+int Render(const HostContext& context, const RenderOptions& given) {
+    const int model = given.model == "scsi" ? 1 : 2;
     const std::u16string printerName = u"lumetra render";
+    const PhotoChoices choices{!given.noColourManagement};
+    const Scaling scaling = *ScalingNamed(given.scaling);
+    // Unless the page's orientation was asked for, the job takes its first photo's.
+    RenderOptions options = given;
+    const bool autoOrientation = !options.landscape && !options.portrait && options.devmode.empty();
+    std::optional<Photo> first;
+    if (autoOrientation) {
+        first = ReadPhotoOrFail(options.images.front(), choices);
+        options.landscape = WantsLandscape(first->image.width, first->image.height);
+        options.portrait = !options.landscape;
+    }
     const std::vector<std::uint8_t> record = FormJobRecord(options, model, printerName);
+    DEVMODEW header;
+    std::memcpy(&header, record.data(), sizeof header);
+    const bool pageLandscape = header.dmOrientation == DMORIENT_LANDSCAPE;
 
     // The printer exists only in this process: the state folder's printers
     // neither take part nor change.
@@ -116,6 +148,7 @@ int Render(const HostContext& context, const RenderOptions& options) {
     try {
         RenderPlugin plugin;
         DeviceContext dc(plugin, handle, reinterpret_cast<const DEVMODEW*>(record.data()));
+        dc.scaling = scaling;
         std::u16string doc = luma::ToUtf16(options.images.front().filename().string());
         DOC_INFO_1W info{doc.data(), nullptr, nullptr};
         const DWORD job = StartDocPrinterW(handle, 1, reinterpret_cast<LPBYTE>(&info));
@@ -123,13 +156,20 @@ int Render(const HostContext& context, const RenderOptions& options) {
         if (!dc.StartDoc(doc, job)) fail("the plug-in refused the document");
         int page = 0;
         for (const auto& path : options.images) {
-            const Image image = ReadImage(path);
+            Photo photo = page == 0 && first ? std::move(*first) : ReadPhoto(path, choices);
             ++page;
+            if (!photo.warning.empty()) std::fprintf(stderr, "warning: %s\n", photo.warning.c_str());
+            const Image& upright = photo.image;
+            const bool turned = autoOrientation && TurnsOnto(upright.width, upright.height, pageLandscape);
             if (!context.quiet)
-                std::fprintf(stderr, "page %d/%zu: %s (%ld x %ld) on a %ld x %ld dot page\n", page,
-                             options.images.size(), path.string().c_str(), image.width, image.height,
-                             static_cast<long>(dc.PageWidth()), static_cast<long>(dc.PageHeight()));
-            if (!dc.PrintPage(&image)) {
+                std::fprintf(stderr, "page %d/%zu: %s (%ld x %ld) on a %ld x %ld dot page: %s\n", page,
+                             options.images.size(), path.string().c_str(), upright.width, upright.height,
+                             static_cast<long>(dc.PageWidth()), static_cast<long>(dc.PageHeight()),
+                             PhotoLine(path.filename().string(), photo, scaling, PaperName(header.dmPaperSize),
+                                       pageLandscape, turned)
+                                 .c_str());
+            const Image image = turned ? TurnedForPage(upright, pageLandscape) : Image{};
+            if (!dc.PrintPage(turned ? &image : &upright)) {
                 dc.EndDoc(true);
                 fail("writing page " + std::to_string(page) + " failed");
             }
@@ -165,7 +205,14 @@ void AddRenderCommand(CLI::App& app, HostContext& context, int& exitCode) {
         ->check(CLI::IsMember({"scsi", "usb"}));
     cmd->add_option("--paper", options->paper, "M, L, W, X or Postcard (else the record's)")
         ->check(CLI::IsMember({"M", "L", "W", "X", "Postcard"}));
-    cmd->add_flag("--landscape", options->landscape, "landscape pages");
+    auto* landscape = cmd->add_flag("--landscape", options->landscape,
+                                    "landscape pages (default: the job takes its first photo's orientation)");
+    cmd->add_flag("--portrait", options->portrait, "portrait pages")->excludes(landscape);
+    cmd->add_option("--scaling", options->scaling,
+                    "fill: the photo covers the page, cropped evenly (default); fit: the whole photo, white margins")
+        ->check(CLI::IsMember({"fit", "fill"}));
+    cmd->add_flag("--no-color-management", options->noColourManagement,
+                  "take the pixels as sRGB, whatever colour profile the photo carries");
     cmd->add_option("--copies", options->copies, "copies of each page")->check(CLI::Range(1, 240));
     cmd->add_option("--devmode", options->devmode, "settings record file to start from")
         ->check(CLI::ExistingFile);

@@ -59,7 +59,8 @@ TEST_F(Cli, RenderWritesExactlyWhatThePluginWrote) {
         int model;
         SHORT paper, orientation, copies;
     };
-    for (const Case& c : {Case{"--paper W", kBlockModel, 294, 1, 1}, Case{"--model scsi --paper L --landscape --copies 3",
+    for (const Case& c : {Case{"--paper W --portrait --scaling fit", kBlockModel, 294, 1, 1},
+                                  Case{"--model scsi --paper L --landscape --copies 3 --scaling fit",
                                                                           kScsiModel, 293, 2, 3}}) {
         SCOPED_TRACE(c.arguments);
         const auto run = Lumetra("render '" + (dir / "photo.ppm").string() + "' " + c.arguments + " -o '" +
@@ -82,7 +83,7 @@ TEST_F(Cli, DevmodeRecordIsTheJobsRecord) {
     record.dmPrivate.sharpnessCoefficient = 20;
     std::ofstream(dir / "record.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(&record), sizeof record);
-    const auto run = Lumetra("render '" + (dir / "photo.png").string() + "' --devmode '" +
+    const auto run = Lumetra("render '" + (dir / "photo.png").string() + "' --scaling fit --devmode '" +
                              (dir / "record.bin").string() + "' -o '" + (dir / "job").string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_TRUE(ReadAll(dir / "job") == RenderPage(kBlockModel, record, &photo));
@@ -90,7 +91,7 @@ TEST_F(Cli, DevmodeRecordIsTheJobsRecord) {
 
 TEST_F(Cli, DecodeListsChecksAndLaysOutTheSheets) {
     ASSERT_EQ(Lumetra("render '" + (dir / "photo.ppm").string() + "' '" + (dir / "photo.png").string() +
-                      "' --model scsi -o '" + (dir / "two.job").string() + "'")
+                      "' --model scsi --portrait -o '" + (dir / "two.job").string() + "'")
                   .exitCode,
               0);
     auto run = Lumetra("decode '" + (dir / "two.job").string() + "' --json --out '" + (dir / "sheets").string() + "'");
@@ -117,6 +118,62 @@ TEST_F(Cli, DecodeListsChecksAndLaysOutTheSheets) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.out.find("malformed job stream at byte"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("truncated"), std::string::npos) << run.out;
+}
+
+TEST_F(Cli, ALandscapePhotoOnPaperMFillsALandscapePageUnlessAskedOtherwise) {
+    // A 3:2 photo of one dark colour: white on the sheet is what it left uncovered.
+    luma::host::Image wide = luma::host::MakeImage(300, 200);
+    for (long y = 0; y < 200; ++y)
+        for (long x = 0; x < 300; ++x) {
+            std::uint8_t* p = wide.Pixel(x, y);
+            p[0] = 160, p[1] = 90, p[2] = 60;
+        }
+    luma::host::WriteImage(dir / "wide.png", wide);
+    const RECTL portraitFit = luma::host::FitAndCentre(300, 200, 1112, 1592);
+    const RECTL landscapeFit = luma::host::FitAndCentre(300, 200, 1592, 1112);
+    const struct {
+        const char* arguments;
+        long pageWidth;
+        long whiteDots;
+        const char* said;
+    } cases[] = {
+        {"", 1592, 0, "filled M landscape"},
+        {"--scaling fit --portrait", 1112,
+         1112L * 1592 - (portraitFit.right - portraitFit.left) * (portraitFit.bottom - portraitFit.top),
+         "fitted M portrait"},
+        {"--scaling fit", 1592,
+         1592L * 1112 - (landscapeFit.right - landscapeFit.left) * (landscapeFit.bottom - landscapeFit.top),
+         "fitted M landscape"},
+        {"--portrait", 1112, 0, "filled M portrait"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        fs::remove_all(dir / "sheets");
+        // Not quiet: the page's line says what was done.
+        const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --state '" +
+                                    (fs::temp_directory_path() / "lumetra-cli-state").string() + "' render '" +
+                                    (dir / "wide.png").string() + "' --model scsi --paper M " + c.arguments + " -o '" +
+                                    (dir / "wide.job").string() + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string said;
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, n);
+        ASSERT_EQ(pclose(pipe), 0) << said;
+        EXPECT_NE(said.find(std::string("wide.png: ") + c.said), std::string::npos) << said;
+        const auto run = Lumetra("decode '" + (dir / "wide.job").string() + "' --json --out '" +
+                                 (dir / "sheets").string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(nlohmann::json::parse(run.out)["pages"][0]["setup"]["pageWidth"], c.pageWidth);
+        const auto sheet = luma::host::ReadImage(dir / "sheets" / "wide-page-1.png");
+        ASSERT_EQ(sheet.width * sheet.height, 1592L * 1112);
+        long white = 0;
+        for (long y = 0; y < sheet.height; ++y)
+            for (long x = 0; x < sheet.width; ++x) {
+                const std::uint8_t* p = sheet.Pixel(x, y);
+                white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+            }
+        EXPECT_EQ(white, c.whiteDots);
+    }
 }
 
 TEST_F(Cli, AnImageThatIsNoImageIsReportedInOneLine) {

@@ -228,6 +228,27 @@ TEST_F(PrimitivesTest, StretchDIBitsScalesBottomUpAndTopDownSources) {
     }
 }
 
+TEST_F(PrimitivesTest, NegativeDestinationHeightMirrors) {
+    const COLORREF top = RGB(1, 1, 1), bottom = RGB(2, 2, 2);
+    BITMAPINFO info;
+    const std::vector<BYTE> bits = Dib(1, 2, {top, bottom}, true, &info);
+    // From row 5 upwards: rows 2..5, the picture upside down.
+    EXPECT_EQ(StretchDIBits(dc_, 1, 5, 1, -4, 0, 0, 1, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(Column(1, 0, 7), "..####.");
+    EXPECT_EQ(At(1, 2), bottom);
+    EXPECT_EQ(At(1, 5), top);
+}
+
+TEST_F(PrimitivesTest, SourceRowsOfABottomUpBitmapCountFromTheBottom) {
+    const COLORREF top = RGB(1, 1, 1), bottom = RGB(2, 2, 2);
+    for (bool bottomUp : {true, false}) {
+        BITMAPINFO info;
+        const std::vector<BYTE> bits = Dib(1, 2, {top, bottom}, bottomUp, &info);
+        StretchDIBits(dc_, 0, 0, 1, 1, 0, 0, 1, 1, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        EXPECT_EQ(At(0, 0), bottomUp ? bottom : top);
+    }
+}
+
 TEST_F(PrimitivesTest, StretchDIBitsRampLikeThePreviewStrips) {
     // 256 columns of rising intensity, drawn into a narrower strip.
     std::vector<COLORREF> ramp;

@@ -54,6 +54,22 @@ TEST_F(TextTest, ExtentsGrowWithTheTextAndCjkIsWider) {
     EXPECT_GE(cjk.cx, 20);
 }
 
+TEST_F(TextTest, TextWithCjkCharactersUsesTheJapaneseFace) {
+    // In a Western face, a line with an ideograph takes the Japanese face,
+    // whose cell is one em (11 pixels at 8 points); Latin text keeps the taller
+    // Western cell.
+    UseFont(u"MS Shell Dlg", 8);
+    EXPECT_EQ(Extent(u"A色").cy, 11);
+    EXPECT_EQ(Extent(u"色").cy, 11);
+    EXPECT_GT(Extent(u"A").cy, 11);
+    // A Japanese face draws Latin text with its own glyphs too.
+    HFONT gothic = CreateDialogFont(u"MS UI Gothic", 8);
+    HGDIOBJ previous = SelectObject(dc_, gothic);
+    EXPECT_EQ(Extent(u"A").cy, 11);
+    SelectObject(dc_, previous);
+    DeleteObject(gothic);
+}
+
 TEST_F(TextTest, DialogBaseUnitsOfTheTemplateFonts) {
     const SIZE western = DialogBaseUnits(u"MS Shell Dlg", 8);
     const SIZE japanese = DialogBaseUnits(u"MS UI Gothic", 9);
