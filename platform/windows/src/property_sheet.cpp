@@ -94,6 +94,12 @@ bool CreatePage(HWND frame, Sheet& sheet, SheetPage& page) {
     Window* w = W(page.window);
     if (!w) return false;
     w->style &= ~WS_VISIBLE;
+    // Pages come right after the tabs: over them, and first in the Tab order.
+    if (Window* f = W(frame)) {
+        std::erase(f->children, page.window);
+        f->children.insert(f->children.begin() + std::min<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(f->children.size())),
+                           page.window);
+    }
     MoveWindow(page.window, sheet.pageArea.left, sheet.pageArea.top, w->rect.right - w->rect.left,
                w->rect.bottom - w->rect.top, FALSE);
     return true;
