@@ -256,6 +256,16 @@ TEST_F(PropertiesVerb, ApplyThenCancelKeepsWhatWasApplied) {
     EXPECT_FALSE(fs::exists(dir_ / "never.devmode"));
 }
 
+TEST_F(PropertiesVerb, SpinArrowsMoveTheValues) {
+    Outcome run = Properties("spin 1009 up 2\nspin 1008 down\nkey Tab\nkey Up\ndump\ncancel\n");
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    auto dumps = run.Dumps();
+    ASSERT_EQ(dumps.size(), 1u) << run.out;
+    EXPECT_EQ((*ControlOf(dumps[0], 1004))["text"], "3");
+    EXPECT_EQ((*ControlOf(dumps[0], 1005))["text"], "99");
+    EXPECT_EQ(dumps[0]["changed"], true);
+}
+
 TEST_F(PropertiesVerb, JapaneseTemplatesAndPictures) {
     Outcome run = Properties("dump\nshot paper\nclick 1003\nshot about\nok\ncancel\n",
                              "--lang ja --shots '" + (dir_ / "shots").string() + "'");
