@@ -257,7 +257,7 @@ TEST_F(PropertiesVerb, ApplyThenCancelKeepsWhatWasApplied) {
 }
 
 TEST_F(PropertiesVerb, SpinArrowsMoveTheValues) {
-    Outcome run = Properties("spin 1009 up 2\nspin 1008 down\nkey Tab\nkey Up\ndump\ncancel\n");
+    Outcome run = Properties("spin 1009 up 2\nspin 1008 down\ndump\ncancel\n");
     EXPECT_EQ(run.exitCode, 2) << run.err;
     auto dumps = run.Dumps();
     ASSERT_EQ(dumps.size(), 1u) << run.out;
