@@ -428,6 +428,10 @@ INT_PTR RunSheet(HWND owner, const std::u16string& caption, std::vector<PageReco
     bool ownerWasEnabled = ownerTop && IsWindowEnabled(ownerTop);
     if (ownerWasEnabled) EnableWindow(ownerTop, FALSE);
     ShowWindow(handle, SW_SHOW);
+    if (HWND page = SheetCurrentPage(handle); page && !IsChild(page, GetFocus())) {
+        HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
+        if (first && IsChild(page, first)) TabFocus(first);
+    }
     RunModalLoop(handle, [handle] {
         Window* f = W(handle);
         return !f || f->ending;
