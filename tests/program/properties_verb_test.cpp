@@ -236,8 +236,10 @@ TEST_F(PropertiesVerb, ReadOnlyDisablesTheSettingsAndStoresNothing) {
 TEST_F(PropertiesVerb, OkStoresThePrintingPreferencesThatPrintStartsFrom) {
     Outcome first = Properties("type 1004 2\nok\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, "printing preferences of \"VELDRAN LUMETRA-DX(SCSI)\" stored\n");
     Outcome again = Properties("dump\ncancel\n");
     EXPECT_EQ(again.exitCode, 2);
+    EXPECT_NE(again.out.find("\ncancelled: nothing changed\n"), std::string::npos) << again.out;
     auto dumps = again.Dumps();
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ((*ControlOf(dumps[0], 1004))["text"], "2");
