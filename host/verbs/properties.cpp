@@ -48,18 +48,38 @@ constexpr int kExitApplied = 0;
 constexpr int kExitCancelled = 2;
 constexpr DWORD DPS_NOPERMISSION = 0x0001;
 
-std::string ReadScript(const std::string& path) {
+std::string ReadScriptFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw CommandError("cannot read the script " + path);
     std::string text;
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw CommandError("cannot read the script " + path);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) throw CommandError("cannot read the script " + path);
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kLongestScript) throw CommandError("the script " + path + " is longer than 1 MiB");
     }
-    if (text.size() > kLongestScript) throw CommandError("the script " + path + " is longer than 1 MiB");
+    if (in.bad()) throw CommandError("cannot read the script " + path);
     return text;
+}
+
+// Lines of standard input, read when the windows wait for the next action,
+// so that a person at a terminal sees each dump before typing on. A line
+// longer than the language allows is cut just past the bound (the parser
+// then refuses it); the whole input is bounded like a script file.
+ScriptRunner::LineSource StandardInputLines() {
+    auto total = std::make_shared<std::size_t>(0);
+    return [total]() -> std::optional<std::string> {
+        std::string line;
+        int c = 0;
+        bool any = false;
+        while ((c = std::cin.get()) != EOF) {
+            any = true;
+            if (++*total > kLongestScript) return std::nullopt;
+            if (c == '\n') return line;
+            if (line.size() <= kLongestScriptLine) line.push_back(static_cast<char>(c));
+        }
+        if (!any) return std::nullopt;
+        return line;
+    };
 }
 
 class PluginLibrary {
@@ -99,15 +119,22 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
         if (ec) throw CommandError("cannot make the pictures folder " + args.shots + ": " + ec.message());
     }
 
-    auto parsed = ParseScript(ReadScript(args.script.empty() ? "-" : args.script));
-    if (parsed.error) throw CommandError("script " + parsed.error->Text());
     ScriptRunnerOptions options;
     if (!args.shots.empty()) options.shotsDir = args.shots;
     options.dumpLine = [](const std::string& line) {
         std::cout << line << "\n";
         std::cout.flush();
     };
-    auto runner = std::make_shared<ScriptRunner>(std::move(parsed.actions), options);
+    // A script file is checked whole before the sheet opens; standard input
+    // is taken line by line, as it is typed.
+    std::shared_ptr<ScriptRunner> runner;
+    if (args.script.empty() || args.script == "-") {
+        runner = std::make_shared<ScriptRunner>(StandardInputLines(), options);
+    } else {
+        auto parsed = ParseScript(ReadScriptFile(args.script));
+        if (parsed.error) throw CommandError("script " + parsed.error->Text());
+        runner = std::make_shared<ScriptRunner>(std::move(parsed.actions), options);
+    }
 
     luma::spooler::PrinterRecord printer = ResolvePrinter(args.printer);
     OpenedPrinter opened(printer.name);
@@ -186,7 +213,7 @@ void AddPropertiesCommand(CLI::App& app, HostContext& context, int& exitCode) {
     cmd->add_option("-o,--out", args->out, "write the record to this file instead of storing it with the printer");
     cmd->add_flag("--read-only", args->readOnly, "open without permission to change (every setting disabled)");
     cmd->add_option("--lang", args->language, "language of the dialogs: en or ja")->check(CLI::IsMember({"en", "ja"}));
-    cmd->add_option("--script", args->script, "actions, one a line (- or none: standard input)");
+    cmd->add_option("--script", args->script, "actions, one a line (- or none: standard input, line by line)");
     cmd->add_option("--shots", args->shots, "folder for the pictures of `shot NAME`");
     cmd->callback([&context, &exitCode, args] { exitCode = RunProperties(context, *args); });
 }
