@@ -70,7 +70,7 @@ LONG SheetEntry(PPROPSHEETUI_INFO info, LPARAM lParam) {
             edit.className = WC_BUTTONW;
             edit.id = static_cast<WORD>(1000 + i);
             edit.title = u"&Change";
-            edit.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+            edit.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
             edit.x = 10;
             edit.y = 10;
             edit.cx = 50;
