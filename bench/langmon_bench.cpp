@@ -5,7 +5,6 @@
 // the same bytes in the same run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstring>
 #include <span>
 #include <memory>
@@ -45,7 +44,7 @@ namespace block = luma::wire::block;
 std::size_t Block(Bytes& s, std::span<const std::uint8_t> head) {
     const std::size_t at = s.size();
     s.resize(at + block::kBlockBytes, 0);
-    std::copy(head.begin(), head.end(), s.begin() + static_cast<std::ptrdiff_t>(at));
+    for (std::size_t i = 0; i < head.size(); ++i) s[at + i] = head[i];
     return at;
 }
 
@@ -56,7 +55,10 @@ void PutBe16(Bytes& s, std::size_t at, unsigned value) {
 
 // The page as the rendering plug-in writes it for the LPT/USB model.
 Bytes WPage() {
-    Bytes s(block::kBlockBytes, 0);
+    // The whole page at once: every block and band goes in without moving what came before.
+    Bytes s;
+    s.reserve(std::size_t{3} * kWidth * kHeight + 64 * block::kBlockBytes * 16);
+    s.resize(block::kBlockBytes, 0);
     Block(s, block::kStartOfPage);
     std::size_t pages[3] = {};
     int n = 0;
