@@ -17,6 +17,7 @@
 #include "host/core/record_file.h"
 #include "host/properties/ui_script.h"
 #include "host/properties/ui_script_runner.h"
+#include "host/verbs/script_session.h"
 #include "host/verbs/verbs.h"
 #include "platform/common_ui.h"
 #include "platform/error.h"
@@ -47,20 +48,6 @@ struct PropertiesArgs {
 constexpr int kExitApplied = 0;
 constexpr int kExitCancelled = 2;
 constexpr DWORD DPS_NOPERMISSION = 0x0001;
-
-std::string ReadScript(const std::string& path) {
-    std::string text;
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw CommandError("cannot read the script " + path);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) throw CommandError("cannot read the script " + path);
-    }
-    if (text.size() > kLongestScript) throw CommandError("the script " + path + " is longer than 1 MiB");
-    return text;
-}
 
 class PluginLibrary {
 public:
@@ -93,21 +80,7 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
     EnsurePrinterSetup(context);
     if (args.device && (!args.devmodeIn.empty() || !args.out.empty()))
         throw CommandError("--device shows the printer sheet, which has no settings record: leave out --devmode and -o");
-    if (!args.shots.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(args.shots, ec);
-        if (ec) throw CommandError("cannot make the pictures folder " + args.shots + ": " + ec.message());
-    }
-
-    auto parsed = ParseScript(ReadScript(args.script.empty() ? "-" : args.script));
-    if (parsed.error) throw CommandError("script " + parsed.error->Text());
-    ScriptRunnerOptions options;
-    if (!args.shots.empty()) options.shotsDir = args.shots;
-    options.dumpLine = [](const std::string& line) {
-        std::cout << line << "\n";
-        std::cout.flush();
-    };
-    auto runner = std::make_shared<ScriptRunner>(std::move(parsed.actions), options);
+    auto runner = PrepareScript(args.script, args.shots);
 
     luma::spooler::PrinterRecord printer = ResolvePrinter(args.printer);
     OpenedPrinter opened(printer.name);
@@ -142,12 +115,13 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
         lParam = reinterpret_cast<LPARAM>(&document);
     }
 
-    luma::windows::SetInputSource(runner);
-    DWORD result = 0;
-    LONG answer = CommonPropertySheetUIW(nullptr, sheet, lParam, &result);
-    luma::windows::SetInputSource(nullptr);
-
-    if (runner->Error()) throw CommandError("script " + runner->Error()->Text());
+    LONG answer = 0;
+    {
+        ScriptInput scripted(runner);
+        DWORD result = 0;
+        answer = CommonPropertySheetUIW(nullptr, sheet, lParam, &result);
+        scripted.ThrowIfFailed();
+    }
     if (answer < 0) throw CommandError("the driver could not open the sheet (error " + std::to_string(answer) + ")");
     if (answer != CPSUI_OK) return kExitCancelled;
     if (args.device) return kExitApplied;
