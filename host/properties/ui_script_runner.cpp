@@ -49,27 +49,44 @@ bool PressAnswer(const std::string& answer, std::string& failure) {
 ScriptRunner::ScriptRunner(std::vector<ScriptAction> actions, ScriptRunnerOptions options)
     : actions_(std::move(actions)), options_(std::move(options)) {}
 
+ScriptRunner::ScriptRunner(LineSource lines, ScriptRunnerOptions options)
+    : lines_(std::move(lines)), options_(std::move(options)) {}
+
+std::optional<ScriptAction> ScriptRunner::Next() {
+    if (next_ < actions_.size()) return actions_[next_++];
+    while (lines_) {
+        std::optional<std::string> line = lines_();
+        if (!line) {
+            lines_ = nullptr;
+            break;
+        }
+        LineParse parsed = ParseScriptLine(++linesRead_, std::move(*line));
+        if (parsed.error) {
+            error_ = parsed.error;
+            return std::nullopt;
+        }
+        if (parsed.action) return parsed.action;
+    }
+    return std::nullopt;
+}
+
 bool ScriptRunner::Idle() {
     if (error_) return false;
-    while (next_ < actions_.size()) {
-        const ScriptAction& action = actions_[next_++];
-        std::string failure;
-        bool gaveInput = false;
-        try {
-            gaveInput = Run(action, failure);
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        if (!failure.empty()) {
-            error_ = ScriptError{action.line, failure};
+    while (std::optional<ScriptAction> action = Next()) {
+        ActionOutcome outcome = PerformAction(*action, options_);
+        if (!outcome.failure.empty()) {
+            error_ = ScriptError{action->line, outcome.failure};
             return false;
         }
-        if (gaveInput) return true;
+        if (outcome.gaveInput) return true;
     }
     return false;
 }
 
-bool ScriptRunner::Run(const ScriptAction& action, std::string& failure) {
+namespace {
+
+// True when the action gave input, false when it only looked or armed.
+bool Perform(const ScriptAction& action, const ScriptRunnerOptions& options, std::string& failure) {
     auto given = [&failure](bool ok) {
         if (!ok && failure.empty()) failure = "the window model refused the input";
         return ok;
@@ -111,22 +128,35 @@ bool ScriptRunner::Run(const ScriptAction& action, std::string& failure) {
         case Kind::Answer:
             return given(PressAnswer(action.text, failure));
         case Kind::Shot: {
-            if (!options_.shotsDir) {
+            if (!options.shotsDir) {
                 failure = "shot needs --shots DIR";
                 return false;
             }
             std::string name = action.text;
             if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
             std::string error;
-            if (!windows::WriteTopmostPng((*options_.shotsDir / name).string(), &error))
+            if (!windows::WriteTopmostPng((*options.shotsDir / name).string(), &error))
                 failure = "cannot write the picture " + name + ": " + error;
             return false;
         }
         case Kind::Dump:
-            if (options_.dumpLine) options_.dumpLine(DumpTopmostLine());
+            if (options.dumpLine) options.dumpLine(DumpTopmostLine());
             return false;
     }
     return false;
+}
+
+}  // namespace
+
+ActionOutcome PerformAction(const ScriptAction& action, const ScriptRunnerOptions& options) {
+    ActionOutcome outcome;
+    try {
+        outcome.gaveInput = Perform(action, options, outcome.failure);
+    } catch (const std::exception& e) {
+        outcome.failure = e.what();
+    }
+    if (!outcome.failure.empty()) outcome.gaveInput = false;
+    return outcome;
 }
 
 }  // namespace luma::host

@@ -123,16 +123,28 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
         scripted.ThrowIfFailed();
     }
     if (answer < 0) throw CommandError("the driver could not open the sheet (error " + std::to_string(answer) + ")");
-    if (answer != CPSUI_OK) return kExitCancelled;
-    if (args.device) return kExitApplied;
+    const std::string name = luma::ToUtf8(printerName);
+    auto say = [&context](const std::string& line) {
+        if (!context.quiet) std::cout << line << "\n";
+    };
+    if (answer != CPSUI_OK) {
+        say("cancelled: nothing changed");
+        return kExitCancelled;
+    }
+    if (args.device) {
+        say("closed the sheet of \"" + name + "\"");
+        return kExitApplied;
+    }
     if (!luma::settings::HasOwnHeader(out.dmPublic))
         throw CommandError("the driver gave back no settings record");
     if (!args.out.empty()) {
         WriteFileWhole(args.out, &out, sizeof out);
+        say("settings record of \"" + name + "\" written to " + args.out);
     } else if (args.readOnly) {
         std::cerr << "lumetra: opened without permission to change: the printing preferences stay as they were\n";
     } else {
         StorePreferences(opened.Handle(), out);
+        say("printing preferences of \"" + name + "\" stored");
     }
     return kExitApplied;
 }
@@ -148,7 +160,7 @@ void AddPropertiesCommand(CLI::App& app, HostContext& context, int& exitCode) {
     cmd->add_option("-o,--out", args->out, "write the record to this file instead of storing it with the printer");
     cmd->add_flag("--read-only", args->readOnly, "open without permission to change (every setting disabled)");
     cmd->add_option("--lang", args->language, "language of the dialogs: en or ja")->check(CLI::IsMember({"en", "ja"}));
-    cmd->add_option("--script", args->script, "actions, one a line (- or none: standard input)");
+    cmd->add_option("--script", args->script, "actions, one a line (- or none: standard input, line by line)");
     cmd->add_option("--shots", args->shots, "folder for the pictures of `shot NAME`");
     cmd->callback([&context, &exitCode, args] { exitCode = RunProperties(context, *args); });
 }
