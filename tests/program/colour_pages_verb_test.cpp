@@ -146,6 +146,57 @@ TEST_F(ColourPagesVerbs, ACurveDraggedInFineAdjustReachesThePrintedSheetAsTheEng
     EXPECT_EQ(centre[0], table[colour[2]]);
 }
 
+const nlohmann::json* ControlOf(const nlohmann::json& dump, int id) {
+    for (const auto& control : dump["controls"])
+        if (control["id"] == id) return &control;
+    return nullptr;
+}
+
+std::vector<nlohmann::json> Dumps(const std::string& out) {
+    std::vector<nlohmann::json> dumps;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.front() == '{') dumps.push_back(nlohmann::json::parse(line));
+    return dumps;
+}
+
+TEST_F(ColourPagesVerbs, TheColorAdjustPageScripted) {
+    const std::string script =
+        "tab Color Adjust\nclick 1091\ntype 1149 40\ndump\n"       // Same in Brightness: G and B follow
+        "type 1152 9\ndump\ntab 0\ndump\n"                          // gamma 9: slider +5, the page stays
+        "type 1112 30\nclick 1140\nclick 1077\ndump\n"              // Defaults
+        "ok\n";
+    Outcome run = Lumetra("properties --script '" + Script("page.txt", script).string() + "' -o '" +
+                          (dir_ / "page.devmode").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto dumps = Dumps(run.out);
+    ASSERT_EQ(dumps.size(), 4u);
+    EXPECT_EQ((*ControlOf(dumps[0], 1118))["text"], "40");
+    EXPECT_EQ((*ControlOf(dumps[0], 1119))["text"], "40");
+    EXPECT_EQ((*ControlOf(dumps[0], 1125))["pos"], 40);
+    EXPECT_EQ((*ControlOf(dumps[0], 1126))["pos"], 40);
+    EXPECT_EQ((*ControlOf(dumps[1], 1151))["pos"], 5);
+    EXPECT_EQ((*ControlOf(dumps[1], 1152))["text"], "9");
+    EXPECT_EQ(dumps[2]["template"], 127);
+    EXPECT_EQ(dumps[2]["beeps"], 1);
+    EXPECT_EQ((*ControlOf(dumps[2], 1152))["text"], "5");
+    EXPECT_EQ((*ControlOf(dumps[2], 1152))["focused"], true);
+    for (int same : {1140, 1141, 1142}) EXPECT_EQ((*ControlOf(dumps[3], same))["checked"], true) << same;
+    EXPECT_EQ((*ControlOf(dumps[3], 1091))["checked"], true);
+    EXPECT_EQ((*ControlOf(dumps[3], 1112))["text"], "0");
+
+    const std::string bytes = Slurp(dir_ / "page.devmode");
+    ASSERT_EQ(bytes.size(), sizeof(luma::settings::DriverDevMode));
+    luma::settings::DriverDevMode record;
+    std::memcpy(&record, bytes.data(), sizeof record);
+    luma::color::ColorAdjust adjust;
+    std::memcpy(&adjust, record.dmPrivate.colorAdjust, sizeof adjust);
+    EXPECT_EQ(adjust.adjust, 1);
+    EXPECT_EQ(adjust.brightness[1], 0);
+    EXPECT_EQ(adjust.gamma[0], 0);
+    EXPECT_EQ(adjust.contrastSame, 1);
+}
+
 TEST_F(ColourPagesVerbs, PortsConfigureSavesWhatTheDialogAllows) {
     const std::string port = "'LUMETRA(1:0:4)'";
     // Time-out off: 40000 seconds is taken as 180.
