@@ -149,7 +149,10 @@ bool ExecuteCommand(ScsiTransport& transport) {
          ++repeat)
         ok = PassThrough(transport, device);
 
-    if (aligned && transport.dataLength) std::memcpy(transport.data, request.DataBuffer, transport.dataLength);
+    // Only a data-in phase brings bytes back; the source of a data-out phase
+    // may be read-only (a table resource, a mapped job file).
+    if (aligned && transport.dataLength && transport.direction == TransferDirection::In)
+        std::memcpy(transport.data, request.DataBuffer, transport.dataLength);
     request.DataBuffer = nullptr;
     CloseDevice(device);
     return ok != FALSE;
