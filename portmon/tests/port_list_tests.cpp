@@ -180,6 +180,30 @@ TEST_F(PortListTest, DeletePortRefusesAListedPortAndRemovesALeftOver) {
     EXPECT_FALSE(Reg().KeyExists(PortKey(leftOver)));
 }
 
+// Names that are no port's subkey delete nothing: not the monitor key that an
+// empty name resolves to, not a key below a port, not a missing port.
+TEST_F(PortListTest, DeletePortOfANameWithoutItsOwnSubkeyDeletesNothingAndFails) {
+    Initialize();  // no printer: the monitor key has no port subkeys
+    ASSERT_TRUE(Reg().KeyExists(kMonitorKey));
+    auto expectRefused = [&](LPWSTR name) {
+        SetLastError(0);
+        EXPECT_FALSE(DeletePort(nullptr, nullptr, name));
+        EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PORT);
+        EXPECT_TRUE(Reg().KeyExists(kMonitorKey));
+    };
+    std::u16string empty;
+    expectRefused(empty.data());
+    expectRefused(nullptr);
+    Reg().SetDword(PortKey(u"LUMETRA(0:0:3)\\Inner"), u"Port", 0);
+    const std::u16string names[] = {u"", u"\\", u"LUMETRA(0:0:9)", u"LUMETRA(0:0:3)\\Inner", u"\\LUMETRA(0:0:3)",
+                                    u"LUMETRA(0:0:3)\\"};
+    for (std::u16string name : names) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        expectRefused(name.data());
+        EXPECT_TRUE(Reg().KeyExists(PortKey(u"LUMETRA(0:0:3)\\Inner")));
+    }
+}
+
 TEST_F(PortListTest, PortOfAVanishedPrinterStaysListedAndUndeletable) {
     Attach(u"\\\\.\\Scanner0", 1, 0, 4);
     Initialize();
