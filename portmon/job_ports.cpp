@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "port_list.h"
+#include "printer_wait.h"
 #include "scsi_port.h"
 
 namespace luma::portmon {
@@ -15,7 +16,7 @@ namespace {
 
 void ReadTimeOutSettings(ScsiPort& port) {
     port.enableTimeOut = 1;
-    port.timeOutSeconds = 180;
+    port.timeOutSeconds = kDefaultTimeOutSeconds;
     if (!port.transport.registryPath) return;
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, port.transport.registryPath->c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
