@@ -28,6 +28,10 @@ ScsiErrorClass ClassifyByPlatformError(DWORD platformError) {
 BOOL PassThrough(ScsiTransport& transport, HANDLE device) {
     DWORD returned = 0;
     SCSI_PASS_THROUGH_DIRECT_REQUEST* request = transport.request.get();
+    // A pass-through that fails leaves the status as it finds it: a repeat
+    // must not find the status of the CHECK CONDITION it repeats.
+    request->Header.ScsiStatus = 0;
+    transport.platformError = ERROR_SUCCESS;
     const BOOL ok = DeviceIoControl(device, IOCTL_SCSI_PASS_THROUGH_DIRECT, request, sizeof *request, request,
                                     sizeof *request, &returned, nullptr);
     const DWORD platformError = ok ? ERROR_SUCCESS : GetLastError();

@@ -173,6 +173,25 @@ TEST_F(TransportTest, UnitAttentionIsRepeatedAtOnceAndBounded) {
     EXPECT_EQ(device->Count(0x10), 9u);
 }
 
+// The repeat is classified by its own outcome: a pass-through that fails
+// after a UNIT ATTENTION is not the earlier CHECK CONDITION again.
+TEST_F(TransportTest, UnitAttentionRepeatThatFailsIsClassifiedAfresh) {
+    auto device = Attach(u"\\\\.\\Scanner0", 1, 0, 4);
+    DiscoverDevices();
+    int calls = 0;
+    device->onCommand = [&](const RecordedCommand&, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+        if (calls++ == 0) return FakeScsiDevice::Check(6, 0x2900);
+        devices::ScsiOutcome outcome;
+        outcome.platformError = ERROR_NOT_READY;
+        return outcome;
+    };
+    ScsiTransport transport = At(1, 0, 4);
+    EXPECT_FALSE(StartPrint(transport));
+    EXPECT_EQ(transport.error, ScsiErrorClass::NotReady);
+    EXPECT_EQ(device->Count(0x10), 2u);
+    EXPECT_EQ(transport.request->Header.ScsiStatus, 0);
+}
+
 TEST_F(TransportTest, CheckConditionKeepsTheSenseCode) {
     auto device = Attach(u"\\\\.\\Scanner0", 1, 0, 4);
     DiscoverDevices();
