@@ -45,6 +45,8 @@ BOOL StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD level, L
     RefreshPortList();
     HANDLE printer = nullptr;
     if (!OpenPrinterW(printerName, &printer, nullptr)) return FALSE;
+    // A job started again without its end gives the earlier printer handle back.
+    if (port->printer) ClosePrinter(port->printer);
     port->printer = printer;
     port->jobId = jobId;
     if (level == 2 && docInfo) reinterpret_cast<DOC_INFO_2W*>(docInfo)->JobId = jobId;

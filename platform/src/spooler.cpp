@@ -244,6 +244,11 @@ void Spooler::SetJobControlListener(std::function<void(DWORD, DWORD)> listener) 
     impl_->jobListener = std::move(listener);
 }
 
+std::size_t Spooler::OpenPrinterHandleCount() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->handles.size();
+}
+
 void Spooler::Reset() {
     std::lock_guard lock(impl_->mutex);
     impl_->stateDir.clear();

@@ -77,6 +77,9 @@ public:
     // Job-control listener (SetJobW), for a host that shows progress.
     void SetJobControlListener(std::function<void(DWORD jobId, DWORD command)> listener);
 
+    // Printer handles from OpenPrinterW not closed yet (tests look for leaks with it).
+    std::size_t OpenPrinterHandleCount() const;
+
     // Forget every printer, job and report (tests).
     void Reset();
 
