@@ -1,4 +1,5 @@
 #include "printer_wait.h"
+#include "status_thread.h"
 
 #include "block_writer.h"
 #include "job_list.h"
@@ -41,10 +42,9 @@ DWORD WaitForPrinter(LangPort* port, bool sendRequest) {
         port->messageId.store(kMessageNoError);
         job->flags.Clear(kJobPrinterReady | kJobCancelJob);
         HANDLE done = port->statusDone.load();
-        HANDLE wake = port->threadWake.load();
-        if (!done || !wake) return ERROR_PRINT_CANCELLED;  // no status thread to ask
+        if (!done) return ERROR_PRINT_CANCELLED;  // no status thread to ask
         ResetEvent(done);
-        SetEvent(wake);
+        if (!WakeStatusThread(port)) return ERROR_PRINT_CANCELLED;
         lastTurn = GetTickCount();
         if (WaitForSingleObject(done, kPollLimit) != WAIT_OBJECT_0) return ShowNotResponding(port);
 
