@@ -1,6 +1,7 @@
 #include "sim/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <memory>
@@ -33,7 +34,12 @@ bool WriteSheetPng(const std::filesystem::path& path, const Sheet& sheet) {
         return false;
     }
     png_init_io(png, file.get());
+    // Measured on a photo-like "W" sheet: the one "sub" filter with run-length
+    // deflate takes 40 % of the time of level 1 with every filter tried per
+    // row, and makes a smaller file. PNG stays lossless whatever is chosen.
     png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_IHDR(png, info, sheet.HeadDots(), sheet.FeedDots(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
