@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/language.h"
+#include "platform/services/clock_service.h"
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 
@@ -25,6 +26,8 @@ std::filesystem::path HostContext::ProgramDir() const {
 }
 
 void HostContext::Apply() const {
+    // Before any thread starts: the clock every wait of the platform follows.
+    if (clock == "virtual") luma::clock::Clock::Instance().UseVirtualClock();
     if (language == "ja") LumaSetUiLanguage(LANG_ID_JAPANESE);
     else if (language == "en") LumaSetUiLanguage(LANG_ID_ENGLISH);
     std::filesystem::create_directories(stateDir);
