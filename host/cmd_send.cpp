@@ -81,8 +81,12 @@ void RunSend(HostContext& context, const SendOptions& options) {
 
     if (!context.quiet) std::cout << "sent " << job.Bytes().size() << " bytes to " << luma::ToUtf8(printer->name) << "\n";
     if (luma::sim::PrintOutput* output = OutputFor(printer->name)) {
-        for (const luma::sim::PrintedSheet& sheet : output->Sheets())
-            if (!sheet.pngPath.empty()) std::cout << "printed " << sheet.pngPath.string() << "\n";
+        std::string error;
+        for (const luma::sim::FiledSheet& filed : output->Filed()) {
+            if (!filed.png.empty()) std::cout << "printed " << filed.png.string() << "\n";
+            if (!filed.error.empty() && error.empty()) error = filed.error;
+        }
+        if (!error.empty()) throw CommandError(error);
     }
 }
 

@@ -185,7 +185,15 @@ PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
     summary.cancelled = outcome.cancelled;
     summary.failure = outcome.failure;
     if (output) {
-        for (std::size_t n = printsBefore + 1; n <= output->Prints(); ++n) summary.sheets.push_back(SheetPath(printer.name, n));
+        // A sheet that could not be filed fails the job, however well it printed.
+        for (const luma::sim::FiledSheet& filed : output->Filed()) {
+            if (filed.number <= printsBefore) continue;
+            if (!filed.png.empty()) summary.sheets.push_back(filed.png);
+            if (!filed.error.empty() && summary.completed) {
+                summary.completed = false;
+                summary.failure = filed.error;
+            }
+        }
     }
     if (attached.trace) attached.trace->Flush();
     luma::spooler::Spooler::Instance().ForgetJob(summary.jobId);

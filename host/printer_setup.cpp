@@ -124,15 +124,5 @@ luma::sim::PrintOutput* OutputFor(const std::u16string& printerName) {
     return nullptr;
 }
 
-std::filesystem::path SheetPath(const std::u16string& printerName, std::size_t number) {
-    auto& attached = Attached();
-    auto printer = luma::spooler::Spooler::Instance().FindPrinter(printerName);
-    if (!printer) return {};
-    const std::string& prefix =
-        luma::EqualsIgnoreCase(printer->driverName, kScsiDriverName) ? attached.scsiSheetPrefix : attached.lptSheetPrefix;
-    char stem[64];
-    std::snprintf(stem, sizeof stem, "%s-%04zu.png", prefix.c_str(), number);
-    return attached.printouts / stem;
-}
 
 }  // namespace lumetra

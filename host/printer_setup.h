@@ -38,7 +38,7 @@ struct SetupChoices {
 
 struct AttachedPrinters {
     std::filesystem::path printouts;
-    std::string scsiSheetPrefix;  // sheets are <printouts>/<prefix>-0001.png and .json
+    std::string scsiSheetPrefix;  // sheets are <printouts>/<prefix>-NNNN.png and .json
     std::string lptSheetPrefix;
     std::shared_ptr<luma::sim::ScsiPrinter> scsi;
     std::shared_ptr<luma::sim::LptPrinter> lpt;
@@ -56,7 +56,5 @@ std::filesystem::path PrintoutsFolder(const HostContext& context);
 
 // Which simulated printer stands behind a printer of the setup (null for others).
 luma::sim::PrintOutput* OutputFor(const std::u16string& printerName);
-// The PNG file of a printer's print number `number` (1 for its first).
-std::filesystem::path SheetPath(const std::u16string& printerName, std::size_t number);
 
 }  // namespace lumetra

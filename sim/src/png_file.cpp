@@ -49,7 +49,10 @@ bool WriteSheetPng(const std::filesystem::path& path, const Sheet& sheet) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0;
+    // A full disk often shows only when the buffered rest is written out.
+    std::FILE* f = file.release();
+    const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+    return std::fclose(f) == 0 && flushed;
 }
 
 std::optional<Sheet> ReadSheetPng(const std::filesystem::path& path) {

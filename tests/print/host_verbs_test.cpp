@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -152,6 +153,60 @@ TEST_F(HostVerbs, PrintErrorsAreOneLineWithANonZeroExit) {
     EXPECT_EQ(paper.exitCode, 1);
     EXPECT_EQ(paper.err, "lumetra: unknown paper \"A5\" (papers: M, L, W, X, Postcard)\n");
     EXPECT_TRUE(fs::is_empty(dir_ / "state" / "printouts"));
+}
+
+// A small picture of one colour per run, so that each sheet is told apart.
+void WritePpm(const fs::path& path, int seed) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n64 48\n255\n";
+    for (int i = 0; i < 64 * 48; ++i) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(seed * 31), static_cast<unsigned char>(255 - seed * 17),
+                                      static_cast<unsigned char>((i % 64) * 4)};
+        out.write(reinterpret_cast<const char*>(rgb), 3);
+    }
+}
+
+TEST_F(HostVerbs, TheVirtualClockLetsTheDesignedTimeOutPassAtOnce) {
+    const fs::path scenario = dir_ / "busy.json";
+    std::ofstream(scenario) << R"({ "scsi": { "faults": [ { "kind": "busy", "forever": true } ] } })";
+    Outcome run = Lumetra(std::string("--clock virtual print '") + LUMA_SOURCE_DIR +
+                          "/samples/photo.jpg' --printer scsi --on-error cancel --scenario '" + scenario.string() + "'");
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find("\"Printer is not connected.\" -> Cancel"), std::string::npos) << run.err;
+    Outcome wrong = Lumetra("--clock fast printers");
+    EXPECT_NE(wrong.exitCode, 0);
+}
+
+TEST_F(HostVerbs, ConcurrentPrintsOnOneStateFolderEachKeepTheirSheet) {
+    constexpr int kRuns = 8;
+    ASSERT_EQ(Lumetra("printers").exitCode, 0);
+    std::string script;
+    for (int i = 0; i < kRuns; ++i) {
+        const fs::path image = dir_ / ("photo-" + std::to_string(i) + ".ppm");
+        WritePpm(image, i);
+        script += std::string("'") + LUMETRA_PROGRAM + "' --state '" + (dir_ / "state").string() +
+                  "' --clock virtual -q print '" + image.string() + "' --printer " + (i % 2 ? "usb" : "scsi") +
+                  " </dev/null >'" + (dir_ / ("out-" + std::to_string(i))).string() + "' 2>&1 & ";
+    }
+    script += "wait";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    std::set<std::string> contents;
+    std::size_t pngs = 0, sides = 0;
+    for (const auto& entry : fs::directory_iterator(dir_ / "state" / "printouts")) {
+        const auto extension = entry.path().extension();
+        EXPECT_TRUE(extension == ".png" || extension == ".json") << entry.path();
+        if (extension == ".json") ++sides;
+        if (extension != ".png") continue;
+        ++pngs;
+        contents.insert(Slurp(entry.path()));
+    }
+    EXPECT_EQ(pngs, std::size_t(kRuns));
+    EXPECT_EQ(sides, std::size_t(kRuns));
+    EXPECT_EQ(contents.size(), std::size_t(kRuns)) << "every sheet holds its own page";
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string out = Slurp(dir_ / ("out-" + std::to_string(i)));
+        EXPECT_NE(out.find("1 sheet"), std::string::npos) << out;
+    }
 }
 
 }  // namespace
