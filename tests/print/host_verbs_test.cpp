@@ -4,12 +4,14 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +66,8 @@ TEST_F(HostVerbs, PrintersListsTheReadyMadePrintersWithOneDefault) {
     EXPECT_NE(run.out.find("VELDRAN LUMETRA-DX(SCSI)       SCSI     LUMETRA(1:0:4)   ready"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("VELDRAN LUMETRA-DX(LPT/USB)    LPT/USB  USB001           ready"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("VELDRAN LUMETRA-DX(LPT1)       LPT/USB  LPT1             ready"), std::string::npos)
         << run.out;
     std::size_t defaults = 0;
     for (std::size_t at = run.out.find(" yes\n"); at != std::string::npos; at = run.out.find(" yes\n", at + 1))
@@ -207,6 +211,30 @@ TEST_F(HostVerbs, ConcurrentPrintsOnOneStateFolderEachKeepTheirSheet) {
         const std::string out = Slurp(dir_ / ("out-" + std::to_string(i)));
         EXPECT_NE(out.find("1 sheet"), std::string::npos) << out;
     }
+}
+
+// What the language monitor does only on a parallel port: ECP negotiation
+// before the job and a device-ID query at its end.
+TEST_F(HostVerbs, TheLptUsbModelOnLpt1NegotiatesAndAsksTheDeviceIdAtTheEnd) {
+    const fs::path trace = dir_ / "trace.jsonl";
+    Outcome run = Lumetra(std::string("--clock virtual print '") + LUMA_SOURCE_DIR +
+                          "/samples/photo.jpg' --printer lpt1 --trace '" + trace.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("on \"VELDRAN LUMETRA-DX(LPT1)\": 1 sheet"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("-lpt1-0001.png"), std::string::npos) << run.out;
+    std::ifstream in(trace);
+    std::vector<std::string> kinds;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\"model\":\"lpt\"") == std::string::npos) continue;
+        const std::size_t at = line.find("\"kind\":\"");
+        const std::size_t command = line.find("\"command\":\"");
+        if (command != std::string::npos) kinds.push_back(line.substr(command + 11, line.find('"', command + 11) - command - 11));
+        else if (at != std::string::npos) kinds.push_back(line.substr(at + 8, line.find('"', at + 8) - at - 8));
+    }
+    ASSERT_GE(kinds.size(), 3u);
+    EXPECT_EQ(kinds.front(), "negotiate");
+    EXPECT_EQ(kinds.back(), "deviceId");
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "print end"), kinds.end());
 }
 
 }  // namespace
