@@ -18,6 +18,10 @@ struct HostContext {
     void Apply() const;
 };
 
+// The last failed write of a state file (printer list, registry), naming the
+// file and the reason; empty when everything was saved.
+std::string StateSaveError();
+
 // Default state folder: $XDG_DATA_HOME/lumetra, else ~/.local/share/lumetra.
 std::filesystem::path DefaultStateDir();
 

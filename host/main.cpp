@@ -42,5 +42,10 @@ int main(int argc, char** argv) {
         std::cerr << "lumetra: " << e.what() << "\n";
         return 1;
     }
+    // Whatever the verb reported, state that was not saved is a failure.
+    if (const std::string unsaved = lumetra::StateSaveError(); !unsaved.empty()) {
+        std::cerr << "lumetra: " << unsaved << "\n";
+        return 1;
+    }
     return lumetra::ExitCode();
 }

@@ -1,5 +1,8 @@
 #include "print_job.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 
 #include "commands.h"
@@ -195,7 +198,11 @@ PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
             }
         }
     }
-    if (attached.trace) attached.trace->Flush();
+    if (attached.trace && !attached.trace->Flush() && summary.completed) {
+        summary.completed = false;
+        summary.failure = "cannot write the trace file " + attached.trace->Path().string() + ": " +
+                          std::strerror(attached.trace->WriteError());
+    }
     luma::spooler::Spooler::Instance().ForgetJob(summary.jobId);
     return summary;
 }

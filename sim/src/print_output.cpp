@@ -63,8 +63,9 @@ FiledSheet PrintOutput::File(const Sheet& sheet, const PrintSettings& settings) 
         std::error_code ignored;
         std::filesystem::remove(*part, ignored);
     };
+    errno = 0;
     if (!WriteSheetPng(*part, sheet)) {
-        filed.error = "cannot write the sheet " + part->string() + ": " + std::strerror(errno ? errno : EIO);
+        filed.error = "cannot write a sheet in " + directory_.string() + ": " + std::strerror(errno ? errno : EIO);
         drop();
         return filed;
     }

@@ -38,9 +38,10 @@ protected:
         fs::remove_all(dir_, ignored);
     }
 
-    Outcome Lumetra(const std::string& arguments) {
+    Outcome Lumetra(const std::string& arguments) { return LumetraOn(dir_ / "state", arguments); }
+    Outcome LumetraOn(const fs::path& state, const std::string& arguments) {
         const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --state '" + (dir_ / "state").string() +
+        const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --state '" + state.string() +
                                     "' " + arguments + " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
         Outcome run;
         int status = std::system(command.c_str());
@@ -235,6 +236,85 @@ TEST_F(HostVerbs, TheLptUsbModelOnLpt1NegotiatesAndAsksTheDeviceIdAtTheEnd) {
     EXPECT_EQ(kinds.front(), "negotiate");
     EXPECT_EQ(kinds.back(), "deviceId");
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), "print end"), kinds.end());
+}
+
+// A state folder on a small file system of its own, that a test fills up or
+// makes read-only; root only (skipped elsewhere).
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& where) : where_(where) {
+        fs::create_directories(where_);
+        mounted_ = ::geteuid() == 0 &&
+                   std::system(("mount -t tmpfs -o size=8m tmpfs '" + where_.string() + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) std::system(("umount -l '" + where_.string() + "'").c_str());
+    }
+    bool Mounted() const { return mounted_; }
+    void Fill() {
+        std::ofstream filler(where_ / "filler", std::ios::binary);
+        std::string block(1 << 16, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+    void ReadOnly() { std::system(("mount -o remount,ro '" + where_.string() + "'").c_str()); }
+
+private:
+    fs::path where_;
+    bool mounted_ = false;
+};
+
+TEST_F(HostVerbs, AFullDiskOrAReadOnlyStateFolderFailsWithOneLineAndKeepsTheState) {
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "full");
+        const fs::path disk = dir_ / (readOnly ? "ro" : "full");
+        SmallDisk small(disk);
+        if (!small.Mounted()) GTEST_SKIP() << "needs root to mount a small file system";
+        const fs::path state = disk / "state";
+        ASSERT_EQ(LumetraOn(state, "printers").exitCode, 0);
+        const std::string spooler = Slurp(disk / "state" / "spooler.json");
+        const std::string registry = Slurp(disk / "state" / "registry.json");
+        ASSERT_FALSE(spooler.empty());
+        readOnly ? small.ReadOnly() : small.Fill();
+        for (const std::string& verb : {std::string("print '") + LUMA_SOURCE_DIR + "/samples/photo.jpg' --printer scsi",
+                                        std::string("printers")}) {
+            SCOPED_TRACE(verb);
+            Outcome run = LumetraOn(state, "--clock virtual " + verb);
+            if (verb == "printers" && run.exitCode == 0) continue;  // nothing to write
+            EXPECT_NE(run.exitCode, 0) << run.out << run.err;
+            const std::string last = run.err.substr(run.err.rfind('\n', run.err.size() - 2) + 1);
+            EXPECT_EQ(last.rfind("lumetra: ", 0), 0u) << run.err;
+            EXPECT_EQ(Slurp(disk / "state" / "spooler.json"), spooler);
+            EXPECT_EQ(Slurp(disk / "state" / "registry.json"), registry);
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(disk / "state")) {
+            EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+        }
+    }
+}
+
+TEST_F(HostVerbs, ATraceThatCannotBeWrittenFailsThePrint) {
+    Outcome run = Lumetra(std::string("--clock virtual print '") + LUMA_SOURCE_DIR +
+                          "/samples/photo.jpg' --printer scsi --trace /dev/full");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("cannot write the trace file /dev/full: No space left on device"), std::string::npos)
+        << run.out;
+}
+
+TEST_F(HostVerbs, AStateFileThatCannotBeReadStopsEveryVerbAndIsKept) {
+    for (const char* file : {"spooler.json", "registry.json"}) {
+        SCOPED_TRACE(file);
+        fs::remove_all(dir_ / "state");
+        fs::create_directories(dir_ / "state");
+        std::ofstream(dir_ / "state" / file) << "{\"printers\": [";
+        Outcome run = Lumetra("printers");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.rfind("lumetra: " + (dir_ / "state" / file).string(), 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("repair it or move it away"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+        EXPECT_EQ(Slurp(dir_ / "state" / file), "{\"printers\": [");
+    }
 }
 
 }  // namespace
