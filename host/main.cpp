@@ -4,15 +4,15 @@
 #include <iostream>
 #include <optional>
 
-#include "commands.h"
-#include "host_context.h"
+#include "host/core/host_context.h"
+#include "host/verbs/verbs.h"
 #include "platform/services/clock_service.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"lumetra - print photos on the VELDRAN LUMETRA-DX"};
     app.require_subcommand(1);
-    lumetra::HostContext context;
-    context.stateDir = lumetra::DefaultStateDir();
+    luma::host::HostContext context;
+    context.stateDir = luma::host::DefaultStateDir();
     app.add_option("--state", context.stateDir, "folder of the printers, registry and printouts");
     app.add_option("--lang", context.language, "language of messages: en or ja")
         ->check(CLI::IsMember({"en", "ja"}));
@@ -29,13 +29,15 @@ int main(int argc, char** argv) {
         if (context.clock == "virtual") participant.emplace();
     });
 
-    lumetra::AddAllCommands(app, context);
+    // The verb that runs leaves its exit code here.
+    int exitCode = 0;
+    luma::host::AddAllCommands(app, context, exitCode);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
-    } catch (const lumetra::CommandError& e) {
+    } catch (const luma::host::CommandError& e) {
         std::cerr << "lumetra: " << e.what() << "\n";
         return e.exitCode;
     } catch (const std::exception& e) {
@@ -43,9 +45,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Whatever the verb reported, state that was not saved is a failure.
-    if (const std::string unsaved = lumetra::StateSaveError(); !unsaved.empty()) {
+    if (const std::string unsaved = luma::host::StateSaveError(); !unsaved.empty()) {
         std::cerr << "lumetra: " << unsaved << "\n";
         return 1;
     }
-    return lumetra::ExitCode();
+    return exitCode;
 }

@@ -1,8 +1,8 @@
-#include "entry_guard.h"
-#include "monitor_entry.h"
-#include "monitor_lock.h"
+#include "portmon/monitor_entry.h"
+#include "portmon/monitor_lock.h"
+#include "portmon/entry_guard.h"
 #include "platform/registry.h"
-#include "port_list.h"
+#include "portmon/port_list.h"
 
 namespace luma::portmon {
 namespace {

@@ -1,4 +1,4 @@
-#include "port_subkeys.h"
+#include "portmon/port_subkeys.h"
 
 #include "platform/error.h"
 

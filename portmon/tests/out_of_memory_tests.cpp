@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "allocation_failure.h"
-#include "job_stream_builder.h"
-#include "monitor_entry.h"
+#include "tests/support/scsi_job_stream.h"
+#include "portmon/monitor_entry.h"
 #include "monitor_fixture.h"
 #include "platform/error.h"
 

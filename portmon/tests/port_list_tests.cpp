@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "monitor_entry.h"
+#include "portmon/monitor_entry.h"
 #include "monitor_fixture.h"
 #include "platform/error.h"
 #include "platform/keyboard.h"
 #include "platform/registry.h"
-#include "port_subkeys.h"
+#include "portmon/port_subkeys.h"
 
 namespace luma::portmon::testing {
 namespace {
