@@ -12,6 +12,7 @@
 #include "host/core/devmode_defaults.h"
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
+#include "host/core/output_file.h"
 #include "host/core/photo_input.h"
 #include "platform/devmode.h"
 #include "platform/services/spooler_service.h"
@@ -123,26 +124,16 @@ int Render(const HostContext& context, const RenderOptions& given) {
     if (!OpenPrinterW(printer.name.data(), &handle, nullptr)) throw CommandError("cannot open the render printer");
     std::shared_ptr<void> closer(handle, [](HANDLE h) { ClosePrinter(h); });
 
-    std::filesystem::path partial = options.out;
-    partial += ".part";
-    // The plug-in writes a line at a time; a large buffer saves a system call per line.
-    auto buffer = std::make_shared<std::vector<char>>(std::size_t{1} << 20);
-    auto file = std::make_shared<std::ofstream>();
-    file->rdbuf()->pubsetbuf(buffer->data(), static_cast<std::streamsize>(buffer->size()));
-    file->open(partial, std::ios::binary | std::ios::trunc);
-    if (!*file) throw CommandError(options.out.string() + ": cannot write the job stream");
-    auto bytes = std::make_shared<std::uint64_t>(0);
-    spooler.SetNextJobSink([file, buffer, bytes](const std::uint8_t* data, std::size_t size) -> std::size_t {
-        file->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!*file) return 0;
-        *bytes += size;
-        return size;
+    // Beside the name and renamed over it, or straight into a FIFO, a device
+    // or standard output; buffered here, since the plug-in writes a line at a time.
+    auto file = std::make_shared<OutputFile>(options.out);
+    spooler.SetNextJobSink([file](const std::uint8_t* data, std::size_t size) -> std::size_t {
+        return file->Write(data, size) ? size : 0;
     });
     auto fail = [&](const std::string& why) {
-        file->close();
-        std::error_code ec;
-        std::filesystem::remove(partial, ec);
-        throw CommandError(why);
+        const std::string error = file->Error();
+        file->Abandon();
+        throw CommandError(error.empty() ? why : error);
     };
 
     try {
@@ -181,17 +172,14 @@ int Render(const HostContext& context, const RenderOptions& given) {
     } catch (const EngineError& e) {
         fail(e.what());
     }
-    file->close();
-    if (!*file) fail(options.out.string() + ": cannot write the job stream");
-    std::error_code ec;
-    // Renaming over an existing file makes some file systems (ext4) write the
-    // new file's data out at once; removing the old one first keeps the
-    // write in the page cache.
-    std::filesystem::remove(options.out, ec);
-    std::filesystem::rename(partial, options.out, ec);
-    if (ec) fail(options.out.string() + ": " + ec.message());
+    try {
+        file->Commit();
+    } catch (const CommandError&) {
+        file->Abandon();
+        throw;
+    }
     if (!context.quiet) std::fprintf(stderr, "%s: %llu bytes\n", options.out.string().c_str(),
-                                     static_cast<unsigned long long>(*bytes));
+                                     static_cast<unsigned long long>(file->Bytes()));
     return 0;
 }
 

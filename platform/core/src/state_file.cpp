@@ -64,9 +64,11 @@ void SweepStaleTemporaries(const std::filesystem::path& file) {
             name.compare(name.size() - 4, 4, ".tmp") != 0)
             continue;
         const std::string digits = name.substr(stem.size(), name.size() - stem.size() - 4);
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        const pid_t owner = static_cast<pid_t>(std::stol(digits));
+        const long long pid = std::stoll(digits);
+        if (pid <= 0 || pid > 0x7FFFFFFF) continue;
+        const pid_t owner = static_cast<pid_t>(pid);
         if (owner == ::getpid() || (::kill(owner, 0) == 0 || errno != ESRCH)) continue;
         std::error_code ignored;
         std::filesystem::remove(it->path(), ignored);
