@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "host/core/command_error.h"
+#include "host/core/output_file.h"
 #include "settings/driver_devmode.h"
 
 namespace luma::host {
@@ -34,22 +35,9 @@ RecordFile::RecordFile(const std::filesystem::path& path) {
 }
 
 void WriteFileWhole(const std::filesystem::path& path, const void* data, std::size_t size) {
-    auto temporary = path;
-    temporary += ".partial";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)) || !out.flush()) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw CommandError(path.string() + ": cannot write the file");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        throw CommandError(path.string() + ": cannot write the file");
-    }
+    OutputFile file(path);
+    if (!file.Write(data, size)) throw CommandError(file.Error());
+    file.Commit();
 }
 
 }  // namespace luma::host
