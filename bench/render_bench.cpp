@@ -14,6 +14,7 @@
 #include <random>
 
 #include "host/core/image_io.h"
+#include "host/core/output_file.h"
 #include "render_bench_support.h"
 
 namespace luma::render::bench {
@@ -150,14 +151,10 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
         state.ResumeTiming();
         start = std::chrono::steady_clock::now();
         const luma::host::Image image = luma::host::ReadImage(PhotoFile());
-        std::filesystem::remove(out);  // as lumetra render does: no rename over an old job
-        std::vector<char> buffer(std::size_t{1} << 20);
-        std::ofstream file;
-        file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        file.open(out, std::ios::binary | std::ios::trunc);
+        // As lumetra render writes: its own buffer, beside the name, renamed over it.
+        luma::host::OutputFile file(out);
         luma::spooler::Spooler::Instance().SetNextJobSink([&file](const std::uint8_t* data, std::size_t size) {
-            file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-            return size;
+            return file.Write(data, size) ? size : 0;
         });
         std::u16string doc = u"photo.jpg";
         DOC_INFO_1W info{doc.data(), nullptr, nullptr};
@@ -169,7 +166,7 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
             dc.EndDoc();
         }
         EndDocPrinter(printer.Handle());
-        file.close();
+        file.Commit();
         ratios.push_back(Seconds(std::chrono::steady_clock::now() - start) / decode);
         luma::spooler::Spooler::Instance().ForgetJob(job);
     }
@@ -202,6 +199,38 @@ void BM_LumetraRenderProgram(benchmark::State& state) {
     state.counters["x_decode"] = Median(ratios);
 }
 BENCHMARK(BM_LumetraRenderProgram)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The program against djpeg of the same file, both started as processes and
+// writing their output into the same folder, in turns: the ratio is the
+// program's cost over decoding the photo alone. 0: a disk folder; 1: tmpfs.
+void BM_LumetraRenderVsDjpeg(benchmark::State& state) {
+    const bool inMemory = state.range(0) == 1;
+    const auto folder = inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::path("/var/tmp");
+    if (!std::filesystem::is_directory(folder) || std::system("command -v djpeg >/dev/null 2>&1") != 0) {
+        state.SkipWithError("needs djpeg and the folder");
+        return;
+    }
+    const auto base = folder / ("lumetra-bench-" + std::to_string(getpid()));
+    const auto photo = base.string() + ".jpg";
+    std::filesystem::copy_file(PhotoFile(), photo, std::filesystem::copy_options::overwrite_existing);
+    const std::string render = "'" + std::string(LUMETRA_PROGRAM) + "' -q --state '" +
+                               (std::filesystem::temp_directory_path() / "lumetra-bench-state").string() +
+                               "' render '" + photo + "' --paper W -o '" + base.string() + ".job'";
+    const std::string djpeg = "djpeg -outfile '" + base.string() + ".ppm' '" + photo + "'";
+    state.SetLabel(inMemory ? "tmpfs" : folder.string());
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (std::system(djpeg.c_str()) != 0) state.SkipWithError("djpeg failed");
+        const double decode = Seconds(std::chrono::steady_clock::now() - start);
+        start = std::chrono::steady_clock::now();
+        if (std::system(render.c_str()) != 0) state.SkipWithError("lumetra render failed");
+        ratios.push_back(Seconds(std::chrono::steady_clock::now() - start) / decode);
+    }
+    for (const char* extension : {".jpg", ".job", ".ppm"}) std::filesystem::remove(base.string() + extension);
+    state.counters["x_djpeg"] = Median(ratios);
+}
+BENCHMARK(BM_LumetraRenderVsDjpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 }  // namespace luma::render::bench

@@ -19,12 +19,23 @@ constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 
 std::string PartPrefix(const std::filesystem::path& target) { return "." + target.filename().string() + "."; }
 
+bool UnderProc(const std::filesystem::path& path) { return path.string().rfind("/proc/", 0) == 0; }
+
 // Names that stand for something other than a file of their own: standard
-// output, and anything under /dev or /proc however it resolves.
+// output, a FIFO or device, and the process's own descriptors under /proc
+// (/dev/stdout and /dev/fd/N lead there) even when they are regular files.
 bool WriteStraight(const std::filesystem::path& target) {
     if (target == "-") return true;
-    const std::string text = target.lexically_normal().string();
-    if (text.rfind("/dev/", 0) == 0 || text.rfind("/proc/", 0) == 0) return true;
+    std::error_code ec;
+    const std::filesystem::path parent =
+        std::filesystem::canonical(target.has_parent_path() ? target.parent_path() : ".", ec);
+    if (!ec && UnderProc(parent)) return true;
+    const std::filesystem::path full = ec ? target : parent / target.filename();
+    if (UnderProc(full)) return true;
+    if (std::filesystem::is_symlink(full, ec)) {
+        const std::filesystem::path link = std::filesystem::read_symlink(full, ec);
+        if (!ec && UnderProc(link)) return true;
+    }
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0) return false;  // a new file
     return !S_ISREG(st.st_mode);

@@ -220,6 +220,18 @@ TEST_F(Cli, RenderReplacesItsOutputInOneStepAndNeverReplacesADevice) {
     EXPECT_EQ(ReadAll(dir / "from-fifo"), expected);
     EXPECT_TRUE(fs::is_fifo(fifo));
 
+    // Standard output redirected to a file: the file gets the stream, /dev/stdout stays a link.
+    const fs::path redirected = dir / "redirected.prn";
+    for (const std::string name : {"/dev/stdout", "-"}) {
+        SCOPED_TRACE(name);
+        fs::remove(redirected);
+        ASSERT_EQ(std::system((std::string("'") + LUMETRA_PROGRAM + "' -q render " + photoArg + " --model scsi -o " +
+                               name + " > '" + redirected.string() + "'").c_str()),
+                  0);
+        EXPECT_EQ(ReadAll(redirected), expected);
+    }
+    EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+
     const auto full = Lumetra("render " + photoArg + " --model scsi -o /dev/full");
     EXPECT_EQ(full.exitCode, 1);
     EXPECT_EQ(full.out, "lumetra: /dev/full: cannot write: No space left on device\n");
