@@ -1,5 +1,8 @@
 #include "host/core/image_io.h"
 
+#include "host/core/command_error.h"
+#include "host/core/input_file.h"
+
 #include "host/core/image_metadata.h"
 
 #include <jpeglib.h>
@@ -173,13 +176,12 @@ Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name, 
 }
 
 Image ReadImage(const std::filesystem::path& path, ImageMetadata* metadata) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw ImageError(path.string() + ": cannot open the file");
-    const std::streamoff size = in.tellg();
-    if (size < 0) throw ImageError(path.string() + ": cannot read the file");
-    PixelBuffer bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw ImageError(path.string() + ": cannot read the file");
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = ReadInput(path, "photo", kMaxImageBytes);
+    } catch (const CommandError& e) {
+        throw ImageError(e.what());
+    }
     return DecodeImage(std::span<const std::uint8_t>(bytes.data(), bytes.size()), path.string(), metadata);
 }
 

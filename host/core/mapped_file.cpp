@@ -9,18 +9,14 @@
 #include <cstring>
 
 #include "host/core/command_error.h"
+#include "host/core/input_file.h"
 
 namespace luma::host {
 
 MappedFile::MappedFile(const std::filesystem::path& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw CommandError("cannot read " + path.string() + ": " + std::strerror(errno));
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        throw CommandError(path.string() + " is not a job file");
-    }
-    size_ = static_cast<std::size_t>(info.st_size);
+    std::uint64_t size = 0;
+    const int fd = OpenInput(path, "job stream", kMaxJobStreamBytes, &size);
+    size_ = static_cast<std::size_t>(size);
     if (size_ > 0) {
         void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
         if (mapped == MAP_FAILED) {

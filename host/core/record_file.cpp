@@ -5,26 +5,14 @@
 #include <system_error>
 
 #include "host/core/command_error.h"
+#include "host/core/input_file.h"
 #include "host/core/output_file.h"
 #include "settings/driver_devmode.h"
 
 namespace luma::host {
-namespace {
-// Records are small; anything far larger is not one.
-constexpr std::uintmax_t kLargestRecordFile = 1 << 20;
-}  // namespace
 
 RecordFile::RecordFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw CommandError(path.string() + ": no such settings record file");
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kLargestRecordFile)
-        throw CommandError(path.string() + ": not a settings record (too large)");
-    std::ifstream in(path, std::ios::binary);
-    bytes_.resize(static_cast<std::size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(size)))
-        throw CommandError(path.string() + ": cannot read the settings record");
+    bytes_ = ReadInput(path, "settings record", kMaxRecordBytes);
     fileSize_ = bytes_.size();
     if (fileSize_ < sizeof(DEVMODEW))
         throw CommandError(path.string() + ": not a settings record (" + std::to_string(fileSize_) +

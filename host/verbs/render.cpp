@@ -12,6 +12,7 @@
 #include "host/core/devmode_defaults.h"
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
+#include "host/core/input_file.h"
 #include "host/core/output_file.h"
 #include "host/core/photo_input.h"
 #include "platform/devmode.h"
@@ -49,9 +50,7 @@ SHORT PaperCode(const std::string& paper) {
 std::vector<std::uint8_t> FormJobRecord(const RenderOptions& options, int model, const std::u16string& printer) {
     std::vector<std::uint8_t> bytes;
     if (!options.devmode.empty()) {
-        std::ifstream in(options.devmode, std::ios::binary);
-        if (!in) throw CommandError(options.devmode.string() + ": cannot open the settings record");
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        bytes = ReadInput(options.devmode, "settings record", kMaxRecordBytes);
         if (bytes.size() < sizeof(DEVMODEW))
             throw CommandError(options.devmode.string() + ": " + std::to_string(bytes.size()) +
                                " bytes is too short for a settings record");
@@ -188,7 +187,7 @@ int Render(const HostContext& context, const RenderOptions& given) {
 void AddRenderCommand(CLI::App& app, HostContext& context, int& exitCode) {
     auto options = std::make_shared<RenderOptions>();
     CLI::App* cmd = app.add_subcommand("render", "render photos into a job stream file, one page each");
-    cmd->add_option("images", options->images, "JPEG, PNG or PPM files")->required()->check(CLI::ExistingFile);
+    cmd->add_option("images", options->images, "JPEG, PNG or PPM files")->required();
     cmd->add_option("--model", options->model, "the printer model: scsi or usb")
         ->check(CLI::IsMember({"scsi", "usb"}));
     cmd->add_option("--paper", options->paper, "M, L, W, X or Postcard (else the record's)")
@@ -202,8 +201,7 @@ void AddRenderCommand(CLI::App& app, HostContext& context, int& exitCode) {
     cmd->add_flag("--no-color-management", options->noColourManagement,
                   "take the pixels as sRGB, whatever colour profile the photo carries");
     cmd->add_option("--copies", options->copies, "copies of each page")->check(CLI::Range(1, 240));
-    cmd->add_option("--devmode", options->devmode, "settings record file to start from")
-        ->check(CLI::ExistingFile);
+    cmd->add_option("--devmode", options->devmode, "settings record file to start from");
     cmd->add_option("-o,--out", options->out, "the job stream file to write")->required();
     cmd->callback([&context, options, &exitCode] { exitCode = Render(context, *options); });
 }

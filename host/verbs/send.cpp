@@ -96,12 +96,11 @@ int RunSend(HostContext& context, const SendOptions& options) {
 void AddSendCommand(CLI::App& app, HostContext& context, int& exitCode) {
     auto options = std::make_shared<SendOptions>();
     auto* send = app.add_subcommand("send", "send a job stream to a printer's port, as the spooler does");
-    send->add_option("job", options->job, "job stream file (from lumetra render)")->required()->check(CLI::ExistingFile);
+    send->add_option("job", options->job, "job stream file (from lumetra render)")->required();
     send->add_option("--printer", options->printer, "printer name (default: the default printer)");
     send->add_option("--on-error", options->onError, "answer to the printer's messages without a terminal")
         ->check(CLI::IsMember({"retry", "cancel"}));
-    send->add_option("--scenario", options->scenario, "faults of the simulated printers (JSON)")
-        ->check(CLI::ExistingFile);
+    send->add_option("--scenario", options->scenario, "faults of the simulated printers (JSON)");
     send->callback([&context, options, &exitCode] { exitCode = RunSend(context, *options); });
 }
 

@@ -2,6 +2,7 @@
 // on a fresh state folder, its output, its one-line errors and exit codes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -315,6 +316,35 @@ TEST_F(HostVerbs, AStateFileThatCannotBeReadStopsEveryVerbAndIsKept) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
         EXPECT_EQ(Slurp(dir_ / "state" / file), "{\"printers\": [");
     }
+}
+
+// Device files, FIFOs without a writer and folders, as every kind of input:
+// each ends at once with one line naming the input, and nothing grows.
+TEST_F(HostVerbs, DevicesFifosAndFoldersAreRefusedAsInputs) {
+    const fs::path fifo = dir_ / "input.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string photo = std::string("'") + LUMA_SOURCE_DIR + "/samples/photo.jpg'";
+    for (const std::string& input : {std::string("/dev/zero"), fifo.string(), dir_.string()}) {
+        const std::string quoted = "'" + input + "'";
+        const std::string commands[] = {
+            "print " + quoted,
+            "print " + photo + " --scenario " + quoted,
+            "print " + photo + " --devmode " + quoted,
+            "render " + photo + " --devmode " + quoted + " -o '" + (dir_ / "job.prn").string() + "'",
+            "render " + quoted + " -o '" + (dir_ / "job.prn").string() + "'",
+            "decode " + quoted,
+            "send " + quoted,
+            "devmode show " + quoted,
+        };
+        for (const std::string& command : commands) {
+            SCOPED_TRACE(command);
+            Outcome run = Lumetra("--clock virtual " + command);
+            EXPECT_NE(run.exitCode, 0);
+            EXPECT_NE(run.err.find(input), std::string::npos) << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
 }
 
 }  // namespace
