@@ -347,4 +347,28 @@ TEST_F(HostVerbs, DevicesFifosAndFoldersAreRefusedAsInputs) {
     EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
 }
 
+TEST_F(HostVerbs, SendTakesAPartOfTheNameTracesAndRefusesADamagedStreamWithItsOffset) {
+    const fs::path job = dir_ / "job.prn";
+    ASSERT_EQ(Lumetra(std::string("render '") + LUMA_SOURCE_DIR + "/samples/photo.jpg' --model scsi -o '" +
+                      job.string() + "'")
+                  .exitCode,
+              0);
+    const fs::path trace = dir_ / "trace.jsonl";
+    Outcome sent = Lumetra("--clock virtual send '" + job.string() + "' --printer scsi --trace '" + trace.string() + "'");
+    ASSERT_EQ(sent.exitCode, 0) << sent.err;
+    EXPECT_NE(sent.out.find("sent "), std::string::npos);
+    EXPECT_NE(Slurp(trace).find("\"kind\""), std::string::npos);
+
+    const std::string whole = Slurp(job);
+    const fs::path cut = dir_ / "cut.prn";
+    std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
+    const std::size_t sheetsBefore = std::distance(fs::directory_iterator(dir_ / "state" / "printouts"), {});
+    Outcome refused = Lumetra("--clock virtual send '" + cut.string() + "' --printer scsi");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("not a whole job stream, at byte "), std::string::npos) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_ / "state" / "printouts"), {})),
+              sheetsBefore);
+}
+
 }  // namespace
