@@ -45,6 +45,9 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, I
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = JpegFail;
+    // Warnings are counted, not printed: the caller says in its own words
+    // which file is damaged.
+    errors.manager.output_message = [](j_common_ptr) {};
     // Everything that needs releasing lives outside the jump's reach.
     Image* image = new Image;
     JSAMPROW row = nullptr;
@@ -82,6 +85,7 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, I
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
+    if (metadata && errors.manager.num_warnings > 0) metadata->damaged = true;
     jpeg_destroy_decompress(&info);
     Image result = std::move(*image);
     delete image;

@@ -235,6 +235,7 @@ PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
     summary.completed = outcome.completed;
     summary.cancelled = outcome.cancelled;
     summary.failure = outcome.failure;
+    summary.sheetsKnown = output != nullptr;
     if (output) {
         // A sheet that could not be filed fails the job, however well it printed.
         for (const luma::sim::FiledSheet& filed : output->Filed()) {
@@ -259,12 +260,17 @@ std::string SummaryLine(const PrintSummary& s) {
     std::string pages = std::to_string(s.pages) + (s.pages == 1 ? " page" : " pages");
     std::string copies = std::to_string(s.copies) + (s.copies == 1 ? " copy" : " copies");
     std::string sheets = std::to_string(s.sheets.size()) + (s.sheets.size() == 1 ? " sheet" : " sheets");
+    // Without a printer of ours behind the port nothing is known of sheets:
+    // the line says what was delivered, never "0 sheets".
+    if (s.completed && !s.sheetsKnown)
+        return "printed " + pages + " x " + copies + " on \"" + s.printer + "\": " + std::to_string(s.deliveredBytes) +
+               " bytes delivered to its port";
     if (s.completed)
         return "printed " + pages + " x " + copies + " on \"" + s.printer + "\": " + sheets + " in " +
                s.printouts.string();
     std::string what = s.cancelled ? "cancelled" : "failed";
     return "job " + what + " on \"" + s.printer + "\" after " + std::to_string(s.deliveredBytes) + " of " +
-           std::to_string(s.spoolBytes) + " bytes (" + pages + "; " + sheets + " printed)" +
+           std::to_string(s.spoolBytes) + " bytes (" + pages + (s.sheetsKnown ? "; " + sheets + " printed" : "") + ")" +
            (s.cancelled || s.failure.empty() ? "" : ": " + s.failure);
 }
 

@@ -371,4 +371,15 @@ TEST_F(HostVerbs, SendTakesAPartOfTheNameTracesAndRefusesADamagedStreamWithItsOf
               sheetsBefore);
 }
 
+TEST_F(HostVerbs, ADamagedJpegPrintsWhatCouldBeReadAndSaysWhichFileInOurOwnWords) {
+    const std::string whole = Slurp(fs::path(LUMA_SOURCE_DIR) / "samples" / "photo.jpg");
+    const fs::path damaged = dir_ / "damaged.jpg";
+    std::ofstream(damaged, std::ios::binary) << whole.substr(0, whole.size() / 2);
+    Outcome run = Lumetra("--clock virtual -q print '" + damaged.string() + "' --printer scsi");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "warning: damaged.jpg: the file is damaged (cut short or corrupt); what could be read of it is on the "
+              "page\n");
+}
+
 }  // namespace
