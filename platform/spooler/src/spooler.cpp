@@ -86,8 +86,10 @@ struct Spooler::Impl {
         return nullptr;
     }
 
-    void Save() {
-        if (stateDir.empty()) return;
+    // False when the file could not be written whole; the old one then stays
+    // and lastError says why.
+    bool Save() {
+        if (stateDir.empty()) return true;
         nlohmann::json doc;
         doc["printers"] = nlohmann::json::array();
         for (const auto& p : printers) {
@@ -98,7 +100,7 @@ struct Spooler::Impl {
                                        {"devmode", ToHex(p.devMode)}});
         }
         doc["default"] = defaultPrinter ? ToUtf8(*defaultPrinter) : "";
-        luma::state::WriteFileAtomically(stateDir / "spooler.json", doc.dump(2) + "\n", lastError);
+        return luma::state::WriteFileAtomically(stateDir / "spooler.json", doc.dump(2) + "\n", lastError);
     }
 
     // A missing file is an empty list; one that is there must be a whole
@@ -207,8 +209,14 @@ bool Spooler::SetPrinterDevMode(const std::u16string& name, const std::vector<st
     std::lock_guard lock(impl_->mutex);
     auto* p = impl_->Find(name);
     if (!p) return false;
+    // Stored settings that could not be saved are not kept: what the printer
+    // holds is always what its state folder holds.
+    std::vector<std::uint8_t> previous = std::move(p->devMode);
     p->devMode = devMode;
-    impl_->Save();
+    if (!impl_->Save()) {
+        p->devMode = std::move(previous);
+        return false;
+    }
     return true;
 }
 
@@ -449,7 +457,11 @@ BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD) {
         const auto* raw = reinterpret_cast<const std::uint8_t*>(p2->pDevMode);
         devMode.assign(raw, raw + bytes);
     }
-    return luma::spooler::Spooler::Instance().SetPrinterDevMode(h->printerName, devMode) ? TRUE : FALSE;
+    if (!luma::spooler::Spooler::Instance().SetPrinterDevMode(h->printerName, devMode)) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 namespace {
