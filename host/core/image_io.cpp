@@ -69,6 +69,9 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, I
     }
     info.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&info);
+    // Warnings before the pixels concern the markers (a damaged profile is
+    // reported on its own); the ones while the pixels are read mean damage.
+    const long warningsBeforePixels = errors.manager.num_warnings;
     const long width = static_cast<long>(info.output_width), height = static_cast<long>(info.output_height);
     if (width <= 0 || height <= 0 ||
         static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) > kMaxImagePixels) {
@@ -85,7 +88,7 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, I
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
-    if (metadata && errors.manager.num_warnings > 0) metadata->damaged = true;
+    if (metadata && errors.manager.num_warnings > warningsBeforePixels) metadata->damaged = true;
     jpeg_destroy_decompress(&info);
     Image result = std::move(*image);
     delete image;
