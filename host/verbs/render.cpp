@@ -13,6 +13,7 @@
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
 #include "host/core/input_file.h"
+#include "host/core/lumaui_client.h"
 #include "host/core/output_file.h"
 #include "host/core/photo_input.h"
 #include "platform/devmode.h"
@@ -122,6 +123,13 @@ int Render(const HostContext& context, const RenderOptions& given) {
     HANDLE handle = nullptr;
     if (!OpenPrinterW(printer.name.data(), &handle, nullptr)) throw CommandError("cannot open the render printer");
     std::shared_ptr<void> closer(handle, [](HANDLE h) { ClosePrinter(h); });
+    // A record from a file passes the driver's print-time check, as print's does.
+    if (!options.devmode.empty()) {
+        LumauiClient lumaui;
+        if (auto refusal = lumaui.RefusalOf(handle, reinterpret_cast<const DEVMODEW*>(record.data())))
+            throw CommandError(options.devmode.string() + ": the driver refuses the settings: " +
+                               luma::ToUtf8(*refusal));
+    }
 
     // Beside the name and renamed over it, or straight into a FIFO, a device
     // or standard output; buffered here, since the plug-in writes a line at a time.

@@ -124,6 +124,14 @@ TEST_F(HostVerbs, DevmodeConvertWritesTheDriversRecordAndCheckSpeaksItsMessage) 
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, "lumetra: " + (dir_ / "scale.devmode").string() + ": Invalid scale factor.\n");
 
+    // render takes the record through the same check as print.
+    Outcome render = Lumetra(std::string("render '") + LUMA_SOURCE_DIR + "/samples/photo.jpg' --model scsi --devmode '" +
+                             (dir_ / "scale.devmode").string() + "' -o '" + (dir_ / "job.prn").string() + "'");
+    EXPECT_EQ(render.exitCode, 1);
+    EXPECT_EQ(render.err, "lumetra: " + (dir_ / "scale.devmode").string() +
+                              ": the driver refuses the settings: Invalid scale factor.\n");
+    EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
+
     Outcome japanese = Lumetra("--lang ja devmode check '" + (dir_ / "scale.devmode").string() + "'");
     EXPECT_EQ(japanese.err, "lumetra: " + (dir_ / "scale.devmode").string() + ": 拡大縮小率が無効です。\n");
 
