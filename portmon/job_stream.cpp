@@ -76,7 +76,7 @@ DWORD ActOnCommand(ScsiPort& port, std::uint8_t letter) {
     case wire::scsi::kPageSetupLetter:
         return Collect(port, 2, ParserState::HeaderLength) ? 0 : ERROR_OUTOFMEMORY;
     case wire::scsi::kPrintLetter: {
-        const DWORD error = SendPrint(port.transport);
+        const DWORD error = SendPrint(port.transport, port.enableTimeOut, port.timeOutSeconds);
         port.parserState = ParserState::Poll;
         if (error) return error;
         Sleep(kAfterPrintPauseMs);

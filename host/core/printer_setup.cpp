@@ -74,6 +74,11 @@ void CreateReadyMadePrinters() {
     if (!spooler.FindPrinter(kLptPrinterName)) {
         created |= spooler.AddPrinter({kLptPrinterName, kLptDriverName, kLptPortName, u"LPT/USB model, simulated", {}});
     }
+    // Added to older state folders too: it takes nothing from the other two.
+    if (!spooler.FindPrinter(kParallelPrinterName)) {
+        spooler.AddPrinter({kParallelPrinterName, kLptDriverName, kParallelPortName,
+                            u"LPT/USB model on a parallel port, simulated", {}});
+    }
     auto current = spooler.DefaultPrinter();
     if (created || !current || !spooler.FindPrinter(*current)) spooler.SetDefaultPrinter(kScsiPrinterName);
 }
@@ -95,11 +100,14 @@ const AttachedPrinters& EnsurePrinterSetup(const HostContext& context, const Set
     attached.printouts = folder;
     attached.scsiSheetPrefix = prefix + "-scsi";
     attached.lptSheetPrefix = prefix + "-usb";
+    attached.parallelSheetPrefix = prefix + "-lpt1";
     auto scsiOutput = std::make_shared<luma::sim::PrintOutput>(folder, attached.scsiSheetPrefix);
     auto lptOutput = std::make_shared<luma::sim::PrintOutput>(folder, attached.lptSheetPrefix);
+    auto parallelOutput = std::make_shared<luma::sim::PrintOutput>(folder, attached.parallelSheetPrefix);
     // The files are the record; memory keeps only the last few sheets.
     scsiOutput->SetKeptSheets(kSheetsKept);
     lptOutput->SetKeptSheets(kSheetsKept);
+    parallelOutput->SetKeptSheets(kSheetsKept);
     attached.trace = nullptr;
     if (choices.trace) {
         attached.trace = std::make_shared<luma::sim::Trace>();
@@ -108,8 +116,10 @@ const AttachedPrinters& EnsurePrinterSetup(const HostContext& context, const Set
     }
     attached.scsi = std::make_shared<luma::sim::ScsiPrinter>(scenario.scsi, scsiOutput, attached.trace);
     attached.lpt = std::make_shared<luma::sim::LptPrinter>(scenario.lpt, lptOutput, attached.trace);
+    attached.parallel = std::make_shared<luma::sim::LptPrinter>(scenario.lpt, parallelOutput, attached.trace);
     luma::devices::AttachScsiDevice(kScsiDeviceName, attached.scsi);
     luma::devices::AttachParallelDevice(kLptPortName, attached.lpt);
+    luma::devices::AttachParallelDevice(kParallelPortName, attached.parallel);
 
     CreateReadyMadePrinters();
     return attached;
@@ -120,20 +130,14 @@ luma::sim::PrintOutput* OutputFor(const std::u16string& printerName) {
     auto& spooler = luma::spooler::Spooler::Instance();
     auto printer = spooler.FindPrinter(printerName);
     if (!printer) return nullptr;
+    // By the port: the LPT/USB model stands on two of them.
     if (luma::EqualsIgnoreCase(printer->driverName, kScsiDriverName) && attached.scsi) return &attached.scsi->Output();
-    if (luma::EqualsIgnoreCase(printer->driverName, kLptDriverName) && attached.lpt) return &attached.lpt->Output();
+    if (!luma::EqualsIgnoreCase(printer->driverName, kLptDriverName)) return nullptr;
+    if (luma::EqualsIgnoreCase(printer->portName, kLptPortName) && attached.lpt) return &attached.lpt->Output();
+    if (luma::EqualsIgnoreCase(printer->portName, kParallelPortName) && attached.parallel)
+        return &attached.parallel->Output();
     return nullptr;
 }
 
-std::filesystem::path SheetPath(const std::u16string& printerName, std::size_t number) {
-    auto& attached = Attached();
-    auto printer = luma::spooler::Spooler::Instance().FindPrinter(printerName);
-    if (!printer) return {};
-    const std::string& prefix =
-        luma::EqualsIgnoreCase(printer->driverName, kScsiDriverName) ? attached.scsiSheetPrefix : attached.lptSheetPrefix;
-    char stem[64];
-    std::snprintf(stem, sizeof stem, "%s-%04zu.png", prefix.c_str(), number);
-    return attached.printouts / stem;
-}
 
 }  // namespace luma::host

@@ -1,5 +1,6 @@
 // `lumetra render` and `lumetra decode` as a user runs them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,6 +176,68 @@ TEST_F(Cli, AnImageThatIsNoImageIsReportedInOneLine) {
     EXPECT_NE(run.Both().find("not a JPEG, PNG or PPM image"), std::string::npos) << run.Both();
     EXPECT_FALSE(fs::exists(dir / "job"));
     EXPECT_FALSE(fs::exists(dir / "job.part"));
+}
+
+// The name shows the old file or a whole new one at every moment, also while
+// two renders race for it; names that are no regular file are written into,
+// never replaced.
+TEST_F(Cli, RenderReplacesItsOutputInOneStepAndNeverReplacesADevice) {
+    const fs::path out = dir / "job.prn";
+    const std::string photoArg = "'" + (dir / "photo.ppm").string() + "'";
+    ASSERT_EQ(Lumetra("render " + photoArg + " --model scsi -o '" + out.string() + "'").exitCode, 0);
+    const auto expected = ReadAll(out);
+    ASSERT_FALSE(expected.empty());
+    std::string script;
+    for (int i = 0; i < 4; ++i)
+        script += std::string("'") + LUMETRA_PROGRAM + "' -q render " + photoArg + " --model scsi -o '" +
+                  out.string() + "' >/dev/null 2>&1 & ";
+    script += "wait";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    EXPECT_EQ(ReadAll(out), expected);
+
+    struct stat before {};
+    ASSERT_EQ(::stat("/dev/null", &before), 0);
+    EXPECT_EQ(Lumetra("render " + photoArg + " --model scsi -o /dev/null").exitCode, 0);
+    struct stat after {};
+    ASSERT_EQ(::stat("/dev/null", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+
+    const fs::path fifo = dir / "job.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string reader = "cat '" + fifo.string() + "' > '" + (dir / "from-fifo").string() + "' & ";
+    ASSERT_EQ(std::system((reader + "'" + LUMETRA_PROGRAM + "' -q render " + photoArg + " --model scsi -o '" +
+                           fifo.string() + "' && wait").c_str()),
+              0);
+    EXPECT_EQ(ReadAll(dir / "from-fifo"), expected);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // Standard output redirected to a file: the file gets the stream, /dev/stdout stays a link.
+    const fs::path redirected = dir / "redirected.prn";
+    for (const std::string name : {"/dev/stdout", "-"}) {
+        SCOPED_TRACE(name);
+        fs::remove(redirected);
+        ASSERT_EQ(std::system((std::string("'") + LUMETRA_PROGRAM + "' -q render " + photoArg + " --model scsi -o " +
+                               name + " > '" + redirected.string() + "'").c_str()),
+                  0);
+        EXPECT_EQ(ReadAll(redirected), expected);
+    }
+    EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+
+    const auto full = Lumetra("render " + photoArg + " --model scsi -o /dev/full");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, "lumetra: /dev/full: cannot write: No space left on device\n");
+    for (const auto& entry : fs::directory_iterator(dir)) EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+}
+
+TEST_F(Cli, APartLeftByARunThatWasKilledIsRemovedByTheNextRun) {
+    const fs::path out = dir / "job.prn";
+    const fs::path stale = dir / ".job.prn.2147483646.AbCdEf.part";
+    std::ofstream(stale) << "half a job";
+    ASSERT_EQ(Lumetra("render '" + (dir / "photo.ppm").string() + "' --model scsi -o '" + out.string() + "'").exitCode,
+              0);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(out));
 }
 
 }  // namespace
