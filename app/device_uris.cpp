@@ -84,11 +84,20 @@ std::optional<std::u16string> EnsureSpoolerPrinter(const std::string& papplName,
     return name;
 }
 
+// Each scheme lists its own devices.
+template <const char* Scheme>
 bool DeviceList(pappl_device_cb_t cb, void* data, pappl_deverror_cb_t, void*) {
+    const std::string prefix = std::string(Scheme) + "://";
     for (const AppDevice& device : ListAppDevices())
-        if ((cb)(device.info.c_str(), device.uri.c_str(), device.deviceId.c_str(), data)) return true;
+        if (device.uri.rfind(prefix, 0) == 0 && (cb)(device.info.c_str(), device.uri.c_str(), device.deviceId.c_str(), data))
+            return true;
     return false;
 }
+
+constexpr char kSimScheme[] = "lumetra-sim";
+constexpr char kScsiScheme[] = "lumetra-scsi";
+constexpr char kUsbScheme[] = "lumetra-usb";
+constexpr char kLptScheme[] = "lumetra-lpt";
 
 // Delivery goes through the port's monitor, not through the PAPPL device:
 // opening checks only that the URI names a device here.
@@ -159,9 +168,16 @@ std::optional<std::u16string> SpoolerPrinterFor(const std::string& uri, const st
 }
 
 void RegisterDeviceSchemes() {
-    for (const char* scheme : {"lumetra-sim", "lumetra-scsi", "lumetra-usb", "lumetra-lpt"})
-        papplDeviceAddScheme(scheme, PAPPL_DEVTYPE_CUSTOM_LOCAL, &DeviceList, &DeviceOpen, &DeviceClose, &DeviceRead,
-                             &DeviceWrite, &DeviceStatus, &DeviceId);
+    struct Scheme {
+        const char* name;
+        pappl_devlist_cb_t list;
+    } schemes[] = {{kSimScheme, &DeviceList<kSimScheme>},
+                   {kScsiScheme, &DeviceList<kScsiScheme>},
+                   {kUsbScheme, &DeviceList<kUsbScheme>},
+                   {kLptScheme, &DeviceList<kLptScheme>}};
+    for (const Scheme& scheme : schemes)
+        papplDeviceAddScheme(scheme.name, PAPPL_DEVTYPE_CUSTOM_LOCAL, scheme.list, &DeviceOpen, &DeviceClose,
+                             &DeviceRead, &DeviceWrite, &DeviceStatus, &DeviceId);
 }
 
 }  // namespace luma::app

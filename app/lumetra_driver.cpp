@@ -118,8 +118,9 @@ bool Fill(const std::u16string& model, pappl_pr_driver_data_t* data, ipp_t** att
 
     *attrs = ippNew();
     AddVendorAttributes(*attrs, vendor);
-    const DWORD copies = lumaui.Capability(opened.Handle(), DC_COPIES, nullptr, nullptr);
-    if (copies != GDI_ERROR && copies > 0) ippAddRange(*attrs, IPP_TAG_PRINTER, "copies-supported", 1, static_cast<int>(copies));
+    // copies-supported stays PAPPL's own (1-999, which it always lists); the
+    // driver's print-time check refuses more copies than the model's
+    // DC_COPIES with its own message.
     return true;
 }
 
