@@ -28,6 +28,7 @@ AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
         config.port = Number(port, "server-port", 0, 65535);
     if (const char* scenario = cupsGetOption("scenario", numOptions, options); scenario && *scenario)
         config.scenario = scenario;
+    if (const char* trace = cupsGetOption("trace", numOptions, options); trace && *trace) config.trace = trace;
     if (const char* retry = cupsGetOption("retry-interval", numOptions, options))
         config.retryIntervalMs = Number(retry, "retry-interval", 10, 600000);
     if (const char* level = cupsGetOption("log-level", numOptions, options); level && *level) config.logLevel = level;

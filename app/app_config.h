@@ -1,7 +1,8 @@
 // Where lumetra-app keeps its state and how it listens, from the server's
 // -o options: state=DIR (else the lumetra state folder, shared with the
 // command-line host), server-port=N, scenario=FILE (faults of the simulated
-// printers), retry-interval=MS, log-level=LEVEL, lang=en|ja.
+// printers), trace=FILE (what crossed the wire to them, one JSON object a
+// line), retry-interval=MS, log-level=LEVEL, lang=en|ja.
 #pragma once
 
 #include <cups/cups.h>
@@ -16,6 +17,7 @@ struct AppConfig {
     std::filesystem::path stateDir;
     int port = 0;  // 0: PAPPL's choice
     std::optional<std::filesystem::path> scenario;
+    std::optional<std::filesystem::path> trace;
     int retryIntervalMs = 5000;  // how long a printer message stands before the job tries again
     std::string logLevel = "info";
     std::string language;

@@ -24,6 +24,11 @@ pappl_loglevel_t LogLevel(const std::string& name) {
     return PAPPL_LOGLEVEL_INFO;
 }
 
+const lumetra::AttachedPrinters*& Attached() {
+    static const lumetra::AttachedPrinters* attached = nullptr;
+    return attached;
+}
+
 void CountPrinter(pappl_printer_t*, void* count) { ++*static_cast<int*>(count); }
 
 bool SaveState(pappl_system_t* system, void* file) {
@@ -32,13 +37,17 @@ bool SaveState(pappl_system_t* system, void* file) {
 }
 
 void AddReadyMadePrinters(pappl_system_t* system) {
-    pappl_printer_t* scsi = papplPrinterCreate(system, 0, kScsiQueue, kScsiDriver, "", kSimScsiUri);
+    pappl_printer_t* scsi = papplPrinterCreate(system, 0, kScsiQueue, kScsiDriver, kScsiDeviceId, kSimScsiUri);
     pappl_printer_t* usb = papplPrinterCreate(system, 0, kUsbQueue, kLptDriver, sim::kDefaultDeviceId, kSimUsbUri);
     if (scsi) papplSystemSetDefaultPrinterID(system, papplPrinterGetID(scsi));
     if (!scsi || !usb) papplLog(system, PAPPL_LOGLEVEL_ERROR, "the ready-made printers could not be added");
 }
 
 }  // namespace
+
+void FlushWireTrace() {
+    if (Attached() && Attached()->trace) Attached()->trace->Flush();
+}
 
 pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     AppConfig config;
@@ -52,7 +61,8 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
         context.Apply();
         lumetra::SetupChoices choices;
         if (config.scenario) choices.scenario = sim::LoadScenario(*config.scenario);
-        lumetra::EnsurePrinterSetup(context, choices);
+        choices.trace = config.trace;
+        Attached() = &lumetra::EnsurePrinterSetup(context, choices);
         AttachRealDevices();
         InstallStatusReporting(config.retryIntervalMs);
     } catch (const std::exception& e) {

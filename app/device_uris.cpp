@@ -10,6 +10,7 @@
 #include "platform/monitor.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
+#include "lumetra_driver.h"
 #include "printer_setup.h"
 #include "sim/scenario.h"
 
@@ -123,7 +124,7 @@ char* DeviceId(pappl_device_t*, char* buffer, size_t size) {
 
 std::vector<AppDevice> ListAppDevices() {
     std::vector<AppDevice> list{
-        {kSimScsiUri, "VELDRAN LUMETRA-DX(SCSI), simulated at 1:0:4", ""},
+        {kSimScsiUri, "VELDRAN LUMETRA-DX(SCSI), simulated at 1:0:4", kScsiDeviceId},
         {kSimUsbUri, "VELDRAN LUMETRA-DX(LPT/USB), simulated on USB001", sim::kDefaultDeviceId},
     };
     for (const auto& device : ScanOnce()) list.push_back({UriOf(device), device.description + " (" + device.path + ")", ""});

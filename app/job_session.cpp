@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app_system.h"
 #include "device_uris.h"
 #include "job_settings.h"
 #include "platform/error.h"
@@ -146,6 +147,7 @@ bool JobSession::Finish() {
             else if (progress.delivered > 0) StatusScope::PrinterMoving();
         });
     }
+    FlushWireTrace();
     spooler.ForgetJob(jobId_);
     jobId_ = 0;
     finished_ = true;

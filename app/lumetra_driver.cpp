@@ -118,6 +118,13 @@ bool Fill(const std::u16string& model, pappl_pr_driver_data_t* data, ipp_t** att
 
     *attrs = ippNew();
     AddVendorAttributes(*attrs, vendor);
+    // What IPP Everywhere clients look for and PAPPL leaves to the driver:
+    // the printer keeps its own colour (only "auto"), prints one side, and
+    // takes no Get-Printer-Attributes preferences.
+    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-supported", nullptr, "auto");
+    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-default", nullptr, "auto");
+    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "pwg-raster-document-sheet-back", nullptr, "normal");
+    ippAddBoolean(*attrs, IPP_TAG_PRINTER, "preferred-attributes-supported", 0);
     // copies-supported stays PAPPL's own (1-999, which it always lists); the
     // driver's print-time check refuses more copies than the model's
     // DC_COPIES with its own message.
@@ -128,7 +135,7 @@ bool Fill(const std::u16string& model, pappl_pr_driver_data_t* data, ipp_t** att
 
 pappl_pr_driver_t* Drivers(int* count) {
     static pappl_pr_driver_t drivers[] = {
-        {kScsiDriver, "VELDRAN LUMETRA-DX(SCSI)", nullptr, nullptr},
+        {kScsiDriver, "VELDRAN LUMETRA-DX(SCSI)", kScsiDeviceId, nullptr},
         {kLptDriver, "VELDRAN LUMETRA-DX(LPT/USB)", "MFG:VELDRAN;MDL:LUMETRA;", nullptr},
     };
     *count = 2;

@@ -10,6 +10,9 @@ namespace luma::app {
 
 inline constexpr char kScsiDriver[] = "lumetra-dx-scsi";
 inline constexpr char kLptDriver[] = "lumetra-dx-lpt-usb";
+// The SCSI model has no IEEE 1284 device ID of its own; lumetra-app gives its
+// printers one made of the INQUIRY identity lumaport accepts ("VELDR", "LUMETRA").
+inline constexpr char kScsiDeviceId[] = "MFG:VELDR;MDL:LUMETRA;CLS:PRINTER;";
 
 // The driver list handed to PAPPL (names, model names, device IDs).
 pappl_pr_driver_t* Drivers(int* count);

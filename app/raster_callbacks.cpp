@@ -13,6 +13,7 @@
 #include "port_delivery.h"
 #include "printer_lookup.h"
 #include "printer_status.h"
+#include "app_system.h"
 #include "device_uris.h"
 
 namespace luma::app {
@@ -172,6 +173,7 @@ bool PrintJobStream(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
                 else if (progress.delivered > 0) StatusScope::PrinterMoving();
             });
         }
+        FlushWireTrace();
         luma::spooler::Spooler::Instance().ForgetJob(jobId);
         papplJobSetMessage(job, "%s", outcome.completed ? "Printed." : outcome.failure.c_str());
         return outcome.completed;

@@ -1,0 +1,53 @@
+# Shared by the lumetra-app tests: a server of its own on a free loopback
+# port (18600-18699) in a temporary state folder, stopped on exit.
+# Needs APP (the lumetra-app program) and WORK (a fresh folder).
+set -u
+export TMPDIR="$WORK/tmp"   # the sub-commands' socket lives here, apart from any other server
+mkdir -p "$TMPDIR"
+APP_PID=""
+
+stop_app() {
+    [ -n "$APP_PID" ] || return 0
+    "$APP" shutdown >/dev/null 2>&1
+    for _ in $(seq 1 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+    kill "$APP_PID" 2>/dev/null
+    wait "$APP_PID" 2>/dev/null
+    APP_PID=""
+}
+trap stop_app EXIT
+
+# start_app STATE [more -o options...]: sets PORT and URI_SCSI, URI_USB.
+start_app() {
+    local state="$1"; shift
+    for PORT in $(seq 18600 18699); do
+        "$APP" server -o state="$state" -o server-port="$PORT" "$@" >"$WORK/server-$PORT.out" 2>&1 &
+        APP_PID=$!
+        for _ in $(seq 1 100); do
+            kill -0 "$APP_PID" 2>/dev/null || break
+            if ipptool -q "ipp://localhost:$PORT/ipp/print/lumetra-scsi" get-printer-attributes.test 2>/dev/null; then
+                URI_SCSI="ipp://localhost:$PORT/ipp/print/lumetra-scsi"
+                URI_USB="ipp://localhost:$PORT/ipp/print/lumetra-usb"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$APP_PID" 2>/dev/null; wait "$APP_PID" 2>/dev/null; APP_PID=""
+    done
+    echo "lumetra-app would not start on any port of 18600-18699" >&2
+    cat "$WORK"/server-*.out >&2
+    return 1
+}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# wait_for TRIES COMMAND...: runs COMMAND every 0.1 s until it succeeds.
+wait_for() {
+    local tries="$1"; shift
+    for _ in $(seq 1 "$tries"); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+# attr URI TESTFILE NAME: the value ipptool shows for attribute NAME.
+attr() {
+    ipptool -tv "$1" "$2" 2>/dev/null | sed -n "s/^ *$3 ([^)]*) = //p" | head -1
+}
