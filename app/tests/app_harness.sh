@@ -51,3 +51,18 @@ wait_for() {
 attr() {
     ipptool -tv "$1" "$2" 2>/dev/null | sed -n "s/^ *$3 ([^)]*) = //p" | head -1
 }
+
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# submit URI PHOTO [-d name=value...]: prints the job id.
+submit() {
+    local uri="$1" photo="$2"; shift 2
+    ipptool -tv -f "$photo" -d media=om_m_93x133mm -d orientation=3 -d copies=1 -d sharpness=normal "$@" \
+        "$uri" "$HERE/print-photo.test" | sed -n 's/^ *job-id (integer) = //p' | head -1
+}
+
+job_value() { ipptool -tv -d job_id="$2" "$1" "$HERE/job-state.test" 2>/dev/null | sed -n "s/^ *$3 ([^)]*) = //p" | head -1; }
+printer_value() { ipptool -tv "$1" "$HERE/printer-state.test" 2>/dev/null | sed -n "s/^ *$2 ([^)]*) = //p" | head -1; }
+job_is() { [ "$(job_value "$1" "$2" job-state)" = "$3" ]; }
+reasons_have() { printer_value "$1" printer-state-reasons | tr ',' '\n' | grep -qx "$2"; }
+sheets() { ls "$1"/*.png 2>/dev/null | wc -l; }
