@@ -1,13 +1,13 @@
-#include "block_writer.h"
+#include "LangMonitor/block_writer.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "monitor_state.h"
+#include "LangMonitor/monitor_state.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 inline constexpr DWORD kLptRetryPause = 500;
 
@@ -34,4 +34,4 @@ bool WriteBlock(LangPort* port, const BYTE* data, std::size_t size) {
     return false;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

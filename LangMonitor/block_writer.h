@@ -3,10 +3,10 @@
 
 #include <cstddef>
 
-#include "fixed_commands.h"
-#include "lang_port.h"
+#include "LangMonitor/fixed_commands.h"
+#include "LangMonitor/lang_port.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 // Hands `size` bytes to the lower port monitor until all are taken or
 // "WriteTimeout" milliseconds have passed. Partial writes are retried at once
@@ -20,4 +20,4 @@ inline bool WriteCommand(LangPort* port, const Command& command) {
 
 inline bool SendStatusRequest(LangPort* port) { return WriteCommand(port, kStatusRequest); }
 
-}  // namespace langmon
+}  // namespace luma::langmon

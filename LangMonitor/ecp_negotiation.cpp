@@ -1,8 +1,8 @@
-#include "ecp_negotiation.h"
+#include "LangMonitor/ecp_negotiation.h"
 
 #include "platform/lpt_monitor.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 inline constexpr USHORT kEcpModes = 0x0700;
@@ -30,4 +30,4 @@ bool NegotiateEcp(LangPort* port) {
     return false;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

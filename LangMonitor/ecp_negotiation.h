@@ -1,9 +1,9 @@
 // IEEE 1284 mode negotiation through the lower monitor's control codes.
 #pragma once
 
-#include "lang_port.h"
+#include "LangMonitor/lang_port.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 // Asks for the ECP modes; true when the printer took an ECP mode both ways.
 // Otherwise falls back to nibble and compatibility mode and returns false.
@@ -11,4 +11,4 @@ bool NegotiateEcp(LangPort* port);
 // Nibble reads and compatibility writes; the outcome is not looked at.
 void NegotiateNibble(LangPort* port);
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "lang_port.h"
+#include "LangMonitor/lang_port.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 using Command = std::array<BYTE, kCommandSize>;
 
@@ -21,4 +21,4 @@ inline constexpr Command kPlainPrint = MakeCommand({0x1B, 0x50});              /
 inline constexpr Command kStatusPrint = MakeCommand({0x1B, 0x74, 0x01, 0x50});  // ESC t 1 P
 inline constexpr Command kPrintEnd = MakeCommand({0x1B, 0x74, 0x00, 0x50});     // ESC t 0 P
 
-}  // namespace langmon
+}  // namespace luma::langmon

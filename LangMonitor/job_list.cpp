@@ -1,12 +1,12 @@
-#include "job_list.h"
+#include "LangMonitor/job_list.h"
 
 #include <cstring>
 #include <new>
 
-#include "monitor_state.h"
+#include "LangMonitor/monitor_state.h"
 #include "platform/spooler.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 std::size_t TextLength(LPCWSTR text) {
@@ -99,4 +99,4 @@ void FreeAllJobs(LangPort* port) {
     }
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

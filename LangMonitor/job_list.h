@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "lang_port.h"
+#include "LangMonitor/lang_port.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 // A zero-filled entry with a copy of the printer name; null when out of memory.
 LangJob* CreateJob(LPCWSTR printerName);
@@ -58,4 +58,4 @@ void ReportEndedJobs(LangJob* chain);
 // Frees every entry of the port without job control (the port is closing).
 void FreeAllJobs(LangPort* port);
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -12,7 +12,7 @@
 #include "platform/monitor.h"
 #include "platform/types.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 inline constexpr DWORD kPortSignature = 0x4F4A;
 
@@ -90,4 +90,4 @@ struct LangPort {
     std::atomic<ThreadLife> threadLife{ThreadLife::None};  // changed under the monitor lock
 };
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -1,15 +1,15 @@
-#include "model_check.h"
+#include "LangMonitor/model_check.h"
 
 #include <algorithm>
 #include <array>
 
-#include "block_writer.h"
-#include "ecp_negotiation.h"
+#include "LangMonitor/block_writer.h"
+#include "LangMonitor/ecp_negotiation.h"
 #include "platform/clock.h"
 #include "platform/language.h"
 #include "platform/lpt_monitor.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 inline constexpr DWORD kModelCheckPause = 200;
@@ -106,4 +106,4 @@ void QueryDeviceIdOnce(LangPort* port) {
     QueryDeviceId(port, buffer);
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

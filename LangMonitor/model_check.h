@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "lang_port.h"
+#include "LangMonitor/lang_port.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 inline constexpr std::size_t kDeviceIdBufferSize = 1024;
 
@@ -34,4 +34,4 @@ ModelCheckResult RunModelCheck(LangPort* port);
 // Asks for the device ID once (as EndDocPort does) and ignores the answer.
 void QueryDeviceIdOnce(LangPort* port);
 
-}  // namespace langmon
+}  // namespace luma::langmon

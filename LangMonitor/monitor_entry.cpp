@@ -1,10 +1,10 @@
 // The monitor's table and its settings in the registry.
-#include "monitor_state.h"
+#include "LangMonitor/monitor_state.h"
 #include "platform/error.h"
 #include "platform/registry.h"
-#include "port_operations.h"
+#include "LangMonitor/port_operations.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 // Read, set value, create subkey.
@@ -77,4 +77,4 @@ LPMONITOREX InitializeLanguageMonitor(LPWSTR monitorKey) {
     return &g_table;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

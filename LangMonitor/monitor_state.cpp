@@ -1,11 +1,11 @@
-#include "monitor_state.h"
+#include "LangMonitor/monitor_state.h"
 
 #include <atomic>
 #include <mutex>
 
 #include "platform/error.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 HMODULE g_module = nullptr;
@@ -58,4 +58,4 @@ LangPort* PortFromHandle(HANDLE handle) {
     return nullptr;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

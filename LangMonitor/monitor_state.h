@@ -3,11 +3,11 @@
 // open ports.
 #pragma once
 
-#include "lang_port.h"
+#include "LangMonitor/lang_port.h"
 #include "platform/sync.h"
 #include "platform/types.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 struct MonitorSettings {
     DWORD ecpNegoTime = 200;
@@ -42,4 +42,4 @@ LangPort*& PortListHead();
 // monitor, or carries another signature.
 LangPort* PortFromHandle(HANDLE handle);
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -1,6 +1,6 @@
-#include "pass_through.h"
+#include "LangMonitor/pass_through.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 std::uint64_t RoundUpTo64(std::uint64_t n) { return (n + 63) & ~std::uint64_t{63}; }
@@ -27,4 +27,4 @@ std::uint64_t PassThroughLength(const BYTE* command) {
     }
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "fixed_commands.h"
+#include "LangMonitor/fixed_commands.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 // For a colour band (ESC Z T) 3 x w x h, for a grey band (ESC Z t) w x h,
 // both rounded up to a multiple of 64, with w and h the big-endian words at
@@ -14,4 +14,4 @@ namespace langmon {
 // Counted in 64 bits, since a band may claim up to 3 x 65535 x 65535 bytes.
 std::uint64_t PassThroughLength(const BYTE* command);
 
-}  // namespace langmon
+}  // namespace luma::langmon

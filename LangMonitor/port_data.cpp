@@ -1,12 +1,12 @@
 // ReadPort and GetPrinterDataFromPort: what passes to the lower monitor as it
 // is, and the memory query.
-#include "monitor_state.h"
+#include "LangMonitor/monitor_state.h"
 #include "platform/error.h"
 #include "platform/sync.h"
-#include "port_operations.h"
-#include "status_thread.h"
+#include "LangMonitor/port_operations.h"
+#include "LangMonitor/status_thread.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 WCHAR Fold(WCHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - u'a' + u'A') : c; }
@@ -48,4 +48,4 @@ BOOL GetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName, LP
     return FALSE;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -1,19 +1,19 @@
 // StartDocPort and EndDocPort: a job's span on the port.
-#include "block_writer.h"
-#include "ecp_negotiation.h"
-#include "job_list.h"
-#include "model_check.h"
-#include "monitor_state.h"
+#include "LangMonitor/block_writer.h"
+#include "LangMonitor/ecp_negotiation.h"
+#include "LangMonitor/job_list.h"
+#include "LangMonitor/model_check.h"
+#include "LangMonitor/monitor_state.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/spooler.h"
 #include "platform/sync.h"
-#include "port_operations.h"
-#include "port_status.h"
-#include "printer_messages.h"
-#include "status_thread.h"
+#include "LangMonitor/port_operations.h"
+#include "LangMonitor/port_status.h"
+#include "LangMonitor/printer_messages.h"
+#include "LangMonitor/status_thread.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 inline constexpr DWORD kEndDocPause = 200;
@@ -118,4 +118,4 @@ BOOL EndDocPort(HANDLE handle) {
     return TRUE;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

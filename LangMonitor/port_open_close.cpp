@@ -2,14 +2,14 @@
 #include <cstring>
 #include <new>
 
-#include "job_list.h"
-#include "monitor_state.h"
+#include "LangMonitor/job_list.h"
+#include "LangMonitor/monitor_state.h"
 #include "platform/error.h"
 #include "platform/sync.h"
-#include "port_operations.h"
-#include "status_thread.h"
+#include "LangMonitor/port_operations.h"
+#include "LangMonitor/status_thread.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 inline constexpr DWORD kClosePause = 500;
@@ -119,4 +119,4 @@ BOOL ClosePort(HANDLE handle) {
     return TRUE;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -4,7 +4,7 @@
 #include "platform/monitor.h"
 #include "platform/types.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 BOOL OpenPortEx(LPWSTR portName, LPWSTR printerName, PHANDLE handle, LPMONITOR lower);
 BOOL StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD level, LPBYTE docInfo);
@@ -20,4 +20,4 @@ BOOL GetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName, LP
 // call fails.
 LPMONITOREX InitializeLanguageMonitor(LPWSTR monitorKey);
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -1,8 +1,8 @@
-#include "port_status.h"
+#include "LangMonitor/port_status.h"
 
 #include "platform/spooler.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 bool ReportPortStatus(LangPort* port, DWORD status, DWORD severity) {
     PORT_INFO_3W info{status, nullptr, severity};
@@ -11,4 +11,4 @@ bool ReportPortStatus(LangPort* port, DWORD status, DWORD severity) {
     return true;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -1,9 +1,9 @@
 // Port status reports to the spooler.
 #pragma once
 
-#include "lang_port.h"
+#include "LangMonitor/lang_port.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 // Reports `status` with `severity` through SetPortW (level 3, no text). On
 // success portStatus takes the value; on failure it keeps the old one.
@@ -11,4 +11,4 @@ bool ReportPortStatus(LangPort* port, DWORD status, DWORD severity);
 // Status 0 with severity 0.
 inline bool ClearPortStatus(LangPort* port) { return ReportPortStatus(port, 0, 0); }
 
-}  // namespace langmon
+}  // namespace luma::langmon

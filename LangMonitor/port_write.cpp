@@ -1,16 +1,16 @@
 // WritePort: the job stream on its way to the printer.
-#include "job_list.h"
-#include "monitor_state.h"
+#include "LangMonitor/job_list.h"
+#include "LangMonitor/monitor_state.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/spooler.h"
-#include "port_operations.h"
-#include "printer_messages.h"
-#include "printer_wait.h"
-#include "status_table.h"
-#include "stream_parser.h"
+#include "LangMonitor/port_operations.h"
+#include "LangMonitor/printer_messages.h"
+#include "LangMonitor/printer_wait.h"
+#include "LangMonitor/status_table.h"
+#include "LangMonitor/stream_parser.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 inline constexpr DWORD kSyncPause = 200;
@@ -79,4 +79,4 @@ BOOL WritePort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD written) {
     return result ? TRUE : FALSE;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

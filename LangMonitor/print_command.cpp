@@ -1,12 +1,12 @@
-#include "print_command.h"
+#include "LangMonitor/print_command.h"
 
-#include "block_writer.h"
+#include "LangMonitor/block_writer.h"
 #include "platform/clock.h"
 #include "platform/error.h"
-#include "printer_wait.h"
-#include "status_table.h"
+#include "LangMonitor/printer_wait.h"
+#include "LangMonitor/status_table.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 inline constexpr DWORD kUsbPrintStart = 3000;
@@ -41,4 +41,4 @@ bool RunPrintCommand(LangPort* port, LangJob* job) {
     return true;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

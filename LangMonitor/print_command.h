@@ -1,9 +1,9 @@
 // The monitor's own print command, sent in place of the stream's ESC P.
 #pragma once
 
-#include "lang_port.h"
+#include "LangMonitor/lang_port.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 // With status: waits until the printer is ready, sends ESC t 1 P, waits
 // through the print and sends ESC t 0 P. At high temperature it succeeds
@@ -11,4 +11,4 @@ namespace langmon {
 // Without status: sends ESC P. False with the last error set on failure.
 bool RunPrintCommand(LangPort* port, LangJob* job);
 
-}  // namespace langmon
+}  // namespace luma::langmon

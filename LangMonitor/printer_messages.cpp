@@ -1,16 +1,16 @@
-#include "printer_messages.h"
+#include "LangMonitor/printer_messages.h"
 
-#include "job_list.h"
-#include "monitor_state.h"
+#include "LangMonitor/job_list.h"
+#include "LangMonitor/monitor_state.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/resource.h"
 #include "platform/spooler.h"
 #include "platform/sync.h"
-#include "port_status.h"
-#include "status_table.h"
+#include "LangMonitor/port_status.h"
+#include "LangMonitor/status_table.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 inline constexpr DWORD kNotRespondingRepeat = 15000;
@@ -54,4 +54,4 @@ DWORD ShowNotResponding(LangPort* port) {
     return ERROR_PRINT_CANCELLED;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

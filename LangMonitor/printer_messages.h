@@ -1,9 +1,9 @@
 // The printer's messages: task-modal boxes without owner, texts 2000-2019.
 #pragma once
 
-#include "lang_port.h"
+#include "LangMonitor/lang_port.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 inline constexpr int kMessageBufferSize = 512;
 
@@ -20,4 +20,4 @@ void ShowNotConnected(LangPort* port);
 // is cancelled. Returns ERROR_PRINT_CANCELLED.
 DWORD ShowNotResponding(LangPort* port);
 
-}  // namespace langmon
+}  // namespace luma::langmon

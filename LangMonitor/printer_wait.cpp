@@ -1,18 +1,18 @@
-#include "printer_wait.h"
+#include "LangMonitor/printer_wait.h"
 
-#include "block_writer.h"
-#include "job_list.h"
-#include "monitor_state.h"
+#include "LangMonitor/block_writer.h"
+#include "LangMonitor/job_list.h"
+#include "LangMonitor/monitor_state.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/spooler.h"
 #include "platform/sync.h"
-#include "port_status.h"
-#include "printer_messages.h"
-#include "status_table.h"
+#include "LangMonitor/port_status.h"
+#include "LangMonitor/printer_messages.h"
+#include "LangMonitor/status_table.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 inline constexpr DWORD kTurnSpacing = 1000;
@@ -96,4 +96,4 @@ DWORD WaitForPrinter(LangPort* port, bool sendRequest) {
     }
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -1,16 +1,16 @@
-#include "status_poll.h"
+#include "LangMonitor/status_poll.h"
 
 #include <algorithm>
 
-#include "block_writer.h"
-#include "job_list.h"
+#include "LangMonitor/block_writer.h"
+#include "LangMonitor/job_list.h"
 #include "platform/clock.h"
 #include "platform/spooler.h"
 #include "platform/sync.h"
-#include "port_status.h"
-#include "status_table.h"
+#include "LangMonitor/port_status.h"
+#include "LangMonitor/status_table.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 inline constexpr DWORD kReplyAfterRequest = 200;
@@ -82,4 +82,4 @@ bool PollStatus(LangPort* port) {
     }
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

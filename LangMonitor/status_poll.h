@@ -1,9 +1,9 @@
 // One status poll: read the printer's replies until two in a row agree.
 #pragma once
 
-#include "lang_port.h"
+#include "LangMonitor/lang_port.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 inline constexpr DWORD kPollMaxTurns = 200;
 inline constexpr DWORD kPollMaxRecognised = 100;
@@ -17,4 +17,4 @@ bool PollLimitReached(DWORD turns, DWORD recognised, DWORD elapsed);
 // accepted (and applied).
 bool PollStatus(LangPort* port);
 
-}  // namespace langmon
+}  // namespace luma::langmon

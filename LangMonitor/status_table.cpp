@@ -1,12 +1,12 @@
-#include "status_table.h"
+#include "LangMonitor/status_table.h"
 
 #include <cstring>
 
-#include "job_list.h"
+#include "LangMonitor/job_list.h"
 #include "platform/spooler.h"
-#include "port_status.h"
+#include "LangMonitor/port_status.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 constexpr StatusEntry kStatusTable[] = {
@@ -68,4 +68,4 @@ DecodeResult DecodeStatus(LangPort* port, const BYTE* reply, std::size_t length,
     return kRecognised;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <optional>
 
-#include "lang_port.h"
+#include "LangMonitor/lang_port.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 inline constexpr std::size_t kStatusReplySize = 8;
 using StatusReply = std::array<BYTE, kStatusReplySize>;
@@ -38,4 +38,4 @@ enum DecodeResult : int { kRecognised = 0, kNotRecognised = 2 };
 // changed port status.
 DecodeResult DecodeStatus(LangPort* port, const BYTE* reply, std::size_t length, bool apply);
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -1,15 +1,15 @@
-#include "status_thread.h"
+#include "LangMonitor/status_thread.h"
 
 #include <atomic>
 
-#include "job_list.h"
-#include "monitor_state.h"
+#include "LangMonitor/job_list.h"
+#include "LangMonitor/monitor_state.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
-#include "port_status.h"
-#include "status_poll.h"
+#include "LangMonitor/port_status.h"
+#include "LangMonitor/status_poll.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 inline constexpr DWORD kNoJobPause = 1000;
@@ -159,4 +159,4 @@ bool StopStatusThread(LangPort* port, DWORD pause, DWORD limit) {
     return true;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -3,10 +3,10 @@
 // jobs still listed as printed.
 #pragma once
 
-#include "lang_port.h"
+#include "LangMonitor/lang_port.h"
 #include "platform/thread.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 inline constexpr SIZE_T kStatusThreadStack = 16 * 1024;
 
@@ -26,4 +26,4 @@ bool StopStatusThread(LangPort* port, DWORD pause, DWORD limit);
 using ThreadCreator = HANDLE (*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD);
 void SetThreadCreator(ThreadCreator creator);
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -1,14 +1,14 @@
-#include "stream_parser.h"
+#include "LangMonitor/stream_parser.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "block_writer.h"
-#include "pass_through.h"
-#include "print_command.h"
-#include "status_table.h"
+#include "LangMonitor/block_writer.h"
+#include "LangMonitor/pass_through.h"
+#include "LangMonitor/print_command.h"
+#include "LangMonitor/status_table.h"
 
-namespace langmon {
+namespace luma::langmon {
 namespace {
 
 inline constexpr BYTE kEscape = 0x1B;
@@ -100,4 +100,4 @@ bool ParseStream(LangPort* port, LangJob* job, const BYTE* data, DWORD length, D
     return true;
 }
 
-}  // namespace langmon
+}  // namespace luma::langmon

@@ -2,9 +2,9 @@
 // ESC, some followed by data that passes unparsed, and plain bytes between.
 #pragma once
 
-#include "lang_port.h"
+#include "LangMonitor/lang_port.h"
 
-namespace langmon {
+namespace luma::langmon {
 
 // Hands one WritePort buffer down, block by block: everything between two
 // commands in one WriteBlock, each command's 64 bytes in one, the stream's
@@ -14,4 +14,4 @@ namespace langmon {
 // error set when a block could not be written or the print command failed.
 bool ParseStream(LangPort* port, LangJob* job, const BYTE* data, DWORD length, DWORD& written);
 
-}  // namespace langmon
+}  // namespace luma::langmon

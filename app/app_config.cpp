@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "host_context.h"
+#include "host/core/host_context.h"
 
 namespace luma::app {
 namespace {
@@ -23,7 +23,7 @@ int Number(const char* text, const char* name, int low, int high) {
 AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
     AppConfig config;
     const char* state = cupsGetOption("state", numOptions, options);
-    config.stateDir = state && *state ? std::filesystem::path(state) : lumetra::DefaultStateDir();
+    config.stateDir = state && *state ? std::filesystem::path(state) : luma::host::DefaultStateDir();
     if (const char* port = cupsGetOption("server-port", numOptions, options))
         config.port = Number(port, "server-port", 0, 65535);
     if (const char* scenario = cupsGetOption("scenario", numOptions, options); scenario && *scenario)

@@ -6,9 +6,9 @@
 
 #include "app_config.h"
 #include "device_uris.h"
-#include "host_context.h"
+#include "host/core/host_context.h"
 #include "lumetra_driver.h"
-#include "printer_setup.h"
+#include "host/core/printer_setup.h"
 #include "printer_status.h"
 #include "raster_callbacks.h"
 #include "sim/scenario.h"
@@ -24,8 +24,8 @@ pappl_loglevel_t LogLevel(const std::string& name) {
     return PAPPL_LOGLEVEL_INFO;
 }
 
-const lumetra::AttachedPrinters*& Attached() {
-    static const lumetra::AttachedPrinters* attached = nullptr;
+const luma::host::AttachedPrinters*& Attached() {
+    static const luma::host::AttachedPrinters* attached = nullptr;
     return attached;
 }
 
@@ -54,15 +54,15 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     try {
         config = ConfigFromOptions(numOptions, options);
         std::filesystem::create_directories(config.SpoolDir());
-        lumetra::HostContext context;
+        luma::host::HostContext context;
         context.stateDir = config.stateDir;
         context.language = config.language;
         context.quiet = true;
         context.Apply();
-        lumetra::SetupChoices choices;
+        luma::host::SetupChoices choices;
         if (config.scenario) choices.scenario = sim::LoadScenario(*config.scenario);
         choices.trace = config.trace;
-        Attached() = &lumetra::EnsurePrinterSetup(context, choices);
+        Attached() = &luma::host::EnsurePrinterSetup(context, choices);
         AttachRealDevices();
         InstallStatusReporting(config.retryIntervalMs);
     } catch (const std::exception& e) {

@@ -11,7 +11,7 @@
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
 #include "lumetra_driver.h"
-#include "printer_setup.h"
+#include "host/core/printer_setup.h"
 #include "sim/scenario.h"
 
 namespace luma::app {
@@ -57,7 +57,7 @@ std::optional<std::u16string> ScsiPort(const std::string& address) {
     if (!monitor) return std::nullopt;
     auto initialize = reinterpret_cast<InitializePrintMonitorProc>(GetProcAddress(monitor, "InitializePrintMonitor"));
     if (!initialize) return std::nullopt;
-    std::u16string key = lumetra::kScsiMonitorKey;
+    std::u16string key = luma::host::kScsiMonitorKey;
     LPMONITOREX table = initialize(key.data());
     if (!table || !table->Monitor.pfnEnumPorts) return std::nullopt;
     DWORD needed = 0, returned = 0;
@@ -135,14 +135,14 @@ void AttachRealDevices() { devices::AttachLinuxDevices(ScanOnce()); }
 
 std::optional<std::u16string> SpoolerPrinterFor(const std::string& uri, const std::u16string& driverName,
                                                 const std::string& papplName, std::string& why) {
-    const bool scsiModel = luma::EqualsIgnoreCase(driverName, lumetra::kScsiDriverName);
+    const bool scsiModel = luma::EqualsIgnoreCase(driverName, luma::host::kScsiDriverName);
     if (uri == kSimScsiUri || uri == kSimUsbUri) {
         const bool scsiUri = uri == kSimScsiUri;
         if (scsiUri != scsiModel) {
             why = uri + " is the other model's printer";
             return std::nullopt;
         }
-        return std::u16string(scsiUri ? lumetra::kScsiPrinterName : lumetra::kLptPrinterName);
+        return std::u16string(scsiUri ? luma::host::kScsiPrinterName : luma::host::kLptPrinterName);
     }
     if (uri.rfind("lumetra-scsi://", 0) == 0) {
         if (!scsiModel) {

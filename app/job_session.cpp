@@ -9,8 +9,8 @@
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
 #include "platform/spooler.h"
-#include "port_delivery.h"
-#include "printer_setup.h"
+#include "host/core/port_delivery.h"
+#include "host/core/printer_setup.h"
 #include "printer_status.h"
 
 namespace luma::app {
@@ -25,15 +25,11 @@ std::mutex& JobTurn() {
 
 std::unique_lock<std::mutex> TakeJobTurn() { return std::unique_lock<std::mutex>(JobTurn()); }
 
-namespace {
-
-std::u16string DriverOf(pappl_printer_t* printer) {
+std::u16string ModelOf(pappl_printer_t* printer) {
     pappl_pr_driver_data_t data;
     papplPrinterGetDriverData(printer, &data);
     return luma::ToUtf16(data.make_and_model);
 }
-
-}  // namespace
 
 const std::vector<PaperMedia>& PapersOfModel(const std::u16string& driverName) {
     static std::mutex mutex;
@@ -42,16 +38,16 @@ const std::vector<PaperMedia>& PapersOfModel(const std::u16string& driverName) {
     auto it = papers.find(driverName);
     if (it != papers.end()) return it->second;
     const std::u16string printer =
-        EqualsIgnoreCase(driverName, lumetra::kScsiDriverName) ? lumetra::kScsiPrinterName : lumetra::kLptPrinterName;
-    lumetra::LumauiClient lumaui;
-    lumetra::OpenedPrinter opened(printer);
+        EqualsIgnoreCase(driverName, luma::host::kScsiDriverName) ? luma::host::kScsiPrinterName : luma::host::kLptPrinterName;
+    luma::host::LumauiClient lumaui;
+    luma::host::OpenedPrinter opened(printer);
     return papers[driverName] = PapersAsMedia(lumaui, opened.Handle());
 }
 
-JobSession::JobSession(pappl_job_t* job, pappl_pr_options_t* options)
+JobSession::JobSession(pappl_job_t* job, const JobChoices& choices)
     : turn_(TakeJobTurn()), job_(job), printer_(papplJobGetPrinter(job)) {
     try {
-        driverName_ = DriverOf(printer_);
+        driverName_ = ModelOf(printer_);
         std::string why;
         auto spooler = SpoolerPrinterFor(papplPrinterGetDeviceURI(printer_), driverName_, papplPrinterGetName(printer_), why);
         if (!spooler) throw JobRefused(why);
@@ -59,16 +55,17 @@ JobSession::JobSession(pappl_job_t* job, pappl_pr_options_t* options)
         auto record = luma::spooler::Spooler::Instance().FindPrinter(spoolerPrinter_);
         if (!record) throw JobRefused("the spooler has no printer " + luma::ToUtf8(spoolerPrinter_));
         portName_ = record->portName;
-        lumaui_ = std::make_unique<lumetra::LumauiClient>();
-        opened_ = std::make_unique<lumetra::OpenedPrinter>(spoolerPrinter_);
-        record_ = FormJobSettings(*lumaui_, opened_->Handle(), ChoicesFromIpp(*options, PapersOfModel(driverName_)));
+        lumaui_ = std::make_unique<luma::host::LumauiClient>();
+        opened_ = std::make_unique<luma::host::OpenedPrinter>(spoolerPrinter_);
+        record_ = FormJobSettings(*lumaui_, opened_->Handle(), choices);
 
         std::u16string document = luma::ToUtf16(papplJobGetName(job_) ? papplJobGetName(job_) : "IPP job");
         DOC_INFO_1W docInfo{document.data(), nullptr, nullptr};
         jobId_ = StartDocPrinterW(opened_->Handle(), 1, reinterpret_cast<LPBYTE>(&docInfo));
         if (!jobId_) throw JobRefused("the spooler would not start the job (error " + std::to_string(GetLastError()) + ")");
-        plugin_ = std::make_unique<lumetra::RenderPlugin>();
-        dc_ = std::make_unique<lumetra::DeviceContext>(*plugin_, opened_->Handle(), &record_.dmPublic, spoolerPrinter_);
+        plugin_ = std::make_unique<luma::host::RenderPlugin>();
+        dc_ = std::make_unique<luma::host::DeviceContext>(*plugin_, opened_->Handle(), &record_.dmPublic, spoolerPrinter_);
+        dc_->scaling = choices.print.scaling;
         if (!dc_->StartDoc(document, jobId_)) throw JobRefused("lumarender would not start the document");
     } catch (const JobRefused&) {
         Abort("");
@@ -100,7 +97,7 @@ void JobSession::Abort(const std::string& why) {
 long JobSession::PageWidth() const { return dc_ ? dc_->PageWidth() : 0; }
 long JobSession::PageHeight() const { return dc_ ? dc_->PageHeight() : 0; }
 
-bool JobSession::PrintPage(const lumetra::Image& image) {
+bool JobSession::PrintPage(const luma::host::Image& image) {
     if (!ok_ || !dc_ || papplJobIsCanceled(job_)) return false;
     try {
         ok_ = dc_->PrintPage(&image);
@@ -135,13 +132,13 @@ bool JobSession::Finish() {
     spooled.reset();
     papplJobSetMessage(job_, "Sending to the printer.");
 
-    lumetra::DeliveryOutcome outcome;
+    luma::host::DeliveryOutcome outcome;
     {
         StatusScope scope(job_, printer_);
         std::u16string document = luma::ToUtf16(papplJobGetName(job_) ? papplJobGetName(job_) : "IPP job");
-        lumetra::DeliveryTarget target{lumetra::MonitorForDriver(driverName_), portName_, spoolerPrinter_, jobId_,
+        luma::host::DeliveryTarget target{luma::host::MonitorForDriver(driverName_), portName_, spoolerPrinter_, jobId_,
                                        document};
-        outcome = lumetra::DeliverJob(target, data, [&](const lumetra::DeliveryProgress& progress) {
+        outcome = luma::host::DeliverJob(target, data, [&](const luma::host::DeliveryProgress& progress) {
             // A job cancelled over IPP sends nothing more.
             if (papplJobIsCanceled(job_)) SetJobW(opened_->Handle(), jobId_, 0, nullptr, JOB_CONTROL_CANCEL);
             else if (progress.delivered > 0) StatusScope::PrinterMoving();

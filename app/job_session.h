@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine_driver.h"
-#include "image_io.h"
-#include "lumaui_client.h"
+#include "host/core/engine_driver.h"
+#include "host/core/image_io.h"
+#include "host/core/lumaui_client.h"
 #include "paper_media.h"
-#include "printer_lookup.h"
+#include "host/core/printer_lookup.h"
+#include "job_settings.h"
 
 namespace luma::app {
 
@@ -24,7 +25,7 @@ class JobSession {
 public:
     // Throws JobRefused (the job's message) when the printer has no spooler
     // printer or the driver refuses the settings; nothing is spooled then.
-    JobSession(pappl_job_t* job, pappl_pr_options_t* options);
+    JobSession(pappl_job_t* job, const JobChoices& choices);
     ~JobSession();
     JobSession(const JobSession&) = delete;
     JobSession& operator=(const JobSession&) = delete;
@@ -32,13 +33,13 @@ public:
     // The page size lumarender draws on, in dots.
     long PageWidth() const;
     long PageHeight() const;
-    // Renders one page: the image fitted and centred on the page, as
-    // `lumetra print` places a photo. False once lumarender stopped.
-    bool PrintPage(const lumetra::Image& image);
+    // Renders one page: the image placed on the page as the job's scaling
+    // says, as `lumetra print` places a photo. False once lumarender stopped.
+    bool PrintPage(const luma::host::Image& image);
     // Ends the document and delivers it; true when the printer took it all.
     bool Finish();
 
-    const lumetra::DriverDevMode& Record() const { return record_; }
+    const luma::host::DriverDevMode& Record() const { return record_; }
 
 private:
     void Abort(const std::string& why);
@@ -49,16 +50,19 @@ private:
     std::u16string spoolerPrinter_;
     std::u16string driverName_;
     std::u16string portName_;
-    std::unique_ptr<lumetra::LumauiClient> lumaui_;
-    std::unique_ptr<lumetra::OpenedPrinter> opened_;
-    lumetra::DriverDevMode record_{};
+    std::unique_ptr<luma::host::LumauiClient> lumaui_;
+    std::unique_ptr<luma::host::OpenedPrinter> opened_;
+    luma::host::DriverDevMode record_{};
     DWORD jobId_ = 0;
-    std::unique_ptr<lumetra::RenderPlugin> plugin_;
-    std::unique_ptr<lumetra::DeviceContext> dc_;
+    std::unique_ptr<luma::host::RenderPlugin> plugin_;
+    std::unique_ptr<luma::host::DeviceContext> dc_;
     bool ok_ = true;
     bool finished_ = false;
     int pages_ = 0;
 };
+
+// The printer's model ("VELDRAN LUMETRA-DX(SCSI)"), as its driver names it.
+std::u16string ModelOf(pappl_printer_t* printer);
 
 // One job at a time reaches the platform: held for a job's whole way.
 std::unique_lock<std::mutex> TakeJobTurn();

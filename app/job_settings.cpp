@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "color/color_adjust.h"
-#include "commands.h"
+#include "host/core/command_error.h"
 #include "platform/services/text.h"
 #include "vendor_options.h"
 
@@ -33,14 +33,20 @@ int Within(const char* value, const char* name, int low, int high) {
 
 }  // namespace
 
-JobChoices ChoicesFromIpp(const pappl_pr_options_t& options, const std::vector<PaperMedia>& papers) {
+JobChoices ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options, const std::vector<PaperMedia>& papers) {
     JobChoices choices;
     const PaperMedia* paper =
         FindPaper(papers, options.media.size_name, options.media.size_width, options.media.size_length);
     if (!paper) throw JobRefused(std::string("no paper of this printer is ") + options.media.size_name);
     choices.print.paper = paper->name;
-    choices.print.landscape = options.orientation_requested == IPP_ORIENT_LANDSCAPE ||
-                              options.orientation_requested == IPP_ORIENT_REVERSE_LANDSCAPE;
+    if (job && papplJobGetAttribute(job, "orientation-requested") && options.orientation_requested != IPP_ORIENT_NONE) {
+        choices.print.landscape = options.orientation_requested == IPP_ORIENT_LANDSCAPE ||
+                                  options.orientation_requested == IPP_ORIENT_REVERSE_LANDSCAPE;
+        choices.print.portrait = !choices.print.landscape;
+    }
+    choices.print.scaling = (options.print_scaling & (PAPPL_SCALING_FIT | PAPPL_SCALING_AUTO_FIT))
+                                ? luma::host::Scaling::Fit
+                                : luma::host::Scaling::Fill;
     choices.print.copies = options.copies > 0 ? options.copies : 1;
 
     if (const char* density = Vendor(options, kDensity)) choices.print.density = density;
@@ -76,11 +82,11 @@ JobChoices ChoicesFromIpp(const pappl_pr_options_t& options, const std::vector<P
     return choices;
 }
 
-lumetra::DriverDevMode FormJobSettings(const lumetra::LumauiClient& lumaui, HANDLE printer, const JobChoices& choices) {
-    lumetra::DriverDevMode record;
+luma::host::DriverDevMode FormJobSettings(const luma::host::LumauiClient& lumaui, HANDLE printer, const JobChoices& choices) {
+    luma::host::DriverDevMode record;
     try {
-        record = lumetra::FormJobRecord(lumaui, printer, choices.print);
-    } catch (const lumetra::CommandError& e) {
+        record = luma::host::FormJobRecord(lumaui, printer, choices.print);
+    } catch (const luma::host::CommandError& e) {
         throw JobRefused(e.what());
     }
     if (!choices.marginCut && !choices.printingMode && !choices.colourAdjustment) return record;

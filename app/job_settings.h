@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "lumaui_client.h"
+#include "host/core/lumaui_client.h"
 #include "paper_media.h"
-#include "print_options.h"
+#include "host/core/page_placement.h"
+#include "host/core/print_options.h"
 
 namespace luma::app {
 
@@ -23,17 +24,21 @@ struct JobRefused : std::runtime_error {
 };
 
 struct JobChoices {
-    lumetra::PrintOptions print;  // paper, orientation, copies, sharpness, density, cut
+    luma::host::PrintOptions print;  // paper, orientation, scaling, copies, sharpness, density, cut
     std::optional<bool> marginCut;
     std::optional<SHORT> printingMode;
     std::optional<bool> colourAdjustment;
 };
 
+// orientation-requested (portrait or landscape; without it, or with "none",
+// the job takes its photo's, as `lumetra print` does) and print-scaling
+// ("fit" and "auto-fit" fit the photo; "fill", "auto" and the rest fill the
+// borderless page, as photo printers do) come from the job's own attributes.
 // Throws JobRefused for a media size the model has no paper for or a vendor
 // value outside its choices.
-JobChoices ChoicesFromIpp(const pappl_pr_options_t& options, const std::vector<PaperMedia>& papers);
+JobChoices ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options, const std::vector<PaperMedia>& papers);
 
 // Throws JobRefused with the driver's message when it refuses the record.
-lumetra::DriverDevMode FormJobSettings(const lumetra::LumauiClient& lumaui, HANDLE printer, const JobChoices& choices);
+luma::host::DriverDevMode FormJobSettings(const luma::host::LumauiClient& lumaui, HANDLE printer, const JobChoices& choices);
 
 }  // namespace luma::app

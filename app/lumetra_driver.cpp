@@ -7,7 +7,7 @@
 
 #include "job_session.h"
 #include "platform/services/text.h"
-#include "printer_setup.h"
+#include "host/core/printer_setup.h"
 #include "raster_callbacks.h"
 #include "vendor_options.h"
 
@@ -42,9 +42,9 @@ void FillMediaCol(pappl_media_col_t& col, const PaperMedia& paper) {
 
 bool Fill(const std::u16string& model, pappl_pr_driver_data_t* data, ipp_t** attrs) {
     const std::u16string printer =
-        EqualsIgnoreCase(model, lumetra::kScsiDriverName) ? lumetra::kScsiPrinterName : lumetra::kLptPrinterName;
-    lumetra::LumauiClient lumaui;
-    lumetra::OpenedPrinter opened(printer);
+        EqualsIgnoreCase(model, luma::host::kScsiDriverName) ? luma::host::kScsiPrinterName : luma::host::kLptPrinterName;
+    luma::host::LumauiClient lumaui;
+    luma::host::OpenedPrinter opened(printer);
     auto defaults = lumaui.FormRecord(opened.Handle(), nullptr);
     const auto& papers = PapersOfModel(model);
     if (!defaults || papers.empty()) return false;
@@ -150,7 +150,7 @@ bool DriverCallback(pappl_system_t* system, const char* driverName, const char*,
         return false;
     }
     try {
-        if (Fill(name == kScsiDriver ? lumetra::kScsiDriverName : lumetra::kLptDriverName, data, attrs)) return true;
+        if (Fill(name == kScsiDriver ? luma::host::kScsiDriverName : luma::host::kLptDriverName, data, attrs)) return true;
         papplLog(system, PAPPL_LOGLEVEL_ERROR, "lumaui gave no capabilities for %s", name.c_str());
     } catch (const std::exception& e) {
         papplLog(system, PAPPL_LOGLEVEL_ERROR, "driver %s: %s", name.c_str(), e.what());

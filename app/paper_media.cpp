@@ -28,7 +28,7 @@ std::string PwgMediaName(const std::string& paperName, int widthTenthsMm, int le
     return "om_" + keyword + "_" + Millimetres(widthTenthsMm) + "x" + Millimetres(lengthTenthsMm) + "mm";
 }
 
-std::vector<PaperMedia> PapersAsMedia(const lumetra::LumauiClient& lumaui, HANDLE printer) {
+std::vector<PaperMedia> PapersAsMedia(const luma::host::LumauiClient& lumaui, HANDLE printer) {
     std::vector<PaperMedia> media;
     const auto papers = lumaui.Papers(printer);
     std::vector<std::uint8_t> sizes;

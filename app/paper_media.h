@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lumaui_client.h"
+#include "host/core/lumaui_client.h"
 
 namespace luma::app {
 
@@ -21,7 +21,7 @@ struct PaperMedia {
 
 // The papers of the printer's model, in the model's order; empty when the
 // driver does not answer.
-std::vector<PaperMedia> PapersAsMedia(const lumetra::LumauiClient& lumaui, HANDLE printer);
+std::vector<PaperMedia> PapersAsMedia(const luma::host::LumauiClient& lumaui, HANDLE printer);
 
 // "om_<name>_<W>x<L>mm" with the name in lower case and any character that
 // a keyword cannot hold turned into '-'.

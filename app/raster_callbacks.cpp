@@ -4,14 +4,16 @@
 #include <memory>
 #include <optional>
 
-#include "image_io.h"
+#include "host/core/image_io.h"
+#include "host/core/page_placement.h"
+#include "host/core/photo_input.h"
 #include "job_session.h"
 #include "job_settings.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
 #include "platform/spooler.h"
-#include "port_delivery.h"
-#include "printer_lookup.h"
+#include "host/core/port_delivery.h"
+#include "host/core/printer_lookup.h"
 #include "printer_status.h"
 #include "app_system.h"
 #include "device_uris.h"
@@ -22,7 +24,7 @@ namespace {
 // A job's session and the page its lines are filling.
 struct RasterJob {
     std::unique_ptr<JobSession> session;
-    std::optional<lumetra::Image> page;
+    std::optional<luma::host::Image> page;
     unsigned bytesPerPixel = 3;
 };
 
@@ -33,7 +35,7 @@ void Refuse(pappl_job_t* job, const std::exception& e) {
     papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", e.what());
 }
 
-void MakeGrey(lumetra::Image& image) {
+void MakeGrey(luma::host::Image& image) {
     for (long y = 0; y < image.height; ++y)
         for (long x = 0; x < image.width; ++x) {
             std::uint8_t* p = image.Pixel(x, y);
@@ -48,7 +50,8 @@ void MakeGrey(lumetra::Image& image) {
 bool RasterStartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*) {
     try {
         auto raster = std::make_unique<RasterJob>();
-        raster->session = std::make_unique<JobSession>(job, options);
+        const auto choices = ChoicesFromIpp(job, *options, PapersOfModel(ModelOf(papplJobGetPrinter(job))));
+        raster->session = std::make_unique<JobSession>(job, choices);
         papplJobSetData(job, raster.release());
         return true;
     } catch (const std::exception& e) {
@@ -68,12 +71,12 @@ bool RasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
         return false;
     }
     if (h.cupsWidth == 0 || h.cupsHeight == 0 ||
-        static_cast<std::size_t>(h.cupsWidth) * h.cupsHeight > lumetra::kMaxImagePixels) {
+        static_cast<std::size_t>(h.cupsWidth) * h.cupsHeight > luma::host::kMaxImagePixels) {
         papplJobSetMessage(job, "a page of %ux%u dots is too large", h.cupsWidth, h.cupsHeight);
         return false;
     }
     try {
-        raster->page = lumetra::MakeImage(static_cast<long>(h.cupsWidth), static_cast<long>(h.cupsHeight));
+        raster->page = luma::host::MakeImage(static_cast<long>(h.cupsWidth), static_cast<long>(h.cupsHeight));
     } catch (const std::exception& e) {
         Refuse(job, e);
         return false;
@@ -85,7 +88,7 @@ bool RasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
 bool RasterWriteLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned y, const unsigned char* line) {
     RasterJob* raster = Of(job);
     if (!raster || !raster->page || y >= static_cast<unsigned>(raster->page->height)) return false;
-    lumetra::Image& page = *raster->page;
+    luma::host::Image& page = *raster->page;
     std::uint8_t* row = page.Pixel(0, static_cast<long>(y));
     if (raster->bytesPerPixel == 3) {
         for (long x = 0; x < page.width; ++x, line += 3, row += 3) {
@@ -124,11 +127,17 @@ bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
     if (!options) return false;
     bool printed = false;
     try {
-        lumetra::Image photo = lumetra::ReadImage(papplJobGetFilename(job));
-        if (options->print_color_mode == PAPPL_COLOR_MODE_MONOCHROME) MakeGrey(photo);
+        // The photo as `lumetra print` reads it: colours to sRGB, upright by its EXIF orientation.
+        luma::host::Photo photo = luma::host::ReadPhoto(papplJobGetFilename(job), {});
+        if (options->print_color_mode == PAPPL_COLOR_MODE_MONOCHROME) MakeGrey(photo.image);
+        JobChoices choices = ChoicesFromIpp(job, *options, PapersOfModel(ModelOf(papplJobGetPrinter(job))));
+        if (!choices.print.landscape && !choices.print.portrait) {
+            choices.print.landscape = luma::host::WantsLandscape(photo.image.width, photo.image.height);
+            choices.print.portrait = !choices.print.landscape;
+        }
         papplJobSetImpressions(job, 1);
-        JobSession session(job, options);
-        printed = session.PrintPage(photo) && session.Finish();
+        JobSession session(job, choices);
+        printed = session.PrintPage(photo.image) && session.Finish();
     } catch (const std::exception& e) {
         Refuse(job, e);
     }
@@ -149,26 +158,24 @@ bool PrintJobStream(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
         if (!in.read(reinterpret_cast<char*>(data.data()), size)) throw JobRefused("the job's file cannot be read");
 
         pappl_printer_t* printer = papplJobGetPrinter(job);
-        pappl_pr_driver_data_t driver;
-        papplPrinterGetDriverData(printer, &driver);
-        const std::u16string model = luma::ToUtf16(driver.make_and_model);
+        const std::u16string model = ModelOf(printer);
         std::string why;
         auto name = SpoolerPrinterFor(papplPrinterGetDeviceURI(printer), model, papplPrinterGetName(printer), why);
         if (!name) throw JobRefused(why);
         auto record = luma::spooler::Spooler::Instance().FindPrinter(*name);
         if (!record) throw JobRefused("the spooler has no printer for this device");
         auto turn = TakeJobTurn();
-        lumetra::OpenedPrinter opened(*name);
+        luma::host::OpenedPrinter opened(*name);
         std::u16string document = luma::ToUtf16(papplJobGetName(job) ? papplJobGetName(job) : "job stream");
         DOC_INFO_1W docInfo{document.data(), nullptr, nullptr};
         const DWORD jobId = StartDocPrinterW(opened.Handle(), 1, reinterpret_cast<LPBYTE>(&docInfo));
         if (!jobId) throw JobRefused("the spooler would not start the job");
         EndDocPrinter(opened.Handle());
-        lumetra::DeliveryOutcome outcome;
+        luma::host::DeliveryOutcome outcome;
         {
             StatusScope scope(job, printer);
-            lumetra::DeliveryTarget target{lumetra::MonitorForDriver(model), record->portName, *name, jobId, document};
-            outcome = lumetra::DeliverJob(target, data, [&](const lumetra::DeliveryProgress& progress) {
+            luma::host::DeliveryTarget target{luma::host::MonitorForDriver(model), record->portName, *name, jobId, document};
+            outcome = luma::host::DeliverJob(target, data, [&](const luma::host::DeliveryProgress& progress) {
                 if (papplJobIsCanceled(job)) SetJobW(opened.Handle(), jobId, 0, nullptr, JOB_CONTROL_CANCEL);
                 else if (progress.delivered > 0) StatusScope::PrinterMoving();
             });

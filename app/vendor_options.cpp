@@ -26,7 +26,7 @@ const char* MultiCutName(SHORT selection) {
 
 }  // namespace
 
-std::vector<VendorOption> VendorOptionsFor(const lumetra::DriverDevMode& defaults) {
+std::vector<VendorOption> VendorOptionsFor(const luma::host::DriverDevMode& defaults) {
     const auto& p = defaults.dmPrivate;
     std::vector<VendorOption> options;
     if (p.density != -1)

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "lumaui_client.h"
+#include "host/core/lumaui_client.h"
 
 namespace luma::app {
 
@@ -37,7 +37,7 @@ struct VendorOption {
 };
 
 // The options the model offers, with the record's values as defaults.
-std::vector<VendorOption> VendorOptionsFor(const lumetra::DriverDevMode& defaults);
+std::vector<VendorOption> VendorOptionsFor(const luma::host::DriverDevMode& defaults);
 
 // Adds "<name>-supported" and "<name>-default" of each option.
 void AddVendorAttributes(ipp_t* attrs, const std::vector<VendorOption>& options);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "monitor_state.h"
+#include "LangMonitor/monitor_state.h"
 #include "platform/lpt_monitor.h"
 #include "platform/msgbox.h"
 #include "platform/parallel_backend.h"
@@ -19,7 +19,7 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
-#include "port_operations.h"
+#include "LangMonitor/port_operations.h"
 #include "sim/lpt_printer.h"
 
 LUMA_DECLARE_RESOURCES(lumalangmon);
@@ -115,9 +115,9 @@ public:
         luma::registry::Registry::Instance().Reset();
         luma::spooler::Spooler::Instance().Reset();
         luma::msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<luma::msgbox::ScriptedResponder>(IDCANCEL));
-        langmon::AttachProcess(LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
+        luma::langmon::AttachProcess(LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
         std::u16string key = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Bench Language Monitor";
-        table_ = langmon::InitializeLanguageMonitor(key.data());
+        table_ = luma::langmon::InitializeLanguageMonitor(key.data());
         luma::spooler::Spooler::Instance().AddPrinter({kPrinter, kPrinter, kPort, u"", {}});
     }
     // One job of the page through the monitor; false when it did not go through whole.

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <random>
 
-#include "host/image_io.h"
+#include "host/core/image_io.h"
 #include "render_bench_support.h"
 
 namespace luma::render::bench {
@@ -41,8 +41,8 @@ void BM_WPageThroughTheHooks(benchmark::State& state) {
     const bool colour = state.range(2) != 0;
     BenchPrinter printer(model);
     const auto record = Record(printer.Handle(), 294, orientation, colour);
-    static lumetra::RenderPlugin plugin;
-    lumetra::DeviceContext dc(plugin, printer.Handle(), &record.dmPublic);
+    static luma::host::RenderPlugin plugin;
+    luma::host::DeviceContext dc(plugin, printer.Handle(), &record.dmPublic);
     std::uint64_t written = 0;
     std::vector<std::uint8_t> from(kPageBytes, 0x11), to(kPageBytes, 0);
     std::vector<double> ratios;
@@ -115,7 +115,7 @@ const std::filesystem::path& PhotoFile() {
 
 void BM_DecodeTheWJpeg(benchmark::State& state) {
     for (auto _ : state) {
-        auto image = lumetra::ReadImage(PhotoFile());
+        auto image = luma::host::ReadImage(PhotoFile());
         benchmark::DoNotOptimize(image.bgr.data());
     }
 }
@@ -127,7 +127,7 @@ BENCHMARK(BM_DecodeTheWJpeg)->Unit(benchmark::kMillisecond);
 void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
     BenchPrinter printer(2);
     const auto record = Record(printer.Handle(), 294, 1, false);
-    static lumetra::RenderPlugin plugin;
+    static luma::host::RenderPlugin plugin;
     // 0: the job file in the temporary folder (a disk file system here);
     // 1: in memory (tmpfs), which leaves out what the disk's file system costs.
     const bool inMemory = state.range(0) == 1;
@@ -143,13 +143,13 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
         state.PauseTiming();
         auto start = std::chrono::steady_clock::now();
         {
-            auto alone = lumetra::ReadImage(PhotoFile());
+            auto alone = luma::host::ReadImage(PhotoFile());
             benchmark::DoNotOptimize(alone.bgr.data());
         }
         const double decode = Seconds(std::chrono::steady_clock::now() - start);
         state.ResumeTiming();
         start = std::chrono::steady_clock::now();
-        const lumetra::Image image = lumetra::ReadImage(PhotoFile());
+        const luma::host::Image image = luma::host::ReadImage(PhotoFile());
         std::filesystem::remove(out);  // as lumetra render does: no rename over an old job
         std::vector<char> buffer(std::size_t{1} << 20);
         std::ofstream file;
@@ -163,7 +163,7 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
         DOC_INFO_1W info{doc.data(), nullptr, nullptr};
         const DWORD job = StartDocPrinterW(printer.Handle(), 1, reinterpret_cast<LPBYTE>(&info));
         {
-            lumetra::DeviceContext dc(plugin, printer.Handle(), &record.dmPublic);
+            luma::host::DeviceContext dc(plugin, printer.Handle(), &record.dmPublic);
             dc.StartDoc(doc, job);
             dc.PrintPage(&image);
             dc.EndDoc();
@@ -190,7 +190,7 @@ void BM_LumetraRenderProgram(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         {
-            auto alone = lumetra::ReadImage(PhotoFile());
+            auto alone = luma::host::ReadImage(PhotoFile());
             benchmark::DoNotOptimize(alone.bgr.data());
         }
         const double decode = Seconds(std::chrono::steady_clock::now() - start);

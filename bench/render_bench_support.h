@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/engine_driver.h"
+#include "host/core/engine_driver.h"
 #include "platform/resource.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"

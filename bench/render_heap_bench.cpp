@@ -59,7 +59,7 @@ void BM_PeakHeapPerInstance(benchmark::State& state) {
     const int pages = static_cast<int>(state.range(1));
     BenchPrinter printer(model);
     const auto record = Record(printer.Handle(), 294, model == 1 ? 2 : 1, true);
-    static lumetra::RenderPlugin plugin;
+    static luma::host::RenderPlugin plugin;
     long long worst = 0, surface = 0;
     for (auto _ : state) {
         std::uint64_t written = 0;
@@ -68,7 +68,7 @@ void BM_PeakHeapPerInstance(benchmark::State& state) {
         peak = 0;
         counting = true;
         {
-            lumetra::DeviceContext dc(plugin, printer.Handle(), &record.dmPublic);
+            luma::host::DeviceContext dc(plugin, printer.Handle(), &record.dmPublic);
             surface = dc.Surface()->cjBits;
             dc.StartDoc(u"heap", job);
             for (int i = 0; i < pages; ++i) dc.PrintPage(nullptr);

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model_check.h"
-#include "monitor_state.h"
+#include "LangMonitor/model_check.h"
+#include "LangMonitor/monitor_state.h"
 #include "platform/language.h"
 #include "platform/lpt_monitor.h"
 #include "platform/msgbox.h"
@@ -25,8 +25,8 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
-#include "port_operations.h"
-#include "status_table.h"
+#include "LangMonitor/port_operations.h"
+#include "LangMonitor/status_table.h"
 
 LUMA_DECLARE_RESOURCES(lumalangmon);
 
@@ -111,23 +111,23 @@ private:
 LPMONITOREX Setup() {
     luma::clock::Clock::Instance().UseVirtualClock(0xFFFFFFFFull - 20000);  // the tick wraps during the runs
     luma::msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<BoundedResponder>());
-    langmon::AttachProcess(LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
+    luma::langmon::AttachProcess(LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
     std::u16string key = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Fuzz Language Monitor";
-    LPMONITOREX table = langmon::InitializeLanguageMonitor(key.data());
+    LPMONITOREX table = luma::langmon::InitializeLanguageMonitor(key.data());
     // Short time-outs keep each input quick; the logic is the same.
-    langmon::Settings().readTimeout = 4000;
-    langmon::Settings().writeTimeout = 1500;
-    langmon::Settings().ecpNegoTime = 10;
+    luma::langmon::Settings().readTimeout = 4000;
+    luma::langmon::Settings().writeTimeout = 1500;
+    luma::langmon::Settings().ecpNegoTime = 10;
     return table;
 }
 
 void ParseOnly(const Bytes& id, const Bytes& replies) {
     std::string_view model;
     std::string_view text(reinterpret_cast<const char*>(id.data()), id.size());
-    if (langmon::FindModelValue(text, [](BYTE b) { return b >= 0x81 && b <= 0x9F; }, model))
-        (void)langmon::IsThisModel(model);
+    if (luma::langmon::FindModelValue(text, [](BYTE b) { return b >= 0x81 && b <= 0x9F; }, model))
+        (void)luma::langmon::IsThisModel(model);
     for (std::size_t at = 0; at < replies.size(); at += 8)
-        (void)langmon::LookUpStatus(replies.data() + at, std::min<std::size_t>(8, replies.size() - at));
+        (void)luma::langmon::LookUpStatus(replies.data() + at, std::min<std::size_t>(8, replies.size() - at));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "monitor_entry.h"
+#include "portmon/monitor_entry.h"
 #include "platform/resource.h"
 #include "platform/scsi_backend.h"
 #include "platform/services/clock_service.h"
@@ -17,7 +17,7 @@
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
 #include "sim/scsi_printer.h"
-#include "ui/module_handle.h"
+#include "ui/framework/module_handle.h"
 
 LUMA_DECLARE_RESOURCES(lumaport);
 
@@ -43,7 +43,7 @@ struct World {
     World() {
         luma::clock::Clock::Instance().UseVirtualClock(0);
         luma::msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<FewRetries>());
-        lumaui::NoteResourceModule(LumaOpenResourceBlob(luma_resources_lumaport, u"lumaport.so"));
+        luma::framework::NoteResourceModule(LumaOpenResourceBlob(luma_resources_lumaport, u"lumaport.so"));
         luma::sim::ScsiScenario scenario;
         scenario.address = {1, 0, 4, 0};
         auto output = std::make_shared<luma::sim::PrintOutput>();

@@ -3,32 +3,34 @@
 #include <exception>
 #include <iostream>
 
-#include "commands.h"
-#include "host_context.h"
+#include "host/verbs/verbs.h"
+#include "host/core/host_context.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"lumetra - print photos on the VELDRAN LUMETRA-DX"};
     app.require_subcommand(1);
-    lumetra::HostContext context;
-    context.stateDir = lumetra::DefaultStateDir();
+    luma::host::HostContext context;
+    context.stateDir = luma::host::DefaultStateDir();
     app.add_option("--state", context.stateDir, "folder of the printers, registry and printouts");
     app.add_option("--lang", context.language, "language of messages: en or ja")
         ->check(CLI::IsMember({"en", "ja"}));
     app.add_flag("-q,--quiet", context.quiet, "no progress lines");
     app.parse_complete_callback([&context] { context.Apply(); });
 
-    lumetra::AddAllCommands(app, context);
+    // The verb that runs leaves its exit code here.
+    int exitCode = 0;
+    luma::host::AddAllCommands(app, context, exitCode);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
-    } catch (const lumetra::CommandError& e) {
+    } catch (const luma::host::CommandError& e) {
         std::cerr << "lumetra: " << e.what() << "\n";
         return e.exitCode;
     } catch (const std::exception& e) {
         std::cerr << "lumetra: " << e.what() << "\n";
         return 1;
     }
-    return lumetra::ExitCode();
+    return exitCode;
 }

@@ -1,4 +1,4 @@
-#include "code_page.h"
+#include "portmon/code_page.h"
 
 namespace luma::portmon {
 

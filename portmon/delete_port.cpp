@@ -1,12 +1,12 @@
 // DeletePort, and the removal of the whole monitor that it runs while Ctrl is held.
-#include "monitor_entry.h"
-#include "monitor_lock.h"
-#include "module_strings.h"
+#include "portmon/monitor_entry.h"
+#include "portmon/monitor_lock.h"
+#include "portmon/module_strings.h"
 #include "platform/error.h"
 #include "platform/keyboard.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
-#include "port_list.h"
+#include "portmon/port_list.h"
 
 namespace luma::portmon {
 namespace {

@@ -1,4 +1,4 @@
-#include "device_list.h"
+#include "portmon/device_list.h"
 
 #include <string>
 

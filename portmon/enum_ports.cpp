@@ -2,12 +2,12 @@
 // listed after its printer is gone until DeletePort removes its key.
 #include <cstring>
 
-#include "monitor_entry.h"
-#include "monitor_lock.h"
-#include "module_strings.h"
+#include "portmon/monitor_entry.h"
+#include "portmon/monitor_lock.h"
+#include "portmon/module_strings.h"
 #include "platform/error.h"
 #include "platform/registry.h"
-#include "port_list.h"
+#include "portmon/port_list.h"
 
 namespace luma::portmon {
 namespace {

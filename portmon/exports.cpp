@@ -1,13 +1,13 @@
 // The library's entry points: the module handle and the one export.
-#include "monitor_entry.h"
+#include "portmon/monitor_entry.h"
 #include "platform/module.h"
 #include "platform/resource.h"
-#include "ui/module_handle.h"
+#include "ui/framework/module_handle.h"
 
 LUMA_EXPORT_RESOURCES(lumaport);
 
 LUMA_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) lumaui::NoteResourceModule(module);
+    if (reason == DLL_PROCESS_ATTACH) luma::framework::NoteResourceModule(module);
     return TRUE;
 }
 

@@ -1,15 +1,15 @@
-#include "job_commands.h"
+#include "portmon/job_commands.h"
 
 #include <algorithm>
 
-#include "bounds.h"
-#include "header_fields.h"
-#include "mode_pages.h"
+#include "portmon/bounds.h"
+#include "portmon/header_fields.h"
+#include "portmon/mode_pages.h"
 #include "platform/error.h"
-#include "printer_messages.h"
-#include "scsi_commands.h"
-#include "ui/module_handle.h"
-#include "ui/resource_loader.h"
+#include "portmon/printer_messages.h"
+#include "portmon/scsi_commands.h"
+#include "ui/framework/module_handle.h"
+#include "ui/framework/resource_loader.h"
 
 namespace luma::portmon {
 namespace {
@@ -41,7 +41,7 @@ bool SendSetupPage(ScsiTransport& transport, ModePage page) {
 }
 
 bool SendLookupTables(ScsiTransport& transport, int set) {
-    lumaui::ResourceLoader tables(lumaui::ResourceModule(), kLookupTableResourceType);
+    luma::framework::ResourceLoader tables(luma::framework::ResourceModule(), kLookupTableResourceType);
     if (!tables.Load(set) || tables.Size() < 3 * kLookupTableBytes) {
         transport.error = ScsiErrorClass::Failed;
         return false;

@@ -1,14 +1,14 @@
 // StartDocPort, WritePort and EndDocPort: one job on an open port, entirely
 // under the monitor lock (waits and message boxes included).
-#include "job_stream.h"
-#include "monitor_entry.h"
-#include "monitor_lock.h"
+#include "portmon/job_stream.h"
+#include "portmon/monitor_entry.h"
+#include "portmon/monitor_lock.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
-#include "port_list.h"
-#include "scsi_port.h"
+#include "portmon/port_list.h"
+#include "portmon/scsi_port.h"
 
 namespace luma::portmon {
 namespace {

@@ -1,18 +1,18 @@
-#include "job_stream.h"
+#include "portmon/job_stream.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "bounds.h"
-#include "header_fields.h"
-#include "job_commands.h"
+#include "portmon/bounds.h"
+#include "portmon/header_fields.h"
+#include "portmon/job_commands.h"
 #include "platform/clock.h"
 #include "platform/error.h"
-#include "port_list.h"
-#include "printer_messages.h"
-#include "printer_wait.h"
-#include "scsi_commands.h"
+#include "portmon/port_list.h"
+#include "portmon/printer_messages.h"
+#include "portmon/printer_wait.h"
+#include "portmon/scsi_commands.h"
 
 namespace luma::portmon {
 namespace {

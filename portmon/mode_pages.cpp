@@ -1,6 +1,6 @@
-#include "mode_pages.h"
+#include "portmon/mode_pages.h"
 
-#include "header_fields.h"
+#include "portmon/header_fields.h"
 
 namespace luma::portmon {
 namespace {

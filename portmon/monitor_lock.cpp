@@ -1,4 +1,4 @@
-#include "monitor_lock.h"
+#include "portmon/monitor_lock.h"
 
 #include "platform/sync.h"
 

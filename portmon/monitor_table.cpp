@@ -1,7 +1,7 @@
-#include "monitor_entry.h"
-#include "monitor_lock.h"
+#include "portmon/monitor_entry.h"
+#include "portmon/monitor_lock.h"
 #include "platform/registry.h"
-#include "port_list.h"
+#include "portmon/port_list.h"
 
 namespace luma::portmon {
 namespace {

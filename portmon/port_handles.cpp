@@ -1,14 +1,14 @@
 // OpenPort, ClosePort, ReadPort, AddPort and AddPortEx.
 #include <new>
 
-#include "device_list.h"
-#include "monitor_entry.h"
-#include "monitor_lock.h"
+#include "portmon/device_list.h"
+#include "portmon/monitor_entry.h"
+#include "portmon/monitor_lock.h"
 #include "platform/error.h"
 #include "platform/spooler.h"
-#include "port_list.h"
-#include "printer_messages.h"
-#include "scsi_port.h"
+#include "portmon/port_list.h"
+#include "portmon/printer_messages.h"
+#include "portmon/scsi_port.h"
 
 namespace luma::portmon {
 

@@ -1,14 +1,14 @@
-#include "port_list.h"
+#include "portmon/port_list.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "code_page.h"
-#include "device_list.h"
+#include "portmon/code_page.h"
+#include "portmon/device_list.h"
 #include "platform/registry.h"
-#include "printer_identity.h"
-#include "scsi_transport.h"
+#include "portmon/printer_identity.h"
+#include "portmon/scsi_transport.h"
 
 namespace luma::portmon {
 namespace {

@@ -1,11 +1,11 @@
-#include "printer_identity.h"
+#include "portmon/printer_identity.h"
 
 #include <array>
 #include <cstring>
 
-#include "code_page.h"
-#include "scsi_commands.h"
-#include "module_strings.h"
+#include "portmon/code_page.h"
+#include "portmon/scsi_commands.h"
+#include "portmon/module_strings.h"
 
 namespace luma::portmon {
 namespace {

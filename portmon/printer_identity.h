@@ -1,7 +1,7 @@
 // Recognising the printer among the SCSI devices by its INQUIRY identity.
 #pragma once
 
-#include "scsi_transport.h"
+#include "portmon/scsi_transport.h"
 
 namespace luma::portmon {
 

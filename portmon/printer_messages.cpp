@@ -1,8 +1,8 @@
-#include "printer_messages.h"
+#include "portmon/printer_messages.h"
 
 #include "platform/error.h"
 #include "platform/msgbox.h"
-#include "module_strings.h"
+#include "portmon/module_strings.h"
 
 namespace luma::portmon {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "scsi_transport.h"
+#include "portmon/scsi_transport.h"
 
 namespace luma::portmon {
 

@@ -1,10 +1,10 @@
-#include "printer_wait.h"
+#include "portmon/printer_wait.h"
 
-#include "bounds.h"
+#include "portmon/bounds.h"
 #include "platform/clock.h"
 #include "platform/error.h"
-#include "printer_messages.h"
-#include "scsi_commands.h"
+#include "portmon/printer_messages.h"
+#include "portmon/scsi_commands.h"
 
 namespace luma::portmon {
 

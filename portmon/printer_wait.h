@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "scsi_port.h"
+#include "portmon/scsi_port.h"
 
 namespace luma::portmon {
 

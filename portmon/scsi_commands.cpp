@@ -1,4 +1,4 @@
-#include "scsi_commands.h"
+#include "portmon/scsi_commands.h"
 
 #include <array>
 

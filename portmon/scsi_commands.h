@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "scsi_transport.h"
+#include "portmon/scsi_transport.h"
 
 namespace luma::portmon {
 

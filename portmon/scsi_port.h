@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/types.h"
-#include "scsi_transport.h"
+#include "portmon/scsi_transport.h"
 
 namespace luma::portmon {
 

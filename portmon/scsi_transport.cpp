@@ -1,12 +1,12 @@
-#include "scsi_transport.h"
+#include "portmon/scsi_transport.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "bounds.h"
-#include "device_list.h"
+#include "portmon/bounds.h"
+#include "portmon/device_list.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/registry.h"

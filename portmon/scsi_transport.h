@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/scsi_device.h"
-#include "scsi_types.h"
+#include "portmon/scsi_types.h"
 
 namespace luma::portmon {
 

@@ -15,3 +15,19 @@ add_custom_command(
 add_custom_target(gamma_table DEPENDS ${LUMA_GAMMA_TABLE})
 list(APPEND LUMA_GENERATED_RESOURCES ${LUMA_GAMMA_TABLE})
 # --- end of gamma table --------------------------------------------------------
+
+# --- user interface: preview ramps and cut diagrams ----------------------------
+add_executable(picture_gen tools/picture_gen.cpp)
+luma_warnings(picture_gen)
+set(LUMA_PICTURES "")
+foreach(name ramp_red.bmp ramp_green.bmp ramp_blue.bmp ramp_grey.bmp cut2.dib cut3.dib cut4.dib)
+  list(APPEND LUMA_PICTURES ${LUMA_GENERATED_RESOURCE_DIR}/${name})
+endforeach()
+add_custom_command(
+  OUTPUT ${LUMA_PICTURES}
+  COMMAND picture_gen ${LUMA_GENERATED_RESOURCE_DIR}
+  DEPENDS picture_gen
+  COMMENT "Drawing the preview ramps and cut diagrams"
+  VERBATIM)
+list(APPEND LUMA_GENERATED_RESOURCES ${LUMA_PICTURES})
+# --- end of pictures -------------------------------------------------------------

@@ -1,15 +1,15 @@
 // The capability answers of DrvDeviceCapabilities, computed from the formed
 // record and the model and paper tables.
-#include "capability_answers.h"
+#include "ui/capability_answers.h"
 
 #include <algorithm>
 
-#include "module_handle.h"
-#include "paper_tables.h"
+#include "ui/framework/module_handle.h"
+#include "ui/paper_tables.h"
 #include "platform/printer_ui.h"
-#include "string_loader.h"
+#include "ui/framework/string_loader.h"
 
-namespace lumaui {
+namespace luma::ui {
 namespace {
 
 constexpr UINT kBinNameString = 106;
@@ -20,7 +20,7 @@ constexpr DWORD kOrientationTurn = 90;
 // string as fits with its terminator.
 void WriteTextSlot(WCHAR* slot, int width, UINT stringId) {
     std::fill(slot, slot + width, u'\0');
-    StringLoader text(ResourceModule());
+    framework::StringLoader text(framework::ResourceModule());
     if (!text.Load(stringId)) return;
     int count = std::min(text.Length(), width - 1);
     std::copy(text.Text(), text.Text() + count, slot);
@@ -133,5 +133,5 @@ DWORD AnswerCapability(WORD capability, PVOID output, const DEVMODEW& formed, SH
     }
 }
 
-}  // namespace lumaui
+}  // namespace luma::ui
 

@@ -3,7 +3,7 @@
 #include "platform/error.h"
 #include "platform/printer_ui.h"
 #include "settings/driver_devmode.h"
-#include "settings_session.h"
+#include "ui/settings_session.h"
 
 LUMA_EXPORT BOOL DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut, LONG* pcbNeeded,
                                    DWORD fMode) {
@@ -16,7 +16,7 @@ LUMA_EXPORT BOOL DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMOD
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    auto session = lumaui::SettingsSession::ForName(pPrinterName);
+    auto session = luma::ui::SettingsSession::ForName(pPrinterName);
     bool defaultsFormed = session.LoadDefaults();
     switch (fMode) {
         case CDM_CONVERT:

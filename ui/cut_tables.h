@@ -8,7 +8,7 @@
 
 #include "platform/types.h"
 
-namespace lumaui {
+namespace luma::ui {
 
 struct CutDivision {
     SHORT cutCount;
@@ -83,4 +83,4 @@ inline std::optional<CutDivision> CustomDivision(int paperIndex, int maxCuts, co
     return division;
 }
 
-}  // namespace lumaui
+}  // namespace luma::ui

@@ -1,9 +1,9 @@
-#include "paper_tables.h"
+#include "ui/paper_tables.h"
 
-#include "module_handle.h"
-#include "table_record_loaders.h"
+#include "ui/framework/module_handle.h"
+#include "ui/framework/table_record_loaders.h"
 
-namespace lumaui {
+namespace luma::ui {
 namespace {
 
 constexpr int kModelMaxCopies = 2;
@@ -19,9 +19,9 @@ constexpr int kResolutionX = 2;
 constexpr int kResolutionY = 3;
 
 std::optional<PaperFacts> LoadPaper(SHORT paperCode) {
-    PaperRecordLoader loader(ResourceModule());
+    framework::PaperRecordLoader loader(framework::ResourceModule());
     if (!loader.Load(paperCode)) return std::nullopt;
-    WordRecord record = loader.Record();
+    framework::WordRecord record = loader.Record();
     auto code = record.Word(kPaperCode);
     auto width = record.Word(kPaperWidthMm);
     auto length = record.Word(kPaperLengthMm);
@@ -46,15 +46,15 @@ std::optional<PaperFacts> LoadPaper(SHORT paperCode) {
 }  // namespace
 
 std::optional<SHORT> LoadMaximumCopies(SHORT modelNumber) {
-    ModelRecordLoader loader(ResourceModule());
+    framework::ModelRecordLoader loader(framework::ResourceModule());
     if (!loader.Load(modelNumber)) return std::nullopt;
     return loader.Record().Word(kModelMaxCopies);
 }
 
 std::optional<ModelFacts> LoadModelFacts(SHORT modelNumber) {
-    ModelRecordLoader loader(ResourceModule());
+    framework::ModelRecordLoader loader(framework::ResourceModule());
     if (!loader.Load(modelNumber)) return std::nullopt;
-    WordRecord record = loader.Record();
+    framework::WordRecord record = loader.Record();
     auto copies = record.Word(kModelMaxCopies);
     auto count = record.Word(kModelPaperCount);
     if (!copies || !count || *count < 0) return std::nullopt;
@@ -70,4 +70,4 @@ std::optional<ModelFacts> LoadModelFacts(SHORT modelNumber) {
     return model;
 }
 
-}  // namespace lumaui
+}  // namespace luma::ui

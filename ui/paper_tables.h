@@ -7,7 +7,7 @@
 
 #include "platform/types.h"
 
-namespace lumaui {
+namespace luma::ui {
 
 struct ResolutionChoice {
     LONG x = 0;
@@ -31,4 +31,4 @@ std::optional<ModelFacts> LoadModelFacts(SHORT modelNumber);
 // Nothing when the model record is missing.
 std::optional<SHORT> LoadMaximumCopies(SHORT modelNumber);
 
-}  // namespace lumaui
+}  // namespace luma::ui

@@ -1,15 +1,15 @@
-#include "print_check.h"
+#include "ui/print_check.h"
 
 #include <algorithm>
 
-#include "module_handle.h"
-#include "paper_tables.h"
+#include "ui/framework/module_handle.h"
+#include "ui/paper_tables.h"
 #include "platform/error.h"
 #include "platform/printer_ui.h"
 #include "settings/driver_devmode.h"
-#include "string_loader.h"
+#include "ui/framework/string_loader.h"
 
-namespace lumaui {
+namespace luma::ui {
 namespace {
 
 constexpr SHORT kSmallestScale = 25;
@@ -36,19 +36,19 @@ DWORD CheckRecord(const DEVMODEW* record) {
     return matches ? kPrintable : kInvalidResolution;
 }
 
-}  // namespace lumaui
+}  // namespace luma::ui
 
 LUMA_EXPORT BOOL DevQueryPrintEx(PDEVQUERYPRINT_INFO pDQPInfo) {
     if (!pDQPInfo) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    lumaui::PrintCheck check{pDQPInfo->hPrinter, pDQPInfo->pDevMode};
-    check.error = lumaui::CheckRecord(check.record);
-    if (check.error == lumaui::kPrintable) return TRUE;
+    luma::ui::PrintCheck check{pDQPInfo->hPrinter, pDQPInfo->pDevMode};
+    check.error = luma::ui::CheckRecord(check.record);
+    if (check.error == luma::ui::kPrintable) return TRUE;
 
-    lumaui::StringLoader message(lumaui::ResourceModule());
-    message.Load(lumaui::kPrintCheckMessageBase + check.error);
+    luma::framework::StringLoader message(luma::framework::ResourceModule());
+    message.Load(luma::ui::kPrintCheckMessageBase + check.error);
     DWORD needed = static_cast<DWORD>(message.Length()) + 1;
     if (pDQPInfo->pszErrorStr && pDQPInfo->cchErrorStr >= needed) {
         LPCWSTR text = message.Text() ? message.Text() : u"";

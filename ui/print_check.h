@@ -4,7 +4,7 @@
 #include "platform/devmode.h"
 #include "platform/types.h"
 
-namespace lumaui {
+namespace luma::ui {
 
 enum PrintCheckError : DWORD {
     kPrintable = 0,
@@ -27,4 +27,4 @@ struct PrintCheck {
 // Runs the checks in order; the first failing one decides the error.
 DWORD CheckRecord(const DEVMODEW* record);
 
-}  // namespace lumaui
+}  // namespace luma::ui

@@ -7,7 +7,7 @@
 #include "platform/error.h"
 #include "platform/printer_ui.h"
 #include "settings/driver_devmode.h"
-#include "settings_session.h"
+#include "ui/settings_session.h"
 
 namespace {
 // The common UI's "see the last error" result.
@@ -28,7 +28,7 @@ LUMA_EXPORT LONG DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM l
     }
     if (header->fMode == 0 || !header->pdmOut) return static_cast<LONG>(luma::settings::kRecordSize);
 
-    auto session = lumaui::SettingsSession::ForHandle(header->hPrinter);
+    auto session = luma::ui::SettingsSession::ForHandle(header->hPrinter);
     bool defaultsFormed = session.LoadDefaults();
     if (header->fMode & (DM_UPDATE | DM_COPY)) {
         // The output record would carry no model, paper or resolution.

@@ -1,9 +1,9 @@
-#include "settings_session.h"
+#include "ui/settings_session.h"
 
-#include "module_handle.h"
+#include "ui/framework/module_handle.h"
 #include "settings/settings_holder.h"
 
-namespace lumaui {
+namespace luma::ui {
 
 struct SettingsSession::Holder {
     luma::settings::SettingsHolder holder;
@@ -18,13 +18,13 @@ SettingsSession::~SettingsSession() {
 
 SettingsSession SettingsSession::ForHandle(HANDLE printer) {
     auto holder = std::make_unique<Holder>();
-    holder->opened = holder->holder.OpenForHandle(ResourceModule(), printer) != FALSE;
+    holder->opened = holder->holder.OpenForHandle(framework::ResourceModule(), printer) != FALSE;
     return SettingsSession(std::move(holder));
 }
 
 SettingsSession SettingsSession::ForName(LPCWSTR printerName) {
     auto holder = std::make_unique<Holder>();
-    holder->opened = holder->holder.OpenForName(ResourceModule(), printerName) != FALSE;
+    holder->opened = holder->holder.OpenForName(framework::ResourceModule(), printerName) != FALSE;
     return SettingsSession(std::move(holder));
 }
 
@@ -45,4 +45,4 @@ const DEVMODEW& SettingsSession::Public() const { return holder_->holder.Record(
 
 SHORT SettingsSession::ModelNumber() const { return holder_->holder.Record()->dmPrivate.modelNumber; }
 
-}  // namespace lumaui
+}  // namespace luma::ui

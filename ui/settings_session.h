@@ -7,7 +7,7 @@
 #include "platform/devmode.h"
 #include "platform/types.h"
 
-namespace lumaui {
+namespace luma::ui {
 
 class SettingsSession {
 public:
@@ -36,4 +36,4 @@ private:
     std::unique_ptr<Holder> holder_;
 };
 
-}  // namespace lumaui
+}  // namespace luma::ui

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "block_stream.h"
-#include "fixed_commands.h"
+#include "tests/support/block_job_stream.h"
+#include "LangMonitor/fixed_commands.h"
 
-namespace langmon_test {
+namespace luma::langmon::testing {
 
-inline Bytes CommandBytes(const langmon::Command& c) { return Bytes(c.begin(), c.end()); }
+inline Bytes CommandBytes(const luma::langmon::Command& c) { return Bytes(c.begin(), c.end()); }
 
 // In status mode every print block becomes the status print command and the
 // print end command, and the 512 bytes after it are dropped. Print blocks are
@@ -19,8 +19,8 @@ inline Bytes AsSentWithStatus(const Bytes& stream) {
     while (i < stream.size()) {
         if (i % 64 == 0 && i + 64 <= stream.size() && std::equal(PrintBlock().begin(), PrintBlock().end(),
                                                                  stream.begin() + static_cast<std::ptrdiff_t>(i))) {
-            Append(out, CommandBytes(langmon::kStatusPrint));
-            Append(out, CommandBytes(langmon::kPrintEnd));
+            Append(out, CommandBytes(luma::langmon::kStatusPrint));
+            Append(out, CommandBytes(luma::langmon::kPrintEnd));
             i += 64 + 512;
             continue;
         }
@@ -29,4 +29,4 @@ inline Bytes AsSentWithStatus(const Bytes& stream) {
     return out;
 }
 
-}  // namespace langmon_test
+}  // namespace luma::langmon::testing

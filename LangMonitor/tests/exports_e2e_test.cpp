@@ -3,7 +3,7 @@
 // pages that reach the printer's sheet.
 #include <gtest/gtest.h>
 
-#include "block_stream.h"
+#include "tests/support/block_job_stream.h"
 #include "monitor_fixture.h"
 #include "platform/module.h"
 #include "sim/lpt_printer.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace langmon_test;
+using namespace luma::langmon::testing;
 
 constexpr std::uint16_t kWidth = 1892;   // "W" portrait
 constexpr std::uint16_t kHeight = 2788;

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "model_check.h"
+#include "LangMonitor/model_check.h"
 #include "platform/language.h"
 
 namespace {
 
-using langmon::FindModelValue;
-using langmon::IsThisModel;
+using luma::langmon::FindModelValue;
+using luma::langmon::IsThisModel;
 
 bool NoLeadBytes(BYTE) { return false; }
 bool LeadByte81(BYTE b) { return b == 0x81; }
@@ -75,12 +75,12 @@ TEST(ModelTextReply, LeadByteAtTheEndDoesNotReadPastTheText) {
 
 TEST(SystemCodePage, HasLeadBytesOnlyUnderJapanese) {
     LumaSetUiLanguage(LANG_ID_JAPANESE);
-    EXPECT_TRUE(langmon::IsSystemLeadByte(0x81));
-    EXPECT_TRUE(langmon::IsSystemLeadByte(0xE0));
-    EXPECT_FALSE(langmon::IsSystemLeadByte(0x41));
-    EXPECT_FALSE(langmon::IsSystemLeadByte(0xA0));
+    EXPECT_TRUE(luma::langmon::IsSystemLeadByte(0x81));
+    EXPECT_TRUE(luma::langmon::IsSystemLeadByte(0xE0));
+    EXPECT_FALSE(luma::langmon::IsSystemLeadByte(0x41));
+    EXPECT_FALSE(luma::langmon::IsSystemLeadByte(0xA0));
     LumaSetUiLanguage(LANG_ID_ENGLISH);
-    EXPECT_FALSE(langmon::IsSystemLeadByte(0x81));
+    EXPECT_FALSE(luma::langmon::IsSystemLeadByte(0x81));
     LumaSetUiLanguage(0);
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_lpt_device.h"
-#include "lang_port.h"
-#include "monitor_state.h"
+#include "tests/support/fake_lpt_device.h"
+#include "LangMonitor/lang_port.h"
+#include "LangMonitor/monitor_state.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/lpt_monitor.h"
@@ -21,11 +21,11 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
-#include "port_operations.h"
+#include "LangMonitor/port_operations.h"
 
 LUMA_DECLARE_RESOURCES(lumalangmon);
 
-namespace langmon_test {
+namespace luma::langmon::testing {
 
 inline constexpr char16_t kMonitorKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\LUMETRA Language Monitor";
 inline constexpr char16_t kPrinterName[] = u"VELDRAN LUMETRA-DX";
@@ -48,8 +48,8 @@ protected:
         responder_ = std::make_shared<luma::msgbox::ScriptedResponder>(IDCANCEL);
         luma::msgbox::MessageBoxes::Instance().SetResponder(responder_);
         luma::msgbox::MessageBoxes::Instance().ClearShown();
-        langmon::AttachProcess(LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
-        table_ = langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(kMonitorKey));
+        luma::langmon::AttachProcess(LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
+        table_ = luma::langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(kMonitorKey));
         ASSERT_NE(table_, nullptr);
         device_ = std::make_shared<FakeLptDevice>();
         luma::spooler::Spooler::Instance().AddPrinter({kPrinterName, u"VELDRAN LUMETRA-DX USB", PortName(), u"", {}});
@@ -81,7 +81,7 @@ protected:
         EXPECT_TRUE(table_->Monitor.pfnClosePort(port));
     }
 
-    static langmon::LangPort* Port(HANDLE handle) { return static_cast<langmon::LangPort*>(handle); }
+    static luma::langmon::LangPort* Port(HANDLE handle) { return static_cast<luma::langmon::LangPort*>(handle); }
 
     // A job as the spooler knows it, so that job control reaches a record.
     DWORD NewSpoolerJob() {
@@ -155,4 +155,4 @@ protected:
     std::u16string PortName() const override { return u"LPT1:"; }
 };
 
-}  // namespace langmon_test
+}  // namespace luma::langmon::testing

@@ -3,14 +3,14 @@
 
 #include <cstdint>
 
-#include "block_stream.h"
-#include "pass_through.h"
+#include "tests/support/block_job_stream.h"
+#include "LangMonitor/pass_through.h"
 
 namespace {
 
-using langmon_test::BandBlock;
-using langmon_test::Block;
-using langmon_test::Bytes;
+using luma::langmon::testing::BandBlock;
+using luma::langmon::testing::Block;
+using luma::langmon::testing::Bytes;
 
 struct LengthCase {
     Bytes command;
@@ -20,7 +20,7 @@ struct LengthCase {
 class PassThrough : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(PassThrough, GivesTheDataLengthOfEachCommand) {
-    EXPECT_EQ(langmon::PassThroughLength(GetParam().command.data()), GetParam().length);
+    EXPECT_EQ(luma::langmon::PassThroughLength(GetParam().command.data()), GetParam().length);
 }
 
 Bytes ColourBandWithSizeBytes(std::uint8_t w0, std::uint8_t w1, std::uint8_t h0, std::uint8_t h1) {
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         // w = 1800, h = 2400: 12960000 bytes, already a multiple of 64
         LengthCase{ColourBandWithSizeBytes(0x07, 0x08, 0x09, 0x60), 12960000},
         LengthCase{BandBlock(false, 0, 0, 10, 10), 128},
-        LengthCase{BandBlock(true, 0, 0, 1892, 184), langmon_test::Padded(1892ull * 184 * 3)},
+        LengthCase{BandBlock(true, 0, 0, 1892, 184), luma::langmon::testing::Padded(1892ull * 184 * 3)},
         LengthCase{BandBlock(true, 0, 0, 1, 1), 64},
         LengthCase{BandBlock(true, 0, 0, 0, 100), 0},
         LengthCase{Block({0x1B, 0x47}), 768},
@@ -54,8 +54,8 @@ TEST(PassThroughLength, CountsBandsThatDoNotFitIn32Bits) {
     // The largest band a block can claim: 3 x 65535 x 65535 bytes, rounded up.
     std::uint64_t largest = (3ull * 65535 * 65535 + 63) / 64 * 64;
     EXPECT_GT(largest, 0xFFFFFFFFull);
-    EXPECT_EQ(langmon::PassThroughLength(BandBlock(true, 0, 0, 65535, 65535).data()), largest);
-    EXPECT_EQ(langmon::PassThroughLength(BandBlock(false, 0, 0, 65535, 65535).data()),
+    EXPECT_EQ(luma::langmon::PassThroughLength(BandBlock(true, 0, 0, 65535, 65535).data()), largest);
+    EXPECT_EQ(luma::langmon::PassThroughLength(BandBlock(false, 0, 0, 65535, 65535).data()),
               (65535ull * 65535 + 63) / 64 * 64);
 }
 

@@ -1,14 +1,14 @@
 // Opening, starting, ending and closing ports; the registry values.
 #include <gtest/gtest.h>
 
-#include "block_stream.h"
+#include "tests/support/block_job_stream.h"
 #include "monitor_fixture.h"
 #include "platform/registry.h"
-#include "status_thread.h"
+#include "LangMonitor/status_thread.h"
 
 namespace {
 
-using namespace langmon_test;
+using namespace luma::langmon::testing;
 
 class PortOperations : public MonitorFixture {};
 
@@ -91,7 +91,7 @@ TEST_F(PortOperations, StartDocPortChecksItsArguments) {
                                                  reinterpret_cast<LPBYTE>(&doc)));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
     EXPECT_EQ(Port(port)->jobs, nullptr);
-    EXPECT_FALSE(Port(port)->flags.Has(langmon::kPortJobActive));
+    EXPECT_FALSE(Port(port)->flags.Has(luma::langmon::kPortJobActive));
 }
 
 TEST_F(PortOperations, SecondStartDocDuringAJobIsBusy) {
@@ -109,7 +109,7 @@ TEST_F(PortOperations, JobWithoutDataIsEndedAtEndDocPort) {
     HANDLE port = Open();
     DWORD job = NewSpoolerJob();
     ASSERT_TRUE(StartDoc(port, job));
-    EXPECT_TRUE(Port(port)->flags.Has(langmon::kPortStatusCapable));
+    EXPECT_TRUE(Port(port)->flags.Has(luma::langmon::kPortStatusCapable));
     EXPECT_TRUE(table_->Monitor.pfnEndDocPort(port));
     EXPECT_EQ(JobControl(job), std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED});
     EXPECT_EQ(Port(port)->jobs, nullptr);
@@ -140,10 +140,10 @@ TEST_F(PortOperations, ModelCheckOutcomes) {
         HANDLE port = Open();
         DWORD job = NewSpoolerJob();
         ASSERT_TRUE(StartDoc(port, job));
-        EXPECT_EQ(Port(port)->flags.Has(langmon::kPortStatusCapable), c.capable);
-        EXPECT_EQ(Port(port)->flags.Has(langmon::kPortNoStatus), !c.capable);
-        EXPECT_EQ(Port(port)->flags.Has(langmon::kPortNotConnectedShown), c.notConnected);
-        EXPECT_EQ(Port(port)->jobs->flags.Has(langmon::kJobCancelJob), c.notConnected);
+        EXPECT_EQ(Port(port)->flags.Has(luma::langmon::kPortStatusCapable), c.capable);
+        EXPECT_EQ(Port(port)->flags.Has(luma::langmon::kPortNoStatus), !c.capable);
+        EXPECT_EQ(Port(port)->flags.Has(luma::langmon::kPortNotConnectedShown), c.notConnected);
+        EXPECT_EQ(Port(port)->jobs->flags.Has(luma::langmon::kJobCancelJob), c.notConnected);
         EXPECT_TRUE(table_->Monitor.pfnEndDocPort(port));
         Close(port);
     }
@@ -218,19 +218,19 @@ HANDLE FailingThreadCreator(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTIN
 }
 
 TEST_F(PortOperations, StatusThreadThatCannotStartLeavesTheJobWithoutStatus) {
-    langmon::SetThreadCreator(&FailingThreadCreator);
+    luma::langmon::SetThreadCreator(&FailingThreadCreator);
     HANDLE port = Open();
     ASSERT_NE(port, nullptr);
     DWORD job = NewSpoolerJob();
     ASSERT_TRUE(StartDoc(port, job));
-    EXPECT_FALSE(Port(port)->flags.Has(langmon::kPortStatusCapable));
-    EXPECT_TRUE(Port(port)->flags.Has(langmon::kPortNoStatus));
-    EXPECT_FALSE(Port(port)->flags.Has(langmon::kPortThreadRun));
+    EXPECT_FALSE(Port(port)->flags.Has(luma::langmon::kPortStatusCapable));
+    EXPECT_TRUE(Port(port)->flags.Has(luma::langmon::kPortNoStatus));
+    EXPECT_FALSE(Port(port)->flags.Has(luma::langmon::kPortThreadRun));
     Bytes stream = PageStream(8, 2, 1);
     EXPECT_TRUE(Spool(port, stream));
     EXPECT_EQ(device_->JobBytes(), stream);  // plain print command, nothing dropped
     EXPECT_TRUE(table_->Monitor.pfnEndDocPort(port));
-    langmon::SetThreadCreator(nullptr);
+    luma::langmon::SetThreadCreator(nullptr);
     EXPECT_TRUE(PortLog().back().status == 0);
 }
 
@@ -238,13 +238,13 @@ TEST_F(PortOperations, MemoryQueryWaitsForTheTokenAndStartsTheThread) {
     HANDLE port = Open();
     ASSERT_TRUE(StartDoc(port, NewSpoolerJob()));
     ASSERT_TRUE(table_->Monitor.pfnEndDocPort(port));
-    EXPECT_FALSE(Port(port)->flags.Has(langmon::kPortThreadRun));
+    EXPECT_FALSE(Port(port)->flags.Has(luma::langmon::kPortThreadRun));
     DWORD returned = 7;
     SetLastError(12345);
     EXPECT_FALSE(table_->Monitor.pfnGetPrinterDataFromPort(port, 0, const_cast<LPWSTR>(u"installed memory"), nullptr,
                                                            0, nullptr, 0, &returned));
     EXPECT_EQ(GetLastError(), 12345u);
-    EXPECT_TRUE(Port(port)->flags.Has(langmon::kPortThreadRun));
+    EXPECT_TRUE(Port(port)->flags.Has(luma::langmon::kPortThreadRun));
     EXPECT_FALSE(table_->Monitor.pfnGetPrinterDataFromPort(port, 0, const_cast<LPWSTR>(u"Free Memory"), nullptr, 0,
                                                            nullptr, 0, &returned));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
@@ -269,26 +269,26 @@ TEST_F(Registry, DefaultsAreWrittenBackAndStoredValuesRead) {
 
     reg.SetDword(kMonitorKey, u"ReadTimeout", 5000);
     reg.SetString(kMonitorKey, u"WriteTimeout", u"not a number");
-    ASSERT_NE(langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(kMonitorKey)), nullptr);
-    EXPECT_EQ(langmon::Settings().readTimeout, 5000u);
-    EXPECT_EQ(langmon::Settings().writeTimeout, 10000u);
+    ASSERT_NE(luma::langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(kMonitorKey)), nullptr);
+    EXPECT_EQ(luma::langmon::Settings().readTimeout, 5000u);
+    EXPECT_EQ(luma::langmon::Settings().writeTimeout, 10000u);
     EXPECT_EQ(reg.GetDword(kMonitorKey, u"WriteTimeout"), 10000u);
     reg.SetDword(kMonitorKey, u"ReadTimeout", 60000);
-    ASSERT_NE(langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(kMonitorKey)), nullptr);
+    ASSERT_NE(luma::langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(kMonitorKey)), nullptr);
 }
 
 TEST_F(Registry, MissingKeyOrRegistryErrorGivesNoTable) {
-    EXPECT_EQ(langmon::InitializeLanguageMonitor(nullptr), nullptr);
+    EXPECT_EQ(luma::langmon::InitializeLanguageMonitor(nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(u"")), nullptr);
+    EXPECT_EQ(luma::langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(u"")), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
     const char16_t* fresh = u"SYSTEM\\Locked\\Monitor";
     luma::registry::Registry::Instance().SetAccessDenied(u"SYSTEM\\Locked", true);
-    EXPECT_EQ(langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(fresh)), nullptr);
+    EXPECT_EQ(luma::langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(fresh)), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     luma::registry::Registry::Instance().SetAccessDenied(u"SYSTEM\\Locked", false);
-    EXPECT_NE(langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(fresh)), nullptr);
+    EXPECT_NE(luma::langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(fresh)), nullptr);
 }
 
 }  // namespace

@@ -1,23 +1,23 @@
 // The status replies and the status polls that accept them.
 #include <gtest/gtest.h>
 
-#include "block_writer.h"
-#include "job_list.h"
+#include "LangMonitor/block_writer.h"
+#include "LangMonitor/job_list.h"
 #include "monitor_fixture.h"
 #include "platform/sync.h"
-#include "status_poll.h"
-#include "status_table.h"
+#include "LangMonitor/status_poll.h"
+#include "LangMonitor/status_table.h"
 
 namespace {
 
-using namespace langmon_test;
-using langmon::LookUpStatus;
+using namespace luma::langmon::testing;
+using luma::langmon::LookUpStatus;
 
 struct TableCase {
     std::uint8_t code[3];
     DWORD message;
     DWORD portStatus;
-    langmon::StatusEffect effect;
+    luma::langmon::StatusEffect effect;
 };
 
 class StatusTable : public ::testing::TestWithParam<TableCase> {};
@@ -34,7 +34,7 @@ TEST_P(StatusTable, MapsEveryCodeUnderBothHeaders) {
     }
 }
 
-using E = langmon::StatusEffect;
+using E = luma::langmon::StatusEffect;
 INSTANTIATE_TEST_SUITE_P(Codes, StatusTable,
                          ::testing::Values(TableCase{{0x00, 0x00, 0x00}, 2000, 0, E::Ready},
                                            TableCase{{0x00, 0x50, 0x33}, 2000, 0, E::Ready},
@@ -84,7 +84,7 @@ TEST(PollLimits, StopAtTwoHundredTurnsAHundredRepliesOrNinetySeconds) {
         {0, 0, 90001, true},     {150, 99, 89999, false}, {1, 1, 500, false},
     };
     for (auto& c : cases)
-        EXPECT_EQ(langmon::PollLimitReached(c.turns, c.recognised, c.elapsed), c.stop)
+        EXPECT_EQ(luma::langmon::PollLimitReached(c.turns, c.recognised, c.elapsed), c.stop)
             << c.turns << " " << c.recognised << " " << c.elapsed;
 }
 
@@ -101,14 +101,14 @@ protected:
         ASSERT_TRUE(port_.lower.pfnOpenPort(name_.data(), &port_.lowerPort));
         port_.statusDone.store(CreateEventW(nullptr, TRUE, TRUE, nullptr));
         jobId_ = NewSpoolerJob();
-        langmon::LangJob* job = langmon::CreateJob(kPrinterName);
+        luma::langmon::LangJob* job = luma::langmon::CreateJob(kPrinterName);
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinterName), &job->printer, nullptr));
         job->jobId = jobId_;
-        langmon::LinkJob(&port_, job);
+        luma::langmon::LinkJob(&port_, job);
         device_->SetScript([this](int) { return next_(); });
     }
     void TearDown() override {
-        langmon::FreeAllJobs(&port_);
+        luma::langmon::FreeAllJobs(&port_);
         port_.lower.pfnClosePort(port_.lowerPort);
         CloseHandle(port_.statusDone.load());
         MonitorFixture::TearDown();
@@ -133,8 +133,8 @@ protected:
         next_ = [=]() -> std::optional<Bytes> { return (++*n % 2) ? b : a; };
     }
 
-    bool Poll() { return langmon::PollStatus(&port_); }
-    langmon::LangJob* Job() { return port_.jobs; }
+    bool Poll() { return luma::langmon::PollStatus(&port_); }
+    luma::langmon::LangJob* Job() { return port_.jobs; }
     std::vector<luma::spooler::PortStatusReport> Reports() { return PortLog(); }
     int ZeroBytesWritten() {
         int n = 0;
@@ -143,7 +143,7 @@ protected:
     }
 
     std::u16string name_;
-    langmon::LangPort port_;
+    luma::langmon::LangPort port_;
     DWORD jobId_ = 0;
     std::function<std::optional<Bytes>()> next_ = [] { return std::optional<Bytes>(); };
 };
@@ -162,8 +162,8 @@ TEST_F(LptPollTest, PaperEmptyTwiceGivesItsMessageAndOneReport) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].status, 3u);
     EXPECT_EQ(reports[0].severity, 1u);
-    EXPECT_TRUE(Job()->flags.Has(langmon::kJobStatusKnown));
-    EXPECT_FALSE(Job()->flags.Has(langmon::kJobPrinterReady));
+    EXPECT_TRUE(Job()->flags.Has(luma::langmon::kJobStatusKnown));
+    EXPECT_FALSE(Job()->flags.Has(luma::langmon::kJobPrinterReady));
     // Neither ready nor busy on LPT: one zero byte goes to the printer.
     EXPECT_EQ(ZeroBytesWritten(), 1);
     EXPECT_EQ(WaitForSingleObject(port_.statusDone.load(), 0), WAIT_OBJECT_0);
@@ -179,7 +179,7 @@ TEST_F(LptPollTest, ReadyAfterPaperOutReportsStatusZeroWithSeverityOne) {
     ASSERT_TRUE(Poll());
     Replies({Reply(0x00, 0x00, 0x00, 0x02), Reply(0x00, 0x00, 0x00, 0x02)});
     EXPECT_TRUE(Poll());
-    EXPECT_TRUE(Job()->flags.Has(langmon::kJobPrinterReady));
+    EXPECT_TRUE(Job()->flags.Has(luma::langmon::kJobPrinterReady));
     EXPECT_EQ(port_.messageId.load(), 2000u);
     auto reports = Reports();
     ASSERT_EQ(reports.size(), 2u);
@@ -197,8 +197,8 @@ TEST_F(LptPollTest, AlternatingRepliesEndAfterAHundredRecognisedReplies) {
     EXPECT_EQ(device_->Requests(), 100);
     EXPECT_EQ(Now() - start, 99u * 500 + 400);
     // Each reply was recognised, but none was accepted.
-    EXPECT_TRUE(Job()->flags.Has(langmon::kJobStatusKnown));
-    EXPECT_FALSE(Job()->flags.Has(langmon::kJobPrinterReady));
+    EXPECT_TRUE(Job()->flags.Has(luma::langmon::kJobStatusKnown));
+    EXPECT_FALSE(Job()->flags.Has(luma::langmon::kJobPrinterReady));
     EXPECT_TRUE(Reports().empty());
     EXPECT_EQ(port_.messageId.load(), 2000u);
 }
@@ -235,25 +235,25 @@ TEST_F(PollTest, UnrecognisedReplyOnUsbReportsWarmingUpAtOnce) {
 TEST_F(PollTest, BusyTwiceSetsPrinterBusyWithPortStatusZero) {
     Replies({Reply(0x00, 0x50, 0x34), Reply(0x00, 0x50, 0x34)});
     EXPECT_TRUE(Poll());
-    EXPECT_TRUE(Job()->flags.Has(langmon::kJobPrinterBusy));
-    EXPECT_FALSE(Job()->flags.Has(langmon::kJobPrinterReady));
+    EXPECT_TRUE(Job()->flags.Has(luma::langmon::kJobPrinterBusy));
+    EXPECT_FALSE(Job()->flags.Has(luma::langmon::kJobPrinterReady));
     EXPECT_EQ(port_.portStatus.load(), 0u);
     EXPECT_TRUE(Reports().empty());
     // A later ready status clears busy.
     Replies({ReadyReply(), ReadyReply()});
     EXPECT_TRUE(Poll());
-    EXPECT_FALSE(Job()->flags.Has(langmon::kJobPrinterBusy));
-    EXPECT_TRUE(Job()->flags.Has(langmon::kJobPrinterReady));
+    EXPECT_FALSE(Job()->flags.Has(luma::langmon::kJobPrinterBusy));
+    EXPECT_TRUE(Job()->flags.Has(luma::langmon::kJobPrinterReady));
 }
 
 TEST_F(PollTest, ZeroByteReplyEndsThePollAtOnceWithoutStatus) {
     Replies({Bytes{}});
-    Job()->flags.Set(langmon::kJobStatusKnown);
+    Job()->flags.Set(luma::langmon::kJobStatusKnown);
     std::uint64_t start = Now();
     EXPECT_FALSE(Poll());
     EXPECT_EQ(Now(), start);
     EXPECT_EQ(device_->Requests(), 0);
-    EXPECT_FALSE(Job()->flags.Has(langmon::kJobStatusKnown));
+    EXPECT_FALSE(Job()->flags.Has(luma::langmon::kJobStatusKnown));
     EXPECT_EQ(WaitForSingleObject(port_.statusDone.load(), 0), WAIT_OBJECT_0);
 }
 
@@ -268,21 +268,21 @@ TEST_F(PollTest, OnlyTwoEqualRepliesInARowAreAccepted) {
     Replies({Reply(0x02, 0x92, 0x02), ReadyReply(), ReadyReply()});
     EXPECT_TRUE(Poll());
     EXPECT_EQ(device_->Requests(), 2);
-    EXPECT_TRUE(Job()->flags.Has(langmon::kJobPrinterReady));
+    EXPECT_TRUE(Job()->flags.Has(luma::langmon::kJobPrinterReady));
     EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(PollTest, EndJobsWithTheMiddleJobEndsItAndTheOlderOnes) {
     // Jobs newest first: first, second, third (the fixture's job is the oldest).
-    langmon::FreeAllJobs(&port_);
+    luma::langmon::FreeAllJobs(&port_);
     DWORD third = NewSpoolerJob(), second = NewSpoolerJob(), first = NewSpoolerJob();
     for (DWORD id : {third, second, first}) {
-        langmon::LangJob* job = langmon::CreateJob(kPrinterName);
+        luma::langmon::LangJob* job = luma::langmon::CreateJob(kPrinterName);
         ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinterName), &job->printer, nullptr));
         job->jobId = id;
-        langmon::LinkJob(&port_, job);
+        luma::langmon::LinkJob(&port_, job);
     }
-    langmon::EndJobs(&port_, second);
+    luma::langmon::EndJobs(&port_, second);
     EXPECT_EQ(JobControl(first), std::vector<DWORD>{});
     EXPECT_EQ(JobControl(second), std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED});
     EXPECT_EQ(JobControl(third), std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED});
@@ -290,7 +290,7 @@ TEST_F(PollTest, EndJobsWithTheMiddleJobEndsItAndTheOlderOnes) {
     EXPECT_EQ(port_.jobs->jobId, first);
     EXPECT_EQ(port_.jobs->next, nullptr);
 
-    langmon::EndJobs(&port_, langmon::kEveryJob);
+    luma::langmon::EndJobs(&port_, luma::langmon::kEveryJob);
     EXPECT_EQ(JobControl(first), std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED});
     EXPECT_EQ(port_.jobs, nullptr);
 }

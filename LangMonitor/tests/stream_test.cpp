@@ -2,13 +2,13 @@
 // what is dropped, and commands that arrive in pieces.
 #include <gtest/gtest.h>
 
-#include "block_stream.h"
+#include "tests/support/block_job_stream.h"
 #include "expected_stream.h"
 #include "monitor_fixture.h"
 
 namespace {
 
-using namespace langmon_test;
+using namespace luma::langmon::testing;
 
 class Stream : public MonitorFixture {
 protected:
@@ -129,7 +129,7 @@ TEST_F(Stream, WithoutStatusThePrintBlockAndItsZeroBytesGoToThePrinter) {
 
 TEST_F(Stream, InStatusModeThePrintCommandIsReplacedAndTheZeroBytesDropped) {
     HANDLE port = StartJob();
-    ASSERT_TRUE(Port(port)->flags.Has(langmon::kPortStatusCapable));
+    ASSERT_TRUE(Port(port)->flags.Has(luma::langmon::kPortStatusCapable));
     Bytes stream = PageStream(16, 4, 2);
     std::size_t printAt = stream.size() - 512 - 64;
     // The call that holds the print command ends right after it.
@@ -141,7 +141,7 @@ TEST_F(Stream, InStatusModeThePrintCommandIsReplacedAndTheZeroBytesDropped) {
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.written, 512u);
     EXPECT_EQ(device_->JobBytes(), AsSentWithStatus(stream));
-    EXPECT_FALSE(Port(port)->jobs->flags.Has(langmon::kJobReadyConfirmed));
+    EXPECT_FALSE(Port(port)->jobs->flags.Has(luma::langmon::kJobReadyConfirmed));
     EXPECT_TRUE(table_->Monitor.pfnEndDocPort(port));
     // Reported as printed when the status thread stops.
     EXPECT_EQ(JobControl(jobId_), std::vector<DWORD>{JOB_CONTROL_LAST_PAGE_EJECTED});

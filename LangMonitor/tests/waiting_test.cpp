@@ -2,14 +2,14 @@
 // Cancel, a poll that does not end, high temperature, busy.
 #include <gtest/gtest.h>
 
-#include "block_stream.h"
+#include "tests/support/block_job_stream.h"
 #include "expected_stream.h"
 #include "monitor_fixture.h"
 #include "platform/language.h"
 
 namespace {
 
-using namespace langmon_test;
+using namespace luma::langmon::testing;
 
 constexpr UINT kOkStyle = 0x12030;
 constexpr UINT kRetryCancelStyle = 0x12035;
@@ -22,12 +22,12 @@ protected:
         HANDLE port = Open();
         jobId_ = NewSpoolerJob();
         EXPECT_TRUE(StartDoc(port, jobId_));
-        EXPECT_TRUE(Port(port)->flags.Has(langmon::kPortStatusCapable));
+        EXPECT_TRUE(Port(port)->flags.Has(luma::langmon::kPortStatusCapable));
         return port;
     }
     static std::u16string Text(DWORD id) {
         const WCHAR* text = nullptr;
-        int n = LoadStringW(langmon::MonitorModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
+        int n = LoadStringW(luma::langmon::MonitorModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
         return std::u16string(text, static_cast<std::size_t>(n));
     }
     bool HasReport(DWORD status, DWORD severity) const {
@@ -47,7 +47,7 @@ TEST_F(Waiting, ReadyPrinterNeedsOneTurnAndNoBox) {
     EXPECT_EQ(r.written, 200u);
     // The wait's own request and the poll's one.
     EXPECT_EQ(device_->Requests(), before + 2);
-    EXPECT_TRUE(Port(port)->jobs->flags.Has(langmon::kJobReadyConfirmed));
+    EXPECT_TRUE(Port(port)->jobs->flags.Has(luma::langmon::kJobReadyConfirmed));
     // Ready stays confirmed: the next write does not wait again.
     before = device_->Requests();
     std::uint64_t t = Now();
@@ -87,7 +87,7 @@ TEST_F(Waiting, SilentPrinterIsNotConnectedAfterReadTimeout) {
 
 TEST_F(Waiting, ReadTimeoutComesFromTheRegistry) {
     luma::registry::Registry::Instance().SetDword(kMonitorKey, u"ReadTimeout", 10000);
-    ASSERT_NE(langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(kMonitorKey)), nullptr);
+    ASSERT_NE(luma::langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(kMonitorKey)), nullptr);
     Script([](int n) { return n == 1 ? std::optional<Bytes>(ReadyReply()) : std::nullopt; });
     HANDLE port = StartJob();
     std::uint64_t start = Now();
@@ -95,7 +95,7 @@ TEST_F(Waiting, ReadTimeoutComesFromTheRegistry) {
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].tick - start, 200u + 12000u);
     luma::registry::Registry::Instance().SetDword(kMonitorKey, u"ReadTimeout", 60000);
-    langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(kMonitorKey));
+    luma::langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(kMonitorKey));
 }
 
 TEST_F(Waiting, PaperEmptyWithRetryGoesOnAndLosesNothing) {
@@ -221,7 +221,7 @@ TEST_F(Waiting, BusyPrinterTakesNothingUntilItIsReady) {
     WriteResult r = Write(port, stream);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.written, 0u);
-    EXPECT_TRUE(Port(port)->jobs->flags.Has(langmon::kJobPrinterBusy));
+    EXPECT_TRUE(Port(port)->jobs->flags.Has(luma::langmon::kJobPrinterBusy));
     ASSERT_TRUE(Spool(port, stream));
     EXPECT_EQ(device_->JobBytes(), AsSentWithStatus(stream));
     EXPECT_TRUE(PortLog().empty() || PortLog().back().status == 0);

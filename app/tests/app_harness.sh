@@ -57,7 +57,7 @@ HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # submit URI PHOTO [-d name=value...]: prints the job id.
 submit() {
     local uri="$1" photo="$2"; shift 2
-    ipptool -tv -f "$photo" -d media=om_m_93x133mm -d orientation=3 -d copies=1 -d sharpness=normal "$@" \
+    ipptool -tv -f "$photo" -d media=om_m_93x133mm -d orientation=3 -d copies=1 -d sharpness=normal -d scaling=auto "$@" \
         "$uri" "$HERE/print-photo.test" | sed -n 's/^ *job-id (integer) = //p' | head -1
 }
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "job_stream_builder.h"
-#include "monitor_entry.h"
+#include "tests/support/scsi_job_stream.h"
+#include "portmon/monitor_entry.h"
 #include "monitor_fixture.h"
 #include "platform/error.h"
 #include "platform/registry.h"

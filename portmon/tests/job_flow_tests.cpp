@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "bounds.h"
+#include "portmon/bounds.h"
 #include "job_fixture.h"
-#include "job_stream.h"
+#include "portmon/job_stream.h"
 #include "platform/clock.h"
 
 namespace luma::portmon::testing {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_scsi_device.h"
+#include "tests/support/fake_scsi_device.h"
 #include "platform/resource.h"
 #include "platform/scsi_backend.h"
 #include "platform/services/clock_service.h"
@@ -18,8 +18,8 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
-#include "port_list.h"
-#include "ui/module_handle.h"
+#include "portmon/port_list.h"
+#include "ui/framework/module_handle.h"
 
 LUMA_DECLARE_RESOURCES(lumaport);
 
@@ -39,7 +39,7 @@ protected:
         responder = std::make_shared<msgbox::ScriptedResponder>(IDCANCEL);
         msgbox::MessageBoxes::Instance().SetResponder(responder);
         msgbox::MessageBoxes::Instance().ClearShown();
-        lumaui::NoteResourceModule(LumaOpenResourceBlob(luma_resources_lumaport, u"lumaport.so"));
+        luma::framework::NoteResourceModule(LumaOpenResourceBlob(luma_resources_lumaport, u"lumaport.so"));
     }
     void TearDown() override {
         devices::DetachAllScsiDevices();

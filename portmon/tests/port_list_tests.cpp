@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "monitor_entry.h"
+#include "portmon/monitor_entry.h"
 #include "monitor_fixture.h"
 #include "platform/error.h"
 #include "platform/keyboard.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "bounds.h"
+#include "portmon/bounds.h"
 #include "job_fixture.h"
 #include "platform/language.h"
 #include "platform/clock.h"
-#include "printer_messages.h"
-#include "printer_wait.h"
+#include "portmon/printer_messages.h"
+#include "portmon/printer_wait.h"
 
 namespace luma::portmon::testing {
 namespace {

@@ -3,9 +3,9 @@
 // when the printer runs out of paper in the middle of the job.
 #include <gtest/gtest.h>
 
-#include "job_stream_builder.h"
+#include "tests/support/scsi_job_stream.h"
 #include "monitor_fixture.h"
-#include "monitor_entry.h"
+#include "portmon/monitor_entry.h"
 #include "platform/error.h"
 #include "sim/scsi_printer.h"
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "device_list.h"
+#include "portmon/device_list.h"
 #include "monitor_fixture.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
-#include "printer_identity.h"
-#include "scsi_commands.h"
-#include "scsi_transport.h"
+#include "portmon/printer_identity.h"
+#include "portmon/scsi_commands.h"
+#include "portmon/scsi_transport.h"
 
 namespace luma::portmon::testing {
 namespace {

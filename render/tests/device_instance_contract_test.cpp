@@ -8,7 +8,7 @@
 #include "platform/services/engine_service.h"
 #include "platform/services/spooler_service.h"
 #include "render/device_instance.h"
-#include "render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace luma::render::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/error.h"
 #include "platform/services/spooler_service.h"
 #include "render/inspect/job_inspect.h"
-#include "render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace luma::render::testing {
 namespace {
@@ -33,7 +33,7 @@ struct Session {
 
     TestPrinter printer;
     DriverDevMode record;
-    lumetra::DeviceContext dc;
+    luma::host::DeviceContext dc;
 };
 
 TEST(DocumentFlow, BandsRunFromTheBottomOfThePageUpForEveryPaper) {
@@ -65,7 +65,7 @@ TEST(DocumentFlow, TheSurfaceIsWhiteWheneverTheEngineStartsABand) {
     Session s(kScsiModel, 293, 2);
     s.printer.StartJob();
     ASSERT_TRUE(s.dc.StartDoc(u"white", 0));
-    lumetra::Image black = lumetra::MakeImage(40, 30);
+    luma::host::Image black = luma::host::MakeImage(40, 30);
     std::fill(black.bgr.begin(), black.bgr.end(), 0);
     int bands = 0;
     for (int page = 0; page < 2; ++page)
@@ -154,7 +154,7 @@ TEST(DocumentFlow, AShortWriteStopsTheDocumentAndTheNextDocumentResumes) {
                           Case{80 + 18 * 12 + 1112 * 1592 * 3 + 3, false}}) {
         SCOPED_TRACE(c.at);
         Session s(kScsiModel);
-        const lumetra::Image photo = SyntheticImage(300, 200);
+        const luma::host::Image photo = SyntheticImage(300, 200);
         luma::spooler::Spooler::Instance().FailWriteAt(c.at, c.shortWrite);
         const DWORD job = s.printer.StartJob();
         ASSERT_TRUE(s.StartDoc());
@@ -196,9 +196,9 @@ TEST(DocumentFlow, AShortWriteStopsTheDocumentAndTheNextDocumentResumes) {
 TEST(DocumentFlow, SeveralPagesEachSelfContained) {
     TestPrinter printer(kBlockModel);
     const DriverDevMode record = JobRecord(printer.Handle(), 296, 2);
-    lumetra::DeviceContext dc(Plugin(), printer.Handle(), &record.dmPublic);
+    luma::host::DeviceContext dc(Plugin(), printer.Handle(), &record.dmPublic);
     printer.StartJob();
-    const lumetra::Image a = SyntheticImage(500, 400, 1), b = SyntheticImage(300, 700, 2);
+    const luma::host::Image a = SyntheticImage(500, 400, 1), b = SyntheticImage(300, 700, 2);
     ASSERT_TRUE(dc.StartDoc(u"two", 0));
     ASSERT_TRUE(dc.PrintPage(&a));
     ASSERT_TRUE(dc.PrintPage(&b));

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/error.h"
-#include "render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace luma::render::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/bitmap.h"
 #include "platform/resource.h"
 #include "render/inspect/job_inspect.h"
-#include "render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 LUMA_DECLARE_RESOURCES(lumarender);
 
@@ -18,7 +18,7 @@ namespace luma::render::testing {
 namespace {
 
 // The page as the printer lays it on the sheet, in red, green, blue.
-luma::inspect::Sheet ExpectedSheet(const lumetra::Image& page, LONG quarterTurn, LONG halfTurn) {
+luma::inspect::Sheet ExpectedSheet(const luma::host::Image& page, LONG quarterTurn, LONG halfTurn) {
     const long W = page.width, H = page.height;
     luma::inspect::Sheet sheet;
     sheet.width = quarterTurn ? H : W;
@@ -57,7 +57,7 @@ luma::inspect::Sheet DecodeOnePage(const std::vector<std::uint8_t>& stream) {
 TEST(EndToEnd, EveryPaperAndOrientationInBothCommandSetsComesBackDotForDot) {
     for (const PaperCase& c : AllPaperCases()) {
         SCOPED_TRACE(std::string(c.name) + (c.orientation == 1 ? " portrait" : " landscape"));
-        const lumetra::Image page = SyntheticImage(c.horzRes, c.vertRes, unsigned(c.code * 3 + c.orientation));
+        const luma::host::Image page = SyntheticImage(c.horzRes, c.vertRes, unsigned(c.code * 3 + c.orientation));
         const auto expected = ExpectedSheet(page, c.quarterTurn, c.halfTurnActive);
         std::vector<luma::inspect::Sheet> sheets;
         for (int model : {kScsiModel, kBlockModel}) {
@@ -74,8 +74,8 @@ TEST(EndToEnd, MonochromePagesAreGreyAndTurnedLikeColourInBothCommandSets) {
     for (const PaperCase& c : AllPaperCases()) {
         if (!(c.quarterTurn || c.halfTurnActive || c.code == 294)) continue;
         SCOPED_TRACE(std::string(c.name) + (c.orientation == 1 ? " portrait" : " landscape"));
-        const lumetra::Image page = SyntheticImage(c.horzRes, c.vertRes, 21);
-        lumetra::Image grey = page;
+        const luma::host::Image page = SyntheticImage(c.horzRes, c.vertRes, 21);
+        luma::host::Image grey = page;
         for (long y = 0; y < page.height; ++y)
             for (long x = 0; x < page.width; ++x) {
                 std::uint8_t* p = grey.Pixel(x, y);
@@ -98,10 +98,10 @@ TEST(EndToEnd, MonochromePagesAreGreyAndTurnedLikeColourInBothCommandSets) {
 TEST(EndToEnd, APhotoOfAnotherShapeIsFittedAndCentredOnWhite) {
     TestPrinter printer(kBlockModel);
     const DriverDevMode record = JobRecord(printer.Handle(), 294, 1);
-    const lumetra::Image photo = SyntheticImage(946, 697, 3);  // half the page's width, wider in proportion
+    const luma::host::Image photo = SyntheticImage(946, 697, 3);  // half the page's width, wider in proportion
     const auto sheet = DecodeOnePage(RenderPage(kBlockModel, record, &photo));
     ASSERT_EQ(sheet.width, 1892);
-    const RECTL placed = lumetra::FitAndCentre(946, 697, 1892, 2788);
+    const RECTL placed = luma::host::FitAndCentre(946, 697, 1892, 2788);
     EXPECT_EQ(placed.left, 0);
     EXPECT_EQ(placed.right, 1892);
     EXPECT_EQ(placed.bottom - placed.top, 1394);
@@ -146,9 +146,9 @@ TEST(EndToEnd, ColourSettingsOfTheRecordChangeTheDotsAsTheEngineSays) {
         std::memcpy(record.dmPrivate.colorAdjust, &adjust, sizeof adjust);
         std::memcpy(record.dmPrivate.toneCurves, &curves, sizeof curves);
 
-        const lumetra::Image page = SyntheticImage(1892, 1268, 77);
+        const luma::host::Image page = SyntheticImage(1892, 1268, 77);
         // The engine's own two stages on the page, one after the other.
-        lumetra::Image processed = page;
+        luma::host::Image processed = page;
         auto engine = luma::color::ColorEngine::Create();
         BITMAPINFOHEADER header{};
         header.biSize = sizeof header;
@@ -175,7 +175,7 @@ TEST(EndToEnd, BrightnessOnRedOnlyRaisesRedAndLeavesTheOthers) {
     adjust.adjust = 1;
     adjust.brightness[0] = 128;
     std::memcpy(record.dmPrivate.colorAdjust, &adjust, sizeof adjust);
-    const lumetra::Image page = SyntheticImage(1592, 1112, 8);
+    const luma::host::Image page = SyntheticImage(1592, 1112, 8);
     const auto sheet = DecodeOnePage(RenderPage(kBlockModel, record, &page));
     ASSERT_EQ(sheet.width, 1592);
     for (long y = 0; y < 1112; y += 7)
@@ -200,7 +200,7 @@ TEST(EndToEnd, CurvesThroughAllIgnoreTheRedCurve) {
     curves.curves[luma::color::kAll].pointInput = 64;
     curves.curves[luma::color::kAll].pointOutput = 128;
     std::memcpy(record.dmPrivate.toneCurves, &curves, sizeof curves);
-    const lumetra::Image page = SyntheticImage(1112, 1592, 9);
+    const luma::host::Image page = SyntheticImage(1112, 1592, 9);
     const auto sheet = DecodeOnePage(RenderPage(kScsiModel, record, &page));
     auto engine = luma::color::ColorEngine::Create();
     engine->LoadCurves(curves);

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "render/inspect/job_inspect.h"
-#include "render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace luma::render::testing {
 namespace {
@@ -16,7 +16,7 @@ const std::vector<std::uint8_t>& SmallStream(int model) {
     if (s.empty()) {
         TestPrinter printer(model);
         const DriverDevMode record = JobRecord(printer.Handle(), 292, 1);
-        const lumetra::Image photo = SyntheticImage(111, 159, 4);
+        const luma::host::Image photo = SyntheticImage(111, 159, 4);
         s = RenderPage(model, record, &photo);
     }
     return s;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/engine.h"
-#include "render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace luma::render::testing {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // A 4 x 2 source halved onto 2 x 1: blending and picking give different dots.
 struct Scene {
     Scene() {
-        source = lumetra::MakeImage(4, 2);
+        source = luma::host::MakeImage(4, 2);
         const BYTE values[8][3] = {{10, 100, 200}, {20, 50, 0},  {200, 0, 9}, {1, 2, 3},
                                    {30, 60, 90},   {41, 71, 255}, {5, 5, 5},   {250, 250, 250}};
         for (int i = 0; i < 8; ++i) std::memcpy(source.Pixel(i % 4, i / 4), values[i], 3);
@@ -25,14 +25,14 @@ struct Scene {
         EngUnlockSurface(src);
         EngDeleteSurface(SurfaceOf(bitmap));
     }
-    lumetra::Image source;
+    luma::host::Image source;
     HBITMAP bitmap;
     SURFOBJ* src;
 };
 
 TEST(StretchHook, EveryModeBecomesColourOnColourOnThePluginsSurface) {
     TestPrinter printer(kBlockModel);
-    lumetra::DeviceContext dc(Plugin(), printer.Handle(), nullptr);
+    luma::host::DeviceContext dc(Plugin(), printer.Handle(), nullptr);
     auto hook = Plugin().Hook<DrvStretchBltProc>(INDEX_DrvStretchBlt);
     Scene scene;
     // What the engine itself draws colour-on-colour, on a plain bitmap.
@@ -65,7 +65,7 @@ TEST(StretchHook, EveryModeBecomesColourOnColourOnThePluginsSurface) {
 
 TEST(StretchHook, TheEnginesResultIsTheHooksResult) {
     TestPrinter printer(kScsiModel);
-    lumetra::DeviceContext dc(Plugin(), printer.Handle(), nullptr);
+    luma::host::DeviceContext dc(Plugin(), printer.Handle(), nullptr);
     auto hook = Plugin().Hook<DrvStretchBltProc>(INDEX_DrvStretchBlt);
     Scene scene;
     RECTL dest{0, 0, 2, 1}, outside{0, 0, 5, 2}, from{0, 0, 4, 2};

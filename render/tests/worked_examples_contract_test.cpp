@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "render_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace luma::render::testing {
 namespace {
@@ -35,7 +35,7 @@ void ExpectSameStream(const std::vector<std::uint8_t>& actual, const std::vector
 TEST(WorkedExamples, ScsiModelPageOnPaperMPortrait) {
     TestPrinter printer(kScsiModel);
     const DriverDevMode record = JobRecord(printer.Handle(), 292, 1);
-    const lumetra::Image page = SyntheticImage(1112, 1592, 11);
+    const luma::host::Image page = SyntheticImage(1112, 1592, 11);
     const auto stream = RenderPage(kScsiModel, record, &page);
 
     Expected e;
@@ -61,7 +61,7 @@ TEST(WorkedExamples, BlockModelPageOnPaperWPortrait) {
     TestPrinter printer(kBlockModel);
     DriverDevMode record = JobRecord(printer.Handle(), 294, 1);
     record.dmPublic.dmCopies = 3;
-    const lumetra::Image page = SyntheticImage(1892, 2788, 12);
+    const luma::host::Image page = SyntheticImage(1892, 2788, 12);
     const auto stream = RenderPage(kBlockModel, record, &page);
 
     Expected e;

@@ -12,10 +12,14 @@
 //   words TYPE ID { n n ... }     16-bit little-endian words
 //   dwords TYPE ID { n n ... }    32-bit little-endian words
 //   bytes TYPE ID { n n ... }     bytes
+//   include "name"                the statements of another script, at this place
 //   file TYPE ID "name"           the bytes of a file (beside the script, else in --include folders)
 //   utf16 TYPE ID "text"          the text as UTF-16 units, zero-terminated
-//   version { "Key" "Value" ... } version information (type 16, id 1): a list of
-//                                 (u16 key length, key units, u16 value length, value units)
+//   version { "Key" "Value" ... } version information (type 16, id 1) in the
+//                                 VS_VERSIONINFO layout (version_block.h)
+//   dialog ID ... { controls }    a dialog template (type 5), DLGTEMPLATE layout (dialog_template.h)
+//   icon ID { palette rows }      a 32 x 32 icon (type 3), drawn as text (pixmap.h)
+//   bitmap ID { palette rows }    a bitmap (type 2), drawn as text (pixmap.h)
 //
 // Strings are UTF-8 in the script and UTF-16 in the table; escapes: \" \\ \n \t \r \0 \xHH \uXXXX.
 // Numbers may be negative or hexadecimal (0x...).
@@ -36,188 +40,20 @@
 #include <tuple>
 #include <vector>
 
+#include "dialog_template.h"
+#include "lrc_lexer.h"
+#include "pixmap.h"
+#include "version_block.h"
 #include "platform/resource_blob.h"
 
 namespace {
 
+using namespace lumarc;
 namespace fs = std::filesystem;
+
+// Icons as this system stores them: one 32 x 32 bitmap per id (pixmap.h).
+constexpr std::uint32_t kTypeIcon = 3;
 namespace rsrc = luma::rsrc;
-
-struct Token {
-    enum Kind { Number, String, Name, Open, Close, End } kind;
-    std::string text;
-    long long value = 0;
-    int line = 0;
-};
-
-[[noreturn]] void Fail(const std::string& file, int line, const std::string& what) {
-    throw std::runtime_error(file + ":" + std::to_string(line) + ": " + what);
-}
-
-void AppendUtf8AsUtf16(std::u16string& out, char32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(cp));
-    }
-}
-
-std::u16string Utf8ToUtf16(const std::string& s, const std::string& file, int line) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp;
-        size_t n;
-        if (c < 0x80) {
-            cp = c;
-            n = 1;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            n = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            n = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            n = 4;
-        } else {
-            Fail(file, line, "invalid UTF-8 in string");
-        }
-        if (i + n > s.size()) Fail(file, line, "truncated UTF-8 in string");
-        for (size_t k = 1; k < n; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) Fail(file, line, "invalid UTF-8 in string");
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        AppendUtf8AsUtf16(out, cp);
-        i += n;
-    }
-    return out;
-}
-
-class Lexer {
-public:
-    Lexer(std::string text, std::string file) : text_(std::move(text)), file_(std::move(file)) {}
-
-    Token Next() {
-        SkipSpace();
-        Token t{Token::End, "", 0, line_};
-        if (pos_ >= text_.size()) return t;
-        char c = text_[pos_];
-        if (c == '{') {
-            ++pos_;
-            t.kind = Token::Open;
-            return t;
-        }
-        if (c == '}') {
-            ++pos_;
-            t.kind = Token::Close;
-            return t;
-        }
-        if (c == '"') return ReadString();
-        if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) return ReadNumber();
-        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-            size_t start = pos_;
-            while (pos_ < text_.size() &&
-                   (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
-                ++pos_;
-            t.kind = Token::Name;
-            t.text = text_.substr(start, pos_ - start);
-            return t;
-        }
-        Fail(file_, line_, std::string("unexpected character '") + c + "'");
-    }
-
-    const std::string& File() const { return file_; }
-
-private:
-    void SkipSpace() {
-        while (pos_ < text_.size()) {
-            char c = text_[pos_];
-            if (c == '\n') {
-                ++line_;
-                ++pos_;
-            } else if (std::isspace(static_cast<unsigned char>(c)) || c == ',') {
-                ++pos_;
-            } else if (c == '#') {
-                while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
-            } else {
-                break;
-            }
-        }
-    }
-
-    Token ReadNumber() {
-        Token t{Token::Number, "", 0, line_};
-        size_t start = pos_;
-        if (text_[pos_] == '-') ++pos_;
-        while (pos_ < text_.size() && std::isalnum(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-        t.text = text_.substr(start, pos_ - start);
-        try {
-            size_t used = 0;
-            t.value = std::stoll(t.text, &used, 0);
-            if (used != t.text.size()) throw std::invalid_argument("");
-        } catch (const std::exception&) {
-            Fail(file_, line_, "bad number '" + t.text + "'");
-        }
-        return t;
-    }
-
-    Token ReadString() {
-        Token t{Token::String, "", 0, line_};
-        ++pos_;
-        std::string raw;
-        while (true) {
-            if (pos_ >= text_.size()) Fail(file_, t.line, "unterminated string");
-            char c = text_[pos_++];
-            if (c == '"') break;
-            if (c == '\n') Fail(file_, t.line, "newline in string");
-            if (c != '\\') {
-                raw.push_back(c);
-                continue;
-            }
-            if (pos_ >= text_.size()) Fail(file_, t.line, "unterminated escape");
-            char e = text_[pos_++];
-            switch (e) {
-                case '"': raw.push_back('"'); break;
-                case '\\': raw.push_back('\\'); break;
-                case 'n': raw.push_back('\n'); break;
-                case 't': raw.push_back('\t'); break;
-                case 'r': raw.push_back('\r'); break;
-                case '0': raw.push_back('\0'); break;
-                case 'x':
-                case 'u': {
-                    size_t digits = e == 'x' ? 2 : 4;
-                    if (pos_ + digits > text_.size()) Fail(file_, t.line, "short escape");
-                    unsigned long cp = std::stoul(text_.substr(pos_, digits), nullptr, 16);
-                    pos_ += digits;
-                    // Encode as UTF-8 so that the whole string converts in one pass.
-                    if (cp < 0x80) {
-                        raw.push_back(static_cast<char>(cp));
-                    } else if (cp < 0x800) {
-                        raw.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-                        raw.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-                    } else {
-                        raw.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-                        raw.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-                        raw.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-                    }
-                    break;
-                }
-                default: Fail(file_, t.line, std::string("unknown escape \\") + e);
-            }
-        }
-        t.text = raw;
-        return t;
-    }
-
-    std::string text_;
-    std::string file_;
-    size_t pos_ = 0;
-    int line_ = 1;
-};
 
 struct Resource {
     std::uint32_t type;
@@ -232,63 +68,7 @@ public:
         : script_(std::move(script)), includes_(std::move(includes)) {}
 
     void Run() {
-        std::ifstream in(script_, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read " + script_.string());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        Lexer lex(ss.str(), script_.string());
-        while (true) {
-            Token t = lex.Next();
-            if (t.kind == Token::End) break;
-            if (t.kind != Token::Name) Fail(lex.File(), t.line, "expected a directive");
-            if (t.text == "language") {
-                Token v = Expect(lex, Token::Name);
-                if (v.text == "en") language_ = rsrc::kLangEnglish;
-                else if (v.text == "ja") language_ = rsrc::kLangJapanese;
-                else if (v.text == "neutral") language_ = rsrc::kLangNeutral;
-                else Fail(lex.File(), v.line, "language is en, ja or neutral");
-            } else if (t.text == "string") {
-                long long id = Expect(lex, Token::Number).value;
-                Token s = Expect(lex, Token::String);
-                if (id < 0 || id > 0xFFFF) Fail(lex.File(), t.line, "string id out of range");
-                auto key = std::make_pair(language_, static_cast<std::uint32_t>(id));
-                if (!strings_.emplace(key, Utf8ToUtf16(s.text, lex.File(), s.line)).second)
-                    Fail(lex.File(), t.line, "string " + std::to_string(id) + " defined twice");
-            } else if (t.text == "words" || t.text == "dwords" || t.text == "bytes") {
-                auto [type, id] = TypeAndId(lex);
-                int width = t.text == "words" ? 2 : t.text == "dwords" ? 4 : 1;
-                Add(lex, t.line, type, id, Numbers(lex, width));
-            } else if (t.text == "file") {
-                auto [type, id] = TypeAndId(lex);
-                Token name = Expect(lex, Token::String);
-                Add(lex, t.line, type, id, ReadFile(lex, name));
-            } else if (t.text == "utf16") {
-                auto [type, id] = TypeAndId(lex);
-                Token s = Expect(lex, Token::String);
-                std::u16string text = Utf8ToUtf16(s.text, lex.File(), s.line);
-                std::vector<std::uint8_t> data;
-                for (char16_t u : text) PutLe(data, u, 2);
-                PutLe(data, 0, 2);
-                Add(lex, t.line, type, id, std::move(data));
-            } else if (t.text == "version") {
-                Expect(lex, Token::Open);
-                std::vector<std::uint8_t> data;
-                while (true) {
-                    Token k = lex.Next();
-                    if (k.kind == Token::Close) break;
-                    if (k.kind != Token::String) Fail(lex.File(), k.line, "expected \"key\" \"value\"");
-                    Token v = Expect(lex, Token::String);
-                    for (const Token* part : {&k, &v}) {
-                        std::u16string text = Utf8ToUtf16(part->text, lex.File(), part->line);
-                        PutLe(data, text.size(), 2);
-                        for (char16_t u : text) PutLe(data, u, 2);
-                    }
-                }
-                Add(lex, t.line, rsrc::kTypeVersion, 1, std::move(data));
-            } else {
-                Fail(lex.File(), t.line, "unknown directive '" + t.text + "'");
-            }
-        }
+        RunScript(script_, 0);
         BuildStringBlocks();
     }
 
@@ -325,19 +105,68 @@ public:
     const std::set<fs::path>& Inputs() const { return inputs_; }
 
 private:
-    static void PutLe(std::vector<std::uint8_t>& out, unsigned long long v, int width) {
-        for (int i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-
-    Token Expect(Lexer& lex, Token::Kind kind) {
-        Token t = lex.Next();
-        if (t.kind != kind) {
-            static const char* names[] = {"a number", "a string", "a name", "'{'", "'}'", "more"};
-            Fail(lex.File(), t.line, std::string("expected ") + names[kind]);
+    // One script; `include "file"` reads another one (beside it, else in the
+    // include folders) at that place. The language set before an include
+    // holds again after it.
+    void RunScript(const fs::path& path, int depth) {
+        if (depth > 8) throw std::runtime_error("includes nested too deeply at " + path.string());
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read " + path.string());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        if (depth > 0) inputs_.insert(fs::absolute(path));
+        Lexer lex(ss.str(), path.string());
+        while (true) {
+            Token t = lex.Next();
+            if (t.kind == Token::End) break;
+            if (t.kind != Token::Name) Fail(lex.File(), t.line, "expected a directive");
+            if (t.text == "include") {
+                Token name = Expect(lex, Token::String);
+                const std::uint32_t language = language_;
+                RunScript(Locate(lex, name, path), depth + 1);
+                language_ = language;
+            } else if (t.text == "language") {
+                Token v = Expect(lex, Token::Name);
+                if (v.text == "en") language_ = rsrc::kLangEnglish;
+                else if (v.text == "ja") language_ = rsrc::kLangJapanese;
+                else if (v.text == "neutral") language_ = rsrc::kLangNeutral;
+                else Fail(lex.File(), v.line, "language is en, ja or neutral");
+            } else if (t.text == "string") {
+                long long id = Expect(lex, Token::Number).value;
+                Token s = Expect(lex, Token::String);
+                if (id < 0 || id > 0xFFFF) Fail(lex.File(), t.line, "string id out of range");
+                auto key = std::make_pair(language_, static_cast<std::uint32_t>(id));
+                if (!strings_.emplace(key, Utf8ToUtf16(s.text, lex.File(), s.line)).second)
+                    Fail(lex.File(), t.line, "string " + std::to_string(id) + " defined twice");
+            } else if (t.text == "words" || t.text == "dwords" || t.text == "bytes") {
+                auto [type, id] = TypeAndId(lex);
+                int width = t.text == "words" ? 2 : t.text == "dwords" ? 4 : 1;
+                Add(lex, t.line, type, id, Numbers(lex, width));
+            } else if (t.text == "file") {
+                auto [type, id] = TypeAndId(lex);
+                Token name = Expect(lex, Token::String);
+                Add(lex, t.line, type, id, ReadFile(lex, name));
+            } else if (t.text == "utf16") {
+                auto [type, id] = TypeAndId(lex);
+                Token s = Expect(lex, Token::String);
+                std::u16string text = Utf8ToUtf16(s.text, lex.File(), s.line);
+                std::vector<std::uint8_t> data;
+                for (char16_t u : text) PutLe(data, u, 2);
+                PutLe(data, 0, 2);
+                Add(lex, t.line, type, id, std::move(data));
+            } else if (t.text == "version") {
+                Add(lex, t.line, rsrc::kTypeVersion, 1, CompileVersion(lex));
+            } else if (t.text == "dialog") {
+                auto [id, data] = CompileDialog(lex);
+                Add(lex, t.line, rsrc::kTypeDialog, id, std::move(data));
+            } else if (t.text == "icon" || t.text == "bitmap") {
+                auto [id, data] = CompilePixmap(lex, t.text == "icon");
+                Add(lex, t.line, t.text == "icon" ? kTypeIcon : rsrc::kTypeBitmap, id, std::move(data));
+            } else {
+                Fail(lex.File(), t.line, "unknown directive '" + t.text + "'");
+            }
         }
-        return t;
     }
-
     std::pair<std::uint32_t, std::uint32_t> TypeAndId(Lexer& lex) {
         Token type = Expect(lex, Token::Number);
         Token id = Expect(lex, Token::Number);
@@ -361,16 +190,22 @@ private:
         return data;
     }
 
-    std::vector<std::uint8_t> ReadFile(Lexer& lex, const Token& name) {
-        std::vector<fs::path> candidates{script_.parent_path() / name.text};
+    // A named file beside the script that names it, else in the include folders.
+    fs::path Locate(Lexer& lex, const Token& name, const fs::path& from) {
+        std::vector<fs::path> candidates{from.parent_path() / name.text};
         for (const auto& dir : includes_) candidates.push_back(dir / name.text);
-        for (const auto& path : candidates) {
-            std::ifstream in(path, std::ios::binary);
-            if (!in) continue;
-            inputs_.insert(fs::absolute(path));
-            return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-        }
+        for (const auto& path : candidates)
+            if (std::ifstream(path, std::ios::binary)) return path;
         Fail(lex.File(), name.line, "cannot find file \"" + name.text + "\"");
+    }
+
+    std::vector<std::uint8_t> ReadFile(Lexer& lex, const Token& name) {
+        const fs::path path = Locate(lex, name, fs::path(lex.File()));
+        std::ifstream in(path, std::ios::binary);
+        inputs_.insert(fs::absolute(path));
+        std::vector<std::uint8_t> data(std::istreambuf_iterator<char>(in), {});
+        if (in.bad()) Fail(lex.File(), name.line, "cannot read \"" + name.text + "\"");
+        return data;
     }
 
     void Add(Lexer& lex, int line, std::uint32_t type, std::uint32_t id, std::vector<std::uint8_t> data) {

@@ -2,14 +2,18 @@
 // lumaui, its pages through lumarender, its stream through lumaport or
 // lumalangmon to a simulated printer, and the sheets it leaves.
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
-#include "commands.h"
-#include "image_io.h"
+#include "host/core/command_error.h"
+#include "host/core/image_io.h"
+#include "host/core/engine_driver.h"
+#include "tests/support/photo_files.h"
 #include "platform/services/clock_service.h"
 #include "platform/services/message_box_service.h"
 #include "platform/services/registry_service.h"
@@ -17,13 +21,13 @@
 #include "platform/services/text.h"
 #include "platform/parallel_backend.h"
 #include "platform/scsi_backend.h"
-#include "print_job.h"
-#include "printer_setup.h"
+#include "host/core/print_job.h"
+#include "host/core/printer_setup.h"
 #include "sim/scenario.h"
-#include "record_file.h"
+#include "host/core/record_file.h"
 #include "settings/driver_devmode.h"
 
-namespace lumetra {
+namespace luma::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -206,6 +210,128 @@ TEST_F(PrintEndToEnd, TheSamplePhotoLandsTurnedByAQuarterOnPaperM) {
     EXPECT_TRUE(sheets[0] == sheets[1]);
 }
 
+// White dots on a sheet: what a photo of one dark colour left uncovered.
+long WhiteDots(const luma::sim::Sheet& sheet) {
+    long white = 0;
+    for (std::uint32_t y = 0; y < sheet.FeedDots(); ++y)
+        for (std::uint32_t x = 0; x < sheet.HeadDots(); ++x) white += sheet.At(x, y) == luma::sim::Rgb{255, 255, 255};
+    return white;
+}
+
+std::vector<std::string> PhotoLines(const Printed& printed) {
+    std::vector<std::string> lines;
+    for (const auto& e : printed.events)
+        if (e.kind == PrintEvent::Photo || e.kind == PrintEvent::Warning) lines.push_back(e.text);
+    return lines;
+}
+
+TEST_F(PrintEndToEnd, ALandscapePhotoOnPaperMFillsALandscapePageAndFitKeepsTheLetterbox) {
+    Image wide = MakeImage(600, 400);
+    for (long y = 0; y < 400; ++y)
+        for (long x = 0; x < 600; ++x) {
+            std::uint8_t* p = wide.Pixel(x, y);
+            p[0] = 150, p[1] = 80, p[2] = 40;
+        }
+    const fs::path path = WritePicture(wide, "wide.png");
+    const RECTL letterbox = FitAndCentre(600, 400, 1112, 1592);
+    const struct {
+        const char* what;
+        bool portrait;
+        luma::host::Scaling scaling;
+        long whiteDots;
+        const char* line;
+    } cases[] = {
+        {"as it comes", false, luma::host::Scaling::Fill, 0, "wide.png: filled M landscape"},
+        {"fitted on a portrait page, as before", true, luma::host::Scaling::Fit,
+         1112L * 1592 - (letterbox.right - letterbox.left) * (letterbox.bottom - letterbox.top),
+         "wide.png: fitted M portrait"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintRequest request;
+        request.images = {path};
+        request.printer = "LPT/USB";
+        request.options.portrait = c.portrait;
+        request.options.scaling = c.scaling;
+        Printed printed = Print(request);
+        ASSERT_TRUE(printed.summary.completed) << printed.summary.failure;
+        ASSERT_EQ(printed.sheets.size(), 1u);
+        EXPECT_EQ(printed.sheets[0].sheet.HeadDots() * printed.sheets[0].sheet.FeedDots(), 1592u * 1112u);
+        EXPECT_EQ(WhiteDots(printed.sheets[0].sheet), c.whiteDots);
+        EXPECT_EQ(PhotoLines(printed), std::vector<std::string>{c.line});
+    }
+}
+
+TEST_F(PrintEndToEnd, APhoneStoredSidewaysInAdobeRgbPrintsUprightInTheColoursAViewerShows) {
+    // The picture as seen: paper M's portrait page. The phone stored it a
+    // quarter turn anticlockwise (EXIF orientation 6): stored pixel (sx, sy)
+    // shows seen pixel (1111 - sy, sx).
+    const Image seen = Pattern(1112, 1592, 7);
+    Image stored = MakeImage(1592, 1112);
+    for (long sy = 0; sy < 1112; ++sy)
+        for (long sx = 0; sx < 1592; ++sx) std::memcpy(stored.Pixel(sx, sy), seen.Pixel(1111 - sy, sx), 3);
+    const auto profile = luma::host::testing::WideGamutProfile();
+    const fs::path path = state_ / "phone.png";
+    luma::host::testing::WriteFile(
+        path, luma::host::testing::PngFile(stored, {luma::host::testing::ExifWithOrientation(6), profile, {}}));
+
+    cmsHPROFILE from = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM toSrgb = cmsCreateTransform(from, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    PrintRequest request;
+    request.images = {path};
+    request.printer = "SCSI";
+    Printed printed = Print(request);
+    ASSERT_TRUE(printed.summary.completed) << printed.summary.failure;
+    EXPECT_EQ(PhotoLines(printed),
+              std::vector<std::string>{"phone.png: EXIF orientation 6, Adobe RGB (1998) \u2192 sRGB, filled M portrait"});
+    ASSERT_EQ(printed.sheets.size(), 1u);
+    const auto& sheet = printed.sheets[0].sheet;
+    ASSERT_EQ(sheet.HeadDots(), 1592u);
+    ASSERT_EQ(sheet.FeedDots(), 1112u);
+    // Page row y lies at head dot 1591 - y, page column x is feed line x.
+    long mismatches = 0;
+    for (long y = 0; y < 1592; ++y)
+        for (long x = 0; x < 1112; ++x) {
+            const std::uint8_t* p = seen.Pixel(x, y);
+            const std::uint8_t rgb[3] = {p[2], p[1], p[0]};
+            std::uint8_t shown[3];
+            cmsDoTransform(toSrgb, rgb, shown, 1);
+            if (sheet.At(static_cast<std::uint32_t>(1591 - y), static_cast<std::uint32_t>(x)) !=
+                luma::sim::Rgb{shown[0], shown[1], shown[2]})
+                ++mismatches;
+        }
+    EXPECT_EQ(mismatches, 0);
+    cmsDeleteTransform(toSrgb);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(from);
+}
+
+TEST_F(PrintEndToEnd, APhotoOfTheOtherOrientationInAJobPrintsTheSheetItPrintsAlone) {
+    // Paper M's pages: landscape 1592 x 1112, portrait 1112 x 1592. The job
+    // takes the first photo's orientation; the second is turned a quarter
+    // onto it and must come out as the same sheet as its own portrait page.
+    const fs::path wide = WritePicture(Pattern(1592, 1112, 3), "wide.png");
+    const fs::path tall = WritePicture(Pattern(1112, 1592, 5), "tall.png");
+    PrintRequest request;
+    request.printer = "LPT/USB";
+    request.images = {wide, tall};
+    Printed both = Print(request);
+    ASSERT_TRUE(both.summary.completed) << both.summary.failure;
+    EXPECT_EQ(PhotoLines(both), (std::vector<std::string>{"wide.png: filled M landscape",
+                                                          "tall.png: filled M landscape, turned a quarter"}));
+    ASSERT_EQ(both.sheets.size(), 2u);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        request.images = {page == 0 ? wide : tall};
+        Printed alone = Print(request);
+        ASSERT_TRUE(alone.summary.completed) << alone.summary.failure;
+        ASSERT_EQ(alone.sheets.size(), 1u);
+        EXPECT_NE(PhotoLines(alone).front().find(page == 0 ? "landscape" : "portrait"), std::string::npos);
+        EXPECT_TRUE(both.sheets[page].sheet == alone.sheets[0].sheet);
+    }
+}
+
 struct PaperEmptyCase {
     const char* printer;
     const char* untilRetry;  // paper empty until the user answers Retry
@@ -330,4 +456,4 @@ TEST_F(PrintEndToEnd, ARecordFileTheDriverRefusesGivesItsMessage) {
 }
 
 }  // namespace
-}  // namespace lumetra
+}  // namespace luma::host

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "print_progress.h"
+#include "host/core/print_progress.h"
 
-namespace lumetra {
+namespace luma::host {
 namespace {
 
 std::string Shown(const std::vector<PrintEvent>& events, bool quiet = false) {
@@ -66,9 +66,16 @@ TEST(PrintProgress, WithoutATerminalEachStepIsOneLine) {
               "the job was sent to the printer\n");
 }
 
-TEST(PrintProgress, QuietShowsNothing) {
+TEST(PrintProgress, QuietShowsNothingButWarnings) {
     EXPECT_EQ(Shown({Band(1, 1), Said(PrintEvent::Message, "Paper empty.", "Cancel")}, true), "");
+    const std::vector<PrintEvent> photo = {
+        Said(PrintEvent::Warning, "a.jpg: the embedded colour profile is damaged; taken as sRGB"),
+        Said(PrintEvent::Photo, "a.jpg: filled M portrait")};
+    EXPECT_EQ(Shown(photo, true), "warning: a.jpg: the embedded colour profile is damaged; taken as sRGB\n");
+    EXPECT_EQ(Shown(photo),
+              "warning: a.jpg: the embedded colour profile is damaged; taken as sRGB\n"
+              "a.jpg: filled M portrait\n");
 }
 
 }  // namespace
-}  // namespace lumetra
+}  // namespace luma::host

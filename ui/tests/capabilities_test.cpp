@@ -4,7 +4,7 @@
 
 #include "ui_fixture.h"
 
-namespace lumaui::testing {
+namespace luma::ui::testing {
 namespace {
 
 constexpr std::uint8_t kGuard = 0xCD;
@@ -156,4 +156,4 @@ TEST_F(CapabilitiesTest, APrinterWithoutAModelGivesGdiError) {
 }
 
 }  // namespace
-}  // namespace lumaui::testing
+}  // namespace luma::ui::testing

@@ -5,14 +5,14 @@
 #include <array>
 #include <cstring>
 
-#include "capability_answers.h"
-#include "module_handle.h"
+#include "ui/capability_answers.h"
+#include "ui/framework/module_handle.h"
 #include "platform/module.h"
 #include "platform/printer_ui.h"
 #include "platform/resource.h"
 #include "resource_table_builder.h"
 
-namespace lumaui {
+namespace luma::ui {
 namespace {
 
 class CapabilityAnswersTest : public ::testing::Test {
@@ -32,7 +32,7 @@ protected:
                      .Build();
         module_ = LumaOpenResourceBlob(table_.data(), u"model-under-test");
         ASSERT_NE(module_, nullptr);
-        NoteResourceModule(module_);
+        framework::NoteResourceModule(module_);
         std::memset(&formed_, 0, sizeof formed_);
         formed_.dmFields = 0x1234;
         formed_.dmDefaultSource = 7;
@@ -92,4 +92,4 @@ TEST_F(CapabilityAnswersTest, AModelWithoutTablesAnswersNoPaperQuestion) {
 }
 
 }  // namespace
-}  // namespace lumaui
+}  // namespace luma::ui

@@ -3,7 +3,7 @@
 
 #include "platform/error.h"
 
-namespace lumaui::testing {
+namespace luma::ui::testing {
 namespace {
 
 class ConvertTest : public LumauiTest {
@@ -135,4 +135,4 @@ TEST_F(ConvertTest, AnUnknownPrinterWritesNothing) {
 }
 
 }  // namespace
-}  // namespace lumaui::testing
+}  // namespace luma::ui::testing

@@ -5,7 +5,7 @@
 #include "platform/error.h"
 #include "platform/language.h"
 
-namespace lumaui::testing {
+namespace luma::ui::testing {
 namespace {
 
 class PrintCheckTest : public LumauiTest {
@@ -153,4 +153,4 @@ TEST_F(PrintCheckTest, AMissingQueryIsAnInvalidParameter) {
 }
 
 }  // namespace
-}  // namespace lumaui::testing
+}  // namespace luma::ui::testing

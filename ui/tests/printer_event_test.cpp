@@ -3,7 +3,7 @@
 
 #include "platform/error.h"
 
-namespace lumaui::testing {
+namespace luma::ui::testing {
 namespace {
 
 using PrinterEventTest = LumauiTest;
@@ -26,4 +26,4 @@ TEST_F(PrinterEventTest, OtherEventsFailAndLeaveTheLastError) {
 }
 
 }  // namespace
-}  // namespace lumaui::testing
+}  // namespace luma::ui::testing

@@ -4,7 +4,7 @@
 
 #include "platform/error.h"
 
-namespace lumaui::testing {
+namespace luma::ui::testing {
 namespace {
 
 class PropertySheetsTest : public LumauiTest {
@@ -88,4 +88,4 @@ TEST_F(PropertySheetsTest, SheetsAreNotOfferedYet) {
 }
 
 }  // namespace
-}  // namespace lumaui::testing
+}  // namespace luma::ui::testing

@@ -9,7 +9,7 @@
 
 #include "platform/resource_blob.h"
 
-namespace lumaui::testing {
+namespace luma::ui::testing {
 
 class ResourceTableBuilder {
 public:
@@ -78,4 +78,4 @@ private:
     std::vector<Text> strings_;
 };
 
-}  // namespace lumaui::testing
+}  // namespace luma::ui::testing

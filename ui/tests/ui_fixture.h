@@ -14,7 +14,7 @@
 #include "platform/spooler.h"
 #include "settings/driver_devmode.h"
 
-namespace lumaui::testing {
+namespace luma::ui::testing {
 
 inline constexpr char16_t kScsiPrinter[] = u"Photo SCSI";
 inline constexpr char16_t kLptPrinter[] = u"Photo USB";
@@ -88,4 +88,4 @@ inline Record FilledRecord(std::uint8_t value) {
     return record;
 }
 
-}  // namespace lumaui::testing
+}  // namespace luma::ui::testing

@@ -1,0 +1,23 @@
+// What every verb of the host shares: where its state lives and how it talks.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace luma::host {
+
+struct HostContext {
+    std::filesystem::path stateDir;  // --state, else the user's data folder
+    std::string language;            // --lang en|ja, else the locale
+    bool quiet = false;              // --quiet: no progress lines
+
+    // Folder of the running program: the plug-ins sit beside it.
+    std::filesystem::path ProgramDir() const;
+    // Applies --state and --lang to the platform (called before any verb runs).
+    void Apply() const;
+};
+
+// Default state folder: $XDG_DATA_HOME/lumetra, else ~/.local/share/lumetra.
+std::filesystem::path DefaultStateDir();
+
+}  // namespace luma::host

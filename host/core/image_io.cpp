@@ -1,0 +1,214 @@
+#include "host/core/image_io.h"
+
+#include "host/core/image_metadata.h"
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <cctype>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace luma::host {
+namespace {
+
+std::size_t StrideOf(long width) { return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4; }
+
+void CheckSize(long width, long height, const std::string& name) {
+    if (width <= 0 || height <= 0) throw ImageError(name + ": the image has no pixels");
+    if (static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) > kMaxImagePixels)
+        throw ImageError(name + ": " + std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels is larger than lumetra reads");
+}
+
+// libjpeg reports errors through a callback that must not return.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf escape;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void JpegFail(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->escape, 1);
+}
+
+Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, ImageMetadata* metadata) {
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = JpegFail;
+    // Everything that needs releasing lives outside the jump's reach.
+    Image* image = new Image;
+    JSAMPROW row = nullptr;
+    if (setjmp(errors.escape)) {
+        jpeg_destroy_decompress(&info);
+        delete image;
+        throw ImageError(name + ": not a readable JPEG file (" + errors.message + ")");
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (metadata) KeepJpegMetadataMarkers(info);
+    jpeg_read_header(&info, TRUE);
+    if (metadata) CollectJpegMetadata(info, *metadata);
+    if (info.num_components != 1 && info.num_components != 3) {
+        jpeg_destroy_decompress(&info);
+        delete image;
+        throw ImageError(name + ": JPEG files with " + std::to_string(info.num_components) +
+                         " colour components (CMYK) are not read");
+    }
+    info.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&info);
+    const long width = static_cast<long>(info.output_width), height = static_cast<long>(info.output_height);
+    if (width <= 0 || height <= 0 ||
+        static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) > kMaxImagePixels) {
+        jpeg_destroy_decompress(&info);
+        delete image;
+        CheckSize(width, height, name);
+    }
+    image->width = width;
+    image->height = height;
+    image->stride = StrideOf(width);
+    image->bgr.resize(image->stride * static_cast<std::size_t>(height));
+    while (info.output_scanline < info.output_height) {
+        row = image->bgr.data() + info.output_scanline * image->stride;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    Image result = std::move(*image);
+    delete image;
+    return result;
+}
+
+Image DecodePng(std::span<const std::uint8_t> bytes, const std::string& name, ImageMetadata* metadata) {
+    if (metadata) CollectPngMetadata(bytes, *metadata);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
+        throw ImageError(name + ": not a readable PNG file (" + png.message + ")");
+    png.format = PNG_FORMAT_BGR;
+    const long width = static_cast<long>(png.width), height = static_cast<long>(png.height);
+    try {
+        CheckSize(width, height, name);
+    } catch (...) {
+        png_image_free(&png);
+        throw;
+    }
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.stride = StrideOf(width);
+    image.bgr.resize(image.stride * static_cast<std::size_t>(height));
+    // Transparent pixels are laid over white paper.
+    png_color white{255, 255, 255};
+    if (!png_image_finish_read(&png, &white, image.bgr.data(), static_cast<png_int_32>(image.stride), nullptr))
+        throw ImageError(name + ": not a readable PNG file (" + png.message + ")");
+    return image;
+}
+
+// Binary PPM: "P6", width, height, maximum value (at most 255), one blank,
+// then the red, green, blue bytes; '#' starts a comment in the header.
+Image DecodePpm(std::span<const std::uint8_t> bytes, const std::string& name) {
+    std::size_t at = 2;
+    auto number = [&](const char* what) {
+        for (;;) {
+            while (at < bytes.size() && std::isspace(bytes[at])) ++at;
+            if (at < bytes.size() && bytes[at] == '#')
+                while (at < bytes.size() && bytes[at] != '\n') ++at;
+            else break;
+        }
+        long value = 0;
+        std::size_t digits = 0;
+        while (at < bytes.size() && std::isdigit(bytes[at]) && digits < 9) value = value * 10 + (bytes[at++] - '0'), ++digits;
+        if (digits == 0) throw ImageError(name + ": damaged PPM header (no " + what + ")");
+        return value;
+    };
+    const long width = number("width"), height = number("height"), maxValue = number("maximum value");
+    if (maxValue <= 0 || maxValue > 255) throw ImageError(name + ": only PPM files with 8-bit samples are read");
+    CheckSize(width, height, name);
+    if (at >= bytes.size() || !std::isspace(bytes[at])) throw ImageError(name + ": damaged PPM header");
+    ++at;
+    const std::size_t need = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    if (bytes.size() - at < need) throw ImageError(name + ": the PPM file is cut short");
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.stride = StrideOf(width);
+    image.bgr.resize(image.stride * static_cast<std::size_t>(height));
+    const std::uint8_t* p = bytes.data() + at;
+    for (long y = 0; y < height; ++y) {
+        std::uint8_t* q = image.Pixel(0, y);
+        for (long x = 0; x < width; ++x, p += 3, q += 3) {
+            q[0] = static_cast<std::uint8_t>(p[2] * 255 / maxValue);
+            q[1] = static_cast<std::uint8_t>(p[1] * 255 / maxValue);
+            q[2] = static_cast<std::uint8_t>(p[0] * 255 / maxValue);
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+Image MakeImage(long width, long height) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.stride = StrideOf(width);
+    image.bgr.assign(image.stride * static_cast<std::size_t>(height), 0xFF);
+    return image;
+}
+
+Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name, ImageMetadata* metadata) {
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return DecodeJpeg(bytes, name, metadata);
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
+        return DecodePng(bytes, name, metadata);
+    if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] == '6') return DecodePpm(bytes, name);
+    throw ImageError(name + ": not a JPEG, PNG or PPM image");
+}
+
+Image ReadImage(const std::filesystem::path& path, ImageMetadata* metadata) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw ImageError(path.string() + ": cannot open the file");
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw ImageError(path.string() + ": cannot read the file");
+    PixelBuffer bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw ImageError(path.string() + ": cannot read the file");
+    return DecodeImage(std::span<const std::uint8_t>(bytes.data(), bytes.size()), path.string(), metadata);
+}
+
+void WritePng(const std::filesystem::path& path, long width, long height, const std::uint8_t* rgb) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(width);
+    png.height = static_cast<png_uint_32>(height);
+    png.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, rgb, static_cast<png_int_32>(width * 3), nullptr))
+        throw ImageError(path.string() + ": cannot write the PNG file (" + png.message + ")");
+}
+
+void WriteImage(const std::filesystem::path& path, const Image& image) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
+    for (long y = 0; y < image.height; ++y)
+        for (long x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.Pixel(x, y);
+            std::uint8_t* q = &rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
+            q[0] = p[2], q[1] = p[1], q[2] = p[0];
+        }
+    if (path.extension() == ".ppm") {
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << image.width << " " << image.height << "\n255\n";
+        out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+        if (!out) throw ImageError(path.string() + ": cannot write the file");
+        return;
+    }
+    WritePng(path, image.width, image.height, rgb.data());
+}
+
+}  // namespace luma::host

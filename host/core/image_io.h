@@ -1,0 +1,76 @@
+// Photos in and sheets out: JPEG (libjpeg-turbo), PNG (libpng) and binary
+// PPM are read into 24-bit blue-green-red rows as the engine's bitmaps hold
+// them; sheets and pages are written as PNG.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <utility>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace luma::host {
+struct ImageMetadata;
+
+// A buffer whose bytes are not cleared when it grows: a decoder writes every
+// one of them anyway, and clearing a photo's megabytes first costs as much as
+// copying them.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+    template <typename U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
+// Top-down rows of `stride` bytes (a multiple of 4), three bytes per pixel:
+// blue, green, red.
+struct Image {
+    long width = 0;
+    long height = 0;
+    std::size_t stride = 0;
+    PixelBuffer bgr;
+
+    const std::uint8_t* Pixel(long x, long y) const { return bgr.data() + y * stride + 3 * x; }
+    std::uint8_t* Pixel(long x, long y) { return bgr.data() + y * stride + 3 * x; }
+};
+
+// A white image of the given size.
+Image MakeImage(long width, long height);
+
+// The largest photo read, in pixels: its size comes from the file.
+inline constexpr std::size_t kMaxImagePixels = 200u * 1000 * 1000;
+
+struct ImageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// By content, not by name. Throws ImageError naming the file and what is wrong.
+// With `metadata`, the file's EXIF block and colour profile are kept there.
+Image ReadImage(const std::filesystem::path& path, ImageMetadata* metadata = nullptr);
+Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
+                  ImageMetadata* metadata = nullptr);
+
+// `rgb` holds width × height pixels of red, green, blue, top row first.
+void WritePng(const std::filesystem::path& path, long width, long height, const std::uint8_t* rgb);
+// The image as PNG or PPM (by the extension: .ppm, else PNG).
+void WriteImage(const std::filesystem::path& path, const Image& image);
+
+}  // namespace luma::host

@@ -1,0 +1,26 @@
+// A file's bytes mapped read-only into memory, so that a job of any size is
+// handed on without a copy of it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace luma::host {
+
+class MappedFile {
+public:
+    // Throws CommandError when the file cannot be read.
+    explicit MappedFile(const std::filesystem::path& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    std::span<const std::uint8_t> Bytes() const { return {data_, size_}; }
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace luma::host

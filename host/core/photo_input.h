@@ -1,0 +1,39 @@
+// A photo as the host prints it: decoded, its colours converted to sRGB
+// from its embedded profile, turned upright by its EXIF orientation. What
+// was applied is kept so that the job can say so.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "host/core/image_io.h"
+#include "host/core/page_placement.h"
+
+namespace luma::host {
+
+struct PhotoChoices {
+    bool colourManagement = true;  // false: the pixels are taken as they are stored
+};
+
+struct Photo {
+    Image image;
+    int exifOrientation = 1;  // as the file said; already applied
+    std::string profile;      // the description of the profile converted from; empty: none
+    std::string warning;      // one line, empty when there is nothing to warn of
+};
+
+// Throws ImageError as ReadImage does.
+Photo ReadPhoto(const std::filesystem::path& path, const PhotoChoices& choices);
+
+// What was done to the photo, for the job's progress, e.g.
+// "photo.jpg: EXIF orientation 6, Adobe RGB (1998) → sRGB, filled M portrait".
+// `turned`: the page's orientation differs from the photo's, so it was
+// printed turned by a quarter.
+std::string PhotoLine(const std::string& name, const Photo& photo, Scaling scaling,
+                      const std::string& paper, bool landscape, bool turned);
+
+// A photo turned a quarter to lie on a page of the other orientation: a wide
+// photo on an upright page has its top along the page's left edge.
+Image TurnedForPage(const Image& image, bool pageLandscape);
+
+}  // namespace luma::host

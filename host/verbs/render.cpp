@@ -1,0 +1,223 @@
+// lumetra render: the host as graphics engine and application. Every photo
+// becomes one page of a job on a printer of the chosen model that exists
+// only for this command; the file holds exactly the bytes the plug-in wrote.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "host/verbs/verbs.h"
+#include "host/core/devmode_defaults.h"
+#include "host/core/engine_driver.h"
+#include "host/core/image_io.h"
+#include "host/core/photo_input.h"
+#include "platform/devmode.h"
+#include "platform/services/spooler_service.h"
+#include "platform/services/text.h"
+#include "platform/spooler.h"
+
+namespace luma::host {
+namespace {
+
+struct RenderOptions {
+    std::vector<std::filesystem::path> images;
+    std::string model = "usb";
+    std::string paper;
+    bool landscape = false;
+    bool portrait = false;
+    std::string scaling = "fill";
+    bool noColourManagement = false;
+    int copies = 0;
+    std::filesystem::path devmode;
+    std::filesystem::path out;
+};
+
+SHORT PaperCode(const std::string& paper) {
+    static const std::pair<const char*, SHORT> papers[] = {
+        {"M", 292}, {"L", 293}, {"W", 294}, {"X", 295}, {"Postcard", 296}};
+    for (const auto& [name, code] : papers)
+        if (paper == name) return code;
+    throw CommandError("unknown paper \"" + paper + "\" (M, L, W, X or Postcard)");
+}
+
+// The job's settings record as an application hands it over: a record file
+// or the printer's defaults, with the paper, orientation and copies written
+// into it. The buffer is as long as the record says it is.
+std::vector<std::uint8_t> FormJobRecord(const RenderOptions& options, int model, const std::u16string& printer) {
+    std::vector<std::uint8_t> bytes;
+    if (!options.devmode.empty()) {
+        std::ifstream in(options.devmode, std::ios::binary);
+        if (!in) throw CommandError(options.devmode.string() + ": cannot open the settings record");
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        if (bytes.size() < sizeof(DEVMODEW))
+            throw CommandError(options.devmode.string() + ": " + std::to_string(bytes.size()) +
+                               " bytes is too short for a settings record");
+    } else {
+        const luma::settings::DriverDevMode defaults = BuildDefaultRecord(model, printer);
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&defaults);
+        bytes.assign(p, p + sizeof defaults);
+    }
+    DEVMODEW header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    bytes.resize(std::max<std::size_t>({bytes.size(), luma::settings::kRecordSize,
+                                        std::size_t{header.dmSize} + header.dmDriverExtra}),
+                 0);
+    if (!options.paper.empty()) {
+        header.dmPaperSize = PaperCode(options.paper);
+        header.dmFields |= DM_PAPERSIZE;
+    }
+    if (options.landscape || options.portrait) {
+        header.dmOrientation = options.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        header.dmFields |= DM_ORIENTATION;
+    }
+    if (options.copies) {
+        header.dmCopies = static_cast<SHORT>(options.copies);
+        header.dmFields |= DM_COPIES;
+    }
+    std::memcpy(bytes.data(), &header, sizeof header);
+    return bytes;
+}
+
+const char* PaperName(SHORT code) {
+    static const char* const names[] = {"M", "L", "W", "X", "Postcard"};
+    return code >= 292 && code <= 296 ? names[code - 292] : "the record's paper";
+}
+
+Photo ReadPhotoOrFail(const std::filesystem::path& path, const PhotoChoices& choices) {
+    try {
+        return ReadPhoto(path, choices);
+    } catch (const ImageError& e) {
+        throw CommandError(e.what());
+    }
+}
+
+int Render(const HostContext& context, const RenderOptions& given) {
+    const int model = given.model == "scsi" ? 1 : 2;
+    const std::u16string printerName = u"lumetra render";
+    const PhotoChoices choices{!given.noColourManagement};
+    const Scaling scaling = *ScalingNamed(given.scaling);
+    // Unless the page's orientation was asked for, the job takes its first photo's.
+    RenderOptions options = given;
+    const bool autoOrientation = !options.landscape && !options.portrait && options.devmode.empty();
+    std::optional<Photo> first;
+    if (autoOrientation) {
+        first = ReadPhotoOrFail(options.images.front(), choices);
+        options.landscape = WantsLandscape(first->image.width, first->image.height);
+        options.portrait = !options.landscape;
+    }
+    const std::vector<std::uint8_t> record = FormJobRecord(options, model, printerName);
+    DEVMODEW header;
+    std::memcpy(&header, record.data(), sizeof header);
+    const bool pageLandscape = header.dmOrientation == DMORIENT_LANDSCAPE;
+
+    // The printer exists only in this process: the state folder's printers
+    // neither take part nor change.
+    auto& spooler = luma::spooler::Spooler::Instance();
+    spooler.Reset();
+    luma::spooler::PrinterRecord printer{printerName, ModelDriverName(model), model == 1 ? u"SCSI" : u"USB001",
+                                         u"", {}};
+    spooler.AddPrinter(printer);
+    HANDLE handle = nullptr;
+    if (!OpenPrinterW(printer.name.data(), &handle, nullptr)) throw CommandError("cannot open the render printer");
+    std::shared_ptr<void> closer(handle, [](HANDLE h) { ClosePrinter(h); });
+
+    std::filesystem::path partial = options.out;
+    partial += ".part";
+    // The plug-in writes a line at a time; a large buffer saves a system call per line.
+    auto buffer = std::make_shared<std::vector<char>>(std::size_t{1} << 20);
+    auto file = std::make_shared<std::ofstream>();
+    file->rdbuf()->pubsetbuf(buffer->data(), static_cast<std::streamsize>(buffer->size()));
+    file->open(partial, std::ios::binary | std::ios::trunc);
+    if (!*file) throw CommandError(options.out.string() + ": cannot write the job stream");
+    auto bytes = std::make_shared<std::uint64_t>(0);
+    spooler.SetNextJobSink([file, buffer, bytes](const std::uint8_t* data, std::size_t size) -> std::size_t {
+        file->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!*file) return 0;
+        *bytes += size;
+        return size;
+    });
+    auto fail = [&](const std::string& why) {
+        file->close();
+        std::error_code ec;
+        std::filesystem::remove(partial, ec);
+        throw CommandError(why);
+    };
+
+    try {
+        RenderPlugin plugin;
+        DeviceContext dc(plugin, handle, reinterpret_cast<const DEVMODEW*>(record.data()));
+        dc.scaling = scaling;
+        std::u16string doc = luma::ToUtf16(options.images.front().filename().string());
+        DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+        const DWORD job = StartDocPrinterW(handle, 1, reinterpret_cast<LPBYTE>(&info));
+        if (!job) fail("the spooler refused the job");
+        if (!dc.StartDoc(doc, job)) fail("the plug-in refused the document");
+        int page = 0;
+        for (const auto& path : options.images) {
+            Photo photo = page == 0 && first ? std::move(*first) : ReadPhoto(path, choices);
+            ++page;
+            if (!photo.warning.empty()) std::fprintf(stderr, "warning: %s\n", photo.warning.c_str());
+            const Image& upright = photo.image;
+            const bool turned = autoOrientation && TurnsOnto(upright.width, upright.height, pageLandscape);
+            if (!context.quiet)
+                std::fprintf(stderr, "page %d/%zu: %s (%ld x %ld) on a %ld x %ld dot page: %s\n", page,
+                             options.images.size(), path.string().c_str(), upright.width, upright.height,
+                             static_cast<long>(dc.PageWidth()), static_cast<long>(dc.PageHeight()),
+                             PhotoLine(path.filename().string(), photo, scaling, PaperName(header.dmPaperSize),
+                                       pageLandscape, turned)
+                                 .c_str());
+            const Image image = turned ? TurnedForPage(upright, pageLandscape) : Image{};
+            if (!dc.PrintPage(turned ? &image : &upright)) {
+                dc.EndDoc(true);
+                fail("writing page " + std::to_string(page) + " failed");
+            }
+        }
+        if (!dc.EndDoc()) fail("the plug-in could not end the document");
+        EndDocPrinter(handle);
+    } catch (const ImageError& e) {
+        fail(e.what());
+    } catch (const EngineError& e) {
+        fail(e.what());
+    }
+    file->close();
+    if (!*file) fail(options.out.string() + ": cannot write the job stream");
+    std::error_code ec;
+    // Renaming over an existing file makes some file systems (ext4) write the
+    // new file's data out at once; removing the old one first keeps the
+    // write in the page cache.
+    std::filesystem::remove(options.out, ec);
+    std::filesystem::rename(partial, options.out, ec);
+    if (ec) fail(options.out.string() + ": " + ec.message());
+    if (!context.quiet) std::fprintf(stderr, "%s: %llu bytes\n", options.out.string().c_str(),
+                                     static_cast<unsigned long long>(*bytes));
+    return 0;
+}
+
+}  // namespace
+
+void AddRenderCommand(CLI::App& app, HostContext& context, int& exitCode) {
+    auto options = std::make_shared<RenderOptions>();
+    CLI::App* cmd = app.add_subcommand("render", "render photos into a job stream file, one page each");
+    cmd->add_option("images", options->images, "JPEG, PNG or PPM files")->required()->check(CLI::ExistingFile);
+    cmd->add_option("--model", options->model, "the printer model: scsi or usb")
+        ->check(CLI::IsMember({"scsi", "usb"}));
+    cmd->add_option("--paper", options->paper, "M, L, W, X or Postcard (else the record's)")
+        ->check(CLI::IsMember({"M", "L", "W", "X", "Postcard"}));
+    auto* landscape = cmd->add_flag("--landscape", options->landscape,
+                                    "landscape pages (default: the job takes its first photo's orientation)");
+    cmd->add_flag("--portrait", options->portrait, "portrait pages")->excludes(landscape);
+    cmd->add_option("--scaling", options->scaling,
+                    "fill: the photo covers the page, cropped evenly (default); fit: the whole photo, white margins")
+        ->check(CLI::IsMember({"fit", "fill"}));
+    cmd->add_flag("--no-color-management", options->noColourManagement,
+                  "take the pixels as sRGB, whatever colour profile the photo carries");
+    cmd->add_option("--copies", options->copies, "copies of each page")->check(CLI::Range(1, 240));
+    cmd->add_option("--devmode", options->devmode, "settings record file to start from")
+        ->check(CLI::ExistingFile);
+    cmd->add_option("-o,--out", options->out, "the job stream file to write")->required();
+    cmd->callback([&context, options, &exitCode] { exitCode = Render(context, *options); });
+}
+
+}  // namespace luma::host

@@ -1,0 +1,39 @@
+// The program's verbs, one file each under host/verbs/. A verb adds its
+// command to the program; when it runs, the exit code it returns is the
+// program's (main keeps it in the slot it passed in).
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "host/core/command_error.h"
+#include "host/core/host_context.h"
+
+namespace luma::host {
+
+void AddDevmodeCommand(CLI::App& app, HostContext& context, int& exitCode);
+// The `devmode` command itself, created on first use, so that other files
+// can add their own subcommands to it (convert, check) in any order.
+CLI::App& DevmodeCommand(CLI::App& app);
+void AddSendCommand(CLI::App& app, HostContext& context, int& exitCode);
+void AddPortsCommand(CLI::App& app, HostContext& context, int& exitCode);
+// print, printers, caps, devmode convert|check
+void AddPrintCommand(CLI::App& app, HostContext& context, int& exitCode);
+void AddPrintersCommand(CLI::App& app, HostContext& context, int& exitCode);
+void AddCapsCommand(CLI::App& app, HostContext& context, int& exitCode);
+void AddDevmodeConvertAndCheck(CLI::App& app, HostContext& context, int& exitCode);
+void AddRenderCommand(CLI::App& app, HostContext& context, int& exitCode);
+void AddDecodeCommand(CLI::App& app, HostContext& context, int& exitCode);
+
+inline void AddAllCommands(CLI::App& app, HostContext& context, int& exitCode) {
+    AddDevmodeCommand(app, context, exitCode);
+    AddSendCommand(app, context, exitCode);
+    AddPortsCommand(app, context, exitCode);
+    AddPrintCommand(app, context, exitCode);
+    AddPrintersCommand(app, context, exitCode);
+    AddCapsCommand(app, context, exitCode);
+    AddDevmodeConvertAndCheck(app, context, exitCode);
+    AddRenderCommand(app, context, exitCode);
+    AddDecodeCommand(app, context, exitCode);
+}
+
+}  // namespace luma::host

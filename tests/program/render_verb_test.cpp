@@ -1,0 +1,189 @@
+// `lumetra render` and `lumetra decode` as a user runs them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/render_fixture.h"
+#include "host/core/image_io.h"
+
+namespace luma::render::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int exitCode;
+    std::string out;
+};
+
+Run Lumetra(const std::string& arguments) {
+    const std::string command = std::string("'") + LUMETRA_PROGRAM + "' -q --state '" +
+                                (fs::temp_directory_path() / "lumetra-cli-state").string() + "' " + arguments +
+                                " 2>&1";
+    Run run{0, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("lumetra-cli-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        photo = SyntheticImage(300, 221, 6);
+        luma::host::WriteImage(dir / "photo.ppm", photo);
+        luma::host::WriteImage(dir / "photo.png", photo);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+    luma::host::Image photo;
+};
+
+TEST_F(Cli, RenderWritesExactlyWhatThePluginWrote) {
+    struct Case {
+        const char* arguments;
+        int model;
+        SHORT paper, orientation, copies;
+    };
+    for (const Case& c : {Case{"--paper W --portrait --scaling fit", kBlockModel, 294, 1, 1},
+                                  Case{"--model scsi --paper L --landscape --copies 3 --scaling fit",
+                                                                          kScsiModel, 293, 2, 3}}) {
+        SCOPED_TRACE(c.arguments);
+        const auto run = Lumetra("render '" + (dir / "photo.ppm").string() + "' " + c.arguments + " -o '" +
+                                 (dir / "job").string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        TestPrinter printer(c.model);
+        DriverDevMode record = JobRecord(printer.Handle(), c.paper, c.orientation);
+        record.dmPublic.dmCopies = c.copies;
+        EXPECT_TRUE(ReadAll(dir / "job") == RenderPage(c.model, record, &photo));
+        EXPECT_FALSE(fs::exists(dir / "job.part"));
+    }
+}
+
+TEST_F(Cli, DevmodeRecordIsTheJobsRecord) {
+    TestPrinter printer(kBlockModel);
+    DriverDevMode record = JobRecord(printer.Handle(), 295, 2);
+    record.dmPrivate.colorAdjust[0] = 1;
+    record.dmPrivate.colorAdjust[16] = 60;  // brightness of red
+    record.dmPrivate.sharpness = 3;
+    record.dmPrivate.sharpnessCoefficient = 20;
+    std::ofstream(dir / "record.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&record), sizeof record);
+    const auto run = Lumetra("render '" + (dir / "photo.png").string() + "' --scaling fit --devmode '" +
+                             (dir / "record.bin").string() + "' -o '" + (dir / "job").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(ReadAll(dir / "job") == RenderPage(kBlockModel, record, &photo));
+}
+
+TEST_F(Cli, DecodeListsChecksAndLaysOutTheSheets) {
+    ASSERT_EQ(Lumetra("render '" + (dir / "photo.ppm").string() + "' '" + (dir / "photo.png").string() +
+                      "' --model scsi --portrait -o '" + (dir / "two.job").string() + "'")
+                  .exitCode,
+              0);
+    auto run = Lumetra("decode '" + (dir / "two.job").string() + "' --json --out '" + (dir / "sheets").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto doc = nlohmann::json::parse(run.out);
+    EXPECT_EQ(doc["commandSet"], "scsi");
+    ASSERT_EQ(doc["pages"].size(), 2u);
+    EXPECT_EQ(doc["pages"][0]["setup"]["pageWidth"], 1112);
+    EXPECT_EQ(doc["pages"][0]["sheet"]["width"], 1592);
+    EXPECT_TRUE(fs::exists(dir / "sheets" / "two-page-1.png"));
+    EXPECT_TRUE(fs::exists(dir / "sheets" / "two-page-2.png"));
+    const auto sheet = luma::host::ReadImage(dir / "sheets" / "two-page-2.png");
+    EXPECT_EQ(sheet.width, 1592);
+    EXPECT_EQ(sheet.height, 1112);
+
+    run = Lumetra("decode '" + (dir / "two.job").string() + "'");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("SCSI command set, 2 pages"), std::string::npos) << run.out;
+
+    auto bytes = ReadAll(dir / "two.job");
+    bytes.resize(5000);
+    std::ofstream(dir / "cut.job", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 5000);
+    run = Lumetra("decode '" + (dir / "cut.job").string() + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.out.find("malformed job stream at byte"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("truncated"), std::string::npos) << run.out;
+}
+
+TEST_F(Cli, ALandscapePhotoOnPaperMFillsALandscapePageUnlessAskedOtherwise) {
+    // A 3:2 photo of one dark colour: white on the sheet is what it left uncovered.
+    luma::host::Image wide = luma::host::MakeImage(300, 200);
+    for (long y = 0; y < 200; ++y)
+        for (long x = 0; x < 300; ++x) {
+            std::uint8_t* p = wide.Pixel(x, y);
+            p[0] = 160, p[1] = 90, p[2] = 60;
+        }
+    luma::host::WriteImage(dir / "wide.png", wide);
+    const RECTL portraitFit = luma::host::FitAndCentre(300, 200, 1112, 1592);
+    const RECTL landscapeFit = luma::host::FitAndCentre(300, 200, 1592, 1112);
+    const struct {
+        const char* arguments;
+        long pageWidth;
+        long whiteDots;
+        const char* said;
+    } cases[] = {
+        {"", 1592, 0, "filled M landscape"},
+        {"--scaling fit --portrait", 1112,
+         1112L * 1592 - (portraitFit.right - portraitFit.left) * (portraitFit.bottom - portraitFit.top),
+         "fitted M portrait"},
+        {"--scaling fit", 1592,
+         1592L * 1112 - (landscapeFit.right - landscapeFit.left) * (landscapeFit.bottom - landscapeFit.top),
+         "fitted M landscape"},
+        {"--portrait", 1112, 0, "filled M portrait"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        fs::remove_all(dir / "sheets");
+        // Not quiet: the page's line says what was done.
+        const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --state '" +
+                                    (fs::temp_directory_path() / "lumetra-cli-state").string() + "' render '" +
+                                    (dir / "wide.png").string() + "' --model scsi --paper M " + c.arguments + " -o '" +
+                                    (dir / "wide.job").string() + "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string said;
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, n);
+        ASSERT_EQ(pclose(pipe), 0) << said;
+        EXPECT_NE(said.find(std::string("wide.png: ") + c.said), std::string::npos) << said;
+        const auto run = Lumetra("decode '" + (dir / "wide.job").string() + "' --json --out '" +
+                                 (dir / "sheets").string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(nlohmann::json::parse(run.out)["pages"][0]["setup"]["pageWidth"], c.pageWidth);
+        const auto sheet = luma::host::ReadImage(dir / "sheets" / "wide-page-1.png");
+        ASSERT_EQ(sheet.width * sheet.height, 1592L * 1112);
+        long white = 0;
+        for (long y = 0; y < sheet.height; ++y)
+            for (long x = 0; x < sheet.width; ++x) {
+                const std::uint8_t* p = sheet.Pixel(x, y);
+                white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+            }
+        EXPECT_EQ(white, c.whiteDots);
+    }
+}
+
+TEST_F(Cli, AnImageThatIsNoImageIsReportedInOneLine) {
+    std::ofstream(dir / "notes.jpg") << "not a photo";
+    const auto run = Lumetra("render '" + (dir / "notes.jpg").string() + "' -o '" + (dir / "job").string() + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("not a JPEG, PNG or PPM image"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(dir / "job"));
+    EXPECT_FALSE(fs::exists(dir / "job.part"));
+}
+
+}  // namespace
+}  // namespace luma::render::testing
