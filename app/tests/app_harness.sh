@@ -2,15 +2,17 @@
 # port (18600-18699) in a temporary state folder, stopped on exit.
 # Needs APP (the lumetra-app program) and WORK (a fresh folder).
 set -u
-export TMPDIR="$WORK/tmp"   # the sub-commands' socket lives here, apart from any other server
+export TMPDIR="$WORK/tmp"   # for a user the sub-commands' socket lives here, apart from any other server
 mkdir -p "$TMPDIR"
 APP_PID=""
 
+# By its process: as root the sub-commands' socket is /run/lumetra-app.sock,
+# shared by every server, so `lumetra-app shutdown` could reach another one.
 stop_app() {
     [ -n "$APP_PID" ] || return 0
-    "$APP" shutdown >/dev/null 2>&1
+    kill -TERM "$APP_PID" 2>/dev/null
     for _ in $(seq 1 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-    kill "$APP_PID" 2>/dev/null
+    kill -KILL "$APP_PID" 2>/dev/null
     wait "$APP_PID" 2>/dev/null
     APP_PID=""
 }
@@ -20,11 +22,16 @@ trap stop_app EXIT
 start_app() {
     local state="$1"; shift
     for PORT in $(seq 18600 18699); do
+        # A port taken on either loopback address would split the listeners.
+        if ss -Hltn "sport = :$PORT" 2>/dev/null | grep -q .; then continue; fi
         "$APP" server -o state="$state" -o server-port="$PORT" "$@" >"$WORK/server-$PORT.out" 2>&1 &
         APP_PID=$!
         for _ in $(seq 1 100); do
             kill -0 "$APP_PID" 2>/dev/null || break
-            if ipptool -q "ipp://localhost:$PORT/ipp/print/lumetra-scsi" get-printer-attributes.test 2>/dev/null; then
+            # Ours only: another test's server may hold a port we also tried.
+            if grep -qF "Listening for connections on 'localhost:$PORT'" "$state/app/lumetra-app.log" 2>/dev/null &&
+               kill -0 "$APP_PID" 2>/dev/null &&
+               ipptool -q "ipp://localhost:$PORT/ipp/print/lumetra-scsi" get-printer-attributes.test 2>/dev/null; then
                 URI_SCSI="ipp://localhost:$PORT/ipp/print/lumetra-scsi"
                 URI_USB="ipp://localhost:$PORT/ipp/print/lumetra-usb"
                 return 0
@@ -66,3 +73,4 @@ printer_value() { ipptool -tv "$1" "$HERE/printer-state.test" 2>/dev/null | sed 
 job_is() { [ "$(job_value "$1" "$2" job-state)" = "$3" ]; }
 reasons_have() { printer_value "$1" printer-state-reasons | tr ',' '\n' | grep -qx "$2"; }
 sheets() { ls "$1"/*.png 2>/dev/null | wc -l; }
+sheets_are() { [ "$(sheets "$1")" -eq "$2" ]; }

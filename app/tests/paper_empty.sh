@@ -22,7 +22,7 @@ job_is "$URI_SCSI" "$JOB" processing || fail "the waiting job is not processing"
 echo "paper empty: media-empty, \"Paper empty.\", job waiting"
 wait_for 600 job_is "$URI_SCSI" "$JOB" completed || fail "the job did not complete after the refill"
 reasons_have "$URI_SCSI" none || fail "media-empty stayed after the refill"
-[ "$(sheets "$WORK/refill/printouts")" -eq 1 ] || fail "not exactly one sheet"
+wait_for 100 sheets_are "$WORK/refill/printouts" 1 || fail "not exactly one sheet"
 cmp -s "$(ls "$WORK/refill/printouts"/*.png)" "$WANT" || fail "the sheet after the refill is not the whole sheet"
 echo "refilled: job completed, the whole sheet printed"
 stop_app

@@ -14,7 +14,8 @@ check() {  # name uri ipp-options -- lumetra-options
     local job; job=$(submit "$uri" "$PHOTO" "${ipp[@]}")
     [ -n "$job" ] || fail "$name: the printer took no job"
     wait_for 600 job_is "$uri" "$job" completed || fail "$name: job $job did not complete ($(job_value "$uri" "$job" job-state-message))"
-    [ "$(sheets "$WORK/app/printouts")" -eq $((before + 1)) ] || fail "$name: not one new sheet"
+    # The printer lays the sheet down as it finishes printing.
+    wait_for 100 sheets_are "$WORK/app/printouts" $((before + 1)) || fail "$name: not one new sheet"
     local got; got=$(ls -t "$WORK/app/printouts"/*.png | head -1)
     "$LUMETRA" --state "$WORK/cli-$name" --quiet print "$PHOTO" "${cli[@]}" >/dev/null 2>&1 || fail "$name: lumetra print failed"
     local want; want=$(ls "$WORK/cli-$name/printouts"/*.png | head -1)

@@ -1,10 +1,13 @@
-// lumetra ports: the ports the SCSI port monitor lists (EnumPorts level 2).
+// lumetra ports: the ports the SCSI port monitor lists (EnumPorts level 2),
+// real SCSI printers on SCSI generic among them, and the machine's USB and
+// parallel printer devices with the port names they get.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/verbs/verbs.h"
 #include "platform/error.h"
+#include "platform/linux_devices.h"
 #include "platform/module.h"
 #include "platform/monitor.h"
 #include "platform/services/text.h"
@@ -15,6 +18,9 @@ namespace {
 
 int RunPorts(HostContext& context) {
     EnsurePrinterSetup(context);
+    // Real printers join the simulated ones before lumaport looks at the buses.
+    const auto real = luma::devices::FindLinuxDevices();
+    luma::devices::AttachLinuxDevices(real);
     HMODULE module = LoadLibraryW(u"lumaport.so");
     if (!module) throw CommandError("cannot load lumaport.so beside the program; build the project first");
     auto initialize = reinterpret_cast<InitializePrintMonitorProc>(GetProcAddress(module, "InitializePrintMonitor"));
@@ -40,6 +46,12 @@ int RunPorts(HostContext& context) {
                     (ports[i].fPortType & PORT_TYPE_WRITE) ? "write" : "-");
     }
     if (returned == 0) std::printf("(no ports: no printer was found on the SCSI buses)\n");
+    for (const auto& device : real) {
+        if (device.kind == luma::devices::LinuxDevice::Scsi) continue;
+        std::printf("%-24s %-36s %s\n", luma::ToUtf8(device.name).c_str(),
+                    device.kind == luma::devices::LinuxDevice::Usb ? "usblp" : "ppdev",
+                    (device.path + ": " + device.description).c_str());
+    }
     return 0;
 }
 
