@@ -37,8 +37,17 @@ constexpr MessageMeaning kMeanings[] = {
 };
 
 std::u16string ModuleString(const char16_t* file, UINT id) {
-    // The monitors stay loaded for the process, as the spooler keeps them.
-    HMODULE module = LoadLibraryW(file);
+    // The monitors stay loaded for the process, as the spooler keeps them:
+    // each is loaded here once.
+    static std::mutex mutex;
+    static std::map<std::u16string, HMODULE> modules;
+    HMODULE module;
+    {
+        std::lock_guard lock(mutex);
+        auto [it, added] = modules.emplace(file, nullptr);
+        if (added) it->second = LoadLibraryW(file);
+        module = it->second;
+    }
     if (!module) return {};
     WCHAR text[512];
     int n = LoadStringW(module, id, text, 512);
