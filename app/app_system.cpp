@@ -31,6 +31,10 @@ const luma::host::AttachedPrinters*& Attached() {
 
 void CountPrinter(pappl_printer_t*, void* count) { ++*static_cast<int*>(count); }
 
+// A printer takes new jobs while one prints; they wait their turn.
+constexpr int kQueuedJobs = 32;
+void QueueJobs(pappl_printer_t* printer, void*) { papplPrinterSetMaxActiveJobs(printer, kQueuedJobs); }
+
 // The web pages' names for the vendor options and their values.
 constexpr char kEnglishStrings[] =
     "\"lumetra-density\" = \"Density\";\n"
@@ -109,17 +113,17 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     }
     int count = 0;
     pappl_pr_driver_t* drivers = Drivers(&count);
-    papplSystemSetPrinterDrivers(system, count, drivers, &AutoAddCallback, nullptr, &DriverCallback, nullptr);
+    papplSystemSetPrinterDrivers(system, count, drivers, &AutoAddCallback, &QueueJobs, &DriverCallback, nullptr);
     papplSystemAddMIMEFilter(system, "image/jpeg", kJobStreamFormat, &FilterPhoto, nullptr);
     papplSystemAddMIMEFilter(system, "image/png", kJobStreamFormat, &FilterPhoto, nullptr);
     papplSystemAddStringsData(system, "/lumetra-app/en.strings", "en", kEnglishStrings);
-    papplSystemSetFooterHTML(system, "VELDRAN LUMETRA-DX &middot; lumetra-app");
     papplSystemSetSaveCallback(system, &SaveState, stateFile.data());
 
     papplSystemLoadState(system, stateFile.c_str());
     int printers = 0;
     papplSystemIteratePrinters(system, &CountPrinter, &printers);
     if (printers == 0) AddReadyMadePrinters(system);
+    papplSystemIteratePrinters(system, &QueueJobs, nullptr);
     return system;
 }
 
