@@ -1,5 +1,5 @@
 #!/bin/bash
-# Paper empty in the middle of a job through IPP: the printer shows
+# Paper empty in the middle of a job through IPP, on both models: the printer shows
 # media-empty with the driver's message, the job waits (printer-stopped),
 # goes on by itself once the paper is back (the designed Retry), and the sheet
 # is the whole sheet. A job cancelled while it waits sends nothing more.
@@ -27,7 +27,20 @@ cmp -s "$(ls "$WORK/refill/printouts"/*.png)" "$WANT" || fail "the sheet after t
 echo "refilled: job completed, the whole sheet printed"
 stop_app
 
-# 2. Paper empty, and the job is cancelled while it waits.
+# 2. The same on the LPT/USB model, whose status replies report it.
+"$LUMETRA" --state "$WORK/cli-usb" --quiet print "$PHOTO" --printer usb >/dev/null 2>&1 || fail "lumetra print failed"
+start_app "$WORK/usb" -o scenario="$SCENARIOS/lpt-paper-empty-mid-job.json" -o retry-interval=1500 || exit 1
+JOB=$(submit "$URI_USB" "$PHOTO")
+wait_for 300 reasons_have "$URI_USB" media-empty || fail "LPT/USB: printer-state-reasons never showed media-empty"
+[ "$(job_value "$URI_USB" "$JOB" job-state-message)" = "Paper empty." ] || fail "LPT/USB: job-state-message is not \"Paper empty.\""
+wait_for 600 job_is "$URI_USB" "$JOB" completed || fail "LPT/USB: the job did not complete after the refill"
+wait_for 100 sheets_are "$WORK/usb/printouts" 1 || fail "LPT/USB: not exactly one sheet"
+cmp -s "$(ls "$WORK/usb/printouts"/*.png)" "$(ls "$WORK/cli-usb/printouts"/*.png)" || fail "LPT/USB: not the whole sheet"
+reasons_have "$URI_USB" none || fail "LPT/USB: media-empty stayed after the refill"
+echo "LPT/USB: paper empty shown, job completed after the refill, the whole sheet printed"
+stop_app
+
+# 3. Paper empty, and the job is cancelled while it waits.
 start_app "$WORK/cancel" -o scenario="$SCENARIOS/scsi-paper-empty-stays.json" -o retry-interval=300 \
     -o trace="$WORK/cancel/trace.jsonl" || exit 1
 JOB=$(submit "$URI_SCSI" "$PHOTO")
