@@ -16,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "delivery_fixture.h"
 #include "host/core/print_job.h"
 #include "host/core/printer_setup.h"
 #include "platform/linux_devices.h"
@@ -116,31 +117,8 @@ private:
     std::size_t commands_ = 0;
 };
 
-class SgDelivery : public ::testing::Test {
+class SgDelivery : public testing::DeliveryTest {
 protected:
-    void SetUp() override {
-        state_ = fs::temp_directory_path() / ("lumetra-sg-" + std::to_string(::getpid()));
-        fs::remove_all(state_);
-        fs::create_directories(state_);
-        luma::spooler::Spooler::Instance().Reset();
-        luma::registry::Registry::Instance().Reset();
-        luma::clock::Clock::Instance().UseVirtualClock();
-        participant_ = std::make_unique<luma::clock::ParticipantScope>();
-        context_.stateDir = state_;
-        context_.quiet = true;
-        context_.Apply();
-        luma::msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<luma::msgbox::ScriptedResponder>(IDCANCEL));
-    }
-    void TearDown() override {
-        luma::msgbox::MessageBoxes::Instance().SetResponder(nullptr);
-        luma::devices::DetachAllScsiDevices();
-        luma::devices::DetachAllParallelDevices();
-        participant_.reset();
-        luma::clock::Clock::Instance().UseRealClock();
-        luma::spooler::Spooler::Instance().Reset();
-        std::error_code ignored;
-        fs::remove_all(state_, ignored);
-    }
     PrintSummary Print(const fs::path& out) {
         PrintRequest request;
         request.images = {fs::path(LUMA_SOURCE_DIR) / "samples" / "photo.jpg"};
@@ -149,10 +127,6 @@ protected:
         request.out = out;
         return RunPrint(request, context_, {});
     }
-
-    fs::path state_;
-    HostContext context_;
-    std::unique_ptr<luma::clock::ParticipantScope> participant_;
 };
 
 TEST_F(SgDelivery, LumaportPrintsThroughScsiGenericWithinTheQueuesLimit) {
