@@ -35,24 +35,6 @@ void CountPrinter(pappl_printer_t*, void* count) { ++*static_cast<int*>(count); 
 constexpr int kQueuedJobs = 32;
 void QueueJobs(pappl_printer_t* printer, void*) { papplPrinterSetMaxActiveJobs(printer, kQueuedJobs); }
 
-// The web pages' names for the vendor options and their values.
-constexpr char kEnglishStrings[] =
-    "\"lumetra-density\" = \"Density\";\n"
-    "\"lumetra-density.high-contrast\" = \"High contrast\";\n"
-    "\"lumetra-density.photo\" = \"Photo\";\n"
-    "\"lumetra-sharpness\" = \"Sharpness\";\n"
-    "\"lumetra-sharpness.user\" = \"User definition\";\n"
-    "\"lumetra-sharpness-coefficient\" = \"Sharpness coefficient (user definition)\";\n"
-    "\"lumetra-sharpness-offset\" = \"Sharpness offset (user definition)\";\n"
-    "\"lumetra-printing-mode\" = \"Printing mode\";\n"
-    "\"lumetra-printing-mode.id\" = \"ID\";\n"
-    "\"lumetra-margin-cut\" = \"Margin cut\";\n"
-    "\"lumetra-multi-cut\" = \"Multi-cut\";\n"
-    "\"lumetra-multi-cut.none\" = \"No cut\";\n"
-    "\"lumetra-multi-cut.2-parts\" = \"2 parts\";\n"
-    "\"lumetra-multi-cut.3-parts\" = \"3 parts\";\n"
-    "\"lumetra-colour-adjustment\" = \"Colour adjustment\";\n";
-
 bool SaveState(pappl_system_t* system, void* file) {
     // PAPPL writes the file beside and renames it into place.
     return papplSystemSaveState(system, static_cast<const char*>(file));
@@ -116,7 +98,9 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     papplSystemSetPrinterDrivers(system, count, drivers, &AutoAddCallback, &QueueJobs, &DriverCallback, nullptr);
     papplSystemAddMIMEFilter(system, "image/jpeg", kJobStreamFormat, &FilterPhoto, nullptr);
     papplSystemAddMIMEFilter(system, "image/png", kJobStreamFormat, &FilterPhoto, nullptr);
-    papplSystemAddStringsData(system, "/lumetra-app/en.strings", "en", kEnglishStrings);
+    // The vendor options keep their attribute names on the web pages: PAPPL
+    // 1.3 lists printer-strings-languages-supported twice once a strings
+    // file is added, which makes every printer's attributes invalid.
     papplSystemSetSaveCallback(system, &SaveState, stateFile.data());
 
     papplSystemLoadState(system, stateFile.c_str());

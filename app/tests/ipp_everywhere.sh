@@ -19,16 +19,23 @@ ipptool -t -I -f "$PHOTO" "$URI_SCSI" ipp-everywhere.test >"$WORK/result.txt" 2>
 grep -E "\[(PASS|SKIP|FAIL)\]" "$WORK/result.txt" | sed 's/^ *//' | sort | uniq -c | sort -rn > "$WORK/tally.txt"
 echo "passed: $(grep -c '\[PASS\]' "$WORK/result.txt"), skipped by ipptool: $(grep -c '\[SKIP\]' "$WORK/result.txt"), failed: $(grep -c '\[FAIL\]' "$WORK/result.txt")"
 unexpected=0
-while IFS= read -r line; do
-    expectation="${line#*EXPECTED: }"
-    if ! grep -qxF "$expectation" <(grep -v '^#' "$SKIPS" | sed 's/ *;;.*$//'); then
-        echo "not a named skip: $expectation"; unexpected=1
-    else
-        echo "skipped ($(grep -F "$expectation" "$SKIPS" | head -1 | sed 's/^.*;; *//')): $expectation"
-    fi
-done < <(grep "EXPECTED:" "$WORK/result.txt" | sed 's/^ *//' | sort -u)
-if grep -q "status-code = server-error\|Unable to connect\|IPP request failed" "$WORK/result.txt"; then
-    echo "the server failed a request:"; grep -B3 "server-error\|IPP request failed" "$WORK/result.txt" | head -20; unexpected=1
-fi
+skip_names() { grep -v '^#' "$SKIPS" | sed 's/ *;;.*$//'; }
+# Each failed test: every expectation it missed must be a named skip, and a
+# test that failed for anything else (a status, a time-out) is a failure.
+while IFS=$'\t' read -r test expectations; do
+    if [ -z "$expectations" ]; then echo "failed without a named reason: $test"; unexpected=1; continue; fi
+    while IFS= read -r expectation; do
+        [ -n "$expectation" ] || continue
+        if skip_names | grep -qxF "$expectation"; then
+            echo "skipped ($(grep -F "$expectation ;;" "$SKIPS" | head -1 | sed 's/^.*;; *//')): $test: $expectation"
+        else
+            echo "not a named skip: $test: $expectation"; unexpected=1
+        fi
+    done < <(printf '%s' "$expectations" | tr '\034' '\n')
+done < <(awk '
+    /\[(PASS|SKIP|FAIL|[0-9]+)\]$/ { if (name != "") print name "\t" missed; name = ""; missed = "" }
+    /\[FAIL\]$/ { name = $0; sub(/^ +/, "", name); sub(/ +\[FAIL\]$/, "", name) }
+    name != "" && /^ +EXPECTED: / { e = $0; sub(/^ +EXPECTED: /, "", e); missed = missed e "\034" }
+    END { if (name != "") print name "\t" missed }' "$WORK/result.txt")
 [ "$unexpected" = 0 ] || { cat "$WORK/result.txt" | tail -60; exit 1; }
 rm -rf "$WORK"

@@ -11,7 +11,8 @@ page() { timeout 120 "$CHROMIUM" --headless --no-sandbox --disable-gpu --user-da
 page lumetra-scsi/ > "$WORK/printer.html"
 grep -q "VELDRAN LUMETRA-DX(SCSI)" "$WORK/printer.html" || fail "the printer page does not name the model"
 page lumetra-scsi/printing > "$WORK/defaults.html"
-for label in Density Sharpness "Printing mode" "Margin cut" "Multi-cut" "Colour adjustment"; do
+for label in lumetra-density lumetra-sharpness lumetra-sharpness-coefficient lumetra-printing-mode \
+             lumetra-margin-cut lumetra-multi-cut lumetra-colour-adjustment; do
     grep -q ">$label:<" "$WORK/defaults.html" || fail "Printing Defaults has no \"$label\""
 done
 grep -q 'name="lumetra-multi-cut"' "$WORK/defaults.html" || fail "multi-cut is no form field"
