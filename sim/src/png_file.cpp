@@ -14,6 +14,25 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// The part libpng may leave by longjmp, apart from every object with a
+// constructor: the row buffer is the caller's, so nothing of this frame
+// needs to survive the jump.
+[[gnu::noinline]] bool WritePng(png_structp png, png_infop info, std::FILE* file, const Sheet& sheet,
+                                std::vector<std::uint8_t>& row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, sheet.HeadDots(), sheet.FeedDots(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (std::uint32_t y = 0; y < sheet.FeedDots(); ++y) {
+        sheet.ReadRgbRow(y, row);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
 }  // namespace
 
 bool WriteSheetPng(const std::filesystem::path& path, const Sheet& sheet) {
@@ -28,22 +47,9 @@ bool WriteSheetPng(const std::filesystem::path& path, const Sheet& sheet) {
         return false;
     }
     std::vector<std::uint8_t> row(static_cast<std::size_t>(sheet.HeadDots()) * 3);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, sheet.HeadDots(), sheet.FeedDots(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (std::uint32_t y = 0; y < sheet.FeedDots(); ++y) {
-        sheet.ReadRgbRow(y, row);
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
+    const bool written = WritePng(png, info, file.get(), sheet, row);
     png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0;
+    return written && std::fflush(file.get()) == 0;
 }
 
 std::optional<Sheet> ReadSheetPng(const std::filesystem::path& path) {

@@ -70,7 +70,7 @@ TEST_F(Files, DispositionsCreateOpenAndTruncateAsDocumented) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        const std::string leaf = "f" + std::to_string(n++);
+        const std::string leaf = std::string("f").append(std::to_string(n++));
         if (c.exists) Put(leaf, "old");
         HANDLE h = Open(leaf, GENERIC_READ | GENERIC_WRITE, 0, c.creation);
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << leaf;
@@ -137,6 +137,24 @@ TEST_F(Files, RefusedOpenDoesNotTruncateAndDeleteNeedsShareDelete) {
     EXPECT_TRUE(DeleteFileW(Name("t").c_str()));
     EXPECT_FALSE(fs::exists(dir_ / "t"));
     EXPECT_FALSE(DeleteFileW(Name("t").c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Files, MoveReplacesOnlyWhenAskedAndNotAFileKeptOpen) {
+    Put("new", "complete");
+    Put("old", "previous");
+    EXPECT_FALSE(MoveFileExW(Name("new").c_str(), Name("old").c_str(), 0));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    HANDLE holder = Open("old", GENERIC_READ, 0, OPEN_EXISTING);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(MoveFileExW(Name("new").c_str(), Name("old").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    CloseHandle(holder);
+    EXPECT_EQ(Get("old"), "previous");
+    EXPECT_TRUE(MoveFileExW(Name("new").c_str(), Name("old").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(Get("old"), "complete");
+    EXPECT_FALSE(fs::exists(dir_ / "new"));
+    EXPECT_FALSE(MoveFileExW(Name("missing").c_str(), Name("old").c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
@@ -217,3 +235,4 @@ TEST_F(Files, DeviceNamesStillGoToTheDevices) {
 }
 
 }  // namespace
+
