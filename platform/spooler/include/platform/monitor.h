@@ -20,6 +20,8 @@ struct COMMTIMEOUTS {
 };
 using LPCOMMTIMEOUTS = COMMTIMEOUTS*;
 
+// clang-format 14 does not settle on one layout for long function-pointer members.
+// clang-format off
 struct MONITOR {
     BOOL (*pfnEnumPorts)
     (LPWSTR name, DWORD level, LPBYTE ports, DWORD bufferSize, LPDWORD needed, LPDWORD returned);
@@ -45,6 +47,7 @@ struct MONITOR {
      PDWORD outputNeeded);
     BOOL (*pfnXcvClosePort)(HANDLE xcv);
 };
+// clang-format on
 using LPMONITOR = MONITOR*;
 
 struct MONITOREX {
