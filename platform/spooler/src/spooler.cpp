@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
@@ -361,10 +363,16 @@ BOOL OpenPrinterW(LPWSTR printerName, PHANDLE printer, PRINTER_DEFAULTSW*) {
         SetLastError(ERROR_INVALID_PRINTER_NAME);
         return FALSE;
     }
-    auto* h = new PrinterHandle;
-    h->printerName = record->name;
-    impl.handles.insert(h);
-    *printer = h;
+    // Out of memory is an answer like any other: nothing is kept, nothing throws.
+    try {
+        auto h = std::make_unique<PrinterHandle>();
+        h->printerName = record->name;
+        impl.handles.insert(h.get());
+        *printer = h.release();
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
     return TRUE;
 }
 
