@@ -23,6 +23,8 @@ void AddCapsCommand(CLI::App& app, HostContext& context, int& exitCode);
 void AddDevmodeConvertAndCheck(CLI::App& app, HostContext& context, int& exitCode);
 void AddRenderCommand(CLI::App& app, HostContext& context, int& exitCode);
 void AddDecodeCommand(CLI::App& app, HostContext& context, int& exitCode);
+// properties: the property sheets, driven by a script
+void AddPropertiesCommand(CLI::App& app, HostContext& context, int& exitCode);
 
 inline void AddAllCommands(CLI::App& app, HostContext& context, int& exitCode) {
     AddDevmodeCommand(app, context, exitCode);
@@ -34,6 +36,7 @@ inline void AddAllCommands(CLI::App& app, HostContext& context, int& exitCode) {
     AddDevmodeConvertAndCheck(app, context, exitCode);
     AddRenderCommand(app, context, exitCode);
     AddDecodeCommand(app, context, exitCode);
+    AddPropertiesCommand(app, context, exitCode);
 }
 
 }  // namespace luma::host

@@ -84,8 +84,9 @@ struct Spooler::Impl {
         return nullptr;
     }
 
-    void Save() const {
-        if (stateDir.empty()) return;
+    // False when the file could not be written whole; the old one then stays.
+    bool Save() const {
+        if (stateDir.empty()) return true;
         nlohmann::json doc;
         doc["printers"] = nlohmann::json::array();
         for (const auto& p : printers) {
@@ -100,13 +101,22 @@ struct Spooler::Impl {
         auto path = stateDir / "spooler.json";
         auto tmp = path;
         tmp += ".tmp";
+        std::error_code ec;
         {
             std::ofstream out(tmp, std::ios::trunc);
             out << doc.dump(2) << "\n";
-            if (!out) return;
+            out.close();
+            if (!out) {
+                std::filesystem::remove(tmp, ec);
+                return false;
+            }
         }
-        std::error_code ec;
         std::filesystem::rename(tmp, path, ec);
+        if (ec) {
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+        return true;
     }
 
     void Load() {
@@ -180,8 +190,14 @@ bool Spooler::SetPrinterDevMode(const std::u16string& name, const std::vector<st
     std::lock_guard lock(impl_->mutex);
     auto* p = impl_->Find(name);
     if (!p) return false;
+    // Stored settings that could not be saved are not kept: what the printer
+    // holds is always what its state folder holds.
+    std::vector<std::uint8_t> previous = std::move(p->devMode);
     p->devMode = devMode;
-    impl_->Save();
+    if (!impl_->Save()) {
+        p->devMode = std::move(previous);
+        return false;
+    }
     return true;
 }
 
@@ -416,7 +432,11 @@ BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD) {
         const auto* raw = reinterpret_cast<const std::uint8_t*>(p2->pDevMode);
         devMode.assign(raw, raw + bytes);
     }
-    return luma::spooler::Spooler::Instance().SetPrinterDevMode(h->printerName, devMode) ? TRUE : FALSE;
+    if (!luma::spooler::Spooler::Instance().SetPrinterDevMode(h->printerName, devMode)) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 namespace {

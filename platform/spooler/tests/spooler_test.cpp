@@ -91,6 +91,29 @@ TEST_F(SpoolerTest, StoredSettingsAndPrintersSurviveARestartFromTheStateFolder) 
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(SpoolerTest, StoredSettingsThatCannotBeSavedAreNotKept) {
+    auto dir = std::filesystem::temp_directory_path() / ("luma-spooler-full-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Spooler::Instance().SetStateDirectory(dir);
+    ASSERT_TRUE(Spooler::Instance().AddPrinter({u"Photo", u"VELDRAN LUMETRA-DX(SCSI)", u"LUMETRA(1:0:4)", u"", {}}));
+    auto saved = std::filesystem::last_write_time(dir / "spooler.json");
+    // Where the new file would be written first, something else stands.
+    std::filesystem::create_directories(dir / "spooler.json.tmp");
+
+    HANDLE h = Open(u"Photo");
+    auto record = Record(2148);
+    PRINTER_INFO_2W info{};
+    info.pDevMode = reinterpret_cast<DEVMODEW*>(record.data());
+    EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+    EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+    EXPECT_TRUE(Spooler::Instance().FindPrinter(u"Photo")->devMode.empty()) << "the printer keeps its old settings";
+    EXPECT_EQ(std::filesystem::last_write_time(dir / "spooler.json"), saved);
+    ClosePrinter(h);
+    Spooler::Instance().Reset();
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(SpoolerTest, WritesLandInTheJobAndTheFailureSeamFiresOnce) {
     HANDLE h = Open(u"Photo");
     DOC_INFO_1W doc{const_cast<LPWSTR>(u"page"), nullptr, nullptr};

@@ -67,6 +67,14 @@ LUMA_DECLARE_HANDLE(HINSTANCE);
 using HMODULE = HINSTANCE;
 LUMA_DECLARE_HANDLE(HRSRC);
 using HGLOBAL = HANDLE;
+// Windows and the device contexts they paint on.
+LUMA_DECLARE_HANDLE(HWND);
+LUMA_DECLARE_HANDLE(HDC);
+LUMA_DECLARE_HANDLE(HMENU);
+LUMA_DECLARE_HANDLE(HICON);
+LUMA_DECLARE_HANDLE(HBRUSH);
+LUMA_DECLARE_HANDLE(HFONT);
+
 
 #ifndef TRUE
 #define TRUE 1
@@ -87,3 +95,26 @@ using HGLOBAL = HANDLE;
 #define HIWORD(l) ((WORD)((((ULONG_PTR)(l)) >> 16) & 0xFFFF))
 #define MAKELONG(a, b) \
     (static_cast<LONG>((static_cast<DWORD>(static_cast<WORD>(a))) | ((static_cast<DWORD>(static_cast<WORD>(b))) << 16)))
+
+// Geometry in device pixels; rectangles exclude their right and bottom edges.
+struct POINT {
+    LONG x;
+    LONG y;
+};
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+using LPPOINT = POINT*;
+using LPSIZE = SIZE*;
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
+static_assert(sizeof(POINT) == 8);
+static_assert(sizeof(SIZE) == 8);
+static_assert(sizeof(RECT) == 16);

@@ -57,13 +57,6 @@ inline constexpr DWORD DCTT_BITMAP = 0x00000001;
 inline constexpr int CCHBINNAME = 24;
 inline constexpr int CCHPAPERNAME = 64;
 
-// A point of the capability answers: two 32-bit values.
-struct POINT {
-    LONG x;
-    LONG y;
-};
-static_assert(sizeof(POINT) == 8);
-
 // DrvDocumentPropertySheets: fMode bits.
 inline constexpr DWORD DM_UPDATE = 1;
 inline constexpr DWORD DM_COPY = 2;

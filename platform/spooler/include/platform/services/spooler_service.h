@@ -56,6 +56,8 @@ public:
     bool RemovePrinter(const std::u16string& name);
     std::optional<PrinterRecord> FindPrinter(const std::u16string& name) const;  // case-insensitive
     std::vector<PrinterRecord> Printers() const;
+    // False for an unknown printer, or when the state folder could not be
+    // written (the printer then keeps its old settings).
     bool SetPrinterDevMode(const std::u16string& name, const std::vector<std::uint8_t>& devMode);
     std::optional<std::u16string> DefaultPrinter() const;
     bool SetDefaultPrinter(const std::u16string& name);

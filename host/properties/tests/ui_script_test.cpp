@@ -1,0 +1,105 @@
+// The form of the script language: what each line becomes, and the line
+// each mistake is reported on.
+#include <gtest/gtest.h>
+
+#include "host/properties/ui_script.h"
+
+namespace luma::host {
+namespace {
+
+using Kind = ScriptAction::Kind;
+
+TEST(UiScript, EveryActionAndItsArguments) {
+    auto parsed = ParseScript(
+        "# comment\n"
+        "\n"
+        "tab 1\n"
+        "tab Options\n"
+        "click 1003\n"
+        "type 1004 12 and more  \n"
+        "select 1000 User definition\n"
+        "select 1048 #3\n"
+        "spin 1009 up\n"
+        "spin 1009 down 4\n"
+        "slide 1151 -3\n"
+        "key Shift+Tab\n"
+        "key Alt+b\n"
+        "mouse down 10 -20\r\n"
+        "answer box retry\n"
+        "answer file /tmp/a b.lca\n"
+        "answer file cancel\n"
+        "apply\n"
+        "yes\n"
+        "shot paper-page_1\n"
+        "dump\n");
+    ASSERT_FALSE(parsed.error) << parsed.error->Text();
+    const auto& a = parsed.actions;
+    ASSERT_EQ(a.size(), 19u);
+    EXPECT_EQ(a[0].kind, Kind::Tab);
+    EXPECT_EQ(a[0].index, 1);
+    EXPECT_EQ(a[0].line, 3);
+    EXPECT_EQ(a[1].text, "Options");
+    EXPECT_FALSE(a[1].index);
+    EXPECT_EQ(a[2].kind, Kind::Click);
+    EXPECT_EQ(a[2].id, 1003);
+    EXPECT_EQ(a[3].kind, Kind::Type);
+    EXPECT_EQ(a[3].id, 1004);
+    EXPECT_EQ(a[3].text, "12 and more");
+    EXPECT_EQ(a[4].text, "User definition");
+    EXPECT_EQ(a[5].index, 3);
+    EXPECT_TRUE(a[6].up);
+    EXPECT_EQ(a[6].number, 1);
+    EXPECT_FALSE(a[7].up);
+    EXPECT_EQ(a[7].number, 4);
+    EXPECT_EQ(a[8].number, -3);
+    EXPECT_EQ(a[9].text, "Shift+Tab");
+    EXPECT_EQ(a[10].text, "Alt+b");
+    EXPECT_EQ(a[11].kind, Kind::Mouse);
+    EXPECT_EQ(a[11].text, "down");
+    EXPECT_EQ(a[11].y, -20);
+    EXPECT_EQ(a[12].kind, Kind::AnswerBox);
+    EXPECT_EQ(a[12].text, "retry");
+    EXPECT_EQ(a[13].kind, Kind::AnswerFile);
+    EXPECT_EQ(a[13].text, "/tmp/a b.lca");
+    EXPECT_EQ(a[14].text, "cancel");
+    EXPECT_EQ(a[15].kind, Kind::Answer);
+    EXPECT_EQ(a[15].text, "apply");
+    EXPECT_EQ(a[16].text, "yes");
+    EXPECT_EQ(a[17].kind, Kind::Shot);
+    EXPECT_EQ(a[18].kind, Kind::Dump);
+    EXPECT_EQ(a[18].line, 21);
+}
+
+TEST(UiScript, MistakesNameTheirLine) {
+    const struct {
+        const char* script;
+        int line;
+    } cases[] = {
+        {"dump\nfrobnicate\n", 2},         {"click\n", 1},
+        {"click 70000\n", 1},              {"click 12x\n", 1},
+        {"dump\n\nspin 1009 sideways\n", 3}, {"spin 1009 up 0\n", 1},
+        {"key Ctrl+C\n", 1},               {"mouse press 1 2\n", 1},
+        {"mouse down 1\n", 1},             {"answer box maybe\n", 1},
+        {"answer files x\n", 1},           {"answer file\n", 1},
+        {"shot ../escape\n", 1},           {"shot .hidden\n", 1},
+        {"shot a/b\n", 1},                 {"ok now\n", 1},
+        {"dump extra\n", 1},               {"tab\n", 1},
+        {"select 1000\n", 1},              {"select 1000 #x\n", 1},
+    };
+    for (const auto& c : cases) {
+        auto parsed = ParseScript(c.script);
+        ASSERT_TRUE(parsed.error) << c.script;
+        EXPECT_EQ(parsed.error->line, c.line) << c.script;
+        EXPECT_EQ(parsed.error->Text().rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << c.script;
+    }
+}
+
+TEST(UiScript, BoundedInput) {
+    EXPECT_TRUE(ParseScript(std::string(kLongestScript + 1, '#')).error);
+    auto longLine = ParseScript("dump\n" + std::string(kLongestScriptLine + 1, 'x') + "\n");
+    ASSERT_TRUE(longLine.error);
+    EXPECT_EQ(longLine.error->line, 2);
+}
+
+}  // namespace
+}  // namespace luma::host

@@ -1,0 +1,47 @@
+// Runs a parsed script against the window model: the model's modal loops
+// call Idle() whenever they are at rest, and each call hands over the next
+// person's action (after the actions that only look or arm answers: dump,
+// shot, answer). When the script is used up, or an action fails, Idle()
+// says so and the open windows close as Escape would close them.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui_automation.h"
+#include "host/properties/ui_script.h"
+
+namespace luma::host {
+
+struct ScriptRunnerOptions {
+    // Where `shot NAME` writes NAME.png; without it `shot` is an error.
+    std::optional<std::filesystem::path> shotsDir;
+    // Receives each `dump` line (without the newline).
+    std::function<void(const std::string&)> dumpLine;
+};
+
+class ScriptRunner : public luma::windows::InputSource {
+  public:
+    ScriptRunner(std::vector<ScriptAction> actions, ScriptRunnerOptions options);
+    bool Idle() override;
+
+    // The first action that failed, with its line.
+    const std::optional<ScriptError>& Error() const { return error_; }
+    // True once every action ran.
+    bool Finished() const { return next_ >= actions_.size(); }
+
+  private:
+    // Runs one action; true when it gave input (the loop must handle it
+    // before the next action), false when it only looked or armed.
+    bool Run(const ScriptAction& action, std::string& failure);
+
+    std::vector<ScriptAction> actions_;
+    ScriptRunnerOptions options_;
+    std::size_t next_ = 0;
+    std::optional<ScriptError> error_;
+};
+
+}  // namespace luma::host

@@ -1,0 +1,182 @@
+// lumetra properties: the host plays the spooler's common property-sheet UI
+// and an application asking for a printer's settings. It opens lumaui's
+// document sheet (or, with --device, the printer sheet) and lets a script
+// drive it as a person would; OK stores the record as the printer's printing
+// preferences, or writes it to -o.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "host/core/command_error.h"
+#include "host/core/printer_lookup.h"
+#include "host/core/printer_setup.h"
+#include "host/core/record_file.h"
+#include "host/properties/ui_script.h"
+#include "host/properties/ui_script_runner.h"
+#include "host/verbs/verbs.h"
+#include "platform/common_ui.h"
+#include "platform/error.h"
+#include "platform/language.h"
+#include "platform/module.h"
+#include "platform/services/text.h"
+#include "platform/spooler.h"
+#include "platform/ui_automation.h"
+#include "settings/driver_devmode.h"
+
+namespace luma::host {
+namespace {
+
+using luma::settings::DriverDevMode;
+
+struct PropertiesArgs {
+    std::string printer;
+    bool device = false;
+    std::string devmodeIn;
+    std::string out;
+    bool readOnly = false;
+    std::string language;
+    std::string script;
+    std::string shots;
+};
+
+// Exit codes: closed with OK (or Apply, then Cancel), cancelled.
+constexpr int kExitApplied = 0;
+constexpr int kExitCancelled = 2;
+constexpr DWORD DPS_NOPERMISSION = 0x0001;
+
+std::string ReadScript(const std::string& path) {
+    std::string text;
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw CommandError("cannot read the script " + path);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) throw CommandError("cannot read the script " + path);
+    }
+    if (text.size() > kLongestScript) throw CommandError("the script " + path + " is longer than 1 MiB");
+    return text;
+}
+
+class PluginLibrary {
+public:
+    PluginLibrary() : module_(LoadLibraryW(u"lumaui.so")) {
+        if (!module_) throw CommandError("cannot load lumaui.so beside the program; build the project first");
+    }
+    ~PluginLibrary() { FreeLibrary(module_); }
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+    PFNPROPSHEETUI Entry(const char* name) const {
+        auto entry = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(module_, name));
+        if (!entry) throw CommandError(std::string("lumaui.so has no entry point ") + name + "; rebuild the project");
+        return entry;
+    }
+
+private:
+    HMODULE module_;
+};
+
+void StorePreferences(HANDLE printer, DriverDevMode& record) {
+    PRINTER_INFO_2W info{};
+    info.pDevMode = &record.dmPublic;
+    if (!SetPrinterW(printer, 2, reinterpret_cast<LPBYTE>(&info), 0))
+        throw CommandError("cannot store the printer's printing preferences in the state folder (error " +
+                           std::to_string(GetLastError()) + ")");
+}
+
+int RunProperties(HostContext& context, const PropertiesArgs& args) {
+    if (!args.language.empty()) LumaSetUiLanguage(args.language == "ja" ? LANG_ID_JAPANESE : LANG_ID_ENGLISH);
+    EnsurePrinterSetup(context);
+    if (args.device && (!args.devmodeIn.empty() || !args.out.empty()))
+        throw CommandError("--device shows the printer sheet, which has no settings record: leave out --devmode and -o");
+    if (!args.shots.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(args.shots, ec);
+        if (ec) throw CommandError("cannot make the pictures folder " + args.shots + ": " + ec.message());
+    }
+
+    auto parsed = ParseScript(ReadScript(args.script.empty() ? "-" : args.script));
+    if (parsed.error) throw CommandError("script " + parsed.error->Text());
+    ScriptRunnerOptions options;
+    if (!args.shots.empty()) options.shotsDir = args.shots;
+    options.dumpLine = [](const std::string& line) {
+        std::cout << line << "\n";
+        std::cout.flush();
+    };
+    auto runner = std::make_shared<ScriptRunner>(std::move(parsed.actions), options);
+
+    luma::spooler::PrinterRecord printer = ResolvePrinter(args.printer);
+    OpenedPrinter opened(printer.name);
+    std::u16string printerName = printer.name;
+    PluginLibrary lumaui;
+
+    std::unique_ptr<RecordFile> input;
+    if (!args.devmodeIn.empty()) input = std::make_unique<RecordFile>(args.devmodeIn);
+    DriverDevMode out;
+    std::memset(&out, 0, sizeof out);
+
+    DOCUMENTPROPERTYHEADER document{};
+    DEVICEPROPERTYHEADER device{};
+    PFNPROPSHEETUI sheet = nullptr;
+    LPARAM lParam = 0;
+    if (args.device) {
+        device = {sizeof device, static_cast<WORD>(args.readOnly ? DPS_NOPERMISSION : 0), opened.Handle(),
+                  printerName.data()};
+        sheet = lumaui.Entry("DrvDevicePropertySheets");
+        lParam = reinterpret_cast<LPARAM>(&device);
+    } else {
+        DWORD mode = DM_OUT_BUFFER | DM_PROMPT | (input ? DM_IN_BUFFER : 0) | (args.readOnly ? DM_NOPERMISSION : 0);
+        document = {sizeof document,
+                    0,
+                    opened.Handle(),
+                    printerName.data(),
+                    input ? const_cast<DEVMODEW*>(input->Record()) : nullptr,
+                    &out.dmPublic,
+                    static_cast<DWORD>(sizeof out),
+                    mode};
+        sheet = lumaui.Entry("DrvDocumentPropertySheets");
+        lParam = reinterpret_cast<LPARAM>(&document);
+    }
+
+    luma::windows::SetInputSource(runner);
+    DWORD result = 0;
+    LONG answer = CommonPropertySheetUIW(nullptr, sheet, lParam, &result);
+    luma::windows::SetInputSource(nullptr);
+
+    if (runner->Error()) throw CommandError("script " + runner->Error()->Text());
+    if (answer < 0) throw CommandError("the driver could not open the sheet (error " + std::to_string(answer) + ")");
+    if (answer != CPSUI_OK) return kExitCancelled;
+    if (args.device) return kExitApplied;
+    if (!luma::settings::HasOwnHeader(out.dmPublic))
+        throw CommandError("the driver gave back no settings record");
+    if (!args.out.empty()) {
+        WriteFileWhole(args.out, &out, sizeof out);
+    } else if (args.readOnly) {
+        std::cerr << "lumetra: opened without permission to change: the printing preferences stay as they were\n";
+    } else {
+        StorePreferences(opened.Handle(), out);
+    }
+    return kExitApplied;
+}
+
+}  // namespace
+
+void AddPropertiesCommand(CLI::App& app, HostContext& context, int& exitCode) {
+    auto args = std::make_shared<PropertiesArgs>();
+    auto* cmd = app.add_subcommand("properties", "open the printer's property sheet and drive it with a script");
+    cmd->add_option("--printer", args->printer, "printer by name, or any unique part of it (default: the default printer)");
+    cmd->add_flag("--device", args->device, "the printer sheet instead of the document sheet");
+    cmd->add_option("--devmode", args->devmodeIn, "settings record file the sheet starts from");
+    cmd->add_option("-o,--out", args->out, "write the record to this file instead of storing it with the printer");
+    cmd->add_flag("--read-only", args->readOnly, "open without permission to change (every setting disabled)");
+    cmd->add_option("--lang", args->language, "language of the dialogs: en or ja")->check(CLI::IsMember({"en", "ja"}));
+    cmd->add_option("--script", args->script, "actions, one a line (- or none: standard input)");
+    cmd->add_option("--shots", args->shots, "folder for the pictures of `shot NAME`");
+    cmd->callback([&context, &exitCode, args] { exitCode = RunProperties(context, *args); });
+}
+
+}  // namespace luma::host

@@ -1,0 +1,82 @@
+// StretchDIBits: 24- and 32-bit BI_RGB sources, nearest pixel for every mode.
+#include <cstdlib>
+
+#include "device_context.h"
+#include "platform/error.h"
+
+using namespace luma::gdi::detail;
+
+namespace {
+constexpr int kMaxSide = 1 << 15;
+}
+
+LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                                  DWORD rop) {
+    if (!bits || !info || usage != DIB_RGB_COLORS || rop != SRCCOPY) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const int bitCount = h.biBitCount;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB || (bitCount != 24 && bitCount != 32) ||
+        h.biWidth <= 0 || h.biWidth > kMaxSide || h.biHeight == 0 || std::abs(h.biHeight) > kMaxSide ||
+        std::abs(destWidth) > kMaxSide || std::abs(destHeight) > kMaxSide || std::abs(srcWidth) > kMaxSide ||
+        std::abs(srcHeight) > kMaxSide) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (destWidth == 0 || destHeight == 0 || srcWidth == 0 || srcHeight == 0) return 0;
+    std::lock_guard lock(Lock());
+    DeviceContext* dc = FindDC(handle);
+    if (!dc) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    const int width = h.biWidth;
+    const int height = std::abs(h.biHeight);
+    const bool bottomUp = h.biHeight > 0;
+    const long long stride = ((static_cast<long long>(width) * bitCount + 31) / 32) * 4;
+    const int bytesPerPixel = bitCount / 8;
+    const auto* pixels = static_cast<const BYTE*>(bits);
+    const RECT clip = CanvasClip(*dc);
+
+    // A negative extent on one side mirrors the picture along that axis.
+    const bool mirrorX = (destWidth < 0) != (srcWidth < 0);
+    const bool mirrorY = (destHeight < 0) != (srcHeight < 0);
+    const int dw = std::abs(destWidth), dh = std::abs(destHeight);
+    const int sw = std::abs(srcWidth), sh = std::abs(srcHeight);
+    const int dLeft = destWidth < 0 ? xDest + destWidth + 1 : xDest;
+    const int dTop = destHeight < 0 ? yDest + destHeight + 1 : yDest;
+    const int sLeft = srcWidth < 0 ? xSrc + srcWidth + 1 : xSrc;
+    // Source rows count from the bottom line in a bottom-up bitmap.
+    const int sBottomOrTop = srcHeight < 0 ? ySrc + srcHeight + 1 : ySrc;
+
+    for (int j = 0; j < dh; ++j) {
+        const int dy = dTop + j;
+        int sj = static_cast<int>((2LL * j + 1) * sh / (2LL * dh));
+        if (mirrorY) sj = sh - 1 - sj;
+        // sj counts from the top of the source rectangle as it appears.
+        int row;
+        if (bottomUp) {
+            const int fromBottom = sBottomOrTop + sh - 1 - sj;
+            row = height - 1 - fromBottom;
+        } else {
+            row = sBottomOrTop + sj;
+        }
+        if (row < 0 || row >= height) continue;
+        // Rows are stored bottom line first in a bottom-up bitmap.
+        const long long storedRow = bottomUp ? height - 1 - row : row;
+        const BYTE* line = pixels + storedRow * stride;
+        for (int i = 0; i < dw; ++i) {
+            const int dx = dLeft + i;
+            int si = static_cast<int>((2LL * i + 1) * sw / (2LL * dw));
+            if (mirrorX) si = sw - 1 - si;
+            const int column = sLeft + si;
+            if (column < 0 || column >= width) continue;
+            const BYTE* p = line + static_cast<long long>(column) * bytesPerPixel;
+            Plot(*dc, clip, dx, dy, RGB(p[2], p[1], p[0]));
+        }
+    }
+    return sh;
+}

@@ -1,0 +1,16 @@
+// The state of one open printer property sheet.
+#pragma once
+
+#include <memory>
+
+#include "ui/pages/device_page.h"
+#include "platform/printer_ui.h"
+
+namespace luma::ui {
+
+struct DeviceSheetContext {
+    DEVICEPROPERTYHEADER* header = nullptr;
+    std::unique_ptr<DevicePage> page;
+};
+
+}  // namespace luma::ui
