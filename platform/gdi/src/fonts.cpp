@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -74,6 +75,7 @@ struct Fonts {
     LoadedFace faces[4];
     std::string error;
     std::map<std::tuple<bool, bool, int, char32_t>, Glyph> glyphs;
+    std::size_t cachedBytes = 0;
 
     Fonts() {
         if (FT_Init_FreeType(&library) != 0) {
@@ -84,6 +86,8 @@ struct Fonts {
         for (int i : {0, 2}) {
             if (!faces[i].face) {
                 error = std::string("font \"") + kFaces[i].family + "\" not found (" + kFaces[i].path + ")";
+                // Once per process, so that a picture without text is explained.
+                std::fprintf(stderr, "luma-platform: %s; text is not drawn\n", error.c_str());
                 return;
             }
         }
@@ -240,7 +244,10 @@ const Glyph* GlyphOf(const TextStyle& style, char32_t c) {
     const auto key = std::make_tuple(style.cjk, style.bold, style.ppem, c);
     if (auto it = fonts.glyphs.find(key); it != fonts.glyphs.end()) return &it->second;
     // Bounded: a text of many distinct characters at many sizes starts afresh.
-    if (fonts.glyphs.size() > 20000) fonts.glyphs.clear();
+    if (fonts.glyphs.size() > 20000 || fonts.cachedBytes > (64u << 20)) {
+        fonts.glyphs.clear();
+        fonts.cachedBytes = 0;
+    }
 
     LoadedFace* face = fonts.Face(style);
     if (!face) return nullptr;
@@ -267,7 +274,14 @@ const Glyph* GlyphOf(const TextStyle& style, char32_t c) {
         }
         glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     }
+    fonts.cachedBytes += glyph.coverage.size();
     return &fonts.glyphs.emplace(key, std::move(glyph)).first->second;
 }
 
 }  // namespace luma::gdi::detail
+
+namespace luma::gdi {
+
+bool TextFontsAvailable(std::string* error) { return detail::FontsAvailable(error); }
+
+}  // namespace luma::gdi

@@ -15,6 +15,7 @@ inline constexpr DWORD kWsDlgFrame = 0x00400000;
 inline constexpr DWORD kWsCaption = 0x00C00000;
 inline constexpr DWORD kWsSysMenu = 0x00080000;
 inline constexpr DWORD kWsChild = 0x40000000;
+inline constexpr DWORD kDsModalFrame = 0x00000080;
 inline constexpr DWORD kBsLeftText = 0x0020;
 inline constexpr DWORD kBsHorizontalMask = 0x0300;
 inline constexpr DWORD kBsLeft = 0x0100;

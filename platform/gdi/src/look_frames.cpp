@@ -181,7 +181,8 @@ namespace luma::gdi {
 
 FrameMetrics DialogFrameMetrics(DWORD style) {
     FrameMetrics m{0, 0};
-    if (style & look::kWsDlgFrame) m.border = 3;
+    // A modal frame has the dialog border even without a caption.
+    if ((style & look::kWsDlgFrame) || ((style & look::kDsModalFrame) && !(style & look::kWsChild))) m.border = 3;
     else if (style & look::kWsBorder) m.border = 1;
     if ((style & look::kWsCaption) == look::kWsCaption) m.captionHeight = 19;
     return m;

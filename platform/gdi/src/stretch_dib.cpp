@@ -1,4 +1,5 @@
 // StretchDIBits: 24- and 32-bit BI_RGB sources, nearest pixel for every mode.
+#include <algorithm>
 #include <cstdlib>
 
 #include "device_context.h"
@@ -52,7 +53,10 @@ LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidt
     // Source rows count from the bottom line in a bottom-up bitmap.
     const int sBottomOrTop = srcHeight < 0 ? ySrc + srcHeight + 1 : ySrc;
 
-    for (int j = 0; j < dh; ++j) {
+    // Only destination pixels inside the clip are visited.
+    const int jFrom = std::max(0, clip.top - dc->origin.y - dTop), jTo = std::min(dh, clip.bottom - dc->origin.y - dTop);
+    const int iFrom = std::max(0, clip.left - dc->origin.x - dLeft), iTo = std::min(dw, clip.right - dc->origin.x - dLeft);
+    for (int j = jFrom; j < jTo; ++j) {
         const int dy = dTop + j;
         int sj = static_cast<int>((2LL * j + 1) * sh / (2LL * dh));
         if (mirrorY) sj = sh - 1 - sj;
@@ -68,7 +72,7 @@ LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidt
         // Rows are stored bottom line first in a bottom-up bitmap.
         const long long storedRow = bottomUp ? height - 1 - row : row;
         const BYTE* line = pixels + storedRow * stride;
-        for (int i = 0; i < dw; ++i) {
+        for (int i = iFrom; i < iTo; ++i) {
             const int dx = dLeft + i;
             int si = static_cast<int>((2LL * i + 1) * sw / (2LL * dw));
             if (mirrorX) si = sw - 1 - si;

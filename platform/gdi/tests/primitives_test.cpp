@@ -228,6 +228,27 @@ TEST_F(PrimitivesTest, StretchDIBitsScalesBottomUpAndTopDownSources) {
     }
 }
 
+TEST_F(PrimitivesTest, NegativeDestinationHeightMirrors) {
+    const COLORREF top = RGB(1, 1, 1), bottom = RGB(2, 2, 2);
+    BITMAPINFO info;
+    const std::vector<BYTE> bits = Dib(1, 2, {top, bottom}, true, &info);
+    // From row 5 upwards: rows 2..5, the picture upside down.
+    EXPECT_EQ(StretchDIBits(dc_, 1, 5, 1, -4, 0, 0, 1, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(Column(1, 0, 7), "..####.");
+    EXPECT_EQ(At(1, 2), bottom);
+    EXPECT_EQ(At(1, 5), top);
+}
+
+TEST_F(PrimitivesTest, SourceRowsOfABottomUpBitmapCountFromTheBottom) {
+    const COLORREF top = RGB(1, 1, 1), bottom = RGB(2, 2, 2);
+    for (bool bottomUp : {true, false}) {
+        BITMAPINFO info;
+        const std::vector<BYTE> bits = Dib(1, 2, {top, bottom}, bottomUp, &info);
+        StretchDIBits(dc_, 0, 0, 1, 1, 0, 0, 1, 1, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        EXPECT_EQ(At(0, 0), bottomUp ? bottom : top);
+    }
+}
+
 TEST_F(PrimitivesTest, StretchDIBitsRampLikeThePreviewStrips) {
     // 256 columns of rising intensity, drawn into a narrower strip.
     std::vector<COLORREF> ramp;
@@ -300,6 +321,30 @@ TEST_F(PrimitivesTest, SaveAndRestoreTheState) {
     SetPixel(dc_, 20, 20, kRed);
     EXPECT_EQ(At(20, 20), kRed);
     EXPECT_FALSE(RestoreDC(dc_, 1));
+}
+
+TEST_F(PrimitivesTest, HugeShapesOnlyTouchTheClip) {
+    SelectObject(dc_, GetStockObject(BLACK_BRUSH));
+    ASSERT_TRUE(Ellipse(dc_, -1000000, -1000000, 1000000, 1000000));
+    EXPECT_EQ(CountNot(kBlack, RECT{0, 0, 40, 30}), 0);
+    BITMAPINFO info;
+    const std::vector<BYTE> bits = Dib(1, 1, {kRed}, true, &info);
+    EXPECT_EQ(StretchDIBits(dc_, -30000, -30000, 32000, 32000, 0, 0, 1, 1, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY),
+              1);
+    EXPECT_EQ(CountNot(kRed, RECT{0, 0, 40, 30}), 0);
+}
+
+TEST_F(PrimitivesTest, EllipseOutlinesWithThePenAndFillsWithTheBrush) {
+    SelectObject(dc_, GetStockObject(BLACK_BRUSH));
+    HPEN red = CreatePen(PS_SOLID, 1, kRed);
+    SelectObject(dc_, red);
+    Ellipse(dc_, 10, 10, 20, 20);
+    EXPECT_EQ(At(15, 15), kBlack);
+    EXPECT_EQ(At(15, 10), kRed);
+    EXPECT_EQ(At(10, 10), kWhite);  // the corner is outside the ellipse
+    EXPECT_EQ(At(20, 15), kWhite);
+    SelectObject(dc_, GetStockObject(BLACK_PEN));
+    DeleteObject(red);
 }
 
 TEST(MulDivTest, RoundsAsThePlatformDoes) {

@@ -1,6 +1,8 @@
 // Draws two sample dialogs (English and Japanese) with every control kind, in
 // the states a person meets (enabled, disabled, focused, checked, pressed),
 // into a PNG file, to look at.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +166,89 @@ void Dialog(Canvas& canvas, POINT at, const std::u16string& face, int points, co
     apply.enabled = false;
     controls.push_back(apply);
     for (const auto& c : controls) PaintControl(dc, c);
+    PaintMessageBoxIcon(dc, 20, 300, 0x10);
+    PaintMessageBoxIcon(dc, 60, 300, 0x20);
+    PaintMessageBoxIcon(dc, 100, 300, 0x30);
+    PaintMessageBoxIcon(dc, 140, 300, 0x40);
+    DeleteCanvasDC(dc);
+}
+
+// The tone-curve graph and the preview strips, drawn with the calls the curve
+// editor uses.
+void CurveEditor(Canvas& canvas, POINT at) {
+    const int width = 300, height = 380;
+    HDC dc = CreateCanvasDC(canvas, at, RECT{at.x, at.y, at.x + width, at.y + height});
+    ControlLook frame{ControlKind::DialogFrame, RECT{0, 0, width, height}, u"Fine Adjust"};
+    frame.style = 0x00C00000 | 0x00400000 | 0x00080000;
+    frame.fontFace = u"MS Sans Serif";
+    PaintControl(dc, frame);
+    const int L = 22, T = 40, R = L + 256, B = T + 256;
+    HPEN solid = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HPEN dotted = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, solid);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    Rectangle(dc, L - 1, T - 1, R + 1, B + 1);
+    SelectObject(dc, dotted);
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    for (int k = 1; k <= 3; ++k) {
+        MoveToEx(dc, L + k * (R - L) / 4, T, nullptr);
+        LineTo(dc, L + k * (R - L) / 4, B);
+        MoveToEx(dc, L, T + k * (B - T) / 4, nullptr);
+        LineTo(dc, R, T + k * (B - T) / 4);
+    }
+    SetBkMode(dc, mode);
+    // Two light curves with a width-0 pen, one full-colour curve with markers.
+    const COLORREF light[2] = {RGB(125, 255, 200), RGB(100, 160, 255)};
+    HRGN clip = CreateRectRgn(L, T, R, B);
+    for (int c = 0; c < 3; ++c) {
+        HPEN pen = CreatePen(PS_SOLID, c < 2 ? 0 : 1, c < 2 ? light[c] : RGB(255, 0, 0));
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+        SelectObject(dc, pen);
+        SelectObject(dc, brush);
+        SelectClipRgn(dc, clip);
+        auto table = [c](int i) {
+            const double x = i / 255.0;
+            const double y = c == 0 ? x * x : c == 1 ? 1 - (1 - x) * (1 - x) : x + 0.15 * std::sin(x * 6.283);
+            return std::clamp(static_cast<int>(y * 255 + 0.5), 0, 255);
+        };
+        MoveToEx(dc, L, T + 255 - table(0), nullptr);
+        for (int i = 1; i < 256; ++i) LineTo(dc, L + i, T + 255 - table(i));
+        if (c == 2)
+            for (int px : {0, 64, 128, 192, 255}) {
+                const int py = table(px);
+                // Corners (x - 2, y - 3) and (x + 3, y + 2), mapped onto the graph.
+                Rectangle(dc, L + (px - 2) * (R - L) / 256, T + (255 - (py - 3)) * (B - T) / 256,
+                          L + (px + 3) * (R - L) / 256, T + (255 - (py + 2)) * (B - T) / 256);
+            }
+        SelectClipRgn(dc, nullptr);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        DeleteObject(pen);
+        DeleteObject(brush);
+    }
+    DeleteObject(clip);
+    DeleteObject(solid);
+    DeleteObject(dotted);
+    // Ramps of 256 columns, bottom-up, stretched into the strips.
+    const COLORREF tint[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+    for (int s = 0; s < 4; ++s) {
+        std::vector<unsigned char> bits(256 * 3 * 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 256; ++x) {
+                unsigned char* p = bits.data() + (y * 256 + x) * 3;
+                p[0] = static_cast<unsigned char>(GetBValue(tint[s]) * x / 255);
+                p[1] = static_cast<unsigned char>(GetGValue(tint[s]) * x / 255);
+                p[2] = static_cast<unsigned char>(GetRValue(tint[s]) * x / 255);
+            }
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = 256;
+        info.bmiHeader.biHeight = 20;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, L, B + 8 + s * 16, 256, 16, 0, 0, 256, 20, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    }
     DeleteCanvasDC(dc);
 }
 
@@ -174,7 +259,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: gdi_sample_dialog OUT.png [ZOOM X Y WIDTH HEIGHT]\n");
         return 2;
     }
-    Canvas canvas(1040, 420, RGB(58, 110, 165));
+    Canvas canvas(1360, 420, RGB(58, 110, 165));
     const std::vector<unsigned char> icon = SampleIcon();
     Texts en{u"Printing Preferences", u"Options", u"Con&tinuous print", u"&Margin cut", u"&Portrait",
              u"&Landscape", u"&Copies :", u"", u"W (152x229mm)", u"OK", u"Cancel", u"&Apply",
@@ -184,6 +269,7 @@ int main(int argc, char** argv) {
              {u"用紙", u"オプション", u"色調整"}, u"拡大縮小(&S) :"};
     Dialog(canvas, POINT{10, 10}, u"MS Shell Dlg", 8, en, icon.data());
     Dialog(canvas, POINT{530, 10}, u"MS UI Gothic", 9, ja, icon.data());
+    CurveEditor(canvas, POINT{1050, 10});
     if (argc == 7) {
         // An enlarged part, to look at single pixels.
         const int zoom = std::atoi(argv[2]), x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]);

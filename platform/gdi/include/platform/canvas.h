@@ -44,6 +44,11 @@ bool WritePng(const Canvas& canvas, const std::string& path, std::string* error)
 // dots per inch; a dialog unit is x * cx / 4 and y * cy / 8 pixels.
 SIZE DialogBaseUnits(const std::u16string& face, int pointSize);
 
+// Whether the fonts text needs are there (DejaVu Sans, Noto Sans CJK JP);
+// when not, `error` names the missing one. Without them every text call fails
+// and nothing is drawn in a stand-in font.
+bool TextFontsAvailable(std::string* error);
+
 // The font a dialog of that face and point size uses (a handle the caller
 // deletes with DeleteObject).
 HFONT CreateDialogFont(const std::u16string& face, int pointSize, int weight = FW_NORMAL);
