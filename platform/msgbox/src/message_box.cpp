@@ -112,6 +112,12 @@ void MessageBoxes::SetListener(std::function<void(const MessageBoxRecord&)> list
 
 }  // namespace luma::msgbox
 
+namespace luma::windows {
+// The window model shows the box as a window when a dialog runs on this
+// thread (platform/windows); false leaves the box to the responder.
+bool PresentMessageBox(const luma::msgbox::MessageBoxRecord& record, int* answer);
+}  // namespace luma::windows
+
 LUMA_API int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     using namespace luma::msgbox;
     auto buttons = ButtonsOf(type);
@@ -127,12 +133,21 @@ LUMA_API int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     box.threadId = GetCurrentThreadId();
     box.tick = GetTickCount64();
 
-    auto responder = MessageBoxes::Instance().CurrentResponder();
     int answer = 0;
+    bool windowed = false;
     try {
-        answer = responder->Answer(box);
+        windowed = luma::windows::PresentMessageBox(box, &answer);
     } catch (...) {
+        windowed = true;
         answer = CloseAnswerOf(type);
+    }
+    if (!windowed) {
+        auto responder = MessageBoxes::Instance().CurrentResponder();
+        try {
+            answer = responder->Answer(box);
+        } catch (...) {
+            answer = CloseAnswerOf(type);
+        }
     }
     if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) answer = CloseAnswerOf(type);
     box.answer = answer;

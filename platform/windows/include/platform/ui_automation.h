@@ -96,6 +96,8 @@ public:
     virtual ~InputSource();
     // See the top of this file. Called on the UI thread with the model at rest.
     virtual bool Idle() = 0;
+    // The outermost modal loop has ended (no more Idle until the next one).
+    virtual void Stopped() {}
 };
 // Null: no source (loops close their windows when they run dry).
 void SetInputSource(std::shared_ptr<InputSource> source);
@@ -111,6 +113,7 @@ public:
     ThreadedInputSource();
     ~ThreadedInputSource() override;
     bool Idle() override;
+    void Stopped() override;
     // From any thread but the UI thread. False when closed or when the job
     // did not finish before the loop stopped.
     bool Run(std::function<void()> job);
