@@ -56,7 +56,7 @@ bool ScriptRunner::Idle() {
         std::string failure;
         bool gaveInput = false;
         try {
-            gaveInput = Run(action, failure);
+            gaveInput = RunScriptAction(action, options_, failure);
         } catch (const std::exception& e) {
             failure = e.what();
         }
@@ -69,7 +69,7 @@ bool ScriptRunner::Idle() {
     return false;
 }
 
-bool ScriptRunner::Run(const ScriptAction& action, std::string& failure) {
+bool RunScriptAction(const ScriptAction& action, const ScriptRunnerOptions& options, std::string& failure) {
     auto given = [&failure](bool ok) {
         if (!ok && failure.empty()) failure = "the window model refused the input";
         return ok;
@@ -111,19 +111,19 @@ bool ScriptRunner::Run(const ScriptAction& action, std::string& failure) {
         case Kind::Answer:
             return given(PressAnswer(action.text, failure));
         case Kind::Shot: {
-            if (!options_.shotsDir) {
+            if (!options.shotsDir) {
                 failure = "shot needs --shots DIR";
                 return false;
             }
             std::string name = action.text;
             if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
             std::string error;
-            if (!windows::WriteTopmostPng((*options_.shotsDir / name).string(), &error))
+            if (!windows::WriteTopmostPng((*options.shotsDir / name).string(), &error))
                 failure = "cannot write the picture " + name + ": " + error;
             return false;
         }
         case Kind::Dump:
-            if (options_.dumpLine) options_.dumpLine(DumpTopmostLine());
+            if (options.dumpLine) options.dumpLine(DumpTopmostLine());
             return false;
     }
     return false;

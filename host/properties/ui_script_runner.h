@@ -23,6 +23,12 @@ struct ScriptRunnerOptions {
     std::function<void(const std::string&)> dumpLine;
 };
 
+// Runs one action on the UI thread with the model at rest: the one executor
+// of actions, for scripts and for the browser front end alike. True when it
+// gave input (the loop must handle it before the next action), false when it
+// only looked or armed an answer, or failed (then `failure` says why).
+bool RunScriptAction(const ScriptAction& action, const ScriptRunnerOptions& options, std::string& failure);
+
 class ScriptRunner : public luma::windows::InputSource {
   public:
     ScriptRunner(std::vector<ScriptAction> actions, ScriptRunnerOptions options);
@@ -34,10 +40,6 @@ class ScriptRunner : public luma::windows::InputSource {
     bool Finished() const { return next_ >= actions_.size(); }
 
   private:
-    // Runs one action; true when it gave input (the loop must handle it
-    // before the next action), false when it only looked or armed.
-    bool Run(const ScriptAction& action, std::string& failure);
-
     std::vector<ScriptAction> actions_;
     ScriptRunnerOptions options_;
     std::size_t next_ = 0;

@@ -17,6 +17,7 @@
 #include "host/core/record_file.h"
 #include "host/properties/ui_script.h"
 #include "host/properties/ui_script_runner.h"
+#include "host/web/browser_front_end.h"
 #include "host/verbs/verbs.h"
 #include "platform/common_ui.h"
 #include "platform/error.h"
@@ -41,6 +42,7 @@ struct PropertiesArgs {
     std::string language;
     std::string script;
     std::string shots;
+    int port = 0;
 };
 
 // Exit codes: closed with OK (or Apply, then Cancel), cancelled.
@@ -99,15 +101,22 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
         if (ec) throw CommandError("cannot make the pictures folder " + args.shots + ": " + ec.message());
     }
 
-    auto parsed = ParseScript(ReadScript(args.script.empty() ? "-" : args.script));
-    if (parsed.error) throw CommandError("script " + parsed.error->Text());
-    ScriptRunnerOptions options;
-    if (!args.shots.empty()) options.shotsDir = args.shots;
-    options.dumpLine = [](const std::string& line) {
-        std::cout << line << "\n";
-        std::cout.flush();
-    };
-    auto runner = std::make_shared<ScriptRunner>(std::move(parsed.actions), options);
+    // With a script the script drives the sheet; without one, a person in a browser.
+    std::shared_ptr<ScriptRunner> runner;
+    std::unique_ptr<web::BrowserFrontEnd> browser;
+    if (!args.script.empty()) {
+        auto parsed = ParseScript(ReadScript(args.script));
+        if (parsed.error) throw CommandError("script " + parsed.error->Text());
+        ScriptRunnerOptions options;
+        if (!args.shots.empty()) options.shotsDir = args.shots;
+        options.dumpLine = [](const std::string& line) {
+            std::cout << line << "\n";
+            std::cout.flush();
+        };
+        runner = std::make_shared<ScriptRunner>(std::move(parsed.actions), options);
+    } else if (!args.shots.empty()) {
+        throw CommandError("--shots takes the pictures a script's `shot` lines ask for: give --script too");
+    }
 
     luma::spooler::PrinterRecord printer = ResolvePrinter(args.printer);
     OpenedPrinter opened(printer.name);
@@ -142,12 +151,23 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
         lParam = reinterpret_cast<LPARAM>(&document);
     }
 
-    luma::windows::SetInputSource(runner);
+    if (!runner) {
+        web::BrowserFrontEndOptions options;
+        options.port = args.port;
+        options.stateDir = context.stateDir;
+        options.language = args.language == "ja" || (args.language.empty() && GetUserDefaultUILanguage() ==
+                                                                                    LANG_ID_JAPANESE)
+                               ? "ja"
+                               : "en";
+        browser = std::make_unique<web::BrowserFrontEnd>(options);
+    }
+    luma::windows::SetInputSource(runner ? std::shared_ptr<luma::windows::InputSource>(runner) : browser->Source());
     DWORD result = 0;
     LONG answer = CommonPropertySheetUIW(nullptr, sheet, lParam, &result);
     luma::windows::SetInputSource(nullptr);
+    if (browser) browser->Finish();
 
-    if (runner->Error()) throw CommandError("script " + runner->Error()->Text());
+    if (runner && runner->Error()) throw CommandError("script " + runner->Error()->Text());
     if (answer < 0) throw CommandError("the driver could not open the sheet (error " + std::to_string(answer) + ")");
     if (answer != CPSUI_OK) return kExitCancelled;
     if (args.device) return kExitApplied;
@@ -167,14 +187,16 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
 
 void AddPropertiesCommand(CLI::App& app, HostContext& context, int& exitCode) {
     auto args = std::make_shared<PropertiesArgs>();
-    auto* cmd = app.add_subcommand("properties", "open the printer's property sheet and drive it with a script");
+    auto* cmd = app.add_subcommand("properties", "open the printer's property sheet in a browser, or drive it with a script");
     cmd->add_option("--printer", args->printer, "printer by name, or any unique part of it (default: the default printer)");
     cmd->add_flag("--device", args->device, "the printer sheet instead of the document sheet");
     cmd->add_option("--devmode", args->devmodeIn, "settings record file the sheet starts from");
     cmd->add_option("-o,--out", args->out, "write the record to this file instead of storing it with the printer");
     cmd->add_flag("--read-only", args->readOnly, "open without permission to change (every setting disabled)");
     cmd->add_option("--lang", args->language, "language of the dialogs: en or ja")->check(CLI::IsMember({"en", "ja"}));
-    cmd->add_option("--script", args->script, "actions, one a line (- or none: standard input)");
+    cmd->add_option("--script", args->script, "actions, one a line (-: standard input); none: the sheet in a browser");
+    cmd->add_option("--port", args->port, "without --script: the port of the browser's address on 127.0.0.1 (default: a free one)")
+        ->check(CLI::Range(1, 65535));
     cmd->add_option("--shots", args->shots, "folder for the pictures of `shot NAME`");
     cmd->callback([&context, &exitCode, args] { exitCode = RunProperties(context, *args); });
 }
