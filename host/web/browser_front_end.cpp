@@ -38,7 +38,7 @@ std::string BrowserFrontEnd::Address() const { return server_ ? server_->Address
 void BrowserFrontEnd::Finish() {
     if (!server_) return;
     source_->Close();
-    server_->Stop();
+    server_->Stop(std::chrono::seconds(2));
     if (server_->IdleExpired())
         std::cerr << "lumetra: no request from the browser for 15 minutes: the sheet was cancelled\n";
     server_.reset();

@@ -70,9 +70,10 @@ bool SheetServer::Start(std::string* error) {
     return true;
 }
 
-void SheetServer::Stop() {
+void SheetServer::Stop(std::chrono::milliseconds grace) {
     {
-        std::lock_guard lock(watchMutex_);
+        std::unique_lock lock(watchMutex_);
+        if (serving_.joinable() && grace.count() > 0) watchWake_.wait_for(lock, grace, [this] { return endShown_; });
         stopping_ = true;
     }
     watchWake_.notify_all();
@@ -117,7 +118,7 @@ void SheetServer::Routes() {
         response.set_header("Cache-Control", "no-store");
         response.set_header("X-Content-Type-Options", "nosniff");
         response.set_header("Content-Security-Policy",
-                            "default-src 'self'; img-src 'self' blob:; style-src 'self'; script-src 'self'");
+                            "default-src 'self'; img-src 'self' blob: data:; style-src 'self'; script-src 'self'");
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -138,6 +139,11 @@ void SheetServer::Routes() {
     server_->Get(base + "state", [this](const httplib::Request&, httplib::Response& response) {
         nlohmann::json windowsNow;
         bool ran = source_->Run([&windowsNow] { windowsNow = DescribeWindows(); });
+        if (!ran) {
+            std::lock_guard lock(watchMutex_);
+            endShown_ = true;
+            watchWake_.notify_all();
+        }
         Reply(response, 200,
               {{"lang", options_.language}, {"ended", !ran}, {"windows", ran ? windowsNow : nlohmann::json::array()}});
     });

@@ -48,8 +48,10 @@ public:
     // Binds 127.0.0.1 and serves from a thread of its own. False with *error
     // when the port cannot be had.
     bool Start(std::string* error);
-    // Stops serving and waits for the threads. Safe to call twice.
-    void Stop();
+    // Stops serving and waits for the threads. Safe to call twice. With a
+    // grace time, the page first gets up to that long to learn that the sheet
+    // has ended (its next look at the state says so), so it can tell the person.
+    void Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(0));
 
     int Port() const { return port_; }
     // The address to open, token included.
@@ -75,6 +77,7 @@ private:
     std::mutex watchMutex_;
     std::condition_variable watchWake_;
     bool stopping_ = false;
+    bool endShown_ = false;  // a page was told that the sheet has ended
     std::atomic<bool> idleExpired_{false};
     int port_ = 0;
 };
