@@ -12,6 +12,7 @@
 #include "ui/pages/device_sheet.h"
 #include "ui/pages/document_sheet.h"
 #include "platform/error.h"
+#include "platform/common_ui.h"
 #include "platform/printer_ui.h"
 #include "platform/property_sheet.h"
 #include "settings/driver_devmode.h"
@@ -57,6 +58,8 @@ LONG DocumentSheetsWithoutSheet(LPARAM lParam) {
 }
 
 LONG InitDocumentSheet(PROPSHEETUI_INFO& info, DOCUMENTPROPERTYHEADER& header) {
+    // Without the common UI's callback no page can be added or report.
+    if (!info.pfnComPropSheet) return Fail(ERROR_INVALID_PARAMETER);
     auto context = std::make_unique<DocumentSheetContext>(info.hComPropSheet, info.pfnComPropSheet,
                                                          (header.fMode & DM_NOPERMISSION) == 0);
     auto& holder = context->Holder();
@@ -82,7 +85,14 @@ void CopyRecordOut(DocumentSheetContext& context, DOCUMENTPROPERTYHEADER& header
     std::memcpy(header.pdmOut, record, luma::settings::kRecordSize);
 }
 
-LONG DocumentSheets(PROPSHEETUI_INFO& info) {
+// The sheet's caption is the printer's name (the caller's string, which
+// outlives the sheet).
+void NameTheSheet(LPWSTR printerName, LPARAM lParam) {
+    auto* header = reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lParam);
+    if (header && printerName && header->cbSize >= sizeof(PROPSHEETUI_INFO_HEADER)) header->pTitle = printerName;
+}
+
+LONG DocumentSheets(PROPSHEETUI_INFO& info, LPARAM lParam) {
     auto* header = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(info.lParamInit);
     if (!header) return 0;
     if (info.Reason == PROPSHEETUI_REASON_INIT) return InitDocumentSheet(info, *header);
@@ -96,7 +106,10 @@ LONG DocumentSheets(PROPSHEETUI_INFO& info) {
         case PROPSHEETUI_REASON_SET_RESULT:
             CopyRecordOut(*context, *header);
             break;
-        default:  // PROPSHEETUI_REASON_GET_INFO_HEADER and reasons of later platforms
+        case PROPSHEETUI_REASON_GET_INFO_HEADER:
+            NameTheSheet(header->pszPrinterName, lParam);
+            break;
+        default:  // reasons of later platforms
             break;
     }
     return 1;
@@ -105,6 +118,7 @@ LONG DocumentSheets(PROPSHEETUI_INFO& info) {
 LONG DeviceSheets(PROPSHEETUI_INFO& info, LPARAM lParam) {
     auto* header = reinterpret_cast<DEVICEPROPERTYHEADER*>(info.lParamInit);
     if (info.Reason == PROPSHEETUI_REASON_INIT) {
+        if (!info.pfnComPropSheet) return Fail(ERROR_INVALID_PARAMETER);
         auto context = std::make_unique<DeviceSheetContext>();
         context->header = header;
         context->page = std::make_unique<luma::ui::DevicePage>(luma::framework::DialogBase::Module());
@@ -134,6 +148,9 @@ LONG DeviceSheets(PROPSHEETUI_INFO& info, LPARAM lParam) {
             if (const auto* result = reinterpret_cast<const SETRESULT_INFO*>(lParam))
                 info.Result = static_cast<ULONG_PTR>(result->Result);
             break;
+        case PROPSHEETUI_REASON_GET_INFO_HEADER:
+            if (context->header) NameTheSheet(context->header->pszPrinterName, lParam);
+            break;
         default:
             break;
     }
@@ -145,7 +162,7 @@ LONG DeviceSheets(PROPSHEETUI_INFO& info, LPARAM lParam) {
 LUMA_EXPORT LONG DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam) {
     try {
         if (!pPSUIInfo) return DocumentSheetsWithoutSheet(lParam);
-        return DocumentSheets(*pPSUIInfo);
+        return DocumentSheets(*pPSUIInfo, lParam);
     } catch (const std::bad_alloc&) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     } catch (...) {

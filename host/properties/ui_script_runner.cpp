@@ -53,23 +53,20 @@ bool ScriptRunner::Idle() {
     if (error_) return false;
     while (next_ < actions_.size()) {
         const ScriptAction& action = actions_[next_++];
-        std::string failure;
-        bool gaveInput = false;
-        try {
-            gaveInput = RunScriptAction(action, options_, failure);
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        if (!failure.empty()) {
-            error_ = ScriptError{action.line, failure};
+        ActionOutcome outcome = PerformAction(action, options_);
+        if (!outcome.failure.empty()) {
+            error_ = ScriptError{action.line, outcome.failure};
             return false;
         }
-        if (gaveInput) return true;
+        if (outcome.gaveInput) return true;
     }
     return false;
 }
 
-bool RunScriptAction(const ScriptAction& action, const ScriptRunnerOptions& options, std::string& failure) {
+namespace {
+
+// True when the action gave input, false when it only looked or armed.
+bool Perform(const ScriptAction& action, const ScriptRunnerOptions& options, std::string& failure) {
     auto given = [&failure](bool ok) {
         if (!ok && failure.empty()) failure = "the window model refused the input";
         return ok;
@@ -127,6 +124,19 @@ bool RunScriptAction(const ScriptAction& action, const ScriptRunnerOptions& opti
             return false;
     }
     return false;
+}
+
+}  // namespace
+
+ActionOutcome PerformAction(const ScriptAction& action, const ScriptRunnerOptions& options) {
+    ActionOutcome outcome;
+    try {
+        outcome.gaveInput = Perform(action, options, outcome.failure);
+    } catch (const std::exception& e) {
+        outcome.failure = e.what();
+    }
+    if (!outcome.failure.empty()) outcome.gaveInput = false;
+    return outcome;
 }
 
 }  // namespace luma::host

@@ -23,11 +23,15 @@ struct ScriptRunnerOptions {
     std::function<void(const std::string&)> dumpLine;
 };
 
-// Runs one action on the UI thread with the model at rest: the one executor
-// of actions, for scripts and for the browser front end alike. True when it
-// gave input (the loop must handle it before the next action), false when it
-// only looked or armed an answer, or failed (then `failure` says why).
-bool RunScriptAction(const ScriptAction& action, const ScriptRunnerOptions& options, std::string& failure);
+// One action on the windows as they are now, on the thread that runs them
+// (for a front end that takes actions one by one, inside
+// ThreadedInputSource::Run). `gaveInput` says whether the model must handle
+// input before the next action; `failure` is empty when the action was taken.
+struct ActionOutcome {
+    bool gaveInput = false;
+    std::string failure;
+};
+ActionOutcome PerformAction(const ScriptAction& action, const ScriptRunnerOptions& options);
 
 class ScriptRunner : public luma::windows::InputSource {
   public:

@@ -169,16 +169,28 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
 
     if (runner && runner->Error()) throw CommandError("script " + runner->Error()->Text());
     if (answer < 0) throw CommandError("the driver could not open the sheet (error " + std::to_string(answer) + ")");
-    if (answer != CPSUI_OK) return kExitCancelled;
-    if (args.device) return kExitApplied;
+    const std::string name = luma::ToUtf8(printerName);
+    auto say = [&context](const std::string& line) {
+        if (!context.quiet) std::cout << line << "\n";
+    };
+    if (answer != CPSUI_OK) {
+        say("cancelled: nothing changed");
+        return kExitCancelled;
+    }
+    if (args.device) {
+        say("closed the sheet of \"" + name + "\"");
+        return kExitApplied;
+    }
     if (!luma::settings::HasOwnHeader(out.dmPublic))
         throw CommandError("the driver gave back no settings record");
     if (!args.out.empty()) {
         WriteFileWhole(args.out, &out, sizeof out);
+        say("settings record of \"" + name + "\" written to " + args.out);
     } else if (args.readOnly) {
         std::cerr << "lumetra: opened without permission to change: the printing preferences stay as they were\n";
     } else {
         StorePreferences(opened.Handle(), out);
+        say("printing preferences of \"" + name + "\" stored");
     }
     return kExitApplied;
 }

@@ -84,9 +84,7 @@ std::optional<ScriptAction> ParsePersonAction(const std::string& line, std::stri
 std::string RunPersonAction(const ScriptAction& action) {
     if (windows::Topmost().kind == windows::WindowKind::FileDialog && !CancelsFileDialog(action))
         return "a file is chosen with the chooser";
-    std::string failure;
-    RunScriptAction(action, ScriptRunnerOptions{}, failure);
-    return failure;
+    return PerformAction(action, ScriptRunnerOptions{}).failure;
 }
 
 std::string ChooseFile(const std::filesystem::path& path) {

@@ -228,19 +228,44 @@ TEST_F(PropertiesVerb, ReadOnlyDisablesTheSettingsAndStoresNothing) {
     EXPECT_EQ((*ControlOf(dumps[0], 1003))["enabled"], true);
     for (int id : {1023, 1006, 1024, 1000, 1081, 1080, 1120, 1082, 1052, 1121, 1127, 1047, 1007, 1128, 1048, 1055})
         EXPECT_EQ((*ControlOf(dumps[1], id))["enabled"], false) << id;
+    EXPECT_NE(run.err.find("stay as they were"), std::string::npos) << run.err;
+    auto spooler = nlohmann::json::parse(Slurp(dir_ / "state" / "spooler.json"));
+    for (const auto& printer : spooler["printers"]) EXPECT_EQ(printer["devmode"], "") << "no stored settings";
 }
 
 TEST_F(PropertiesVerb, OkStoresThePrintingPreferencesThatPrintStartsFrom) {
     Outcome first = Properties("type 1004 2\nok\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, "printing preferences of \"VELDRAN LUMETRA-DX(SCSI)\" stored\n");
     Outcome again = Properties("dump\ncancel\n");
     EXPECT_EQ(again.exitCode, 2);
+    EXPECT_NE(again.out.find("\ncancelled: nothing changed\n"), std::string::npos) << again.out;
     auto dumps = again.Dumps();
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ((*ControlOf(dumps[0], 1004))["text"], "2");
     Outcome print = Lumetra(std::string("print '") + LUMA_SOURCE_DIR + "/samples/photo.jpg'");
     ASSERT_EQ(print.exitCode, 0) << print.err;
     EXPECT_NE(print.out.find("x 2 copies"), std::string::npos) << print.out;
+}
+
+TEST_F(PropertiesVerb, ApplyThenCancelKeepsWhatWasApplied) {
+    const std::string out = (dir_ / "out.devmode").string();
+    Outcome run = Properties("type 1004 4\napply\ntype 1004 9\ncancel\n", "-o '" + out + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadRecord(out).dmPublic.dmCopies, 4);
+    Outcome cancelled = Properties("type 1004 5\ncancel\n", "-o '" + (dir_ / "never.devmode").string() + "'");
+    EXPECT_EQ(cancelled.exitCode, 2);
+    EXPECT_FALSE(fs::exists(dir_ / "never.devmode"));
+}
+
+TEST_F(PropertiesVerb, SpinArrowsMoveTheValues) {
+    Outcome run = Properties("spin 1009 up 2\nspin 1008 down\ndump\ncancel\n");
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    auto dumps = run.Dumps();
+    ASSERT_EQ(dumps.size(), 1u) << run.out;
+    EXPECT_EQ((*ControlOf(dumps[0], 1004))["text"], "3");
+    EXPECT_EQ((*ControlOf(dumps[0], 1005))["text"], "99");
+    EXPECT_EQ(dumps[0]["changed"], true);
 }
 
 TEST_F(PropertiesVerb, JapaneseTemplatesAndPictures) {

@@ -7,10 +7,10 @@
 
 #include "platform/printer_ui.h"
 #include "settings/settings_holder.h"
+#include "ui/pages/document_page.h"
 
 namespace luma::ui {
 
-class DocumentPage;
 class PaperPage;
 
 // Paper, Options, Colour Adjust: the sheet's pages in order.

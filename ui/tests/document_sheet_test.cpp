@@ -9,6 +9,7 @@ class DocumentSheetTest : public SheetTest {};
 TEST_F(DocumentSheetTest, TheSheetHasThePaperAndOptionsPages) {
     EXPECT_EQ(RunDocumentSheet({[] {
                   EXPECT_EQ(windows::Topmost().tabs, (std::vector<std::u16string>{u"Paper", u"Options"}));
+                  EXPECT_EQ(windows::Topmost().caption, kScsiPrinter) << "the sheet is named after its printer";
                   Click(IDCANCEL);
               }}),
               CPSUI_CANCEL);
@@ -100,6 +101,7 @@ TEST_F(DocumentSheetTest, ThePrinterSheetHasOnePageThatChangesNothing) {
             EXPECT_EQ(top.kind, windows::WindowKind::PropertySheet);
             EXPECT_EQ(top.templateId, 101);
             EXPECT_EQ(top.tabs.size(), 1u);
+            EXPECT_EQ(top.caption, kScsiPrinter);
             Click(IDOK);
         }});
     windows::SetInputSource(source);

@@ -72,14 +72,16 @@ TEST_F(OptionsPageTest, PresetDivisionsForceMarginCutAndDisableItsBox) {
         SHORT cuts;
         SHORT p1, p2, p3;
     } cases[] = {{kW, 1, 2, 1020, 1270, -1}, {kW, 2, 2, 763, 1527, -1}, {kX, 1, 1, 890, -1, -1},
-                 {kX, 2, 2, 593, 1187, -1}};
+                 {kX, 2, 2, 593, 1187, -1}, {kL, 1, 1, 510, -1, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paper * 10 + c.entry);
         EXPECT_EQ(RunDocumentSheet({ChoosePaper(c.paper), ToOptions(),
-                                    [] {
-                                        EXPECT_EQ(Control(kMultiCut).items,
-                                                  (std::vector<std::u16string>{u"no cut", u"2 parts", u"3 parts",
-                                                                               u"Custom..."}));
+                                    [&] {
+                                        if (c.paper != kL) {
+                                            EXPECT_EQ(Control(kMultiCut).items,
+                                                      (std::vector<std::u16string>{u"no cut", u"2 parts", u"3 parts",
+                                                                                   u"Custom..."}));
+                                        }
                                         EXPECT_TRUE(Control(kMarginCut).enabled);
                                         Click(kMarginCut);  // off
                                     },
@@ -105,7 +107,8 @@ TEST_F(OptionsPageTest, TheListFollowsThePaper) {
         std::vector<std::u16string> items;
         bool marginCutEnabled;
     } cases[] = {{kM, {u"no cut", u"Custom..."}, true},
-                 {kL, {u"no cut", u"Custom..."}, true},
+                 // L's record offers one preset ("2 parts", one cut at 51.0 mm).
+                 {kL, {u"no cut", u"2 parts", u"Custom..."}, true},
                  {kPostcard, {u"no cut"}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paper);

@@ -1,5 +1,4 @@
-// DrvDocumentPropertySheets without a sheet, and the sheet paths that this
-// library does not offer yet.
+// DrvDocumentPropertySheets without a sheet, and sheets without a common UI.
 #include "ui_fixture.h"
 
 #include "platform/error.h"
@@ -70,7 +69,9 @@ TEST_F(PropertySheetsTest, WithoutCopyOrUpdateNoRecordIsWritten) {
     EXPECT_EQ(Bytes(in), Bytes(inBefore));
 }
 
-TEST_F(PropertySheetsTest, SheetsAreNotOfferedYet) {
+// A common UI that gives no callback cannot take pages: the sheets fail
+// cleanly instead of calling nothing.
+TEST_F(PropertySheetsTest, ASheetWithoutTheCommonUiCallbackFails) {
     Record out = FilledRecord(0x5A);
     DOCUMENTPROPERTYHEADER header{sizeof(DOCUMENTPROPERTYHEADER), 0, scsi, const_cast<LPWSTR>(kScsiPrinter),
                                   nullptr, &out.dmPublic, 2368, DM_COPY};
@@ -78,12 +79,14 @@ TEST_F(PropertySheetsTest, SheetsAreNotOfferedYet) {
                           reinterpret_cast<LPARAM>(&header), 0, 0};
     SetLastError(0);
     EXPECT_LE(documentSheets(&info, 0), 0);
-    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(info.UserData, 0u);
     EXPECT_EQ(Bytes(out), Bytes(FilledRecord(0x5A)));
 
     DEVICEPROPERTYHEADER device{sizeof(DEVICEPROPERTYHEADER), 0, scsi, const_cast<LPWSTR>(kScsiPrinter)};
     info.lParamInit = reinterpret_cast<LPARAM>(&device);
     EXPECT_LE(deviceSheets(&info, 0), 0);
+    EXPECT_EQ(info.UserData, 0u);
     EXPECT_EQ(deviceSheets(nullptr, 0), 0);
 }
 

@@ -84,17 +84,6 @@ void Caption(HDC dc, const ControlLook& l, RECT text) {
 
 }  // namespace
 
-RECT Intersect(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
-void OffsetText(RECT& r, int by) {
-    r.left += by;
-    r.top += by;
-    r.right += by;
-    r.bottom += by;
-}
-
 void PaintCheckBox(HDC dc, const ControlLook& l) {
     Fill(dc, l.rect, Sys(COLOR_BTNFACE));
     const RECT box = MarkRect(l, 13);

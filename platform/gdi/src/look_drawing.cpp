@@ -88,7 +88,7 @@ SIZE TextSize(HDC dc, const std::u16string& text, UINT format) {
 namespace {
 void ArrowShape(HDC dc, const RECT& r, Arrow arrow, int size, COLORREF color, int shift) {
     const int half = (size + 1) / 2;  // rows of the triangle
-    const int cx = (r.left + r.right) / 2 + shift - (arrow == Arrow::Left || arrow == Arrow::Right ? 0 : 0);
+    const int cx = (r.left + r.right) / 2 + shift;
     const int cy = (r.top + r.bottom) / 2 + shift;
     for (int k = 0; k < half; ++k) {
         const int span = size - 2 * k;  // pixels in this row of the triangle
@@ -113,5 +113,16 @@ void DrawArrow(HDC dc, const RECT& r, Arrow arrow, int size, bool enabled) {
 }
 
 void FocusRect(HDC dc, const RECT& r) { DrawFocusRect(dc, &r); }
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+void OffsetText(RECT& r, int by) {
+    r.left += by;
+    r.top += by;
+    r.right += by;
+    r.bottom += by;
+}
 
 }  // namespace luma::gdi::look

@@ -86,5 +86,7 @@ enum class Arrow { Up, Down, Left, Right };
 // A solid triangle of `size` pixels base, centred in r.
 void DrawArrow(HDC dc, const RECT& r, Arrow arrow, int size, bool enabled);
 void FocusRect(HDC dc, const RECT& r);
+RECT Intersect(const RECT& a, const RECT& b);
+void OffsetText(RECT& r, int by);  // a pressed control's caption moves down and right
 
 }  // namespace luma::gdi::look

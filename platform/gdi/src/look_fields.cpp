@@ -195,7 +195,7 @@ void Thumb(HDC dc, const ControlLook& l, const TrackGeometry& g) {
             const int y = down ? body.bottom + k : body.top - 1 - k;
             HLine(dc, t.left + k + 1, t.right - k - 1, y, face);
             // The slanted edges: light on the left, dark on the right.
-            Pixel(dc, t.left + k, y, down ? Sys(COLOR_BTNHIGHLIGHT) : Sys(COLOR_BTNHIGHLIGHT));
+            Pixel(dc, t.left + k, y, Sys(COLOR_BTNHIGHLIGHT));
             Pixel(dc, t.right - 1 - k, y, Sys(COLOR_3DDKSHADOW));
             if (t.right - 2 - k > t.left + k) Pixel(dc, t.right - 2 - k, y, Sys(COLOR_BTNSHADOW));
         }

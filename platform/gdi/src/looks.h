@@ -18,7 +18,4 @@ void PaintStatic(HDC dc, const ControlLook& look);
 void PaintIcon(HDC dc, const ControlLook& look);
 void PaintDialogFrame(HDC dc, const ControlLook& look);
 
-RECT Intersect(const RECT& a, const RECT& b);
-void OffsetText(RECT& r, int by);
-
 }  // namespace luma::gdi::look

@@ -203,6 +203,8 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             look.enabled = IsEnabledChain(*w);
             look.focused = Model::Get().focus == window;
             look.readOnly = (w->style & ES_READONLY) != 0;
+            look.selStart = std::min(Data(*w).selStart, Data(*w).selEnd);
+            look.selEnd = std::max(Data(*w).selStart, Data(*w).selEnd);
             look.style = w->style;
             look.fontFace = DialogFontFace(*w, &look.fontPointSize);
             PaintLook(window, look);

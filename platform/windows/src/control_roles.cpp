@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "controls_internal.h"
+#include "paint_support.h"
+#include "platform/control_look.h"
 #include "platform/controls.h"
 
 namespace luma::windows {
@@ -65,6 +67,12 @@ bool MouseTransparent(const Window& w) {
 
 void OnControlCreated(Window& w) {
     if (w.className == UPDOWN_CLASSW) UpDownCreated(w);
+    if (w.className == WC_COMBOBOXW && (w.style & 3) != CBS_SIMPLE) {
+        // The height given is that of the dropped list; the window is the field.
+        int points = 8;
+        std::u16string face = DialogFontFace(w, &points);
+        w.rect.bottom = w.rect.top + gdi::ComboFieldHeight(face, points);
+    }
 }
 
 }  // namespace luma::windows

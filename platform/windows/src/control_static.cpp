@@ -2,6 +2,8 @@
 #include "controls_internal.h"
 #include "paint_support.h"
 #include "platform/controls.h"
+#include "platform/bitmap.h"
+#include "platform/gdi.h"
 #include "platform/resource.h"
 
 namespace luma::windows {
@@ -17,9 +19,9 @@ StaticData& Data(Window& w) {
     return static_cast<StaticData&>(*w.data);
 }
 
-const void* IconBits(const Window& w, int iconId, std::size_t* size) {
+const void* ResourceBits(const Window& w, int id, int type, std::size_t* size) {
     *size = 0;
-    if (!iconId) return nullptr;
+    if (!id) return nullptr;
     HINSTANCE module = w.instance;
     if (!module)
         for (const Window* at = &w; at; at = at->parent ? W(at->parent) : nullptr)
@@ -27,7 +29,7 @@ const void* IconBits(const Window& w, int iconId, std::size_t* size) {
                 module = at->instance;
                 break;
             }
-    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(iconId), MAKEINTRESOURCEW(3));
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(type));
     if (!found) return nullptr;
     *size = SizeofResource(module, found);
     return LockResource(LoadResource(module, found));
@@ -40,7 +42,46 @@ int StaticIconId(const Window& w) {
     return static_cast<const StaticData&>(*w.data).iconId;
 }
 
-void SetStaticIcon(Window& w, int iconId) { Data(w).iconId = iconId; }
+// A 24-bit bitmap resource (BITMAPINFOHEADER and its pixels), or null when
+// the bytes are not a whole one.
+const BITMAPINFOHEADER* Bitmap(const Window& w, int id) {
+    std::size_t size = 0;
+    const void* bits = ResourceBits(w, id, 2 /* RT_BITMAP */, &size);
+    if (!bits || size < sizeof(BITMAPINFOHEADER)) return nullptr;
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(bits);
+    if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biSize > size || header->biBitCount != 24 ||
+        header->biWidth <= 0 || header->biWidth > 4096 || header->biHeight == 0 || header->biHeight > 4096 ||
+        header->biHeight < -4096)
+        return nullptr;
+    std::size_t stride = (static_cast<std::size_t>(header->biWidth) * 3 + 3) & ~static_cast<std::size_t>(3);
+    std::size_t rows = static_cast<std::size_t>(header->biHeight < 0 ? -header->biHeight : header->biHeight);
+    if (header->biSize + stride * rows > size) return nullptr;
+    return header;
+}
+
+void PaintBitmap(Window& w) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w.handle, &ps);
+    const BITMAPINFOHEADER* header = Bitmap(w, Data(w).iconId);
+    if (dc && header) {
+        LONG height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+        StretchDIBits(dc, 0, 0, header->biWidth, height, 0, 0, header->biWidth, height,
+                      reinterpret_cast<const BYTE*>(header) + header->biSize,
+                      reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
+    }
+    EndPaint(w.handle, &ps);
+}
+
+void SetStaticIcon(Window& w, int iconId) {
+    Data(w).iconId = iconId;
+    // A bitmap static takes the size of its bitmap.
+    if ((w.style & SS_TYPEMASK) == SS_BITMAP && !(w.style & SS_CENTERIMAGE))
+        if (const BITMAPINFOHEADER* header = Bitmap(w, iconId)) {
+            LONG height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+            w.rect.right = w.rect.left + header->biWidth;
+            w.rect.bottom = w.rect.top + height;
+        }
+}
 
 LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = W(window);
@@ -65,6 +106,10 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ENABLE: Invalidate(*w); return 0;
         case WM_PAINT: {
+            if ((w->style & SS_TYPEMASK) == SS_BITMAP) {
+                PaintBitmap(*w);
+                return 0;
+            }
             gdi::ControlLook look{};
             bool icon = (w->style & SS_TYPEMASK) == SS_ICON;
             look.kind = icon ? gdi::ControlKind::Icon : gdi::ControlKind::Static;
@@ -75,7 +120,7 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             look.fontFace = DialogFontFace(*w, &look.fontPointSize);
             if (icon) {
                 look.iconId = Data(*w).iconId;
-                look.iconBits = IconBits(*w, look.iconId, &look.iconSize);
+                look.iconBits = ResourceBits(*w, look.iconId, 3 /* RT_ICON */, &look.iconSize);
             }
             PaintLook(window, look);
             return 0;

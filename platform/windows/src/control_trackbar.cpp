@@ -4,13 +4,11 @@
 
 #include "controls_internal.h"
 #include "paint_support.h"
+#include "platform/control_look.h"
 #include "platform/controls.h"
 
 namespace luma::windows {
 namespace {
-
-constexpr int kThumbHalf = 5;
-constexpr int kChannelInset = 11;
 
 struct TrackData : ControlData {
     int min = 0;
@@ -46,29 +44,20 @@ void MoveTo(Window& w, int pos) {
     }
 }
 
-// The channel's pixel span along the control's length.
-void Channel(const Window& w, int* start, int* length) {
-    RECT c = ClientRect(w);
-    int extent = Vertical(w) ? c.bottom : c.right;
-    *start = kChannelInset;
-    *length = std::max(1, extent - 2 * kChannelInset);
-}
-
-int PixelOf(const Window& w, int pos) {
-    const TrackData& d = static_cast<const TrackData&>(*w.data);
-    int start, length;
-    Channel(w, &start, &length);
-    if (d.max <= d.min) return start;
-    return start + static_cast<int>(static_cast<long long>(pos - d.min) * length / (d.max - d.min));
-}
-
-int PosOf(const Window& w, int pixel) {
-    const TrackData& d = static_cast<const TrackData&>(*w.data);
-    int start, length;
-    Channel(w, &start, &length);
-    if (d.max <= d.min) return d.min;
-    long long offset = std::clamp(pixel - start, 0, length);
-    return d.min + static_cast<int>((offset * (d.max - d.min) + length / 2) / length);
+gdi::ControlLook LookOf(Window& w) {
+    TrackData& d = Data(w);
+    gdi::ControlLook look{};
+    look.kind = gdi::ControlKind::TrackBar;
+    look.rect = ClientRect(w);
+    look.enabled = IsEnabledChain(w);
+    look.focused = Model::Get().focus == w.handle;
+    look.rangeMin = d.min;
+    look.rangeMax = d.max;
+    look.pos = d.pos;
+    look.tickFrequency = (w.style & TBS_AUTOTICKS) ? d.ticFreq : 0;
+    look.style = w.style;
+    look.fontFace = DialogFontFace(w, &look.fontPointSize);
+    return look;
 }
 
 void Key(Window& w, int vk) {
@@ -166,23 +155,22 @@ LRESULT TrackBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             SetFocus(window);
             if ((w = W(window)) == nullptr) return 0;
             TrackData& t = Data(*w);
-            int along = Vertical(*w) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
-            int thumb = PixelOf(*w, t.pos);
+            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            RECT thumb = gdi::TrackBarThumbRect(LookOf(*w));
             SetCapture(window);
-            if (std::abs(along - thumb) <= kThumbHalf) {
+            if (p.x >= thumb.left && p.x < thumb.right && p.y >= thumb.top && p.y < thumb.bottom) {
                 t.dragging = true;
                 return 0;
             }
             t.paging = true;
-            bool before = along < thumb;
+            bool before = Vertical(*w) ? p.y < thumb.top : p.x < thumb.left;
             MoveTo(*w, before ? t.pos - t.page : t.pos + t.page);
             Scroll(*w, before ? TB_PAGEUP : TB_PAGEDOWN);
             return 0;
         }
         case WM_MOUSEMOVE:
             if (d.dragging) {
-                int along = Vertical(*w) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
-                int next = PosOf(*w, along);
+                int next = gdi::TrackBarPositionAt(LookOf(*w), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
                 if (next != d.pos) {
                     MoveTo(*w, next);
                     Scroll(*w, TB_THUMBTRACK);
@@ -201,21 +189,7 @@ LRESULT TrackBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
         case WM_ENABLE: Invalidate(*w); return 0;
-        case WM_PAINT: {
-            gdi::ControlLook look{};
-            look.kind = gdi::ControlKind::TrackBar;
-            look.rect = ClientRect(*w);
-            look.enabled = IsEnabledChain(*w);
-            look.focused = Model::Get().focus == window;
-            look.rangeMin = d.min;
-            look.rangeMax = d.max;
-            look.pos = d.pos;
-            look.tickFrequency = (w->style & TBS_AUTOTICKS) ? d.ticFreq : 0;
-            look.style = w->style;
-            look.fontFace = DialogFontFace(*w, &look.fontPointSize);
-            PaintLook(window, look);
-            return 0;
-        }
+        case WM_PAINT: PaintLook(window, LookOf(*w)); return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

@@ -104,6 +104,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* data, std::size_t 
         }
     }
     d->rect = RECT{x, y, x + width, y + height};
+    // The procedure hears of the controls as they are made (a buddy's first
+    // text), before WM_INITDIALOG, as on the platform.
+    d->dlgProc = proc;
 
     for (const TemplateItem& item : t.items) {
         DWORD itemStyle = (item.style | WS_CHILD) & ~WS_POPUP;
@@ -121,7 +124,6 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* data, std::size_t 
         if (c && c->className == WC_BUTTONW && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && d->defId == IDOK)
             d->defId = c->id;
     }
-    d->dlgProc = proc;
     HWND first = GetNextDlgTabItem(handle, nullptr, FALSE);
     LRESULT focusDefault = SendMessageW(handle, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
     if ((d = W(handle)) == nullptr) return nullptr;

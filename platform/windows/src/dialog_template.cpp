@@ -177,7 +177,15 @@ std::vector<BYTE> BuildDialogTemplate(const DialogTemplateData& d) {
         w.Word(static_cast<WORD>(item.cx));
         w.Word(static_cast<WORD>(item.cy));
         w.Word(item.id);
-        w.Text(item.className);
+        int atom = 0;
+        for (int a = 0x0080; a <= 0x0085; ++a)
+            if (AtomName(a) == item.className) atom = a;
+        if (atom) {
+            w.Word(0xFFFF);
+            w.Word(static_cast<WORD>(atom));
+        } else {
+            w.Text(item.className);
+        }
         if (item.titleOrdinal >= 0) {
             w.Word(0xFFFF);
             w.Word(static_cast<WORD>(item.titleOrdinal));

@@ -179,6 +179,28 @@ bool WriteTopmostPng(const std::string& path, std::string* error) {
 
 }  // namespace luma::windows
 
+namespace {
+// The window and its children, without the siblings above it.
+void InvalidateSelf(HWND window, LPCRECT rect, BOOL erase) {
+    Window* w = W(window);
+    if (!w) return;
+    RECT client = ClientRect(*w);
+    RECT r = rect ? Intersect(*rect, client) : client;
+    if (Empty(r)) return;
+    w->update = Union(w->update, r);
+    if (erase) w->erase = true;
+    if (w->style & WS_CLIPCHILDREN) return;
+    for (HWND child : w->children) {
+        Window* c = W(child);
+        if (!c || !(c->style & WS_VISIBLE)) continue;
+        RECT part = Intersect(r, c->rect);
+        if (Empty(part)) continue;
+        RECT inChild = Offset(part, -c->rect.left - c->clientInset.left, -c->rect.top - c->clientInset.top);
+        InvalidateSelf(child, &inChild, erase);
+    }
+}
+}  // namespace
+
 LUMA_API BOOL InvalidateRect(HWND window, LPCRECT rect, BOOL erase) {
     Window* w = W(window);
     if (!w) return FALSE;
@@ -187,6 +209,23 @@ LUMA_API BOOL InvalidateRect(HWND window, LPCRECT rect, BOOL erase) {
     if (Empty(r)) return TRUE;
     w->update = Union(w->update, r);
     if (erase) w->erase = true;
+    // Siblings above it that overlap are drawn again over what it draws.
+    if (Window* parent = w->parent ? W(w->parent) : nullptr) {
+        RECT inParent = Offset(r, w->rect.left + w->clientInset.left, w->rect.top + w->clientInset.top);
+        auto& siblings = parent->children;
+        auto at = std::find(siblings.begin(), siblings.end(), window);
+        if (at != siblings.end()) {
+            std::vector<HWND> above(at + 1, siblings.end());
+            for (HWND sibling : above) {
+                Window* s = W(sibling);
+                if (!s || !(s->style & WS_VISIBLE)) continue;
+                RECT part = Intersect(inParent, s->rect);
+                if (Empty(part)) continue;
+                RECT inSibling = Offset(part, -s->rect.left - s->clientInset.left, -s->rect.top - s->clientInset.top);
+                InvalidateSelf(sibling, &inSibling, erase);
+            }
+        }
+    }
     if (!(w->style & WS_CLIPCHILDREN)) {
         for (HWND child : w->children) {
             Window* c = W(child);
@@ -194,7 +233,7 @@ LUMA_API BOOL InvalidateRect(HWND window, LPCRECT rect, BOOL erase) {
             RECT part = Intersect(r, c->rect);
             if (Empty(part)) continue;
             RECT inChild = Offset(part, -c->rect.left - c->clientInset.left, -c->rect.top - c->clientInset.top);
-            InvalidateRect(child, &inChild, erase);
+            InvalidateSelf(child, &inChild, erase);
         }
     }
     return TRUE;

@@ -10,6 +10,7 @@
 #include "dialog_template.h"
 #include "model.h"
 #include "paint_support.h"
+#include "platform/control_look.h"
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "platform/gdi.h"
@@ -93,6 +94,12 @@ bool CreatePage(HWND frame, Sheet& sheet, SheetPage& page) {
     Window* w = W(page.window);
     if (!w) return false;
     w->style &= ~WS_VISIBLE;
+    // Pages come right after the tabs: over them, and first in the Tab order.
+    if (Window* f = W(frame)) {
+        std::erase(f->children, page.window);
+        f->children.insert(f->children.begin() + std::min<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(f->children.size())),
+                           page.window);
+    }
     MoveWindow(page.window, sheet.pageArea.left, sheet.pageArea.top, w->rect.right - w->rect.left,
                w->rect.bottom - w->rect.top, FALSE);
     return true;
@@ -218,15 +225,22 @@ INT_PTR FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The tab strip: paints the tabs and chooses one on a click.
-constexpr int kTabHeight = 21;
 
-int TabAt(const std::vector<std::u16string>& tabs, int x) {
-    int left = 2;
-    for (std::size_t i = 0; i < tabs.size(); ++i) {
-        int width = 12 + 6 * static_cast<int>(tabs[i].size());
-        if (x >= left && x < left + width) return static_cast<int>(i);
-        left += width;
-    }
+gdi::ControlLook TabsLook(Window& w) {
+    gdi::ControlLook look{};
+    look.kind = gdi::ControlKind::TabStrip;
+    look.rect = ClientRect(w);
+    bool changed = false;
+    look.tabs = SheetTabs(w.parent, &look.currentTab, &changed);
+    look.fontFace = DialogFontFace(w, &look.fontPointSize);
+    return look;
+}
+
+int TabAt(Window& w, POINT p) {
+    auto rects = gdi::TabStripItemRects(TabsLook(w));
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        if (p.x >= rects[i].left && p.x < rects[i].right && p.y >= rects[i].top && p.y < rects[i].bottom)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -236,25 +250,11 @@ LRESULT TabsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND frame = w->parent;
     switch (message) {
         case WM_LBUTTONDOWN: {
-            int current = -1;
-            bool changed = false;
-            auto tabs = SheetTabs(frame, &current, &changed);
-            if (GET_Y_LPARAM(lParam) < kTabHeight) {
-                int index = TabAt(tabs, GET_X_LPARAM(lParam));
-                if (index >= 0) SheetChooseTab(frame, index);
-            }
+            int index = TabAt(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            if (index >= 0) SheetChooseTab(frame, index);
             return 0;
         }
-        case WM_PAINT: {
-            gdi::ControlLook look{};
-            look.kind = gdi::ControlKind::TabStrip;
-            look.rect = ClientRect(*w);
-            bool changed = false;
-            look.tabs = SheetTabs(frame, &look.currentTab, &changed);
-            look.fontFace = DialogFontFace(*w, &look.fontPointSize);
-            PaintLook(window, look);
-            return 0;
-        }
+        case WM_PAINT: PaintLook(window, TabsLook(*w)); return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
@@ -428,6 +428,10 @@ INT_PTR RunSheet(HWND owner, const std::u16string& caption, std::vector<PageReco
     bool ownerWasEnabled = ownerTop && IsWindowEnabled(ownerTop);
     if (ownerWasEnabled) EnableWindow(ownerTop, FALSE);
     ShowWindow(handle, SW_SHOW);
+    if (HWND page = SheetCurrentPage(handle); page && !IsChild(page, GetFocus())) {
+        HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
+        if (first && IsChild(page, first)) TabFocus(first);
+    }
     RunModalLoop(handle, [handle] {
         Window* f = W(handle);
         return !f || f->ending;
