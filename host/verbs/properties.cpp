@@ -17,7 +17,7 @@
 #include "host/core/record_file.h"
 #include "host/properties/ui_script.h"
 #include "host/properties/ui_script_runner.h"
-#include "host/web/browser_front_end.h"
+#include "host/verbs/dialog_input.h"
 #include "host/verbs/verbs.h"
 #include "platform/common_ui.h"
 #include "platform/error.h"
@@ -50,20 +50,6 @@ constexpr int kExitApplied = 0;
 constexpr int kExitCancelled = 2;
 constexpr DWORD DPS_NOPERMISSION = 0x0001;
 
-std::string ReadScript(const std::string& path) {
-    std::string text;
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw CommandError("cannot read the script " + path);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) throw CommandError("cannot read the script " + path);
-    }
-    if (text.size() > kLongestScript) throw CommandError("the script " + path + " is longer than 1 MiB");
-    return text;
-}
-
 class PluginLibrary {
 public:
     PluginLibrary() : module_(LoadLibraryW(u"lumaui.so")) {
@@ -95,28 +81,8 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
     EnsurePrinterSetup(context);
     if (args.device && (!args.devmodeIn.empty() || !args.out.empty()))
         throw CommandError("--device shows the printer sheet, which has no settings record: leave out --devmode and -o");
-    if (!args.shots.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(args.shots, ec);
-        if (ec) throw CommandError("cannot make the pictures folder " + args.shots + ": " + ec.message());
-    }
-
-    // With a script the script drives the sheet; without one, a person in a browser.
-    std::shared_ptr<ScriptRunner> runner;
-    std::unique_ptr<web::BrowserFrontEnd> browser;
-    if (!args.script.empty()) {
-        auto parsed = ParseScript(ReadScript(args.script));
-        if (parsed.error) throw CommandError("script " + parsed.error->Text());
-        ScriptRunnerOptions options;
-        if (!args.shots.empty()) options.shotsDir = args.shots;
-        options.dumpLine = [](const std::string& line) {
-            std::cout << line << "\n";
-            std::cout.flush();
-        };
-        runner = std::make_shared<ScriptRunner>(std::move(parsed.actions), options);
-    } else if (!args.shots.empty()) {
-        throw CommandError("--shots takes the pictures a script's `shot` lines ask for: give --script too");
-    }
+    const DialogInputOptions inputOptions{args.script, args.shots, args.port, args.language};
+    auto runner = PrepareDialogScript(inputOptions);
 
     luma::spooler::PrinterRecord printer = ResolvePrinter(args.printer);
     OpenedPrinter opened(printer.name);
@@ -151,23 +117,13 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
         lParam = reinterpret_cast<LPARAM>(&document);
     }
 
-    if (!runner) {
-        web::BrowserFrontEndOptions options;
-        options.port = args.port;
-        options.stateDir = context.stateDir;
-        options.language = args.language == "ja" || (args.language.empty() && GetUserDefaultUILanguage() ==
-                                                                                    LANG_ID_JAPANESE)
-                               ? "ja"
-                               : "en";
-        browser = std::make_unique<web::BrowserFrontEnd>(options);
+    LONG answer = 0;
+    {
+        DialogInput person(runner, context, inputOptions);
+        DWORD result = 0;
+        answer = CommonPropertySheetUIW(nullptr, sheet, lParam, &result);
+        person.Finish();
     }
-    luma::windows::SetInputSource(runner ? std::shared_ptr<luma::windows::InputSource>(runner) : browser->Source());
-    DWORD result = 0;
-    LONG answer = CommonPropertySheetUIW(nullptr, sheet, lParam, &result);
-    luma::windows::SetInputSource(nullptr);
-    if (browser) browser->Finish();
-
-    if (runner && runner->Error()) throw CommandError("script " + runner->Error()->Text());
     if (answer < 0) throw CommandError("the driver could not open the sheet (error " + std::to_string(answer) + ")");
     const std::string name = luma::ToUtf8(printerName);
     auto say = [&context](const std::string& line) {
