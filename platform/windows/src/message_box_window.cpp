@@ -87,7 +87,7 @@ std::vector<std::u16string> Lines(const std::u16string& text) {
 
 bool Session() {
     Model& m = Model::Get();
-    if (m.uiThread != std::this_thread::get_id()) return false;
+    if (m.uiThread.load() != std::this_thread::get_id()) return false;
     return !m.TopLevels().empty() || m.source || !m.armedBoxAnswers.empty();
 }
 

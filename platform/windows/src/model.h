@@ -2,6 +2,7 @@
 // queues of the modal loops. Internal to the windows family.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -111,7 +112,8 @@ public:
     bool mouseDown = false;
     POINT lastMouse{};
     DWORD lastCommDlgError = 0;
-    std::thread::id uiThread;  // the thread that runs the windows
+    // The thread that runs the windows; other threads ask it (message boxes).
+    std::atomic<std::thread::id> uiThread{};
 
     void Reset();
 

@@ -70,7 +70,7 @@ LONG SheetEntry(PPROPSHEETUI_INFO info, LPARAM lParam) {
             edit.className = WC_BUTTONW;
             edit.id = static_cast<WORD>(1000 + i);
             edit.title = u"&Change";
-            edit.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+            edit.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
             edit.x = 10;
             edit.y = 10;
             edit.cx = 50;
@@ -188,6 +188,25 @@ TEST_F(SheetTest, APageThatFailsToApplyKeepsTheSheetOpen) {
                       }},
                      &result);
     EXPECT_EQ(shown, CPSUI_OK);
+}
+
+TEST_F(SheetTest, ThePageLiesOverTheTabsAndIsDrawnAgainWhenTheyAre) {
+    DWORD result = 0;
+    Run({[&] {
+        WindowState s = Topmost();
+        HWND tabs = GetDlgItem(s.window, ID_SHEET_TABS);
+        ASSERT_NE(tabs, nullptr);
+        RECT update{};
+        EXPECT_FALSE(GetUpdateRect(s.page, &update, FALSE));
+        InvalidateRect(tabs, nullptr, TRUE);
+        EXPECT_TRUE(GetUpdateRect(s.page, &update, FALSE));
+        // A click in the page reaches the page's control, not the tabs beneath.
+        RECT box = ControlOf(s, 1000).rect;
+        ASSERT_TRUE(Mouse(MouseAction::Down, box.left + 5, (box.top + box.bottom) / 2));
+        ASSERT_TRUE(Mouse(MouseAction::Up, box.left + 5, (box.top + box.bottom) / 2));
+    },
+         [&] { EXPECT_TRUE(Topmost().changed); }},
+        &result);
 }
 
 TEST_F(SheetTest, ASheetWithoutPagesIsAnError) {
