@@ -193,6 +193,19 @@ bool IsKnownKeyName(const std::string& name) {
     return name.size() == 5 && name.rfind("Alt+", 0) == 0 && std::isalnum(static_cast<unsigned char>(name[4]));
 }
 
+LineParse ParseScriptLine(int lineNumber, std::string line) {
+    LineParse parsed;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLongestScriptLine) {
+        parsed.error = ScriptError{lineNumber, "the line is longer than 4096 characters"};
+        return parsed;
+    }
+    std::string_view text = Trim(line);
+    if (text.empty() || text.front() == '#') return parsed;
+    parsed.action = ParseLine(lineNumber, text, parsed.error);
+    return parsed;
+}
+
 ParsedScript ParseScript(const std::string& script) {
     ParsedScript parsed;
     if (script.size() > kLongestScript) {
@@ -203,17 +216,12 @@ ParsedScript ParseScript(const std::string& script) {
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > kLongestScriptLine) {
-            parsed.error = ScriptError{number, "the line is longer than 4096 characters"};
+        LineParse one = ParseScriptLine(++number, std::move(line));
+        if (one.error) {
+            parsed.error = one.error;
             return parsed;
         }
-        std::string_view text = Trim(line);
-        if (text.empty() || text.front() == '#') continue;
-        auto action = ParseLine(number, text, parsed.error);
-        if (!action) return parsed;
-        parsed.actions.push_back(std::move(*action));
+        if (one.action) parsed.actions.push_back(std::move(*one.action));
     }
     return parsed;
 }

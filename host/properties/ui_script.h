@@ -53,6 +53,13 @@ struct ParsedScript {
 };
 ParsedScript ParseScript(const std::string& script);
 
+// One line: an action, nothing (a blank or comment line), or an error.
+struct LineParse {
+    std::optional<ScriptAction> action;
+    std::optional<ScriptError> error;
+};
+LineParse ParseScriptLine(int lineNumber, std::string line);
+
 // The key names `key` takes.
 bool IsKnownKeyName(const std::string& name);
 

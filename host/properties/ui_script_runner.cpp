@@ -49,13 +49,33 @@ bool PressAnswer(const std::string& answer, std::string& failure) {
 ScriptRunner::ScriptRunner(std::vector<ScriptAction> actions, ScriptRunnerOptions options)
     : actions_(std::move(actions)), options_(std::move(options)) {}
 
+ScriptRunner::ScriptRunner(LineSource lines, ScriptRunnerOptions options)
+    : lines_(std::move(lines)), options_(std::move(options)) {}
+
+std::optional<ScriptAction> ScriptRunner::Next() {
+    if (next_ < actions_.size()) return actions_[next_++];
+    while (lines_) {
+        std::optional<std::string> line = lines_();
+        if (!line) {
+            lines_ = nullptr;
+            break;
+        }
+        LineParse parsed = ParseScriptLine(++linesRead_, std::move(*line));
+        if (parsed.error) {
+            error_ = parsed.error;
+            return std::nullopt;
+        }
+        if (parsed.action) return parsed.action;
+    }
+    return std::nullopt;
+}
+
 bool ScriptRunner::Idle() {
     if (error_) return false;
-    while (next_ < actions_.size()) {
-        const ScriptAction& action = actions_[next_++];
-        ActionOutcome outcome = PerformAction(action, options_);
+    while (std::optional<ScriptAction> action = Next()) {
+        ActionOutcome outcome = PerformAction(*action, options_);
         if (!outcome.failure.empty()) {
-            error_ = ScriptError{action.line, outcome.failure};
+            error_ = ScriptError{action->line, outcome.failure};
             return false;
         }
         if (outcome.gaveInput) return true;

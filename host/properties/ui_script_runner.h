@@ -36,15 +36,24 @@ ActionOutcome PerformAction(const ScriptAction& action, const ScriptRunnerOption
 class ScriptRunner : public luma::windows::InputSource {
   public:
     ScriptRunner(std::vector<ScriptAction> actions, ScriptRunnerOptions options);
+    // Lines read one at a time, when the windows wait for the next action
+    // (a person typing at a terminal); nothing means the end.
+    using LineSource = std::function<std::optional<std::string>()>;
+    ScriptRunner(LineSource lines, ScriptRunnerOptions options);
     bool Idle() override;
 
     // The first action that failed, with its line.
     const std::optional<ScriptError>& Error() const { return error_; }
     // True once every action ran.
-    bool Finished() const { return next_ >= actions_.size(); }
+    bool Finished() const { return next_ >= actions_.size() && !lines_; }
 
   private:
+    // The next action: from the list, else from the line source.
+    std::optional<ScriptAction> Next();
+
     std::vector<ScriptAction> actions_;
+    LineSource lines_;
+    int linesRead_ = 0;
     ScriptRunnerOptions options_;
     std::size_t next_ = 0;
     std::optional<ScriptError> error_;

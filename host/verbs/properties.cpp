@@ -162,7 +162,7 @@ void AddPropertiesCommand(CLI::App& app, HostContext& context, int& exitCode) {
     cmd->add_option("-o,--out", args->out, "write the record to this file instead of storing it with the printer");
     cmd->add_flag("--read-only", args->readOnly, "open without permission to change (every setting disabled)");
     cmd->add_option("--lang", args->language, "language of the dialogs: en or ja")->check(CLI::IsMember({"en", "ja"}));
-    cmd->add_option("--script", args->script, "actions, one a line (-: standard input); none: the sheet in a browser");
+    cmd->add_option("--script", args->script, "actions, one a line (-: standard input, line by line); none: the sheet in a browser");
     cmd->add_option("--port", args->port, "without --script: the port of the browser's address on 127.0.0.1 (default: a free one)")
         ->check(CLI::Range(1, 65535));
     cmd->add_option("--shots", args->shots, "folder for the pictures of `shot NAME`");

@@ -54,10 +54,13 @@ protected:
         fs::remove_all(dir_, ignored);
     }
 
-    Outcome Lumetra(const std::string& arguments) {
-        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    // `input` becomes the program's standard input.
+    Outcome Lumetra(const std::string& arguments, const std::string& input = "") {
+        const fs::path in = dir_ / "stdin.txt", out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        std::ofstream(in) << input;
         const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --state '" + (dir_ / "state").string() +
-                                    "' " + arguments + " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+                                    "' " + arguments + " <'" + in.string() + "' >'" + out.string() + "' 2>'" +
+                                    err.string() + "'";
         Outcome run;
         int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -294,6 +297,17 @@ TEST_F(PropertiesVerb, AScriptErrorNamesItsLine) {
     Outcome shotName = Properties("shot ../escape\n", "--shots '" + dir_.string() + "'");
     EXPECT_EQ(shotName.exitCode, 1);
     EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.png"));
+}
+
+TEST_F(PropertiesVerb, StandardInputIsTakenLineByLine) {
+    // The first line runs (its dump is out) before the mistake on the second is met.
+    Outcome run = Lumetra("properties", "dump\nbogus\nok\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.Dumps().size(), 1u) << run.out;
+    EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
+    Outcome ok = Lumetra("properties -o '" + (dir_ / "in.devmode").string() + "'", "type 1004 6\nok\n");
+    ASSERT_EQ(ok.exitCode, 0) << ok.err;
+    EXPECT_EQ(ReadRecord(dir_ / "in.devmode").dmPublic.dmCopies, 6);
 }
 
 TEST_F(PropertiesVerb, TheEndOfTheScriptCancels) {
