@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/services/text.h"
 #include "platform/ui_automation.h"
+#include "platform/window.h"
 
 namespace luma::host::web {
 namespace {
@@ -38,6 +39,10 @@ nlohmann::json DescribeWindows() {
         out["handle"] = Handle(window.window);
         out["rect"] = Rect(window.rect);
         out["client"] = {window.clientSize.cx, window.clientSize.cy};
+        // Where the client area starts inside the window's picture.
+        POINT origin{0, 0};
+        ClientToScreen(window.window, &origin);
+        out["clientOrigin"] = {origin.x - window.rect.left, origin.y - window.rect.top};
         auto tabs = nlohmann::json::array();
         for (const auto& r : window.tabRects) tabs.push_back(Rect(r));
         out["tabRects"] = std::move(tabs);

@@ -225,3 +225,61 @@ test('the sheet in Japanese', async () => {
   assert.match(await page.locator('#notice').textContent(), /閉じ/);
   await page.close();
 });
+
+// Drags with the real mouse: the slider's thumb, and a point of the curve
+// graph that the Fine Adjust dialog draws itself.
+test('a slider and a point of the curve dragged in the browser reach the record, as the same lines do from a script', async () => {
+  const dir = stateDir('colour');
+  const { sheet, page, problems } = await openSheet(dir, ['--port', '18735', '-o', path.join(dir, 'browser.rec')]);
+  await act(page, () => page.click(`${top} .tab[data-tab="2"]`));
+  assert.equal(await templateOnTop(page), 127, 'the Color Adjust page');
+  await act(page, () => page.click(control(1091)));  // Adjust
+  assert.equal(await page.locator(control(1148)).isEnabled(), true, 'the sliders follow Adjust');
+
+  // Brightness R: from the middle of the slider 30 pixels to the right.
+  const slider = await page.locator(control(1148)).boundingBox();
+  const middle = { x: slider.x + slider.width / 2, y: slider.y + slider.height / 2 };
+  await page.mouse.move(middle.x, middle.y);
+  await page.mouse.down();
+  for (let step = 1; step <= 6; step++) await page.mouse.move(middle.x + step * 5, middle.y);
+  await page.mouse.up();
+  await settled(page);
+  const brightness = Number(await page.locator(control(1149)).inputValue());
+  assert.ok(brightness > 0, `the edit beside the slider follows it: ${brightness}`);
+  assert.equal(Number(await page.locator(control(1148)).inputValue()), brightness);
+  await shot(page, 'browser-color-adjust.png');
+
+  await act(page, () => page.click(control(1076)));  // Fine adjust...
+  assert.equal(await templateOnTop(page), 125, 'the Fine Adjust dialog on top');
+  await act(page, () => page.click(control(1013)));  // its Adjust
+  // The graph's 256 x 256 field starts at client pixel (46, 46): input 128,
+  // output 128 lies at (174, 173); drag it up to output 200.
+  const client = await page.locator(`${top} .client`).boundingBox();
+  const at = (x, y) => [client.x + x + 0.5, client.y + y + 0.5];
+  await page.mouse.move(...at(174, 173));
+  await page.mouse.down();
+  for (let y = 163; y >= 101; y -= 10) await page.mouse.move(...at(174, y));
+  await page.mouse.move(...at(174, 101));
+  await page.mouse.up();
+  await settled(page);
+  await shot(page, 'browser-fine-adjust.png');
+  await act(page, () => page.click(control(1)));  // Fine Adjust's OK
+  assert.equal(await templateOnTop(page), 127, `${await page.locator('#notice').textContent()}\n` +
+    (await page.evaluate(() => window.lumetraSentLines)).join('\n'));
+  await act(page, () => page.click(control(1)));  // the sheet's OK
+  assert.equal(await sheet.exited, 0, sheet.output());
+  assert.deepEqual(problems, []);
+
+  const lines = await page.evaluate(() => window.lumetraSentLines);
+  assert.ok(lines.some((l) => l.startsWith('slide 1148 ')), lines.join('\n'));
+  assert.ok(lines.some((l) => l.startsWith('mouse move ')), lines.join('\n'));
+  const fields = showRecord(dir, path.join(dir, 'browser.rec'));
+  assert.match(fields, new RegExp(`brightness R ${brightness}\\b`));
+  assert.match(fields, /All: .*\(128,200\)/, fields);
+
+  const scripted = runScript(dir, lines, ['-o', path.join(dir, 'script.rec')]);
+  assert.equal(scripted.status, 0, scripted.stderr);
+  assert.ok(fs.readFileSync(path.join(dir, 'browser.rec')).equals(fs.readFileSync(path.join(dir, 'script.rec'))),
+    'the browser and the script store the same bytes');
+  await page.close();
+});

@@ -65,8 +65,13 @@ function enqueue(work) {
   return queue;
 }
 
+// Every line sent, in order: what the person did, as a script would say it.
+const sent = [];
+window.lumetraSentLines = sent;
+
 function send(line, afterKey) {
   if (ended) return queue;
+  sent.push(line);
   return enqueue(async () => {
     const response = await fetch('action', { method: 'POST', body: line });
     const reply = await response.json();
@@ -128,50 +133,67 @@ function place(element, rect) {
   element.style.height = Math.max(rect[3] - rect[1], 0) + 'px';
 }
 
-// Pixel of the client area under a pointer event.
-function clientPoint(client, event) {
-  const box = client.getBoundingClientRect();
-  return [Math.round(event.clientX - box.left), Math.round(event.clientY - box.top)];
+// Pixel of the top window's client area under a pointer event.
+function clientPoint(event) {
+  const client = document.querySelector('.window.top .client');
+  const box = client ? client.getBoundingClientRect() : { left: 0, top: 0 };
+  return [Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top)];
 }
 
 // Mouse presses, drags and releases over the model's own drawing go to the
-// model as mouse actions at client pixels of the top window.
-function forwardMouse(element, client) {
-  let down = false;
-  let moving = false;
-  let lastMove = null;
+// model as mouse actions at client pixels of the top window. The page is
+// drawn again after every action, so a drag is followed on the document,
+// not on the element it started on.
+const drag = { active: false, moving: false, last: null };
+
+function forwardMouse(element) {
   element.addEventListener('pointerdown', (event) => {
-    if (event.button !== 0) return;
+    if (event.button !== 0 || ended) return;
     event.preventDefault();
-    element.setPointerCapture(event.pointerId);
-    down = true;
-    const [x, y] = clientPoint(client, event);
+    drag.active = true;
+    const [x, y] = clientPoint(event);
     send(`mouse down ${x} ${y}`);
   });
-  element.addEventListener('pointermove', (event) => {
-    if (!down) return;
-    lastMove = clientPoint(client, event);
-    if (moving) return;
-    moving = true;
-    // Moves are coalesced: the latest one goes when the previous has been handled.
-    const flush = () => {
-      const [x, y] = lastMove;
-      lastMove = null;
-      send(`mouse move ${x} ${y}`).then(() => {
-        if (lastMove && down) flush(); else moving = false;
-      });
-    };
-    flush();
-  });
-  const release = (event) => {
-    if (!down) return;
-    down = false;
-    const [x, y] = clientPoint(client, event);
-    send(`mouse up ${x} ${y}`);
-  };
-  element.addEventListener('pointerup', release);
-  element.addEventListener('pointercancel', release);
 }
+
+document.addEventListener('pointermove', (event) => {
+  if (!drag.active) return;
+  drag.last = clientPoint(event);
+  if (drag.moving) return;
+  drag.moving = true;
+  // Moves are coalesced: the latest one goes when the previous has been handled.
+  const flush = () => {
+    const [x, y] = drag.last;
+    drag.last = null;
+    send(`mouse move ${x} ${y}`).then(() => {
+      if (drag.last && drag.active) flush(); else drag.moving = false;
+    });
+  };
+  flush();
+});
+
+function releaseMouse(event) {
+  if (holdRender) {
+    holdRender = false;
+    setTimeout(() => render(false), 0);  // after the slider's own change event
+  }
+  if (!drag.active) return;
+  drag.active = false;
+  const [x, y] = clientPoint(event);
+  // A move still waiting goes first: the model sees the pointer arrive, then the release.
+  if (drag.last) {
+    const [mx, my] = drag.last;
+    drag.last = null;
+    send(`mouse move ${mx} ${my}`);
+  }
+  send(`mouse up ${x} ${y}`);
+}
+document.addEventListener('pointerup', releaseMouse);
+document.addEventListener('pointercancel', releaseMouse);
+
+// While a slider's thumb is held the page is not drawn again, so the thumb
+// stays under the pointer; the model follows all the same.
+let holdRender = false;
 
 function keyName(event) {
   const simple = {
@@ -303,13 +325,14 @@ function makeControl(control, client) {
         };
         flush();
       });
+      element.addEventListener('pointerdown', () => { holdRender = true; });
       element.addEventListener('change', () => send(`slide ${id} ${element.value}`));
       break;
     }
     case 'custom': {
       element = document.createElement('div');
       element.classList.add('custom');
-      if (enabled) forwardMouse(element, client);
+      if (enabled) forwardMouse(element);
       break;
     }
     default:
@@ -327,6 +350,7 @@ function makeControl(control, client) {
 function frameOffsets(win) {
   const width = win.rect[2] - win.rect[0];
   const height = win.rect[3] - win.rect[1];
+  if (win.clientOrigin) return { border: win.clientOrigin[0], top: win.clientOrigin[1], width, height };
   const border = Math.max(Math.round((width - win.client[0]) / 2), 0);
   return { border, top: Math.max(height - win.client[1] - border, 0), width, height };
 }
@@ -360,7 +384,7 @@ function renderWindow(win, isTop, origin, afterKey) {
   }
   chooser = null;
   // Whatever no HTML control covers (the tab strip, a self-drawn window) takes the mouse as the model's.
-  forwardMouse(client, client);
+  forwardMouse(client);
   (win.dump.tabs || []).forEach((title, index) => {
     const rect = win.tabRects[index];
     if (!rect) return;
@@ -483,7 +507,7 @@ function choose(name) {
 }
 
 function render(afterKey) {
-  if (!state || ended) return;
+  if (!state || ended || holdRender) return;
   const windows = state.windows;
   if (windows.length === 0) {
     desktop.replaceChildren();
