@@ -42,7 +42,7 @@ async function openSheet(dir, args) {
   sheets.push(sheet);
   const address = await sheet.address;
   // The page's own policy forbids evaluated scripts; the test's probes are let through.
-  const page = await browser.newPage({ viewport: { width: 600, height: 560 }, bypassCSP: true });
+  const page = await browser.newPage({ viewport: { width: 640, height: 660 }, bypassCSP: true });
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   await page.goto(address);
@@ -216,7 +216,7 @@ test('the sheet in Japanese', async () => {
   const { sheet, page } = await openSheet(dir, ['--port', '18734', '--lang', 'ja']);
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja');
   const tabs = await page.locator(`${top} .tab`).allTextContents();
-  assert.equal(tabs.length, 2);
+  assert.equal(tabs.length, 3, "Paper, Options, Color Adjust");
   assert.ok(tabs.every((t) => /[\u3040-\u30ff\u4e00-\u9fff]/.test(t)), `Japanese tab titles: ${tabs}`);
   await shot(page, 'browser-paper-page-ja.png');
   await act(page, () => page.press(control(1004), 'Escape'));
