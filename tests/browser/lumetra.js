@@ -15,10 +15,11 @@ function makeStateDir(name) {
 
 // Starts `lumetra --state DIR properties ARGS...` and resolves once it has
 // printed its address. `exited` resolves with the exit code.
-function startSheet(stateDir, args) {
+function startSheet(stateDir, args, home = stateDir) {
   const child = spawn(LUMETRA, ['--state', stateDir, 'properties', ...args], {
     stdio: ['ignore', 'pipe', 'pipe'],
-    env: { ...process.env, DISPLAY: '', WAYLAND_DISPLAY: '' },  // no desktop: nothing is opened by itself
+    // No desktop: nothing is opened by itself. The home folder is the test's own.
+    env: { ...process.env, DISPLAY: '', WAYLAND_DISPLAY: '', HOME: home },
   });
   let out = '';
   let err = '';

@@ -37,8 +37,8 @@ function stateDir(name) {
   return dir;
 }
 
-async function openSheet(dir, args) {
-  const sheet = startSheet(dir, args);
+async function openSheet(dir, args, home = dir) {
+  const sheet = startSheet(dir, args, home);
   sheets.push(sheet);
   const address = await sheet.address;
   // The page's own policy forbids evaluated scripts; the test's probes are let through.
@@ -281,5 +281,38 @@ test('a slider and a point of the curve dragged in the browser reach the record,
   assert.equal(scripted.status, 0, scripted.stderr);
   assert.ok(fs.readFileSync(path.join(dir, 'browser.rec')).equals(fs.readFileSync(path.join(dir, 'script.rec'))),
     'the browser and the script store the same bytes');
+  await page.close();
+});
+
+test('the file dialogs are a chooser of the home and state folders only', async () => {
+  const dir = stateDir('files');
+  const home = path.join(dir, 'home');
+  fs.mkdirSync(path.join(home, 'curves'), { recursive: true });
+  const { sheet, address, page, problems } = await openSheet(dir, ['--port', '18736'], home);
+  await act(page, () => page.click(`${top} .tab[data-tab="2"]`));
+  await act(page, () => page.click(control(1091)));  // Adjust
+  await act(page, () => page.click(control(1079)));  // Save...
+  await page.waitForSelector(`${top}[data-kind="filedialog"] .chooser li`);
+  await settled(page);
+  assert.equal(await page.locator(`${top} .chooser .folder`).textContent(), fs.realpathSync(home),
+    'the dialog\'s own folder is not allowed here: the chooser starts at home');
+  await shot(page, 'browser-file-chooser.png');
+  // Nothing outside the two folders is listed or chosen, whatever the page sends.
+  const outside = await fetch(address + 'files?folder=' + encodeURIComponent('/etc'));
+  assert.equal(outside.status, 403);
+  const chosen = await fetch(address + 'choose', { method: 'POST', body: '/etc/passwd' });
+  assert.equal(chosen.status, 403);
+  const typed = await fetch(address + 'action', { method: 'POST', body: 'type 1148 /tmp/elsewhere.lca' });
+  assert.equal(typed.status, 422, 'the dialog\'s own name field is not open to the page');
+  // Into the home folder's curves, under a name without extension.
+  await act(page, () => page.click(`${top} .chooser button:has-text("${home}")`));
+  await act(page, () => page.click(`${top} .chooser li.dir:has-text("curves")`));
+  await act(page, () => page.fill(`${top} .chooser input`, 'mine'));
+  await act(page, () => page.click(`${top} .chooser .row button:has-text("Save")`));
+  assert.equal(await templateOnTop(page), 127, 'back on the Color Adjust page');
+  assert.ok(fs.existsSync(path.join(home, 'curves', 'mine.LCA')), fs.readdirSync(path.join(home, 'curves')).join());
+  await act(page, () => page.click(control(2)));
+  assert.equal(await sheet.exited, 2);
+  assert.deepEqual(problems, []);
   await page.close();
 });

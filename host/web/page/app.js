@@ -432,6 +432,7 @@ function renderChooser(win) {
     const go = document.createElement('button');
     go.type = 'button';
     go.textContent = root;
+    go.title = root;
     go.addEventListener('click', () => loadFolder(root));
     places.append(go);
   }
@@ -484,6 +485,11 @@ function loadFolder(folder) {
     const listing = await response.json();
     if (!chooser) return;
     if (!response.ok) {
+      // The dialog's own folder may lie outside what can be shown: start at the first allowed one.
+      if (!chooser.listing && listing.roots && listing.roots.length > 0 && folder !== listing.roots[0]) {
+        loadFolder(listing.roots[0]);
+        return;
+      }
       say(texts.outside);
       if (!chooser.listing) chooser.listing = { roots: listing.roots, entries: [], folder: '', parent: '' };
     } else {
