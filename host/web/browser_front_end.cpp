@@ -26,7 +26,7 @@ BrowserFrontEnd::BrowserFrontEnd(const BrowserFrontEndOptions& options)
     std::string error;
     if (!server_->Start(&error)) throw CommandError(error);
     *out_ << "Open " << server_->Address() << " in a browser on this machine to change the settings.\n"
-          << "The address is only for you: keep it private. The sheet stays open until OK or Cancel.\n";
+          << "The address is only for you: keep it private. The window stays open until OK or Cancel.\n";
     out_->flush();
     if (OpenInDesktopBrowser(server_->Address())) *out_ << "Opened it in the desktop's browser.\n" << std::flush;
 }

@@ -15,8 +15,8 @@ function makeStateDir(name) {
 
 // Starts `lumetra --state DIR properties ARGS...` and resolves once it has
 // printed its address. `exited` resolves with the exit code.
-function startSheet(stateDir, args, home = stateDir) {
-  const child = spawn(LUMETRA, ['--state', stateDir, 'properties', ...args], {
+function startSheet(stateDir, args, home = stateDir, verb = ['properties']) {
+  const child = spawn(LUMETRA, ['--state', stateDir, ...verb, ...args], {
     stdio: ['ignore', 'pipe', 'pipe'],
     // No desktop: nothing is opened by itself. The home folder is the test's own.
     env: { ...process.env, DISPLAY: '', WAYLAND_DISPLAY: '', HOME: home },
@@ -37,10 +37,10 @@ function startSheet(stateDir, args, home = stateDir) {
 }
 
 // `lumetra --state DIR properties --script FILE ARGS...`, waited for.
-function runScript(stateDir, lines, args = []) {
+function runScript(stateDir, lines, args = [], verb = ['properties']) {
   const script = path.join(stateDir, `script-${Date.now()}-${Math.random().toString(16).slice(2)}.txt`);
   fs.writeFileSync(script, lines.join('\n') + '\n');
-  const run = spawnSync(LUMETRA, ['--state', stateDir, 'properties', '--script', script, ...args],
+  const run = spawnSync(LUMETRA, ['--state', stateDir, ...verb, '--script', script, ...args],
     { encoding: 'utf8', timeout: 60000 });
   return run;
 }

@@ -316,3 +316,26 @@ test('the file dialogs are a chooser of the home and state folders only', async 
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+test('lumetra ports configure in the browser saves what the same script saves', async () => {
+  const port = 'LUMETRA(1:0:4)';
+  const dir = stateDir('port');
+  const sheet = startSheet(dir, ['--port', '18737'], dir, ['ports', 'configure', port]);
+  sheets.push(sheet);
+  const page = await browser.newPage({ viewport: { width: 640, height: 400 }, bypassCSP: true });
+  await page.goto(await sheet.address);
+  await settled(page);
+  assert.equal(await templateOnTop(page), 110);
+  await act(page, () => page.fill(control(1004), '200'));
+  await act(page, () => page.press(control(1004), 'Tab'));
+  await shot(page, 'browser-port-dialog.png');
+  await act(page, () => page.click(control(1)));
+  assert.equal(await sheet.exited, 0, sheet.output());
+  assert.match(sheet.output(), /time-out on, 200 seconds/);
+  const lines = await page.evaluate(() => window.lumetraSentLines);
+  const again = stateDir('port-script');
+  const scripted = runScript(again, lines, [], ['ports', 'configure', port]);
+  assert.equal(scripted.status, 0, scripted.stderr);
+  assert.equal(scripted.stdout.trim().split('\n').pop(), sheet.output().trim().split('\n').pop());
+  await page.close();
+});
