@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
+#include <memory>
+#include <optional>
 
 #include "host/core/command_error.h"
 #include "host/properties/ui_script.h"

@@ -10,7 +10,8 @@
 
 namespace luma::host {
 
-// The script at `path` ("-" or empty: standard input) ready to run; `shots`
+// The script at `path` ready to run (a file is checked whole first; "-"
+// or empty: standard input, taken line by line as it is typed); `shots`
 // is the pictures folder (made when missing; empty: none). Throws
 // CommandError for a script that cannot be read or parsed.
 std::shared_ptr<ScriptRunner> PrepareScript(const std::string& path, const std::string& shots);

@@ -151,9 +151,15 @@ TEST_F(ColorAdjustFileDialogsTest, SavingOverAFileAsksAndReplacesItWhole) {
     WriteBytes("old.lca", std::vector<BYTE>(5000, 0x11));
     Record in = Coloured();
     EXPECT_EQ(RunFrom(in, {ToColour(), Answer(PathOf("old.lca")), [] { windows::ArmMessageBoxAnswer(IDNO); },
-                           [] { Click(kSave); }, Answer(PathOf("old.lca")),
-                           [] { windows::ArmMessageBoxAnswer(IDYES); }, [] { Click(kSave); },
-                           [] { Click(IDCANCEL); }}),
+                           [] { Click(kSave); },
+                           [&] {
+                               // Not replaced: the dialog stays for another name.
+                               EXPECT_EQ(windows::Topmost().kind, windows::WindowKind::FileDialog);
+                               EXPECT_EQ(ReadBytes("old.lca"), std::vector<BYTE>(5000, 0x11));
+                               Click(IDCANCEL);
+                           },
+                           Answer(PathOf("old.lca")), [] { windows::ArmMessageBoxAnswer(IDYES); },
+                           [] { Click(kSave); }, [] { Click(IDCANCEL); }}),
               CPSUI_CANCEL);
     EXPECT_EQ(ReadBytes("old.lca"), Image());
 }

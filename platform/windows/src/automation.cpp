@@ -216,10 +216,15 @@ bool Key(std::string_view name, std::string* error) {
         {"PageDown", VK_NEXT},  {"Enter", VK_RETURN},   {"Escape", VK_ESCAPE},   {"Space", VK_SPACE},
         {"Backspace", VK_BACK}, {"Delete", VK_DELETE},
     };
+    if (n.rfind("Ctrl+", 0) == 0) {
+        input.ctrl = true;
+        n = n.substr(5);
+    }
     if (n.rfind("Shift+", 0) == 0) {
         input.shift = true;
         n = n.substr(6);
     }
+    if (input.ctrl && n != "Tab") return Fail(error, "unknown key " + std::string(name));
     if (n.rfind("Alt+", 0) == 0 && n.size() == 5) {
         char c = n[4];
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);

@@ -142,7 +142,7 @@ HWND FindControlInTop(HWND top, int id) {
     return t ? FindById(*t, id) : nullptr;
 }
 
-void DialogKey(HWND top, int vk, bool shift, bool alt) {
+void DialogKey(HWND top, int vk, bool shift, bool alt, bool ctrl) {
     Window* t = W(top);
     if (!t) return;
     Model& model = Model::Get();
@@ -151,6 +151,17 @@ void DialogKey(HWND top, int vk, bool shift, bool alt) {
     Window* f = W(focus);
     if (alt) {
         if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) Mnemonic(top, static_cast<char16_t>(vk));
+        return;
+    }
+    if (ctrl && vk == VK_TAB && t->kind == WindowKind::PropertySheet) {
+        // Ctrl+Tab walks the sheet's tabs, as a click on the next one would.
+        int current = -1;
+        bool changed = false;
+        auto tabs = SheetTabs(top, &current, &changed);
+        if (!tabs.empty()) {
+            int n = static_cast<int>(tabs.size());
+            SheetChooseTab(top, ((current + (shift ? -1 : 1)) % n + n) % n);
+        }
         return;
     }
     switch (vk) {

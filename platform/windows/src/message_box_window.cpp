@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/services/message_box_service.h"
+#include "system_texts.h"
 
 namespace luma::windows {
 namespace {
@@ -17,21 +18,6 @@ namespace {
 constexpr int kIconId = 0x0014;
 constexpr int kTextId = 0xFFFF;
 constexpr std::size_t kWrap = 64;
-
-const char16_t* ButtonText(int id) {
-    switch (id) {
-        case IDOK: return u"OK";
-        case IDCANCEL: return u"Cancel";
-        case IDABORT: return u"&Abort";
-        case IDRETRY: return u"&Retry";
-        case IDIGNORE: return u"&Ignore";
-        case IDYES: return u"&Yes";
-        case IDNO: return u"&No";
-        case IDTRYAGAIN: return u"&Try Again";
-        case IDCONTINUE: return u"&Continue";
-        default: return u"";
-    }
-}
 
 LRESULT IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
@@ -108,9 +94,14 @@ bool PresentMessageBox(const luma::msgbox::MessageBoxRecord& record, int* answer
     RegisterIcon();
     UINT icon = record.style & MB_ICONMASK;
     auto lines = Lines(record.text);
+    // Width in half cells: CJK characters take two.
     std::size_t longest = 0;
-    for (const auto& l : lines) longest = std::max(longest, l.size());
-    short textWidth = static_cast<short>(std::clamp<std::size_t>(longest * 4 + 8, 60, kWrap * 4 + 8));
+    for (const auto& l : lines) {
+        std::size_t cells = 0;
+        for (char16_t c : l) cells += c >= 0x2E80 ? 2 : 1;
+        longest = std::max(longest, cells);
+    }
+    short textWidth = static_cast<short>(std::clamp<std::size_t>(longest * 4 + 8, 60, kWrap * 8 + 8));
     short textHeight = static_cast<short>(std::min<std::size_t>(lines.size(), 40) * 8 + 2);
     short left = icon ? 38 : 10;
     short buttonsWidth = static_cast<short>(buttons.size() * 54);
@@ -121,8 +112,8 @@ bool PresentMessageBox(const luma::msgbox::MessageBoxRecord& record, int* answer
     DialogTemplateData t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.title = record.caption;
-    t.face = u"MS Shell Dlg";
-    t.pointSize = 8;
+    t.face = JapaneseUi() ? u"MS UI Gothic" : u"MS Shell Dlg";
+    t.pointSize = JapaneseUi() ? 9 : 8;
     t.cx = width;
     t.cy = static_cast<short>(buttonTop + 14 + 8);
     if (icon) {
@@ -159,7 +150,7 @@ bool PresentMessageBox(const luma::msgbox::MessageBoxRecord& record, int* answer
         b.cy = 14;
         b.id = static_cast<WORD>(buttons[i]);
         b.className = WC_BUTTONW;
-        b.title = ButtonText(buttons[i]);
+        b.title = SystemButtonText(buttons[i]);
         t.items.push_back(b);
     }
     auto bytes = BuildDialogTemplate(t);

@@ -80,12 +80,15 @@ void HandleInput(const Input& input) {
             HWND top = m.TopmostVisible();
             if (!top) return;
             auto& keys = luma::keyboard::Keyboard::Instance();
-            bool shiftWas = keys.IsKeyDown(VK_SHIFT), altWas = keys.IsKeyDown(VK_MENU);
+            bool shiftWas = keys.IsKeyDown(VK_SHIFT), altWas = keys.IsKeyDown(VK_MENU),
+                 ctrlWas = keys.IsKeyDown(VK_CONTROL);
             keys.SetKeyDown(VK_SHIFT, input.shift || shiftWas);
             keys.SetKeyDown(VK_MENU, input.alt || altWas);
-            DialogKey(top, input.vk, input.shift, input.alt);
+            keys.SetKeyDown(VK_CONTROL, input.ctrl || ctrlWas);
+            DialogKey(top, input.vk, input.shift, input.alt, input.ctrl);
             keys.SetKeyDown(VK_SHIFT, shiftWas);
             keys.SetKeyDown(VK_MENU, altWas);
+            keys.SetKeyDown(VK_CONTROL, ctrlWas);
             return;
         }
         case Input::Kind::Char: {

@@ -75,7 +75,7 @@ struct Input {
     MouseAction mouse = MouseAction::Move;
     int x = 0, y = 0;          // client pixels of the topmost top-level window
     int vk = 0;
-    bool shift = false, alt = false;
+    bool shift = false, alt = false, ctrl = false;
     char16_t ch = 0;
     std::function<void()> job;  // anything else, run on the UI thread in turn
 };
@@ -170,7 +170,7 @@ HWND FindControlInTop(HWND top, int id);
 void ForceClose(HWND window);
 
 // Keyboard handling of the dialog manager for the top-level window `top`.
-void DialogKey(HWND top, int vk, bool shift, bool alt);
+void DialogKey(HWND top, int vk, bool shift, bool alt, bool ctrl = false);
 void DialogChar(HWND top, char16_t ch);
 // Gives `control` the focus as Tab does (select all of an edit).
 void TabFocus(HWND control);

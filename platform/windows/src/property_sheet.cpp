@@ -10,6 +10,7 @@
 #include "dialog_template.h"
 #include "model.h"
 #include "paint_support.h"
+#include "system_texts.h"
 #include "platform/control_look.h"
 #include "platform/controls.h"
 #include "platform/error.h"
@@ -395,9 +396,9 @@ INT_PTR RunSheet(HWND owner, const std::u16string& caption, std::vector<PageReco
         frame.items.push_back(b);
     };
     int slot = withApply ? 2 : 1;
-    button(IDOK, u"OK", slot--, BS_DEFPUSHBUTTON);
-    button(IDCANCEL, u"Cancel", slot--, BS_PUSHBUTTON);
-    if (withApply) button(ID_APPLY_NOW, u"&Apply", slot--, BS_PUSHBUTTON | WS_DISABLED);
+    button(IDOK, SystemButtonText(IDOK), slot--, BS_DEFPUSHBUTTON);
+    button(IDCANCEL, SystemButtonText(IDCANCEL), slot--, BS_PUSHBUTTON);
+    if (withApply) button(ID_APPLY_NOW, SystemButtonText(ID_APPLY_NOW), slot--, BS_PUSHBUTTON | WS_DISABLED);
     auto bytes = BuildDialogTemplate(frame);
 
     // The frame procedure finds its state once the window exists.

@@ -131,6 +131,10 @@ TEST_F(SheetTest, AKillActiveRefusalKeepsTheTabAndApplyGoesToInitialisedPages) {
                       },
                       [&] {
                           EXPECT_EQ(Topmost().currentTab, 0);
+                          ASSERT_TRUE(Key("Ctrl+Tab"));  // refused the same way
+                      },
+                      [&] {
+                          EXPECT_EQ(Topmost().currentTab, 0);
                           log_.refuseLeaving = false;
                           ASSERT_TRUE(ChooseTab(u"Options"));
                       },

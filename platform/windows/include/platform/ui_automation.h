@@ -138,7 +138,7 @@ bool Focus(int id, std::string* error = nullptr);
 bool Type(std::u16string_view text, std::string* error = nullptr);
 // "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "Home", "End",
 // "PageUp", "PageDown", "Enter", "Escape", "Space", "Backspace", "Delete",
-// "Alt+<letter or digit>".
+// "Alt+<letter or digit>", and in a sheet "Ctrl+Tab", "Ctrl+Shift+Tab".
 bool Key(std::string_view name, std::string* error = nullptr);
 enum class MouseAction { Down, Move, Up };
 // Left button; x, y in client pixels of the topmost top-level window.
