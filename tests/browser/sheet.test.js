@@ -311,6 +311,18 @@ test('the file dialogs are a chooser of the home and state folders only', async 
   await act(page, () => page.click(`${top} .chooser .row button:has-text("Save")`));
   assert.equal(await templateOnTop(page), 127, 'back on the Color Adjust page');
   assert.ok(fs.existsSync(path.join(home, 'curves', 'mine.LCA')), fs.readdirSync(path.join(home, 'curves')).join());
+  // A damaged file chosen in Load: the message box opens on top of the page, and its OK closes it.
+  fs.writeFileSync(path.join(home, 'curves', 'broken.lca'), 'x');
+  await act(page, () => page.click(control(1078)));  // Load...
+  await page.waitForSelector(`${top}[data-kind="filedialog"] .chooser li`);
+  await settled(page);
+  await act(page, () => page.click(`${top} .chooser li.dir:has-text("curves")`));
+  await act(page, () => page.dblclick(`${top} .chooser li.file:has-text("broken.lca")`));
+  await page.waitForSelector(`${top}[data-kind="messagebox"]`);
+  assert.match(await page.locator(top).getAttribute('title'), /./);
+  await shot(page, 'browser-message-box.png');
+  await act(page, () => page.click(control(1)));
+  assert.equal(await templateOnTop(page), 127, 'back on the Color Adjust page');
   await act(page, () => page.click(control(2)));
   assert.equal(await sheet.exited, 2);
   assert.deepEqual(problems, []);
