@@ -69,6 +69,8 @@ std::optional<FileRoots::Listing> FileRoots::List(const fs::path& folder, std::s
         std::error_code kindError;
         bool isFolder = it->is_directory(kindError);
         if (!isFolder && !it->is_regular_file(kindError)) continue;
+        // A link is shown only when it stays inside the roots.
+        if (it->is_symlink(kindError) && !Resolve(it->path())) continue;
         listing.entries.push_back(Entry{name, isFolder});
     }
     std::sort(listing.entries.begin(), listing.entries.end(), [](const Entry& a, const Entry& b) {

@@ -117,6 +117,7 @@ void SheetServer::Routes() {
         idle_.Touch();
         response.set_header("Cache-Control", "no-store");
         response.set_header("X-Content-Type-Options", "nosniff");
+        response.set_header("Referrer-Policy", "no-referrer");
         response.set_header("Content-Security-Policy",
                             "default-src 'self'; img-src 'self' blob: data:; style-src 'self'; script-src 'self'");
         return httplib::Server::HandlerResponse::Unhandled;

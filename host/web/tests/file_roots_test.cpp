@@ -67,14 +67,14 @@ TEST_F(FileRootsTest, ResolvesOnlyWhatLiesInARoot) {
     EXPECT_EQ(*roots.Resolve(base_ / "home" / "photos" / ".." / "curve.lca"), home / "curve.lca");
 }
 
-TEST_F(FileRootsTest, ListsFoldersFirstWithoutHiddenNamesAndKeepsTheParentInside) {
+TEST_F(FileRootsTest, ListsFoldersFirstWithoutHiddenNamesNorLinksOutAndKeepsTheParentInside) {
     FileRoots roots = Roots();
     std::string error;
     auto listing = roots.List(base_ / "home", &error);
     ASSERT_TRUE(listing) << error;
     std::vector<std::string> names;
     for (const auto& entry : listing->entries) names.push_back(entry.name + (entry.folder ? "/" : ""));
-    EXPECT_EQ(names, (std::vector<std::string>{"escape/", "photos/", "to-state/", "curve.lca", "link.lca"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"photos/", "to-state/", "curve.lca"}));
     EXPECT_FALSE(listing->parent) << "the root's parent is outside";
     auto photos = roots.List(base_ / "home" / "photos", &error);
     ASSERT_TRUE(photos);
