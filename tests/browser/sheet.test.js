@@ -165,6 +165,9 @@ test('the page shows what the model says: a refused page change beeps, keeps the
   assert.equal(await page.evaluate(() => document.body.dataset.beeps), '1', 'the beep reached the page');
   assert.equal(await templateOnTop(page), 110, 'the page with a wrong value refuses to be left');
   assert.equal(await page.locator(`${top} .tab.current`).getAttribute('data-tab'), '0');
+  // Tab moved the model's focus from Copies to its neighbour; the browser's focus went along.
+  const modelFocus = await page.locator(`${top} .model-focus`).getAttribute('data-id');
+  assert.equal(await page.evaluate(() => document.activeElement.closest('[data-id]')?.dataset.id), modelFocus);
   // Disabled in the model, disabled in the page.
   await act(page, () => page.click(`${top} .tab[data-tab="0"]`));
   await act(page, () => page.fill(control(1004), '2'));

@@ -355,7 +355,7 @@ function frameOffsets(win) {
   return { border, top: Math.max(height - win.client[1] - border, 0), width, height };
 }
 
-function renderWindow(win, isTop, origin, afterKey) {
+function renderWindow(win, isTop, origin) {
   const frame = frameOffsets(win);
   const element = document.createElement('div');
   element.className = 'window' + (isTop ? ' top' : ' below');
@@ -404,12 +404,6 @@ function renderWindow(win, isTop, origin, afterKey) {
     if (!made) continue;
     if (control.role !== 'custom') made.addEventListener('pointerdown', (event) => event.stopPropagation());
     client.append(made);
-  }
-  if (afterKey) {
-    const focused = win.dump.controls.find((c) => c.focused && c.visible);
-    const target = focused && client.querySelector(`[data-id="${focused.id}"]`);
-    const focusable = target && (target.querySelector('input') || target);
-    if (focusable && typeof focusable.focus === 'function') focusable.focus({ preventScroll: true });
   }
   return element;
 }
@@ -526,8 +520,17 @@ function render(afterKey) {
   const active = document.activeElement;
   const typing = active && active.dataset && active.dataset.dirty === 'true'
     ? { id: active.dataset.id, value: active.value } : null;
-  const made = windows.map((win, index) => renderWindow(win, index === windows.length - 1, origin, afterKey));
+  const focusWasHere = !active || active === document.body || desktop.contains(active);
+  const made = windows.map((win, index) => renderWindow(win, index === windows.length - 1, origin));
   desktop.replaceChildren(...made);
+  // The browser's focus follows the model's: after a key that moved it, and
+  // whenever drawing the page again took it away.
+  if (!typing && (afterKey || focusWasHere)) {
+    const focused = top.dump.controls.find((c) => c.focused && c.visible);
+    const target = focused && desktop.querySelector(`.window.top [data-id="${focused.id}"]`);
+    const focusable = target && (target.querySelector('input, button') || target);
+    if (focusable && typeof focusable.focus === 'function') focusable.focus({ preventScroll: true });
+  }
   if (typing) {
     const again = desktop.querySelector(`.window.top [data-id="${typing.id}"]`);
     if (again) {
