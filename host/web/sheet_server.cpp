@@ -52,6 +52,13 @@ bool SheetServer::Start(std::string* error) {
     }
     Routes();
     server_->set_payload_max_length(kLongestRequestBody);
+    // The library's default lets a second listener share the port (SO_REUSEPORT),
+    // which would hand some of the person's requests to another program of the
+    // same user: only take a port nobody listens on.
+    server_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     if (options_.port > 0) {
         port_ = server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1;
     } else {
@@ -66,6 +73,9 @@ bool SheetServer::Start(std::string* error) {
     }
     idle_.Touch();
     serving_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop that came before the loop runs would be lost (and the loop never
+    // end): return only once it runs.
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     watching_ = std::thread([this] { Watch(); });
     return true;
 }

@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(SheetServerTest, RefusesEveryRequestWithoutTheToken) {
-    Start(18710);
+    ASSERT_NO_FATAL_FAILURE(Start(18710));
     EXPECT_EQ(server_->Address(), "http://127.0.0.1:18710/" + kToken + "/");
     const std::string wrong = "00112233445566778899aabbccddeefe";
     for (const std::string& path : std::vector<std::string>{"/", "/index.html", "/app.js", "/state", "/picture.png", "/" + wrong + "/",
@@ -101,19 +101,19 @@ std::vector<std::string> ListeningOn(const char* table, int port) {
 }
 
 TEST_F(SheetServerTest, ListensOnLoopbackOnly) {
-    Start(18711);
+    ASSERT_NO_FATAL_FAILURE(Start(18711));
     EXPECT_EQ(ListeningOn("/proc/net/tcp", 18711), std::vector<std::string>{"0100007F:4917"});
     EXPECT_TRUE(ListeningOn("/proc/net/tcp6", 18711).empty());
 }
 
 TEST_F(SheetServerTest, TakesAFreePortWhenNoneIsGiven) {
-    Start(0);
+    ASSERT_NO_FATAL_FAILURE(Start(0));
     EXPECT_GT(server_->Port(), 0);
     EXPECT_EQ(ListeningOn("/proc/net/tcp", server_->Port()).size(), 1u);
 }
 
 TEST_F(SheetServerTest, AfterFifteenMinutesWithoutARequestTheSheetIsClosed) {
-    Start(18712);
+    ASSERT_NO_FATAL_FAILURE(Start(18712));
     RunUiThread();
     clock_.minutes = 10;
     EXPECT_EQ(Status("/" + kToken + "/"), 200);
@@ -129,7 +129,7 @@ TEST_F(SheetServerTest, AfterFifteenMinutesWithoutARequestTheSheetIsClosed) {
 }
 
 TEST_F(SheetServerTest, TakesOnlyThePersonsActionsAndAnswersFromTheModel) {
-    Start(18713);
+    ASSERT_NO_FATAL_FAILURE(Start(18713));
     RunUiThread();
     const std::string base = "/" + kToken + "/";
     struct Case {
@@ -149,6 +149,30 @@ TEST_F(SheetServerTest, TakesOnlyThePersonsActionsAndAnswersFromTheModel) {
     EXPECT_EQ(json["ended"], false);
     EXPECT_TRUE(json["windows"].empty());
     EXPECT_EQ(Status(base + "picture.png"), 404) << "no window, no picture";
+}
+
+}  // namespace
+}  // namespace luma::host::web
+
+namespace luma::host::web {
+namespace {
+
+TEST(SheetServerPort, APortInUseIsOneClearFailure) {
+    auto source = std::make_shared<luma::windows::ThreadedInputSource>();
+    SheetServerOptions options;
+    options.port = 18714;
+    options.token = kToken;
+    SheetServer first(source, options);
+    std::string error;
+    ASSERT_TRUE(first.Start(&error)) << error;
+    SheetServer second(source, options);
+    EXPECT_FALSE(second.Start(&error));
+    EXPECT_EQ(error, "cannot listen on 127.0.0.1 port 18714");
+    options.token.clear();
+    options.port = 18715;
+    SheetServer tokenless(source, options);
+    EXPECT_FALSE(tokenless.Start(&error)) << "a server without a token would let anybody in";
+    first.Stop();
 }
 
 }  // namespace
