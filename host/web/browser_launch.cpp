@@ -14,14 +14,7 @@ extern char** environ;
 namespace luma::host::web {
 namespace {
 
-bool HasDesktop() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
-std::string FindOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
+std::string FindOnPath(const std::string& program, const char* path) {
     if (!path) return {};
     std::stringstream folders(path);
     for (std::string folder; std::getline(folders, folder, ':');) {
@@ -34,10 +27,19 @@ std::string FindOnPath(const std::string& program) {
 
 }  // namespace
 
+std::optional<std::string> DesktopOpener(const std::function<const char*(const char*)>& variable) {
+    const char* x = variable("DISPLAY");
+    const char* wayland = variable("WAYLAND_DISPLAY");
+    if (!((x && *x) || (wayland && *wayland))) return std::nullopt;
+    std::string program = FindOnPath("xdg-open", variable("PATH"));
+    if (program.empty()) return std::nullopt;
+    return program;
+}
+
 bool OpenInDesktopBrowser(const std::string& address) {
-    if (!HasDesktop()) return false;
-    std::string program = FindOnPath("xdg-open");
-    if (program.empty()) return false;
+    auto opener = DesktopOpener([](const char* name) { return std::getenv(name); });
+    if (!opener) return false;
+    std::string program = *opener;
     // No shell: the address is one argument, whatever it holds.
     char* argv[] = {program.data(), const_cast<char*>(address.c_str()), nullptr};
     pid_t child = 0;
