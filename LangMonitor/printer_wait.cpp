@@ -10,6 +10,7 @@
 #include "platform/sync.h"
 #include "LangMonitor/port_status.h"
 #include "LangMonitor/printer_messages.h"
+#include "LangMonitor/status_thread.h"
 #include "LangMonitor/status_table.h"
 
 namespace luma::langmon {
@@ -41,10 +42,9 @@ DWORD WaitForPrinter(LangPort* port, bool sendRequest) {
         port->messageId.store(kMessageNoError);
         job->flags.Clear(kJobPrinterReady | kJobCancelJob);
         HANDLE done = port->statusDone.load();
-        HANDLE wake = port->threadWake.load();
-        if (!done || !wake) return ERROR_PRINT_CANCELLED;  // no status thread to ask
+        if (!done) return ERROR_PRINT_CANCELLED;  // no status thread to ask
         ResetEvent(done);
-        SetEvent(wake);
+        if (!WakeStatusThread(port)) return ERROR_PRINT_CANCELLED;
         lastTurn = GetTickCount();
         if (WaitForSingleObject(done, kPollLimit) != WAIT_OBJECT_0) return ShowNotResponding(port);
 

@@ -86,12 +86,18 @@ DWORD StatusThread(LPVOID parameter) {
         }
         ReportEndedJobs(endedJobs);
     }
+    // The events are forgotten before they are closed: whoever wakes the
+    // thread reads threadWake under the monitor lock and finds either an open
+    // event or none.
     port->statusDone.store(nullptr);
+    {
+        MonitorLockGuard lock;
+        port->threadWake.store(nullptr);
+    }
     if (done) CloseHandle(done);
     if (wake) CloseHandle(wake);
     port->flags.Clear(kPortThreadRun | kPortThreadActive);
     MonitorLockGuard lock;
-    port->threadWake.store(nullptr);
     port->threadLife.store(ThreadLife::None);
     return 0;
 }
@@ -99,6 +105,12 @@ DWORD StatusThread(LPVOID parameter) {
 }  // namespace
 
 void SetThreadCreator(ThreadCreator creator) { g_creator.store(creator); }
+
+bool WakeStatusThread(LangPort* port) {
+    MonitorLockGuard lock;
+    HANDLE wake = port->threadWake.load();
+    return wake && SetEvent(wake);
+}
 
 bool StatusThreadGone(LangPort* port) {
     MonitorLockGuard lock;
@@ -150,7 +162,7 @@ bool StartStatusThread(LangPort* port) {
 
 bool StopStatusThread(LangPort* port, DWORD pause, DWORD limit) {
     port->flags.Clear(kPortThreadRun);
-    if (HANDLE wake = port->threadWake.load()) SetEvent(wake);
+    WakeStatusThread(port);
     const DWORD start = GetTickCount();
     while (!StatusThreadGone(port)) {
         if (limit != INFINITE && static_cast<DWORD>(GetTickCount() - start) > limit) return false;

@@ -16,6 +16,8 @@ bool StartStatusThread(LangPort* port);
 
 // True once no status thread of the port is alive.
 bool StatusThreadGone(LangPort* port);
+// Sets the thread's wake event, read under the monitor lock; false without a thread.
+bool WakeStatusThread(LangPort* port);
 
 // Wakes the thread so that it sees ThreadRun cleared, and waits (checking
 // every `pause` ms) until it has gone or `limit` ms have passed (INFINITE:

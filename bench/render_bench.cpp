@@ -6,6 +6,8 @@
 //    file with libjpeg-turbo alone (goal: at most 1.5 x).
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <random>
 
 #include "host/core/image_io.h"
+#include "host/core/output_file.h"
 #include "render_bench_support.h"
 
 namespace luma::render::bench {
@@ -150,14 +153,10 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
         state.ResumeTiming();
         start = std::chrono::steady_clock::now();
         const luma::host::Image image = luma::host::ReadImage(PhotoFile());
-        std::filesystem::remove(out);  // as lumetra render does: no rename over an old job
-        std::vector<char> buffer(std::size_t{1} << 20);
-        std::ofstream file;
-        file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        file.open(out, std::ios::binary | std::ios::trunc);
+        // As lumetra render writes: its own buffer, beside the name, renamed over it.
+        luma::host::OutputFile file(out);
         luma::spooler::Spooler::Instance().SetNextJobSink([&file](const std::uint8_t* data, std::size_t size) {
-            file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-            return size;
+            return file.Write(data, size) ? size : 0;
         });
         std::u16string doc = u"photo.jpg";
         DOC_INFO_1W info{doc.data(), nullptr, nullptr};
@@ -169,7 +168,7 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
             dc.EndDoc();
         }
         EndDocPrinter(printer.Handle());
-        file.close();
+        file.Commit();
         ratios.push_back(Seconds(std::chrono::steady_clock::now() - start) / decode);
         luma::spooler::Spooler::Instance().ForgetJob(job);
     }
@@ -183,9 +182,11 @@ BENCHMARK(BM_RenderTheWJpegIntoAFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 void BM_LumetraRenderProgram(benchmark::State& state) {
     const auto program = std::filesystem::path(LUMETRA_PROGRAM);
     const auto out = std::filesystem::temp_directory_path() / ("lumetra-bench-" + std::to_string(getpid()) + "-p.job");
-    const std::string command = "'" + program.string() + "' -q --state '" +
-                                (std::filesystem::temp_directory_path() / "lumetra-bench-state").string() +
-                                "' render '" + PhotoFile().string() + "' --paper W -o '" + out.string() + "'";
+    std::string command(1, '\'');
+    command.append(program.string()).append("' -q --state '");
+    command.append((std::filesystem::temp_directory_path() / "lumetra-bench-state").string());
+    command.append("' render '").append(PhotoFile().string()).append("' --paper W -o '").append(out.string());
+    command.append(1, '\'');
     std::vector<double> ratios;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -202,6 +203,67 @@ void BM_LumetraRenderProgram(benchmark::State& state) {
     state.counters["x_decode"] = Median(ratios);
 }
 BENCHMARK(BM_LumetraRenderProgram)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The program against djpeg of the same file, both started as processes and
+// writing their output into the same folder, in turns: the ratio is the
+// program's cost over decoding the photo alone. 0: a disk folder; 1: tmpfs.
+void BM_LumetraRenderVsDjpeg(benchmark::State& state) {
+    const bool inMemory = state.range(0) == 1;
+    const auto folder = inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::path("/var/tmp");
+    if (!std::filesystem::is_directory(folder) || std::system("command -v djpeg >/dev/null 2>&1") != 0) {
+        state.SkipWithError("needs djpeg and the folder");
+        return;
+    }
+    const auto base = folder / ("lumetra-bench-" + std::to_string(getpid()));
+    const auto photo = base.string() + ".jpg";
+    std::filesystem::copy_file(PhotoFile(), photo, std::filesystem::copy_options::overwrite_existing);
+    const std::string render = "'" + std::string(LUMETRA_PROGRAM) + "' -q --state '" +
+                               (std::filesystem::temp_directory_path() / "lumetra-bench-state").string() +
+                               "' render '" + photo + "' --paper W -o '" + base.string() + ".job'";
+    const std::string djpeg = "djpeg -outfile '" + base.string() + ".ppm' '" + photo + "'";
+    state.SetLabel(inMemory ? "tmpfs" : folder.string());
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (std::system(djpeg.c_str()) != 0) state.SkipWithError("djpeg failed");
+        const double decode = Seconds(std::chrono::steady_clock::now() - start);
+        start = std::chrono::steady_clock::now();
+        if (std::system(render.c_str()) != 0) state.SkipWithError("lumetra render failed");
+        ratios.push_back(Seconds(std::chrono::steady_clock::now() - start) / decode);
+    }
+    for (const char* extension : {".jpg", ".job", ".ppm"}) std::filesystem::remove(base.string() + extension);
+    state.counters["x_djpeg"] = Median(ratios);
+}
+BENCHMARK(BM_LumetraRenderVsDjpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// Peak memory of `lumetra print` of 1 and of 10 W pages, as the kernel
+// accounts each finished run: a job streams page by page, so the figure
+// must not grow with the pages (the simulated printer keeps its last four
+// sheets, which the first pages fill).
+void BM_PrintPeakMemory(benchmark::State& state) {
+    const int pages = static_cast<int>(state.range(0));
+    const auto folder = std::filesystem::temp_directory_path() / ("lumetra-bench-print-" + std::to_string(getpid()));
+    std::string command = "'" + std::string(LUMETRA_PROGRAM) + "' -q --clock virtual --state '" + folder.string() +
+                          "' print";
+    for (int i = 0; i < pages; ++i) command += " '" + PhotoFile().string() + "'";
+    command += " --printer usb --paper W >/dev/null 2>&1";
+    long peakKiB = 0;
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("lumetra print failed");
+        peakKiB = std::max(peakKiB, usage.ru_maxrss);
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
+}
+BENCHMARK(BM_PrintPeakMemory)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace luma::render::bench

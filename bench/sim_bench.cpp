@@ -3,11 +3,18 @@
 // not be what limits a job's throughput.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "sim/bytes.h"
 #include "sim/lpt_printer.h"
+#include "sim/png_file.h"
+#include "sim/sheet.h"
 #include "sim/scsi_printer.h"
 
 namespace {
@@ -110,6 +117,52 @@ void BM_ScsiPrinterTakesAPlane(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (kFeed / lines) * data.size()));
 }
 
+// A "W" sheet with smooth photo-like planes and a little grain, written as
+// the printers write their sheets, beside the raw bytes written to the same
+// folder: the encoder must not dominate a print.
+Sheet PhotoLikeSheet() {
+    Sheet sheet(kHead, kFeed);
+    std::uint32_t grain = 12345;
+    for (int channel = 0; channel < 3; ++channel) {
+        auto plane = sheet.MutablePlane(channel);
+        for (std::size_t y = 0; y < kFeed; ++y)
+            for (std::size_t x = 0; x < kHead; ++x) {
+                grain = grain * 1103515245u + 12345u;
+                const double v = 128 + 60 * std::sin((x + 40.0 * channel) / 97.0) * std::cos(y / 131.0) +
+                                 30 * std::sin((x + y) / 23.0);
+                plane[y * kHead + x] = static_cast<std::uint8_t>(std::clamp(v + ((grain >> 24) & 7), 0.0, 255.0));
+            }
+    }
+    return sheet;
+}
+
+std::filesystem::path BenchFolder() {
+    const char* dir = std::getenv("LUMA_BENCH_DIR");
+    return dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
+}
+
+void BM_SheetPng(benchmark::State& state) {
+    const Sheet sheet = PhotoLikeSheet();
+    const auto path = BenchFolder() / "sim_bench_sheet.png";
+    for (auto _ : state) {
+        if (!WriteSheetPng(path, sheet)) state.SkipWithError("cannot write the sheet");
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+
+void BM_SheetRawBaseline(benchmark::State& state) {
+    const Sheet sheet = PhotoLikeSheet();
+    const auto path = BenchFolder() / "sim_bench_sheet.raw";
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        for (int channel = 0; channel < 3 && f; ++channel)
+            std::fwrite(sheet.Plane(channel).data(), 1, sheet.Plane(channel).size(), f);
+        if (!f || std::fclose(f) != 0) state.SkipWithError("cannot write the raw sheet");
+    }
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 
 BENCHMARK(BM_MemcpyBaseline)->Unit(benchmark::kMillisecond);
@@ -120,4 +173,6 @@ BENCHMARK(BM_LptPrinterTakesAPage)
     ->ArgNames({"turned", "dots"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScsiPrinterTakesAPlane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetRawBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetPng)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,9 +2,11 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
+#include <optional>
 
-#include "host/verbs/verbs.h"
 #include "host/core/host_context.h"
+#include "host/verbs/verbs.h"
+#include "platform/services/clock_service.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"lumetra - print photos on the VELDRAN LUMETRA-DX"};
@@ -15,7 +17,17 @@ int main(int argc, char** argv) {
     app.add_option("--lang", context.language, "language of messages: en or ja")
         ->check(CLI::IsMember({"en", "ja"}));
     app.add_flag("-q,--quiet", context.quiet, "no progress lines");
-    app.parse_complete_callback([&context] { context.Apply(); });
+    app.add_option("--clock", context.clock,
+                   "real (default), or virtual: the printers' designed waits and time-outs pass at once, for "
+                   "scripted runs against the simulated printers")
+        ->check(CLI::IsMember({"real", "virtual"}));
+    // On the virtual clock time moves only while every participant waits: the
+    // program's own thread is one for the whole run.
+    std::optional<luma::clock::ParticipantScope> participant;
+    app.parse_complete_callback([&context, &participant] {
+        context.Apply();
+        if (context.clock == "virtual") participant.emplace();
+    });
 
     // The verb that runs leaves its exit code here.
     int exitCode = 0;
@@ -30,6 +42,11 @@ int main(int argc, char** argv) {
         return e.exitCode;
     } catch (const std::exception& e) {
         std::cerr << "lumetra: " << e.what() << "\n";
+        return 1;
+    }
+    // Whatever the verb reported, state that was not saved is a failure.
+    if (const std::string unsaved = luma::host::StateSaveError(); !unsaved.empty()) {
+        std::cerr << "lumetra: " << unsaved << "\n";
         return 1;
     }
     return exitCode;

@@ -15,10 +15,10 @@ inline constexpr int kUnitAttentionRepeats = 8;
 // (mode pages, end of setup, sharpness block, lookup tables, copy and plane pages).
 inline constexpr int kCommandAttempts = 64;
 
-// Attempts of the print command while the printer reports busy or the
-// pass-through fails, in one round; an exhausted round is reported as Failed
-// and a Retry starts another.
-inline constexpr int kPrintAttempts = 256;
+// The pause between attempts of the print command while the printer reports
+// busy or the pass-through fails. The attempts go on for the port's time-out;
+// then the printer's message asks for Retry (another period) or Cancel.
+inline constexpr unsigned kPrintBusyPauseMs = 500;
 
 // The largest page of this printer ("W": 1892 dots across the head, 2788
 // along the feed). A window must fit within its longer side in each direction

@@ -71,8 +71,15 @@ BOOL DeletePort(LPWSTR, HWND window, LPWSTR portName) {
         SetLastError(ERROR_INVALID_PRINTER_COMMAND);
         return FALSE;
     }
-    RegDeleteKeyW(key, name.c_str());
+    // Only a port's own subkey is deleted: an empty name would be the monitor
+    // key itself, a name with a backslash a key below some port.
+    const bool ownSubkey = !name.empty() && name.find(u'\\') == std::u16string::npos;
+    const bool deleted = ownSubkey && RegDeleteKeyW(key, name.c_str()) == ERROR_SUCCESS;
     RegCloseKey(key);
+    if (!deleted) {
+        SetLastError(ERROR_UNKNOWN_PORT);
+        return FALSE;
+    }
     return TRUE;
 }
 

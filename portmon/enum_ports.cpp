@@ -8,25 +8,13 @@
 #include "platform/error.h"
 #include "platform/registry.h"
 #include "portmon/port_list.h"
+#include "portmon/port_subkeys.h"
 
 namespace luma::portmon {
 namespace {
 
 constexpr UINT kMonitorNameString = 0;
 constexpr UINT kDescriptionString = 1;
-
-std::vector<std::u16string> PortSubkeys(HKEY key, DWORD nameChars) {
-    std::vector<std::u16string> names;
-    std::u16string buffer(nameChars, u'\0');
-    for (DWORD index = 0;; ++index) {
-        DWORD size = nameChars;
-        const LONG result = RegEnumKeyExW(key, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
-        if (result == ERROR_NO_MORE_ITEMS) break;
-        if (result != ERROR_SUCCESS) continue;
-        names.emplace_back(buffer.data(), size);
-    }
-    return names;
-}
 
 std::size_t RecordBytes(DWORD level) { return level == 1 ? sizeof(PORT_INFO_1W) : sizeof(PORT_INFO_2W); }
 
@@ -79,23 +67,23 @@ BOOL EnumPorts(LPWSTR, DWORD level, LPBYTE buffer, DWORD bufferSize, LPDWORD nee
     const std::u16string monitorText = LoadModuleString(kMonitorNameString).value_or(u"");
     const std::u16string descriptionText = LoadModuleString(kDescriptionString).value_or(u"");
 
-    const std::vector<std::u16string> counted = PortSubkeys(key, 64);
-    const DWORD size = EnumPortsNeeded(counted, level, monitorText.size(), descriptionText.size(), RecordBytes(level));
+    // One reading of the subkeys both sizes and fills the buffer, so the
+    // records returned are exactly the ones counted.
+    const PortSubkeys read = ReadPortSubkeys(key);
+    RegCloseKey(key);
+    if (read.error != ERROR_SUCCESS) {
+        if (returned) *returned = 0;
+        SetLastError(static_cast<DWORD>(read.error));
+        return FALSE;
+    }
+    const std::vector<std::u16string>& ports = read.names;
+    const DWORD size = EnumPortsNeeded(ports, level, monitorText.size(), descriptionText.size(), RecordBytes(level));
     if (needed) *needed = size;
-    if (returned) *returned = static_cast<DWORD>(counted.size());
     if (size > bufferSize || (size && !buffer)) {
         if (returned) *returned = 0;
-        RegCloseKey(key);
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    // The second pass fills no more ports than the first one counted, and
-    // only names that were counted at their length, so the buffer holds them.
-    std::vector<std::u16string> ports = PortSubkeys(key, 128);
-    RegCloseKey(key);
-    if (ports.size() > counted.size()) ports.resize(counted.size());
-    while (EnumPortsNeeded(ports, level, monitorText.size(), descriptionText.size(), RecordBytes(level)) > size)
-        ports.pop_back();
     StringPacker strings(buffer, bufferSize);
     for (std::size_t i = 0; i < ports.size(); ++i) {
         if (level == 1) {

@@ -10,6 +10,8 @@
 #include "portmon/scsi_commands.h"
 #include "ui/framework/module_handle.h"
 #include "ui/framework/resource_loader.h"
+#include "platform/clock.h"
+#include "portmon/printer_wait.h"
 
 namespace luma::portmon {
 namespace {
@@ -42,7 +44,7 @@ bool SendSetupPage(ScsiTransport& transport, ModePage page) {
 
 bool SendLookupTables(ScsiTransport& transport, int set) {
     luma::framework::ResourceLoader tables(luma::framework::ResourceModule(), kLookupTableResourceType);
-    if (!tables.Load(set) || tables.Size() < 3 * kLookupTableBytes) {
+    if (!tables.Load(set) || tables.Size() < wire::kLookupTablesBytes) {
         transport.error = ScsiErrorClass::Failed;
         return false;
     }
@@ -136,13 +138,25 @@ bool SendImageBand(ScsiTransport& transport, const std::uint8_t* data, const Win
     return true;
 }
 
-DWORD SendPrint(ScsiTransport& transport) {
+DWORD SendPrint(ScsiTransport& transport, DWORD enableTimeOut, DWORD timeOutSeconds) {
+    DWORD periodStart = GetTickCount();
     for (;;) {
-        for (int attempt = 0; attempt < kPrintAttempts; ++attempt) {
-            if (StartPrint(transport) && transport.error != ScsiErrorClass::NotReady) return 0;
+        if (StartPrint(transport) && transport.error != ScsiErrorClass::NotReady) return 0;
+        // With the time-out off only a busy printer is waited for without end;
+        // a failing pass-through is given the default period.
+        const bool busy = transport.error == ScsiErrorClass::NotReady;
+        const bool bounded = enableTimeOut != 0 || !busy;
+        const DWORD seconds = enableTimeOut != 0 ? timeOutSeconds : kDefaultTimeOutSeconds;
+        if (bounded && TimeOutExpired(GetTickCount(), periodStart, seconds)) {
+            // A busy printer gets its not-ready message with Retry; a failed
+            // pass-through the message of its failure.
+            const ScsiErrorClass last =
+                transport.error == ScsiErrorClass::Ok ? ScsiErrorClass::Failed : transport.error;
+            if (ReportError(transport, last) != kAnswerRetry) return ERROR_PRINT_CANCELLED;
+            periodStart = GetTickCount();
+            continue;
         }
-        transport.error = ScsiErrorClass::Failed;
-        if (ReportError(transport, ScsiErrorClass::Failed) != kAnswerRetry) return ERROR_PRINT_CANCELLED;
+        Sleep(kPrintBusyPauseMs);
     }
 }
 

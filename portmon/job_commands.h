@@ -19,8 +19,10 @@ bool SendCopyCount(ScsiTransport& transport);
 // The plane page, then the window's rows in blocks of whole lines that fit
 // in one transfer (pieces of a line when not even one line fits).
 bool SendImageBand(ScsiTransport& transport, const std::uint8_t* data, const WindowRecord& window);
-// StartPrint until the printer takes it; an exhausted round is reported as
-// Failed. Returns the stream error (0 or ERROR_PRINT_CANCELLED).
-DWORD SendPrint(ScsiTransport& transport);
+// StartPrint until the printer takes it, paced, for the time-out period (a busy
+// printer without end when the time-out is off); at the end of a period the printer's
+// message for the last outcome asks for Retry or Cancel. Returns the stream
+// error (0 or ERROR_PRINT_CANCELLED).
+DWORD SendPrint(ScsiTransport& transport, DWORD enableTimeOut, DWORD timeOutSeconds);
 
 }  // namespace luma::portmon

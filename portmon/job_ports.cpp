@@ -9,13 +9,14 @@
 #include "platform/spooler.h"
 #include "portmon/port_list.h"
 #include "portmon/scsi_port.h"
+#include "portmon/printer_wait.h"
 
 namespace luma::portmon {
 namespace {
 
 void ReadTimeOutSettings(ScsiPort& port) {
     port.enableTimeOut = 1;
-    port.timeOutSeconds = 180;
+    port.timeOutSeconds = kDefaultTimeOutSeconds;
     if (!port.transport.registryPath) return;
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, port.transport.registryPath->c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -44,6 +45,8 @@ BOOL StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD level, L
     RefreshPortList();
     HANDLE printer = nullptr;
     if (!OpenPrinterW(printerName, &printer, nullptr)) return FALSE;
+    // A job started again without its end gives the earlier printer handle back.
+    if (port->printer) ClosePrinter(port->printer);
     port->printer = printer;
     port->jobId = jobId;
     if (level == 2 && docInfo) reinterpret_cast<DOC_INFO_2W*>(docInfo)->JobId = jobId;

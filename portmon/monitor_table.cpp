@@ -1,5 +1,6 @@
 #include "portmon/monitor_entry.h"
 #include "portmon/monitor_lock.h"
+#include "portmon/entry_guard.h"
 #include "platform/registry.h"
 #include "portmon/port_list.h"
 
@@ -9,18 +10,18 @@ namespace {
 MONITOREX table = {
     sizeof(MONITOR),
     {
-        EnumPorts,
-        OpenPort,
+        Guarded<EnumPorts>::Call,
+        Guarded<OpenPort>::Call,
         nullptr,  // OpenPortEx
-        StartDocPort,
-        WritePort,
-        ReadPort,
-        EndDocPort,
-        ClosePort,
-        AddPort,
-        AddPortEx,
-        ConfigurePort,
-        DeletePort,
+        Guarded<StartDocPort>::Call,
+        Guarded<WritePort>::Call,
+        Guarded<ReadPort>::Call,
+        Guarded<EndDocPort>::Call,
+        Guarded<ClosePort>::Call,
+        Guarded<AddPort>::Call,
+        Guarded<AddPortEx>::Call,
+        Guarded<ConfigurePort>::Call,
+        Guarded<DeletePort>::Call,
         nullptr,  // GetPrinterDataFromPort
         nullptr,  // SetPortTimeOuts
         nullptr,  // XcvOpenPort
@@ -29,9 +30,7 @@ MONITOREX table = {
     },
 };
 
-}  // namespace
-
-LPMONITOREX InitializeMonitor(LPWSTR registryRoot) {
+LPMONITOREX Initialize(LPWSTR registryRoot) {
     MonitorLock lock;
     MonitorKey() = registryRoot ? std::u16string(registryRoot) : std::u16string();
     HKEY key = nullptr;
@@ -40,6 +39,19 @@ LPMONITOREX InitializeMonitor(LPWSTR registryRoot) {
         RegCloseKey(key);
     RefreshPortList();
     return &table;
+}
+
+}  // namespace
+
+LPMONITOREX InitializeMonitor(LPWSTR registryRoot) {
+    try {
+        return Initialize(registryRoot);
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    } catch (...) {
+        SetLastError(ERROR_GEN_FAILURE);
+    }
+    return nullptr;
 }
 
 }  // namespace luma::portmon

@@ -1,4 +1,5 @@
 // OpenPort, ClosePort, ReadPort, AddPort, AddPortEx and ConfigurePort.
+#include <memory>
 #include <new>
 
 #include "portmon/device_list.h"
@@ -19,29 +20,28 @@ BOOL OpenPort(LPWSTR portName, PHANDLE handle) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    ScsiPort* port = nullptr;
+    // Every allocation of the port, its name and its registry path: one that
+    // fails leaves no port behind.
     try {
-        port = new ScsiPort;
+        auto port = std::make_unique<ScsiPort>();
+        const std::u16string name = portName ? std::u16string(portName) : std::u16string();
+        MonitorLock lock;
+        port->transport.messageSink = ShowPrinterMessage;
+        DiscoverDevices();
+        if (const ScsiPortRecord* record = FindPortRecord(name)) {
+            port->transport.portNumber = record->portNumber;
+            port->transport.pathId = record->pathId;
+            port->transport.targetId = record->targetId;
+            QueryCapabilities(port->transport);
+            port->portName = name;
+        }
+        port->transport.registryPath = MonitorKey() + u"\\" + name;
+        *handle = port.release();
+        return TRUE;
     } catch (const std::bad_alloc&) {
-    }
-    if (!port) {
         SetLastError(ERROR_OUTOFMEMORY);
         return FALSE;
     }
-    const std::u16string name = portName ? std::u16string(portName) : std::u16string();
-    MonitorLock lock;
-    port->transport.messageSink = ShowPrinterMessage;
-    DiscoverDevices();
-    if (const ScsiPortRecord* record = FindPortRecord(name)) {
-        port->transport.portNumber = record->portNumber;
-        port->transport.pathId = record->pathId;
-        port->transport.targetId = record->targetId;
-        QueryCapabilities(port->transport);
-        port->portName = name;
-    }
-    port->transport.registryPath = MonitorKey() + u"\\" + name;
-    *handle = port;
-    return TRUE;
 }
 
 BOOL ClosePort(HANDLE handle) {

@@ -10,6 +10,8 @@ namespace luma::portmon {
 
 inline constexpr DWORD kPollIntervalMs = 2000;
 inline constexpr DWORD kAfterPrintPauseMs = 500;
+// The time-out of a port whose registry key does not set one.
+inline constexpr DWORD kDefaultTimeOutSeconds = 180;
 // Not a platform error: the printer asked to be left alone for now; WritePort
 // succeeds with what it has taken.
 inline constexpr DWORD kWaitSilentlyError = 64;

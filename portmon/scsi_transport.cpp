@@ -28,6 +28,10 @@ ScsiErrorClass ClassifyByPlatformError(DWORD platformError) {
 BOOL PassThrough(ScsiTransport& transport, HANDLE device) {
     DWORD returned = 0;
     SCSI_PASS_THROUGH_DIRECT_REQUEST* request = transport.request.get();
+    // A pass-through that fails leaves the status as it finds it: a repeat
+    // must not find the status of the CHECK CONDITION it repeats.
+    request->Header.ScsiStatus = 0;
+    transport.platformError = ERROR_SUCCESS;
     const BOOL ok = DeviceIoControl(device, IOCTL_SCSI_PASS_THROUGH_DIRECT, request, sizeof *request, request,
                                     sizeof *request, &returned, nullptr);
     const DWORD platformError = ok ? ERROR_SUCCESS : GetLastError();
@@ -149,7 +153,10 @@ bool ExecuteCommand(ScsiTransport& transport) {
          ++repeat)
         ok = PassThrough(transport, device);
 
-    if (aligned && transport.dataLength) std::memcpy(transport.data, request.DataBuffer, transport.dataLength);
+    // Only a data-in phase brings bytes back; the source of a data-out phase
+    // may be read-only (a table resource, a mapped job file).
+    if (aligned && transport.dataLength && transport.direction == TransferDirection::In)
+        std::memcpy(transport.data, request.DataBuffer, transport.dataLength);
     request.DataBuffer = nullptr;
     CloseDevice(device);
     return ok != FALSE;

@@ -46,6 +46,8 @@ BOOL DrvStartDoc(SURFOBJ* surface, LPWSTR, DWORD) {
     d->flags |= kDocumentOpen;
     d->flags &= ~kPagePending;
     d->streamOk = 1;
+    // The surface holds no band of a page until banding begins.
+    d->bandX = d->bandY = -1;
     return TRUE;
 }
 

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "host/core/command_error.h"
 #include "platform/language.h"
+#include "platform/services/clock_service.h"
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 
@@ -24,12 +26,26 @@ std::filesystem::path HostContext::ProgramDir() const {
     return ec ? std::filesystem::current_path() : self.parent_path();
 }
 
+std::string StateSaveError() {
+    const std::string spooler = luma::spooler::Spooler::Instance().LastError();
+    return spooler.empty() ? luma::registry::Registry::Instance().LastSaveError() : spooler;
+}
+
 void HostContext::Apply() const {
+    // Before any thread starts: the clock every wait of the platform follows.
+    if (clock == "virtual") luma::clock::Clock::Instance().UseVirtualClock();
     if (language == "ja") LumaSetUiLanguage(LANG_ID_JAPANESE);
     else if (language == "en") LumaSetUiLanguage(LANG_ID_ENGLISH);
-    std::filesystem::create_directories(stateDir);
-    luma::spooler::Spooler::Instance().SetStateDirectory(stateDir);
-    luma::registry::Registry::Instance().SetStateDirectory(stateDir);
+    std::error_code ec;
+    std::filesystem::create_directories(stateDir, ec);
+    if (ec) throw CommandError("cannot make the state folder " + stateDir.string() + ": " + ec.message());
+    // A state file that cannot be read stops every verb: going on would
+    // either lose it or run on silently with nothing saved.
+    auto& spooler = luma::spooler::Spooler::Instance();
+    if (!spooler.SetStateDirectory(stateDir)) throw CommandError(spooler.LastError());
+    auto& registry = luma::registry::Registry::Instance();
+    if (!registry.SetStateDirectory(stateDir))
+        throw CommandError(registry.LastSaveError() + "; repair it or move it away (a new one is made then)");
 }
 
 }  // namespace luma::host

@@ -10,12 +10,17 @@ struct HostContext {
     std::filesystem::path stateDir;  // --state, else the user's data folder
     std::string language;            // --lang en|ja, else the locale
     bool quiet = false;              // --quiet: no progress lines
+    std::string clock = "real";      // --clock real|virtual: virtual lets every designed wait pass at once
 
     // Folder of the running program: the plug-ins sit beside it.
     std::filesystem::path ProgramDir() const;
     // Applies --state and --lang to the platform (called before any verb runs).
     void Apply() const;
 };
+
+// The last failed write of a state file (printer list, registry), naming the
+// file and the reason; empty when everything was saved.
+std::string StateSaveError();
 
 // Default state folder: $XDG_DATA_HOME/lumetra, else ~/.local/share/lumetra.
 std::filesystem::path DefaultStateDir();

@@ -1,5 +1,8 @@
 #include "host/core/image_io.h"
 
+#include "host/core/command_error.h"
+#include "host/core/input_file.h"
+
 #include "host/core/image_metadata.h"
 
 #include <jpeglib.h>
@@ -42,6 +45,9 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, I
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = JpegFail;
+    // Warnings are counted, not printed: the caller says in its own words
+    // which file is damaged.
+    errors.manager.output_message = [](j_common_ptr) {};
     // Everything that needs releasing lives outside the jump's reach.
     Image* image = new Image;
     JSAMPROW row = nullptr;
@@ -63,6 +69,9 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, I
     }
     info.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&info);
+    // Warnings before the pixels concern the markers (a damaged profile is
+    // reported on its own); the ones while the pixels are read mean damage.
+    const long warningsBeforePixels = errors.manager.num_warnings;
     const long width = static_cast<long>(info.output_width), height = static_cast<long>(info.output_height);
     if (width <= 0 || height <= 0 ||
         static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) > kMaxImagePixels) {
@@ -79,6 +88,7 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, I
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
+    if (metadata && errors.manager.num_warnings > warningsBeforePixels) metadata->damaged = true;
     jpeg_destroy_decompress(&info);
     Image result = std::move(*image);
     delete image;
@@ -173,13 +183,12 @@ Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name, 
 }
 
 Image ReadImage(const std::filesystem::path& path, ImageMetadata* metadata) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw ImageError(path.string() + ": cannot open the file");
-    const std::streamoff size = in.tellg();
-    if (size < 0) throw ImageError(path.string() + ": cannot read the file");
-    PixelBuffer bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw ImageError(path.string() + ": cannot read the file");
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = ReadInput(path, "photo", kMaxImageBytes);
+    } catch (const CommandError& e) {
+        throw ImageError(e.what());
+    }
     return DecodeImage(std::span<const std::uint8_t>(bytes.data(), bytes.size()), path.string(), metadata);
 }
 

@@ -5,22 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "host/core/command_error.h"
+#include "host/core/input_file.h"
 
 namespace luma::host {
 
 MappedFile::MappedFile(const std::filesystem::path& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw CommandError("cannot read " + path.string() + ": " + std::strerror(errno));
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        throw CommandError(path.string() + " is not a job file");
-    }
-    size_ = static_cast<std::size_t>(info.st_size);
+    std::uint64_t size = 0;
+    const int fd = OpenInput(path, "job stream", kMaxJobStreamBytes, &size);
+    size_ = static_cast<std::size_t>(size);
     if (size_ > 0) {
         void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
         if (mapped == MAP_FAILED) {
@@ -30,6 +27,14 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
         data_ = static_cast<const std::uint8_t*>(mapped);
     }
     close(fd);
+}
+
+std::uint64_t MappedFile::Release(std::uint64_t from, std::uint64_t to) const {
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t end = std::min<std::uint64_t>(to, size_) / page * page;
+    if (!data_ || end <= from) return from;
+    ::madvise(const_cast<std::uint8_t*>(data_) + from, end - from, MADV_DONTNEED);
+    return end;
 }
 
 MappedFile::~MappedFile() {

@@ -22,6 +22,8 @@ Photo ReadPhoto(const std::filesystem::path& path, const PhotoChoices& choices) 
             if (!conversion.warning.empty()) photo.warning = name + ": " + conversion.warning;
         }
     }
+    if (metadata.damaged)
+        photo.warning = name + ": the file is damaged (cut short or corrupt); what could be read of it is on the page";
     photo.exifOrientation = ExifOrientationOf(metadata.exif);
     if (photo.exifOrientation != 1) photo.image = Upright(photo.image, photo.exifOrientation);
     return photo;

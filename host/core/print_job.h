@@ -56,6 +56,7 @@ struct PrintSummary {
     std::string failure;                        // one line when it did not complete
     std::filesystem::path printouts;
     std::vector<std::filesystem::path> sheets;  // the PNG files of this job, in print order
+    bool sheetsKnown = true;                    // false when no simulated printer of ours stands behind the port
     DWORD jobId = 0;
 };
 

@@ -48,9 +48,10 @@ std::u16string ScsiPortFromMonitor() {
     std::u16string port;
     if (table->Monitor.pfnEnumPorts(nullptr, 1, buffer.data(), static_cast<DWORD>(buffer.size()), &needed,
                                     &returned)) {
-        const std::string wanted = "(" + std::to_string(kScsiPrinterAddress.portNumber) + ":" +
-                                   std::to_string(kScsiPrinterAddress.pathId) + ":" +
-                                   std::to_string(kScsiPrinterAddress.targetId) + ")";
+        std::string wanted(1, '(');
+        wanted.append(std::to_string(kScsiPrinterAddress.portNumber)).append(1, ':');
+        wanted.append(std::to_string(kScsiPrinterAddress.pathId)).append(1, ':');
+        wanted.append(std::to_string(kScsiPrinterAddress.targetId)).append(1, ')');
         auto* ports = reinterpret_cast<PORT_INFO_1W*>(buffer.data());
         for (DWORD i = 0; i < returned; ++i) {
             std::u16string name = ports[i].pName;
@@ -73,6 +74,11 @@ void CreateReadyMadePrinters() {
     if (!spooler.FindPrinter(kLptPrinterName)) {
         created |= spooler.AddPrinter({kLptPrinterName, kLptDriverName, kLptPortName, u"LPT/USB model, simulated", {}});
     }
+    // Added to older state folders too: it takes nothing from the other two.
+    if (!spooler.FindPrinter(kParallelPrinterName)) {
+        spooler.AddPrinter({kParallelPrinterName, kLptDriverName, kParallelPortName,
+                            u"LPT/USB model on a parallel port, simulated", {}});
+    }
     auto current = spooler.DefaultPrinter();
     if (created || !current || !spooler.FindPrinter(*current)) spooler.SetDefaultPrinter(kScsiPrinterName);
 }
@@ -94,11 +100,14 @@ const AttachedPrinters& EnsurePrinterSetup(const HostContext& context, const Set
     attached.printouts = folder;
     attached.scsiSheetPrefix = prefix + "-scsi";
     attached.lptSheetPrefix = prefix + "-usb";
+    attached.parallelSheetPrefix = prefix + "-lpt1";
     auto scsiOutput = std::make_shared<luma::sim::PrintOutput>(folder, attached.scsiSheetPrefix);
     auto lptOutput = std::make_shared<luma::sim::PrintOutput>(folder, attached.lptSheetPrefix);
+    auto parallelOutput = std::make_shared<luma::sim::PrintOutput>(folder, attached.parallelSheetPrefix);
     // The files are the record; memory keeps only the last few sheets.
     scsiOutput->SetKeptSheets(kSheetsKept);
     lptOutput->SetKeptSheets(kSheetsKept);
+    parallelOutput->SetKeptSheets(kSheetsKept);
     attached.trace = nullptr;
     if (choices.trace) {
         attached.trace = std::make_shared<luma::sim::Trace>();
@@ -107,8 +116,10 @@ const AttachedPrinters& EnsurePrinterSetup(const HostContext& context, const Set
     }
     attached.scsi = std::make_shared<luma::sim::ScsiPrinter>(scenario.scsi, scsiOutput, attached.trace);
     attached.lpt = std::make_shared<luma::sim::LptPrinter>(scenario.lpt, lptOutput, attached.trace);
+    attached.parallel = std::make_shared<luma::sim::LptPrinter>(scenario.lpt, parallelOutput, attached.trace);
     luma::devices::AttachScsiDevice(kScsiDeviceName, attached.scsi);
     luma::devices::AttachParallelDevice(kLptPortName, attached.lpt);
+    luma::devices::AttachParallelDevice(kParallelPortName, attached.parallel);
 
     CreateReadyMadePrinters();
     return attached;
@@ -119,20 +130,14 @@ luma::sim::PrintOutput* OutputFor(const std::u16string& printerName) {
     auto& spooler = luma::spooler::Spooler::Instance();
     auto printer = spooler.FindPrinter(printerName);
     if (!printer) return nullptr;
+    // By the port: the LPT/USB model stands on two of them.
     if (luma::EqualsIgnoreCase(printer->driverName, kScsiDriverName) && attached.scsi) return &attached.scsi->Output();
-    if (luma::EqualsIgnoreCase(printer->driverName, kLptDriverName) && attached.lpt) return &attached.lpt->Output();
+    if (!luma::EqualsIgnoreCase(printer->driverName, kLptDriverName)) return nullptr;
+    if (luma::EqualsIgnoreCase(printer->portName, kLptPortName) && attached.lpt) return &attached.lpt->Output();
+    if (luma::EqualsIgnoreCase(printer->portName, kParallelPortName) && attached.parallel)
+        return &attached.parallel->Output();
     return nullptr;
 }
 
-std::filesystem::path SheetPath(const std::u16string& printerName, std::size_t number) {
-    auto& attached = Attached();
-    auto printer = luma::spooler::Spooler::Instance().FindPrinter(printerName);
-    if (!printer) return {};
-    const std::string& prefix =
-        luma::EqualsIgnoreCase(printer->driverName, kScsiDriverName) ? attached.scsiSheetPrefix : attached.lptSheetPrefix;
-    char stem[64];
-    std::snprintf(stem, sizeof stem, "%s-%04zu.png", prefix.c_str(), number);
-    return attached.printouts / stem;
-}
 
 }  // namespace luma::host

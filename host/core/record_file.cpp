@@ -5,25 +5,14 @@
 #include <system_error>
 
 #include "host/core/command_error.h"
+#include "host/core/input_file.h"
+#include "host/core/output_file.h"
 #include "settings/driver_devmode.h"
 
 namespace luma::host {
-namespace {
-// Records are small; anything far larger is not one.
-constexpr std::uintmax_t kLargestRecordFile = 1 << 20;
-}  // namespace
 
 RecordFile::RecordFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw CommandError(path.string() + ": no such settings record file");
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kLargestRecordFile)
-        throw CommandError(path.string() + ": not a settings record (too large)");
-    std::ifstream in(path, std::ios::binary);
-    bytes_.resize(static_cast<std::size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(size)))
-        throw CommandError(path.string() + ": cannot read the settings record");
+    bytes_ = ReadInput(path, "settings record", kMaxRecordBytes);
     fileSize_ = bytes_.size();
     if (fileSize_ < sizeof(DEVMODEW))
         throw CommandError(path.string() + ": not a settings record (" + std::to_string(fileSize_) +
@@ -34,22 +23,9 @@ RecordFile::RecordFile(const std::filesystem::path& path) {
 }
 
 void WriteFileWhole(const std::filesystem::path& path, const void* data, std::size_t size) {
-    auto temporary = path;
-    temporary += ".partial";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)) || !out.flush()) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw CommandError(path.string() + ": cannot write the file");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        throw CommandError(path.string() + ": cannot write the file");
-    }
+    OutputFile file(path);
+    if (!file.Write(data, size)) throw CommandError(file.Error());
+    file.Commit();
 }
 
 }  // namespace luma::host

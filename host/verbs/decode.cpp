@@ -8,6 +8,7 @@
 
 #include "host/verbs/verbs.h"
 #include "host/core/image_io.h"
+#include "host/core/mapped_file.h"
 #include "render/inspect/job_inspect.h"
 
 namespace luma::host {
@@ -77,30 +78,30 @@ void PrintJson(const luma::inspect::Job& job, const std::vector<std::filesystem:
 }
 
 int Decode(const DecodeVerbOptions& options) {
-    std::ifstream in(options.job, std::ios::binary);
-    if (!in) throw CommandError(options.job.string() + ": cannot open the job stream");
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    const MappedFile stream(options.job);
     luma::inspect::DecodeOptions decode;
     decode.buildSheets = !options.out.empty();
-    const auto result = luma::inspect::DecodeJobStream(bytes, decode);
+    std::vector<std::filesystem::path> sheets;
+    if (decode.buildSheets) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.out, ec);
+        if (ec) throw CommandError("cannot make the folder " + options.out.string() + ": " + ec.message());
+        // Each sheet is written as its page is decoded, and then let go.
+        decode.onPage = [&](std::size_t index, const luma::inspect::Page& page) {
+            if (!page.sheet) return;
+            sheets.push_back(SheetFile(options, index + 1));
+            try {
+                WritePng(sheets.back(), page.sheet->width, page.sheet->height, page.sheet->rgb.data());
+            } catch (const ImageError& e) {
+                throw CommandError(e.what());
+            }
+        };
+    }
+    const auto result = luma::inspect::DecodeJobStream(stream.Bytes(), decode);
     if (!result.job)
         throw CommandError(options.job.string() + ": malformed job stream at byte " +
                                std::to_string(result.error->offset) + ": " + result.error->message,
                            2);
-    std::vector<std::filesystem::path> sheets;
-    if (!options.out.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.out, ec);
-        for (std::size_t i = 0; i < result.job->pages.size(); ++i) {
-            const auto& sheet = *result.job->pages[i].sheet;
-            sheets.push_back(SheetFile(options, i + 1));
-            try {
-                WritePng(sheets.back(), sheet.width, sheet.height, sheet.rgb.data());
-            } catch (const ImageError& e) {
-                throw CommandError(e.what());
-            }
-        }
-    }
     if (options.json) PrintJson(*result.job, sheets);
     else PrintListing(options, *result.job, sheets);
     return 0;
@@ -111,7 +112,7 @@ int Decode(const DecodeVerbOptions& options) {
 void AddDecodeCommand(CLI::App& app, HostContext&, int& exitCode) {
     auto options = std::make_shared<DecodeVerbOptions>();
     CLI::App* cmd = app.add_subcommand("decode", "check a job stream, list it and lay its pages out as sheets");
-    cmd->add_option("job", options->job, "the job stream file")->required()->check(CLI::ExistingFile);
+    cmd->add_option("job", options->job, "the job stream file")->required();
     cmd->add_option("--out", options->out, "folder for one PNG per page, as the printer lays it on the sheet");
     cmd->add_flag("--json", options->json, "the listing as JSON");
     cmd->callback([options, &exitCode] { exitCode = Decode(*options); });

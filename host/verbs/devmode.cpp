@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/verbs/verbs.h"
+#include "host/core/record_file.h"
 #include "host/core/devmode_defaults.h"
 #include "host/core/devmode_show.h"
 #include "platform/services/text.h"
@@ -33,28 +34,6 @@ struct ShowOptions {
     bool json = false;
 };
 
-void WriteWhole(const std::filesystem::path& path, const void* data, std::size_t size) {
-    // Written beside the target and renamed, so a failure leaves no half record.
-    auto partial = path;
-    partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out ||
-            !out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)) ||
-            !out.flush()) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            throw CommandError(path.string() + ": cannot write the file");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, path, ec);
-    if (ec) {
-        std::filesystem::remove(partial, ec);
-        throw CommandError(path.string() + ": cannot write the file (" + ec.message() + ")");
-    }
-}
-
 int RunDefaults(const DefaultsOptions& options, const HostContext& context) {
     const int model = options.model == "scsi" ? 1 : 2;
     const std::u16string name = luma::ToUtf16(options.printerName);
@@ -70,7 +49,7 @@ int RunDefaults(const DefaultsOptions& options, const HostContext& context) {
         if (!std::cout) throw CommandError("cannot write the record to the standard output");
         return 0;
     }
-    WriteWhole(options.output, &record, sizeof record);
+    WriteFileWhole(options.output, &record, sizeof record);
     if (!context.quiet)
         std::cerr << "wrote " << sizeof record << " bytes: the default settings of "
                   << (model == 1 ? "a SCSI" : "an LPT/USB") << " printer, to " << options.output

@@ -12,6 +12,9 @@
 #include "host/core/devmode_defaults.h"
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
+#include "host/core/input_file.h"
+#include "host/core/lumaui_client.h"
+#include "host/core/output_file.h"
 #include "host/core/photo_input.h"
 #include "platform/devmode.h"
 #include "platform/services/spooler_service.h"
@@ -48,9 +51,7 @@ SHORT PaperCode(const std::string& paper) {
 std::vector<std::uint8_t> FormJobRecord(const RenderOptions& options, int model, const std::u16string& printer) {
     std::vector<std::uint8_t> bytes;
     if (!options.devmode.empty()) {
-        std::ifstream in(options.devmode, std::ios::binary);
-        if (!in) throw CommandError(options.devmode.string() + ": cannot open the settings record");
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        bytes = ReadInput(options.devmode, "settings record", kMaxRecordBytes);
         if (bytes.size() < sizeof(DEVMODEW))
             throw CommandError(options.devmode.string() + ": " + std::to_string(bytes.size()) +
                                " bytes is too short for a settings record");
@@ -122,27 +123,24 @@ int Render(const HostContext& context, const RenderOptions& given) {
     HANDLE handle = nullptr;
     if (!OpenPrinterW(printer.name.data(), &handle, nullptr)) throw CommandError("cannot open the render printer");
     std::shared_ptr<void> closer(handle, [](HANDLE h) { ClosePrinter(h); });
+    // A record from a file passes the driver's print-time check, as print's does.
+    if (!options.devmode.empty()) {
+        LumauiClient lumaui;
+        if (auto refusal = lumaui.RefusalOf(handle, reinterpret_cast<const DEVMODEW*>(record.data())))
+            throw CommandError(options.devmode.string() + ": the driver refuses the settings: " +
+                               luma::ToUtf8(*refusal));
+    }
 
-    std::filesystem::path partial = options.out;
-    partial += ".part";
-    // The plug-in writes a line at a time; a large buffer saves a system call per line.
-    auto buffer = std::make_shared<std::vector<char>>(std::size_t{1} << 20);
-    auto file = std::make_shared<std::ofstream>();
-    file->rdbuf()->pubsetbuf(buffer->data(), static_cast<std::streamsize>(buffer->size()));
-    file->open(partial, std::ios::binary | std::ios::trunc);
-    if (!*file) throw CommandError(options.out.string() + ": cannot write the job stream");
-    auto bytes = std::make_shared<std::uint64_t>(0);
-    spooler.SetNextJobSink([file, buffer, bytes](const std::uint8_t* data, std::size_t size) -> std::size_t {
-        file->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!*file) return 0;
-        *bytes += size;
-        return size;
+    // Beside the name and renamed over it, or straight into a FIFO, a device
+    // or standard output; buffered here, since the plug-in writes a line at a time.
+    auto file = std::make_shared<OutputFile>(options.out);
+    spooler.SetNextJobSink([file](const std::uint8_t* data, std::size_t size) -> std::size_t {
+        return file->Write(data, size) ? size : 0;
     });
     auto fail = [&](const std::string& why) {
-        file->close();
-        std::error_code ec;
-        std::filesystem::remove(partial, ec);
-        throw CommandError(why);
+        const std::string error = file->Error();
+        file->Abandon();
+        throw CommandError(error.empty() ? why : error);
     };
 
     try {
@@ -181,17 +179,14 @@ int Render(const HostContext& context, const RenderOptions& given) {
     } catch (const EngineError& e) {
         fail(e.what());
     }
-    file->close();
-    if (!*file) fail(options.out.string() + ": cannot write the job stream");
-    std::error_code ec;
-    // Renaming over an existing file makes some file systems (ext4) write the
-    // new file's data out at once; removing the old one first keeps the
-    // write in the page cache.
-    std::filesystem::remove(options.out, ec);
-    std::filesystem::rename(partial, options.out, ec);
-    if (ec) fail(options.out.string() + ": " + ec.message());
+    try {
+        file->Commit();
+    } catch (const CommandError&) {
+        file->Abandon();
+        throw;
+    }
     if (!context.quiet) std::fprintf(stderr, "%s: %llu bytes\n", options.out.string().c_str(),
-                                     static_cast<unsigned long long>(*bytes));
+                                     static_cast<unsigned long long>(file->Bytes()));
     return 0;
 }
 
@@ -200,7 +195,7 @@ int Render(const HostContext& context, const RenderOptions& given) {
 void AddRenderCommand(CLI::App& app, HostContext& context, int& exitCode) {
     auto options = std::make_shared<RenderOptions>();
     CLI::App* cmd = app.add_subcommand("render", "render photos into a job stream file, one page each");
-    cmd->add_option("images", options->images, "JPEG, PNG or PPM files")->required()->check(CLI::ExistingFile);
+    cmd->add_option("images", options->images, "JPEG, PNG or PPM files")->required();
     cmd->add_option("--model", options->model, "the printer model: scsi or usb")
         ->check(CLI::IsMember({"scsi", "usb"}));
     cmd->add_option("--paper", options->paper, "M, L, W, X or Postcard (else the record's)")
@@ -214,8 +209,7 @@ void AddRenderCommand(CLI::App& app, HostContext& context, int& exitCode) {
     cmd->add_flag("--no-color-management", options->noColourManagement,
                   "take the pixels as sRGB, whatever colour profile the photo carries");
     cmd->add_option("--copies", options->copies, "copies of each page")->check(CLI::Range(1, 240));
-    cmd->add_option("--devmode", options->devmode, "settings record file to start from")
-        ->check(CLI::ExistingFile);
+    cmd->add_option("--devmode", options->devmode, "settings record file to start from");
     cmd->add_option("-o,--out", options->out, "the job stream file to write")->required();
     cmd->callback([&context, options, &exitCode] { exitCode = Render(context, *options); });
 }

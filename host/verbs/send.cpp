@@ -2,6 +2,7 @@
 // port. The printer's driver decides the monitor that reads the port
 // (lumaport for the SCSI model, the language monitor for LPT/USB), and the
 // job stream goes to it as the spooler delivers it.
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -9,6 +10,8 @@
 #include "host/verbs/verbs.h"
 #include "host/core/deliver_lpt.h"  // langmon
 #include "host/core/mapped_file.h"
+#include "host/core/printer_lookup.h"
+#include "render/inspect/job_inspect.h"
 #include "host/core/message_answers.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
@@ -25,6 +28,7 @@ struct SendOptions {
     std::string printer;
     std::string onError;
     std::filesystem::path scenario;
+    std::filesystem::path trace;
 };
 
 // A spooler job on the printer, so that the monitor's job controls land on it.
@@ -51,14 +55,18 @@ int RunSend(HostContext& context, const SendOptions& options) {
             throw CommandError(std::string("scenario: ") + e.what());
         }
     }
-    EnsurePrinterSetup(context, choices);
-    auto& spooler = luma::spooler::Spooler::Instance();
-    const std::u16string wanted =
-        options.printer.empty() ? spooler.DefaultPrinter().value_or(u"") : luma::ToUtf16(options.printer);
-    const std::optional<luma::spooler::PrinterRecord> printer = spooler.FindPrinter(wanted);
-    if (!printer) throw CommandError("no printer named \"" + luma::ToUtf8(wanted) + "\"; see lumetra printers");
-
+    if (!options.trace.empty()) choices.trace = options.trace;
+    // The stream is checked whole before anything goes to the printer: a
+    // damaged one would be taken in part and print nothing.
     MappedFile job(options.job);
+    const luma::inspect::DecodeResult checked = luma::inspect::DecodeJobStream(job.Bytes(), {.buildSheets = false});
+    if (!checked.job)
+        throw CommandError(options.job.string() + ": not a whole job stream, at byte " +
+                           std::to_string(checked.error->offset) + ": " + checked.error->message + "; nothing was sent");
+    const AttachedPrinters& attached = EnsurePrinterSetup(context, choices);
+    // As print names printers: the whole name or a unique part of it.
+    const std::optional<luma::spooler::PrinterRecord> printer = ResolvePrinter(options.printer);
+
     UsePrinterMessageAnswers(options.onError);
     DeliveryTarget target{MonitorForDriver(printer->driverName), printer->portName, printer->name, 0,
                           luma::ToUtf16(options.job.filename().string())};
@@ -80,9 +88,16 @@ int RunSend(HostContext& context, const SendOptions& options) {
     if (!outcome.completed) throw CommandError(outcome.failure + "; check the printer and send the job again");
 
     if (!context.quiet) std::cout << "sent " << job.Bytes().size() << " bytes to " << luma::ToUtf8(printer->name) << "\n";
+    if (attached.trace && !attached.trace->Flush())
+        throw CommandError("cannot write the trace file " + attached.trace->Path().string() + ": " +
+                           std::strerror(attached.trace->WriteError()));
     if (luma::sim::PrintOutput* output = OutputFor(printer->name)) {
-        for (const luma::sim::PrintedSheet& sheet : output->Sheets())
-            if (!sheet.pngPath.empty()) std::cout << "printed " << sheet.pngPath.string() << "\n";
+        std::string error;
+        for (const luma::sim::FiledSheet& filed : output->Filed()) {
+            if (!filed.png.empty()) std::cout << "printed " << filed.png.string() << "\n";
+            if (!filed.error.empty() && error.empty()) error = filed.error;
+        }
+        if (!error.empty()) throw CommandError(error);
     }
     return 0;
 }
@@ -92,12 +107,12 @@ int RunSend(HostContext& context, const SendOptions& options) {
 void AddSendCommand(CLI::App& app, HostContext& context, int& exitCode) {
     auto options = std::make_shared<SendOptions>();
     auto* send = app.add_subcommand("send", "send a job stream to a printer's port, as the spooler does");
-    send->add_option("job", options->job, "job stream file (from lumetra render)")->required()->check(CLI::ExistingFile);
-    send->add_option("--printer", options->printer, "printer name (default: the default printer)");
+    send->add_option("job", options->job, "job stream file (from lumetra render)")->required();
+    send->add_option("--printer", options->printer, "printer name or a unique part of it (default: the default printer)");
+    send->add_option("--trace", options->trace, "everything that crossed the wire to the printer, one JSON object a line");
     send->add_option("--on-error", options->onError, "answer to the printer's messages without a terminal")
         ->check(CLI::IsMember({"retry", "cancel"}));
-    send->add_option("--scenario", options->scenario, "faults of the simulated printers (JSON)")
-        ->check(CLI::ExistingFile);
+    send->add_option("--scenario", options->scenario, "faults of the simulated printers (JSON)");
     send->callback([&context, options, &exitCode] { exitCode = RunSend(context, *options); });
 }
 

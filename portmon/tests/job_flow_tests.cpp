@@ -4,6 +4,7 @@
 #include "job_fixture.h"
 #include "portmon/job_stream.h"
 #include "platform/clock.h"
+#include "platform/services/spooler_service.h"
 
 namespace luma::portmon::testing {
 namespace {
@@ -61,6 +62,16 @@ TEST_F(JobFlowTest, PrintIsFollowedByAPauseAndAPoll) {
     ASSERT_TRUE(Deliver(s.Bytes()));
     ASSERT_GE(device->commands.size(), 2u);
     EXPECT_EQ(device->commands.back().Opcode(), 0x00);
+}
+
+TEST_F(JobFlowTest, ASecondStartDocPortGivesTheFirstPrinterHandleBack) {
+    const std::size_t before = spooler::Spooler::Instance().OpenPrinterHandleCount();
+    Open();
+    std::u16string printer = kPrinter;
+    ASSERT_TRUE(StartDocPort(port, printer.data(), jobId, 1, nullptr));
+    EXPECT_EQ(spooler::Spooler::Instance().OpenPrinterHandleCount(), before + 1);
+    EXPECT_TRUE(EndDocPort(port));
+    EXPECT_EQ(spooler::Spooler::Instance().OpenPrinterHandleCount(), before);
 }
 
 class ChunkTest : public JobTest, public ::testing::WithParamInterface<std::size_t> {};

@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/keyboard.h"
 #include "platform/registry.h"
+#include "portmon/port_subkeys.h"
 
 namespace luma::portmon::testing {
 namespace {
@@ -150,6 +151,33 @@ TEST_F(EnumPortsTest, Level1ListsTheNames) {
     EXPECT_EQ(std::u16string(records[1].pName), u"B(0:0:2)");
 }
 
+TEST_F(EnumPortsTest, NamesOf64CharactersAndMoreAreListedWithTheOthers) {
+    const std::u16string longName = u"0" + std::u16string(69, u'L') + u"(0:0:3)";
+    const std::u16string longest(255, u'Z');
+    Reg().SetDword(PortKey(longName), u"Port", 0);
+    Reg().SetDword(PortKey(longest), u"Port", 0);
+    const std::vector<std::u16string> expected = {longName, u"A(0:0:1)", u"B(0:0:2)", longest};
+    std::vector<std::uint8_t> buffer(4096);
+    DWORD needed = 0, returned = 0;
+    ASSERT_TRUE(EnumPorts(nullptr, 1, buffer.data(), static_cast<DWORD>(buffer.size()), &needed, &returned));
+    EXPECT_EQ(needed, EnumPortsNeeded(expected, 1, 0, 0, sizeof(PORT_INFO_1W)));
+    ASSERT_EQ(returned, expected.size());
+    const auto* records = reinterpret_cast<const PORT_INFO_1W*>(buffer.data());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(std::u16string(records[i].pName), expected[i]);
+}
+
+// An error that no further index can clear ends the enumeration.
+TEST_F(EnumPortsTest, AKeyDeletedWhileOpenEndsTheEnumerationWithItsError) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMonitorKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(ReadPortSubkeys(key).names.size(), 2u);
+    Reg().DeleteTree(kMonitorKey);
+    const PortSubkeys read = ReadPortSubkeys(key);
+    EXPECT_EQ(read.error, static_cast<LONG>(ERROR_KEY_DELETED));
+    EXPECT_TRUE(read.names.empty());
+    RegCloseKey(key);
+}
+
 TEST_F(PortListTest, EnumPortsLevel3FailsBeforeAnyRefresh) {
     auto device = Attach(u"\\\\.\\Scanner0", 1, 0, 4);
     DWORD needed = 0, returned = 0;
@@ -178,6 +206,30 @@ TEST_F(PortListTest, DeletePortRefusesAListedPortAndRemovesALeftOver) {
     EXPECT_TRUE(Reg().KeyExists(PortKey(listed)));
     EXPECT_TRUE(DeletePort(nullptr, nullptr, leftOver.data()));
     EXPECT_FALSE(Reg().KeyExists(PortKey(leftOver)));
+}
+
+// Names that are no port's subkey delete nothing: not the monitor key that an
+// empty name resolves to, not a key below a port, not a missing port.
+TEST_F(PortListTest, DeletePortOfANameWithoutItsOwnSubkeyDeletesNothingAndFails) {
+    Initialize();  // no printer: the monitor key has no port subkeys
+    ASSERT_TRUE(Reg().KeyExists(kMonitorKey));
+    auto expectRefused = [&](LPWSTR name) {
+        SetLastError(0);
+        EXPECT_FALSE(DeletePort(nullptr, nullptr, name));
+        EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PORT);
+        EXPECT_TRUE(Reg().KeyExists(kMonitorKey));
+    };
+    std::u16string empty;
+    expectRefused(empty.data());
+    expectRefused(nullptr);
+    Reg().SetDword(PortKey(u"LUMETRA(0:0:3)\\Inner"), u"Port", 0);
+    const std::u16string names[] = {u"", u"\\", u"LUMETRA(0:0:9)", u"LUMETRA(0:0:3)\\Inner", u"\\LUMETRA(0:0:3)",
+                                    u"LUMETRA(0:0:3)\\"};
+    for (std::u16string name : names) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        expectRefused(name.data());
+        EXPECT_TRUE(Reg().KeyExists(PortKey(u"LUMETRA(0:0:3)\\Inner")));
+    }
 }
 
 TEST_F(PortListTest, PortOfAVanishedPrinterStaysListedAndUndeletable) {

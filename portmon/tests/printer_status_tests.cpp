@@ -198,25 +198,72 @@ TEST_F(PrinterStatusTest, PrinterGoneBeforeTheJobShowsNotConnectedWithOkAndCance
     EXPECT_EQ(Job()->controlCommands, std::vector<DWORD>{JOB_CONTROL_CANCEL});
 }
 
-TEST_F(PrinterStatusTest, PrintWhileBusyIsRepeatedAndBounded) {
+class BusyAtPrintTest : public PrinterStatusTest {
+protected:
+    // START PRINT answers BUSY `times` times, then GOOD.
+    void BusyAtPrint(int times) {
+        busy = times;
+        device->onCommand = [this](const RecordedCommand& c,
+                                   std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+            if (c.Opcode() != 0x10 || busy <= 0) return std::nullopt;
+            --busy;
+            devices::ScsiOutcome outcome;
+            outcome.scsiStatus = devices::kScsiStatusBusy;
+            return outcome;
+        };
+    }
+    std::uint64_t Now() const { return clock::Clock::Instance().Now(); }
+    int busy = 0;
+};
+
+TEST_F(BusyAtPrintTest, PrinterBusyForAWhileAtThePrintCommandPrintsWithoutAMessage) {
     Open();
-    int busy = 5;
-    device->onCommand = [&](const RecordedCommand& c, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
-        if (c.Opcode() != 0x10 || busy-- <= 0) return std::nullopt;
-        devices::ScsiOutcome outcome;
-        outcome.scsiStatus = devices::kScsiStatusBusy;
-        return outcome;
-    };
-    ASSERT_TRUE(Deliver(Stream()));
-    EXPECT_EQ(device->Count(0x10), 6u);
-    busy = 1 << 30;
-    device->commands.clear();
+    BusyAtPrint(300);
+    JobStream s;
+    s.Print().Raw({0x00});
+    const std::uint64_t start = Now();
+    ASSERT_TRUE(Deliver(s.Bytes()));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(device->Count(0x10), 301u);
+    // Paced: each busy answer waits before the next attempt.
+    EXPECT_GE(Now() - start, 300u * kPrintBusyPauseMs);
+    EXPECT_TRUE(Job()->controlCommands.empty());
+}
+
+TEST_F(BusyAtPrintTest, BusyBeyondTheTimeOutAsksRetryOrCancelAndRetryStartsANewPeriod) {
+    Open();
+    BusyAtPrint(1 << 30);
+    JobStream s;
+    s.Print().Raw({0x00});
+    responder->Push(IDRETRY);
     responder->Push(IDCANCEL);
-    JobStream again;
-    again.Print().Raw({0x00});
-    EXPECT_FALSE(Deliver(again.Bytes()));
+    const std::uint64_t start = Now();
+    EXPECT_FALSE(Deliver(s.Bytes()));
     EXPECT_EQ(lastError, ERROR_PRINT_CANCELLED);
-    EXPECT_EQ(device->Count(0x10), static_cast<std::size_t>(kPrintAttempts));
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& box : shown) {
+        EXPECT_EQ(box.text, u"Printer is not connected.");
+        EXPECT_EQ(box.style, 0x12035u) << "Retry and Cancel";
+    }
+    EXPECT_GE(shown[0].tick - start, 180000u);
+    EXPECT_LT(shown[0].tick - start, 180000u + 2 * kPrintBusyPauseMs);
+    EXPECT_GE(shown[1].tick - shown[0].tick, 180000u);
+    EXPECT_LE(device->Count(0x10), 2u * (180000u / kPrintBusyPauseMs + 2));
+    EXPECT_EQ(Job()->controlCommands, std::vector<DWORD>{JOB_CONTROL_CANCEL});
+}
+
+TEST_F(BusyAtPrintTest, TheBusyWaitFollowsThePortsTimeOut) {
+    registry::Registry::Instance().SetDword(PortKey(kPort), u"TimeOutSec", 5);
+    Open();
+    BusyAtPrint(1 << 30);
+    JobStream s;
+    s.Print().Raw({0x00});
+    const std::uint64_t start = Now();
+    EXPECT_FALSE(Deliver(s.Bytes()));
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_GE(Shown()[0].tick - start, 5000u);
+    EXPECT_LT(Shown()[0].tick - start, 5000u + 2 * kPrintBusyPauseMs);
 }
 
 TEST_F(PrinterStatusTest, ModePageThatFailsIsShownAndEndsTheJob) {

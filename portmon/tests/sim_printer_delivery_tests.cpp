@@ -54,6 +54,7 @@ protected:
         sim::ScsiScenario scenario;
         scenario.address = {1, 0, 4, 0};
         scenario.faults = faults;
+        scenario.capabilities.alignmentMask = alignmentMask;
         printer = std::make_shared<sim::ScsiPrinter>(scenario, std::make_shared<sim::PrintOutput>());
         counting = std::make_shared<CountingPrinter>(printer);
         devices::AttachScsiDevice(u"\\\\.\\Scanner0", counting);
@@ -99,6 +100,7 @@ protected:
     }
 
     std::vector<sim::ScsiFault> faults;
+    std::uint32_t alignmentMask = 0;
     std::shared_ptr<sim::ScsiPrinter> printer;
     std::shared_ptr<CountingPrinter> counting;
     MONITOR* table = nullptr;
@@ -113,6 +115,26 @@ TEST_F(SimDeliveryTest, EveryPlaneByteLandsOnTheSheet) {
     ExpectSheet(sheets[0].sheet, 0);
     EXPECT_TRUE(Shown().empty());
 }
+
+// The lookup tables come from the monitor's read-only resources; the job
+// stream is handed over as the spooler maps it.
+class AlignedAdapterTest : public SimDeliveryTest, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    void SetUp() override {
+        alignmentMask = GetParam();
+        SimDeliveryTest::SetUp();
+    }
+};
+
+TEST_P(AlignedAdapterTest, AdapterWithAnAlignmentMaskPrintsTheSheet) {
+    ASSERT_TRUE(Send(Page(0).Bytes(), 16 * 1024));
+    auto sheets = printer->Output().Sheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    ExpectSheet(sheets[0].sheet, 0);
+    EXPECT_TRUE(Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, AlignedAdapterTest, ::testing::Values(1u, 3u, 7u));
 
 class PaperEmptyTest : public SimDeliveryTest {
 protected:

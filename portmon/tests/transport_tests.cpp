@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstring>
 
 #include "portmon/device_list.h"
@@ -171,6 +173,25 @@ TEST_F(TransportTest, UnitAttentionIsRepeatedAtOnceAndBounded) {
     EXPECT_EQ(device->Count(0x10), 9u);
 }
 
+// The repeat is classified by its own outcome: a pass-through that fails
+// after a UNIT ATTENTION is not the earlier CHECK CONDITION again.
+TEST_F(TransportTest, UnitAttentionRepeatThatFailsIsClassifiedAfresh) {
+    auto device = Attach(u"\\\\.\\Scanner0", 1, 0, 4);
+    DiscoverDevices();
+    int calls = 0;
+    device->onCommand = [&](const RecordedCommand&, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+        if (calls++ == 0) return FakeScsiDevice::Check(6, 0x2900);
+        devices::ScsiOutcome outcome;
+        outcome.platformError = ERROR_NOT_READY;
+        return outcome;
+    };
+    ScsiTransport transport = At(1, 0, 4);
+    EXPECT_FALSE(StartPrint(transport));
+    EXPECT_EQ(transport.error, ScsiErrorClass::NotReady);
+    EXPECT_EQ(device->Count(0x10), 2u);
+    EXPECT_EQ(transport.request->Header.ScsiStatus, 0);
+}
+
 TEST_F(TransportTest, CheckConditionKeepsTheSenseCode) {
     auto device = Attach(u"\\\\.\\Scanner0", 1, 0, 4);
     DiscoverDevices();
@@ -324,6 +345,60 @@ TEST_F(TransportTest, AlignedBufferCarriesDataBothWays) {
     EXPECT_EQ(transport.alignmentMask, 7u);
     EXPECT_EQ(ReadFreeMemory(transport), 32 * 1024 * 1024);
 }
+
+// A source page the process may read but not write, as a mapped job file or
+// a library's table resource is.
+class ReadOnlyPage {
+public:
+    explicit ReadOnlyPage(std::uint8_t fill) {
+        void* page = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) return;
+        std::memset(page, fill, kSize);
+        mprotect(page, kSize, PROT_READ);
+        bytes_ = static_cast<std::uint8_t*>(page);
+    }
+    ~ReadOnlyPage() {
+        if (bytes_) munmap(bytes_, kSize);
+    }
+    ReadOnlyPage(const ReadOnlyPage&) = delete;
+    ReadOnlyPage& operator=(const ReadOnlyPage&) = delete;
+    std::uint8_t* data() const { return bytes_; }
+    static constexpr std::size_t kSize = 4096;
+
+private:
+    std::uint8_t* bytes_ = nullptr;
+};
+
+class AlignedOutTest : public TransportTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(AlignedOutTest, DataOutFromAReadOnlySourceIsSentAndNeverWrittenBack) {
+    auto device = Attach(u"\\\\.\\Scanner0", 1, 0, 4);
+    device->capabilities.alignmentMask = GetParam();
+    DiscoverDevices();
+    // A device that uses its data buffer as scratch space after reading it.
+    device->onCommand = [](const RecordedCommand& c, std::span<std::uint8_t> data) -> std::optional<devices::ScsiOutcome> {
+        if (c.direction == devices::ScsiDataDirection::Out) std::fill(data.begin(), data.end(), 0xEE);
+        return std::nullopt;
+    };
+    ScsiTransport transport = At(1, 0, 4);
+    ASSERT_EQ(transport.alignmentMask, GetParam());
+    ReadOnlyPage table(0x5A);
+    ASSERT_TRUE(table.data());
+    transport.data = table.data();
+    transport.dataLength = 256;
+    ASSERT_TRUE(WriteLookupTable(transport, 0));
+    EXPECT_EQ(transport.error, ScsiErrorClass::Ok);
+    ASSERT_EQ(device->commands.size(), 1u);
+    EXPECT_EQ(device->commands[0].data, std::vector<std::uint8_t>(256, 0x5A));
+
+    std::vector<std::uint8_t> page(48, 0x33);
+    transport.data = page.data();
+    transport.dataLength = 48;
+    ASSERT_TRUE(ModeSelect(transport));
+    EXPECT_EQ(page, std::vector<std::uint8_t>(48, 0x33));
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, AlignedOutTest, ::testing::Values(1u, 3u, 7u));
 
 struct IdentityCase {
     std::string vendor;

@@ -35,9 +35,14 @@ DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream, const DecodeO
         else
             throw MalformedStream(0, "neither command set: a stream starts with ESC H (SCSI) or 64 zero bytes "
                                      "(block), found " + Hex(head));
-        while (!reader.AtEnd())
+        while (!reader.AtEnd()) {
             job.pages.push_back(job.form == CommandSetForm::Scsi ? DecodeScsiPage(reader, options)
                                                                  : DecodeBlockPage(reader, options));
+            if (!options.onPage) continue;
+            Page& page = job.pages.back();
+            options.onPage(job.pages.size() - 1, page);
+            if (page.sheet) std::vector<std::uint8_t>().swap(page.sheet->rgb);
+        }
         result.job = std::move(job);
     } catch (const MalformedStream& e) {
         result.error = DecodeError{e.offset, e.what()};

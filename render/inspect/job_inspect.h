@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,8 +58,13 @@ struct Job {
 struct DecodeOptions {
     bool buildSheets = true;
     // Sheets beyond this many dots are refused instead of allocated: the sizes
-    // come from the stream.
-    std::size_t maxSheetDots = 40u * 1000 * 1000;
+    // come from the stream, and no page of this printer is larger than "W"
+    // (1892 dots across the head, 2788 along the feed).
+    std::size_t maxSheetDots = 1892u * 2788u;
+    // Called as each page is complete, with its sheet laid out; when set, the
+    // page's sheet pixels are let go afterwards (width and height stay), so a
+    // job of many pages holds one sheet at a time.
+    std::function<void(std::size_t index, const Page& page)> onPage;
 };
 
 struct DecodeError {

@@ -98,6 +98,31 @@ TEST(DocumentFlow, HooksOutsideADocumentFail) {
     EXPECT_EQ(s.Written(), 0u) << "a document without pages writes nothing";
 }
 
+TEST(DocumentFlow, NextBandBeforeBandingWritesNothing) {
+    for (int model : {kScsiModel, kBlockModel}) {
+        SCOPED_TRACE(model == kScsiModel ? "SCSI" : "block");
+        Session s(model);
+        s.printer.StartJob();
+        ASSERT_TRUE(s.StartDoc());
+        ASSERT_TRUE(s.StartPage());
+        POINTL o{5, 5};
+        EXPECT_TRUE(s.NextBand(o));
+        EXPECT_EQ(o.x, -1);
+        EXPECT_EQ(o.y, -1);
+        EXPECT_TRUE(s.SendPage());
+        EXPECT_TRUE(s.EndDoc());
+        EXPECT_EQ(s.Written(), 0u) << "no band, no page end";
+        // After a complete page the surface holds no band either.
+        ASSERT_TRUE(s.StartDoc());
+        ASSERT_TRUE(s.StartBanding(o));
+        while (o.y != -1) ASSERT_TRUE(s.NextBand(o));
+        const std::size_t page = s.Written();
+        EXPECT_TRUE(s.NextBand(o));
+        EXPECT_TRUE(s.EndDoc());
+        EXPECT_EQ(s.Written(), page);
+    }
+}
+
 TEST(DocumentFlow, PageStartWithoutBandsHasNoPageEnd) {
     Session s(kScsiModel);
     s.printer.StartJob();

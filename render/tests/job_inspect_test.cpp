@@ -51,6 +51,31 @@ TEST(JobInspect, ListsTheSetupAndTheBandsOfEitherForm) {
     EXPECT_EQ(block.job->pages[0].bands[0].paddingBytes, (64 - (1112 * 32 * 3) % 64) % 64);
 }
 
+// A job of many pages holds one laid-out sheet at a time: each is handed
+// over as its page ends and let go afterwards.
+TEST(JobInspect, EachSheetIsHandedOverAsItsPageEndsAndThenLetGo) {
+    for (int model : {kScsiModel, kBlockModel}) {
+        std::vector<std::uint8_t> stream = SmallStream(model);
+        const std::vector<std::uint8_t>& page = SmallStream(model);
+        for (int i = 0; i < 2; ++i) stream.insert(stream.end(), page.begin(), page.end());
+        std::vector<std::size_t> handed;
+        luma::inspect::DecodeOptions options;
+        options.onPage = [&](std::size_t index, const luma::inspect::Page& p) {
+            ASSERT_TRUE(p.sheet);
+            EXPECT_EQ(p.sheet->rgb.size(), static_cast<std::size_t>(p.sheet->width * p.sheet->height * 3));
+            handed.push_back(index);
+        };
+        const auto result = luma::inspect::DecodeJobStream(stream, options);
+        ASSERT_TRUE(result.job) << result.error->message;
+        EXPECT_EQ(handed, (std::vector<std::size_t>{0, 1, 2}));
+        for (const auto& p : result.job->pages) {
+            ASSERT_TRUE(p.sheet);
+            EXPECT_TRUE(p.sheet->rgb.empty());
+            EXPECT_GT(p.sheet->width, 0);
+        }
+    }
+}
+
 TEST(JobInspect, TruncationIsReportedAtTheByteWhereTheStreamEnds) {
     for (int model : {kScsiModel, kBlockModel}) {
         const auto& stream = SmallStream(model);

@@ -1,8 +1,11 @@
 #include "sim/print_output.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
+#include "part_files.h"
 #include "sim/png_file.h"
 
 namespace luma::sim {
@@ -26,17 +29,9 @@ Sheet PrintOutput::Print(Sheet sheet, const PrintSettings& settings) {
 
     PrintedSheet printed{prints_, std::move(sheet), settings, {}};
     if (!directory_.empty()) {
-        char stem[64];
-        std::snprintf(stem, sizeof stem, "%s-%04zu", prefix_.c_str(), prints_);
-        std::error_code ignored;
-        std::filesystem::create_directories(directory_, ignored);
-        printed.pngPath = directory_ / (std::string(stem) + ".png");
-        WriteSheetPng(printed.pngPath, printed.sheet);
-        nlohmann::json side = ToJson(settings);
-        side["sheet"] = prints_;
-        side["png"] = printed.pngPath.filename().string();
-        side["mediaUsed"] = mediaUsed_;
-        std::ofstream(directory_ / (std::string(stem) + ".json")) << side.dump(2) << '\n';
+        FiledSheet filed = File(printed.sheet, settings);
+        printed.pngPath = filed.png;
+        filed_.push_back(std::move(filed));
     }
     if (kept_ == 0) return std::move(printed.sheet);
     sheets_.push_back(std::move(printed));
@@ -46,6 +41,73 @@ Sheet PrintOutput::Print(Sheet sheet, const PrintSettings& settings) {
         sheets_.pop_front();
     }
     return spare;
+}
+
+// The sheet first, under the first free number from this output's next one;
+// then its side file under the same stem, which the sheet's name now owns.
+FiledSheet PrintOutput::File(const Sheet& sheet, const PrintSettings& settings) {
+    FiledSheet filed{prints_, {}, {}};
+    std::error_code ec;
+    std::filesystem::create_directories(directory_, ec);
+    if (ec) {
+        filed.error = "cannot make the folder " + directory_.string() + ": " + ec.message();
+        return filed;
+    }
+    if (!swept_) {
+        SweepDeadParts(directory_);
+        swept_ = true;
+    }
+    std::optional<std::filesystem::path> part = CreatePartFile(directory_, prefix_, filed.error);
+    if (!part) return filed;
+    auto drop = [&] {
+        std::error_code ignored;
+        std::filesystem::remove(*part, ignored);
+    };
+    errno = 0;
+    if (!WriteSheetPng(*part, sheet)) {
+        filed.error = "cannot write a sheet in " + directory_.string() + ": " + std::strerror(errno ? errno : EIO);
+        drop();
+        return filed;
+    }
+    std::string stem;
+    for (int attempt = 0;; ++attempt) {
+        char name[96];
+        std::snprintf(name, sizeof name, "%s-%04zu", prefix_.c_str(), nextNumber_++);
+        stem = name;
+        const Claim claim = ClaimName(*part, directory_ / (stem + ".png"), filed.error);
+        if (claim == Claim::Done) break;
+        if (claim == Claim::Failed || attempt == 100000) {
+            if (filed.error.empty()) filed.error = "no free sheet name in " + directory_.string();
+            drop();
+            return filed;
+        }
+    }
+    filed.png = directory_ / (stem + ".png");
+
+    nlohmann::json side = ToJson(settings);
+    side["sheet"] = prints_;
+    side["png"] = filed.png.filename().string();
+    side["mediaUsed"] = mediaUsed_;
+    const std::filesystem::path sideFile = directory_ / (stem + ".json");
+    std::optional<std::filesystem::path> sidePart = CreatePartFile(directory_, prefix_, filed.error);
+    if (!sidePart) return filed;
+    bool written = false;
+    {
+        std::ofstream out(*sidePart, std::ios::binary | std::ios::trunc);
+        out << side.dump(2) << '\n';
+        out.close();
+        written = !out.fail();
+    }
+    if (!written || !ReplaceWith(*sidePart, sideFile, filed.error)) {
+        if (!written) filed.error = "cannot write the side file " + sideFile.string() + ": " + std::strerror(errno ? errno : EIO);
+        std::filesystem::remove(*sidePart, ec);
+    }
+    return filed;
+}
+
+std::vector<FiledSheet> PrintOutput::Filed() const {
+    std::lock_guard lock(mutex_);
+    return filed_;
 }
 
 std::size_t PrintOutput::Prints() const {

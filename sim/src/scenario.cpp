@@ -1,5 +1,12 @@
 #include "sim/scenario.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -38,6 +45,17 @@ std::uint64_t Number(const json& value, const std::string& where, std::uint64_t 
     }
     if (n > max) Fail(where, "out of range");
     return n;
+}
+
+// Every key of the object must be one of `known`: a misspelt key would
+// otherwise leave a default in place without a word.
+void OnlyKeys(const json& object, std::initializer_list<const char*> known, const std::string& where) {
+    if (!object.is_object()) Fail(where, "expected an object");
+    for (const auto& item : object.items()) {
+        bool found = false;
+        for (const char* key : known) found = found || item.key() == key;
+        if (!found) Fail(where + "." + item.key(), "unknown key");
+    }
 }
 
 template <typename T>
@@ -80,7 +98,9 @@ FaultDuration Duration(const json& fault, const std::string& where, std::int64_t
 }
 
 ScsiFault ParseScsiFault(const json& f, const std::string& where) {
-    if (!f.is_object()) Fail(where, "expected an object");
+    OnlyKeys(f, {"kind", "count", "forever", "untilRetry", "senseKey", "sense", "opcodes", "atCommand", "occurrence",
+                 "afterPrints"},
+             where);
     const std::string kind = f.value("kind", "sense");
     ScsiFault fault;
     std::int64_t defaultCount = 1;
@@ -107,7 +127,9 @@ ScsiFault ParseScsiFault(const json& f, const std::string& where) {
 }
 
 LptFault ParseLptFault(const json& f, const std::string& where) {
-    if (!f.is_object()) Fail(where, "expected an object");
+    OnlyKeys(f, {"kind", "count", "forever", "untilRetry", "header", "code", "codes", "reply", "replies", "bytes",
+                 "atRequest", "atBlock", "atByte", "afterPrints"},
+             where);
     const std::string kind = f.value("kind", "status");
     LptFault fault;
     std::array<std::uint8_t, 3> header{0x00, 0x00, 0x03};
@@ -153,12 +175,15 @@ LptFault ParseLptFault(const json& f, const std::string& where) {
 
 void ParseScsi(const json& s, ScsiScenario& out) {
     const std::string where = "scsi";
-    if (!s.is_object()) Fail(where, "expected an object");
+    OnlyKeys(s, {"vendor", "product", "revision", "address", "capabilities", "freeMemory", "busyPollsAfterPrint",
+                 "busyMsAfterPrint", "faults"},
+             where);
     out.vendor = Text(s, "vendor", out.vendor, 8, where);
     out.product = Text(s, "product", out.product, 16, where);
     out.revision = Text(s, "revision", out.revision, 4, where);
     if (s.contains("address")) {
         const json& a = s.at("address");
+        OnlyKeys(a, {"port", "path", "target", "lun"}, where + ".address");
         Read(a, "port", out.address.portNumber, where + ".address");
         Read(a, "path", out.address.pathId, where + ".address");
         Read(a, "target", out.address.targetId, where + ".address");
@@ -166,6 +191,7 @@ void ParseScsi(const json& s, ScsiScenario& out) {
     }
     if (s.contains("capabilities")) {
         const json& c = s.at("capabilities");
+        OnlyKeys(c, {"maximumTransferLength", "maximumPhysicalPages", "alignmentMask"}, where + ".capabilities");
         Read(c, "maximumTransferLength", out.capabilities.maximumTransferLength, where + ".capabilities");
         Read(c, "maximumPhysicalPages", out.capabilities.maximumPhysicalPages, where + ".capabilities");
         Read(c, "alignmentMask", out.capabilities.alignmentMask, where + ".capabilities");
@@ -183,7 +209,7 @@ void ParseScsi(const json& s, ScsiScenario& out) {
 
 void ParseLpt(const json& l, LptScenario& out) {
     const std::string where = "lpt";
-    if (!l.is_object()) Fail(where, "expected an object");
+    OnlyKeys(l, {"deviceId", "ecp", "busyRepliesAfterPrint", "busyMsAfterPrint", "faults"}, where);
     if (l.contains("deviceId")) {
         const json& id = l.at("deviceId");
         if (id.is_null()) out.deviceId.reset();
@@ -215,6 +241,7 @@ Scenario ParseScenario(std::string_view text) {
         throw ScenarioError(std::string("scenario: ") + e.what());
     }
     if (!document.is_object()) Fail("scenario", "expected an object");
+    OnlyKeys(document, {"scsi", "lpt"}, "scenario");
     Scenario scenario;
     try {
         if (document.contains("scsi")) ParseScsi(document.at("scsi"), scenario.scsi);
@@ -226,11 +253,22 @@ Scenario ParseScenario(std::string_view text) {
 }
 
 Scenario LoadScenario(const std::filesystem::path& path) {
+    // A regular file of a few kilobytes, opened without waiting for a FIFO's writer.
+    constexpr std::uintmax_t kLargestScenario = 1 << 20;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw ScenarioError(path.string() + ": cannot be read: " + std::strerror(errno));
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    if (!regular) throw ScenarioError(path.string() + ": not a scenario file (not a regular file)");
+    if (static_cast<std::uintmax_t>(info.st_size) > kLargestScenario)
+        throw ScenarioError(path.string() + ": too large for a scenario file");
     std::ifstream in(path);
     if (!in) throw ScenarioError(path.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScenario(text.str());
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return ParseScenario(text);
 }
 
 }  // namespace luma::sim

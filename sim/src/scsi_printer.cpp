@@ -160,7 +160,7 @@ ScsiOutcome ScsiPrinter::Inquiry(std::span<const std::uint8_t> cdb, std::span<st
     std::memcpy(reply + 16, scenario_.product.data(), 16);
     std::memcpy(reply + 32, scenario_.revision.data(), 4);
     const std::size_t n = std::min({data.size(), static_cast<std::size_t>(cdb[4]), scsi::kInquiryLength});
-    std::memcpy(data.data(), reply, n);
+    std::copy_n(reply, n, data.begin());  // data may be empty and have no address
     return Good(static_cast<std::uint32_t>(n));
 }
 
@@ -179,7 +179,7 @@ ScsiOutcome ScsiPrinter::ModeSense(std::span<const std::uint8_t> cdb, std::span<
         if (busy) page[scsi::kBusyByte] |= scsi::kBusyBit;
     }
     const std::size_t n = std::min({data.size(), static_cast<std::size_t>(cdb[4]), page.size()});
-    std::memcpy(data.data(), page.data(), n);
+    std::copy_n(page.begin(), n, data.begin());
     return Good(static_cast<std::uint32_t>(n));
 }
 

@@ -1,11 +1,15 @@
 #include "sim/trace.h"
 
+#include <cerrno>
+
 namespace luma::sim {
 
 bool Trace::OpenFile(const std::filesystem::path& path) {
     std::lock_guard lock(mutex_);
     file_.close();
     file_.open(path, std::ios::out | std::ios::trunc);
+    path_ = path;
+    writeError_ = 0;
     return file_.is_open();
 }
 
@@ -33,7 +37,10 @@ void Trace::Record(nlohmann::json record) {
     std::lock_guard lock(mutex_);
     if (!keep_ && !file_.is_open()) return;
     record["seq"] = ++seq_;
-    if (file_.is_open()) file_ << record.dump() << '\n';
+    if (file_.is_open()) {
+        file_ << record.dump() << '\n';
+        if (file_.fail() && writeError_ == 0) writeError_ = errno ? errno : EIO;
+    }
     if (keep_) records_.push_back(std::move(record));
 }
 
@@ -42,9 +49,23 @@ std::vector<nlohmann::json> Trace::Records() const {
     return records_;
 }
 
-void Trace::Flush() {
+bool Trace::Flush() {
     std::lock_guard lock(mutex_);
-    if (file_.is_open()) file_.flush();
+    if (!file_.is_open()) return true;
+    errno = 0;
+    file_.flush();
+    if (file_.fail() && writeError_ == 0) writeError_ = errno ? errno : EIO;
+    return writeError_ == 0;
+}
+
+int Trace::WriteError() const {
+    std::lock_guard lock(mutex_);
+    return writeError_;
+}
+
+std::filesystem::path Trace::Path() const {
+    std::lock_guard lock(mutex_);
+    return path_;
 }
 
 }  // namespace luma::sim

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "sim/png_file.h"
 #include "sim/print_output.h"
@@ -74,6 +77,66 @@ TEST_F(PrintOutputTest, ContinuousPrintBooksOneSheetAndOnlyTheNewestAreKept) {
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept.front().number, 2u);
     EXPECT_TRUE(kept.front().pngPath.empty());
+}
+
+// Two printers filing under one prefix, as two runs started in the same
+// second do: every sheet keeps its own files.
+TEST_F(PrintOutputTest, OutputsWithOnePrefixNeverShareAFile) {
+    PrintOutput first(dir_, "run-scsi");
+    PrintOutput second(dir_, "run-scsi");
+    first.Print(Gradient(8, 8), PrintSettings{});
+    second.Print(Gradient(9, 9), PrintSettings{});
+    first.Print(Gradient(10, 10), PrintSettings{});
+    const auto a = first.Filed();
+    const auto b = second.Filed();
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 1u);
+    std::set<std::filesystem::path> names;
+    for (const auto& filed : {a[0], a[1], b[0]}) {
+        EXPECT_TRUE(filed.error.empty()) << filed.error;
+        names.insert(filed.png);
+        const nlohmann::json side = nlohmann::json::parse(std::ifstream(std::filesystem::path(filed.png).replace_extension(".json")));
+        EXPECT_EQ(side["png"], filed.png.filename().string());
+    }
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(ReadSheetPng(b[0].png)->HeadDots(), 9);
+    EXPECT_EQ(ReadSheetPng(a[1].png)->HeadDots(), 10);
+    // Nothing but the sheets and their side files is left in the folder.
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        ++files;
+        EXPECT_TRUE(entry.path().extension() == ".png" || entry.path().extension() == ".json") << entry.path();
+    }
+    EXPECT_EQ(files, 6u);
+}
+
+TEST_F(PrintOutputTest, AFolderThatCannotBeWrittenIsReportedAndLeavesNoFile) {
+    std::filesystem::create_directories(dir_);
+    PrintOutput output(dir_ / "missing" / "deeper", "scsi");
+    // A file where the folder should be: nothing can be created there.
+    std::ofstream(dir_ / "missing") << "x";
+    output.Print(Gradient(8, 8), PrintSettings{});
+    const auto filed = output.Filed();
+    ASSERT_EQ(filed.size(), 1u);
+    EXPECT_TRUE(filed[0].png.empty());
+    EXPECT_NE(filed[0].error.find("missing"), std::string::npos) << filed[0].error;
+    EXPECT_TRUE(output.Sheets().back().pngPath.empty());
+}
+
+TEST_F(PrintOutputTest, PartFilesOfRunsThatDiedAreRemovedAndLiveOnesKept) {
+    std::filesystem::create_directories(dir_);
+    const auto dead = dir_ / ".scsi.2147483646.Ab12Cd.part";
+    const auto live = dir_ / (".scsi." + std::to_string(getpid()) + ".Ef34Gh.part");
+    std::ofstream(dead) << "half a sheet";
+    std::ofstream(live) << "being written";
+    PrintOutput output(dir_, "scsi");
+    output.Print(Gradient(8, 8), PrintSettings{});
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(live));
+}
+
+TEST(SheetPngTest, AFullDiskIsAFailedWrite) {
+    EXPECT_FALSE(WriteSheetPng("/dev/full", Gradient(64, 64)));
 }
 
 TEST(SheetTest, GeometryOutsideTheMechanismIsRefused) {

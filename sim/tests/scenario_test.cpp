@@ -107,4 +107,35 @@ TEST(ScenarioTest, EveryShippedScenarioFileLoads) {
 }
 
 }  // namespace
+// A key that means nothing here is refused by name, so a misspelt fault is
+// never taken silently for no fault at all.
+TEST(ScenarioTest, UnknownKeysAreRefusedByName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"lpt": {"paperEmptyAfter": 0}})", "lpt.paperEmptyAfter"},
+        {R"({"scsi": {"fautls": []}})", "scsi.fautls"},
+        {R"({"scsi": {"faults": [{"kind": "sense", "sense": "0x9202", "afterPrint": 1}]}})",
+         "scsi.faults[0].afterPrint"},
+        {R"({"lpt": {"faults": [{"kind": "status", "code": "029202", "atRequst": 3}]}})", "lpt.faults[0].atRequst"},
+        {R"({"scsi": {"address": {"port": 1, "bus": 0}}})", "scsi.address.bus"},
+        {R"({"scsi": {"capabilities": {"alignment": 3}}})", "scsi.capabilities.alignment"},
+        {R"({"usb": {}})", "scenario.usb"},
+    };
+    for (const auto& [text, key] : cases) {
+        SCOPED_TRACE(text);
+        try {
+            ParseScenario(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const ScenarioError& e) {
+            EXPECT_NE(std::string(e.what()).find(key), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ScenarioTest, OnlyRegularFilesOfAFewKilobytesAreRead) {
+    for (const char* path : {"/dev/zero", "/tmp"}) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW(LoadScenario(path), ScenarioError);
+    }
+}
+
 }  // namespace luma::sim

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "job_fixtures.h"
@@ -65,6 +66,20 @@ TEST(ScsiPrinterTest, InquiryHonoursTheAllocationLength) {
     EXPECT_EQ(outcome.bytesTransferred, 16u);
     EXPECT_EQ(std::string(buffer.begin() + 8, buffer.begin() + 16), "VELDR   ");
     EXPECT_EQ(buffer[16], 0xEE);
+}
+
+// A command with no data buffer at all (an empty span has no address): the
+// reply is empty, and no copy touches the missing buffer.
+TEST(ScsiPrinterTest, RepliesIntoNoBufferTransferNothing) {
+    ScsiPrinter printer;
+    const std::vector<std::vector<std::uint8_t>> cdbs = {{0x12, 0, 0, 0, 36, 0}, {0x12, 0, 0, 0, 0, 0},
+                                                         {0x1A, 0x08, 0x20, 0, 48, 0}, {0x1A, 0x08, 0x20, 0, 0, 0}};
+    for (const auto& cdb : cdbs) {
+        SCOPED_TRACE(cdb[0]);
+        const auto outcome = printer.Execute(cdb, ScsiDataDirection::In, std::span<std::uint8_t>());
+        EXPECT_EQ(outcome.scsiStatus, kGood);
+        EXPECT_EQ(outcome.bytesTransferred, 0u);
+    }
 }
 
 TEST(ScsiPrinterTest, AnotherProductAnswersWithItsOwnPaddedName) {

@@ -455,5 +455,21 @@ TEST_F(PrintEndToEnd, ARecordFileTheDriverRefusesGivesItsMessage) {
     EXPECT_EQ(eventsSeen_, 0);
 }
 
+// A printer whose port has none of our simulated printers behind it: the
+// summary says what was delivered and claims no number of sheets.
+TEST(PrintSummaryLine, WithoutAKnownPrinterBehindThePortNoSheetsAreCounted) {
+    PrintSummary s;
+    s.printer = "Elsewhere";
+    s.pages = 1;
+    s.copies = 1;
+    s.completed = true;
+    s.deliveredBytes = 1234;
+    s.sheetsKnown = false;
+    EXPECT_EQ(SummaryLine(s), "printed 1 page x 1 copy on \"Elsewhere\": 1234 bytes delivered to its port");
+    s.completed = false;
+    s.spoolBytes = 2000;
+    EXPECT_EQ(SummaryLine(s).find("sheet"), std::string::npos) << SummaryLine(s);
+}
+
 }  // namespace
 }  // namespace luma::host

@@ -30,9 +30,18 @@ std::u16string_view ViewOf(LPCWSTR text) { return text ? std::u16string_view(tex
 
 Registry::Impl& State() { return Registry::Instance().impl(); }
 
-bool NameTooLong(std::u16string_view path) {
-    auto parts = SplitPath(path);
-    return std::any_of(parts.begin(), parts.end(), [](auto part) { return part.size() > kMaxKeyNameLength; });
+// A path below a key: empty (the key itself), or names of at most 255
+// characters joined by single backslashes. An empty part would otherwise be
+// skipped and the path would name some other key than the caller wrote.
+bool WellFormedPath(std::u16string_view path) {
+    if (path.empty()) return true;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(path.find(u'\\', start), path.size());
+        if (end == start || end - start > kMaxKeyNameLength) return false;
+        if (end == path.size()) return true;
+        start = end + 1;
+    }
 }
 
 void CopyName(std::u16string_view name, LPWSTR out) {
@@ -80,7 +89,7 @@ LUMA_API LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD opt
     auto from = impl.Resolve(key, &granted, &error);
     if (!from) return error;
     auto path = ViewOf(subKey);
-    if (luma::registry::NameTooLong(path)) return Code(ERROR_INVALID_PARAMETER);
+    if (!luma::registry::WellFormedPath(path)) return Code(ERROR_INVALID_PARAMETER);
     auto existing = impl.Find(from, path);
     if (existing) {
         *result = impl.AddHandle(existing, luma::registry::MapAccess(access));
@@ -116,6 +125,7 @@ LUMA_API LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, PHKE
     LONG error = 0;
     auto from = impl.Resolve(key, nullptr, &error);
     if (!from) return error;
+    if (!luma::registry::WellFormedPath(ViewOf(subKey))) return Code(ERROR_INVALID_PARAMETER);
     auto node = impl.Find(from, ViewOf(subKey));
     if (!node) return Code(ERROR_FILE_NOT_FOUND);
     *result = impl.AddHandle(node, luma::registry::MapAccess(access));
@@ -183,7 +193,8 @@ LUMA_API LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
 LUMA_API LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     auto& impl = luma::registry::State();
     std::lock_guard lock(impl.mutex);
-    if (!subKey) return Code(ERROR_INVALID_PARAMETER);
+    // A key is deleted through its parent and its own name, never through itself.
+    if (!subKey || !*subKey || !luma::registry::WellFormedPath(subKey)) return Code(ERROR_INVALID_PARAMETER);
     LONG error = 0;
     auto from = impl.Resolve(key, nullptr, &error);
     if (!from) return error;

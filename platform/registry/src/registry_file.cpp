@@ -221,7 +221,9 @@ bool NodeFromJson(const json& j, Node* node, int depth) {
         if (!j["keys"].is_array()) return false;
         for (auto& item : j["keys"]) {
             auto child = std::make_shared<Node>();
-            if (!NodeFromJson(item, child.get(), depth + 1) || child->name.empty()) return false;
+            if (!NodeFromJson(item, child.get(), depth + 1) || child->name.empty() ||
+                child->name.find(u'\\') != std::u16string::npos)
+                return false;
             child->parent = node;
             node->children[FoldName(child->name)] = child;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/services/text.h"
 #include "registry_impl.h"
+#include "platform/services/state_file.h"
 
 namespace luma::registry {
 
@@ -19,6 +20,7 @@ bool Registry::SetStateDirectory(const std::filesystem::path& dir) {
     impl_->lastSaveError.clear();
     if (dir.empty()) return true;
     auto file = dir / "registry.json";
+    luma::state::SweepStaleTemporaries(file);
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
         std::string error;

@@ -173,7 +173,40 @@ TEST_F(RegistryTest, KeysWithSubkeysAreNotDeleted) {
     EXPECT_FALSE(Registry::Instance().KeyExists(kMonitorKey));
     EXPECT_EQ(SetDword(port, u"Port", 1), static_cast<LONG>(ERROR_KEY_DELETED)) << "an open key of a deleted one";
     EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, kMonitorKey), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u""), static_cast<LONG>(ERROR_ACCESS_DENIED)) << "the hive stays";
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u""), static_cast<LONG>(ERROR_INVALID_PARAMETER)) << "the hive stays";
+}
+
+// An empty name is the key itself only where that is harmless (opening,
+// creating); a key is never deleted through an empty name, and a path with an
+// empty part between, before or after its backslashes names no key.
+TEST_F(RegistryTest, EmptySubkeyNamesNeverReachAnotherKey) {
+    HKEY monitor = Create(kMonitorKey);
+    const std::u16string inner = std::u16string(kMonitorKey) + u"\\A(0:0:1)";
+    Create(inner.c_str());
+    HKEY same = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(monitor, u"", 0, KEY_READ, &same), static_cast<LONG>(ERROR_SUCCESS));
+    RegCloseKey(same);
+    DWORD disposition = 0;
+    EXPECT_EQ(RegCreateKeyExW(monitor, u"", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &same, &disposition),
+              static_cast<LONG>(ERROR_SUCCESS));
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+    RegCloseKey(same);
+
+    HKEY empty = Create((std::u16string(kMonitorKey) + u"\\Empty").c_str());
+    EXPECT_EQ(RegDeleteKeyW(empty, u""), static_cast<LONG>(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(Registry::Instance().KeyExists(std::u16string(kMonitorKey) + u"\\Empty"));
+
+    const std::u16string malformed[] = {u"\\", u"\\A(0:0:1)", u"A(0:0:1)\\", u"A(0:0:1)\\\\X", u"\\\\"};
+    for (const std::u16string& path : malformed) {
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(monitor, path.c_str(), 0, KEY_READ, &key), static_cast<LONG>(ERROR_INVALID_PARAMETER));
+        EXPECT_EQ(RegCreateKeyExW(monitor, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  static_cast<LONG>(ERROR_INVALID_PARAMETER));
+        EXPECT_EQ(RegDeleteKeyW(monitor, path.c_str()), static_cast<LONG>(ERROR_INVALID_PARAMETER));
+    }
+    EXPECT_TRUE(Registry::Instance().KeyExists(inner));
+    EXPECT_EQ(EnumKeys(monitor), (std::vector<std::u16string>{u"A(0:0:1)", u"Empty"}));
 }
 
 TEST_F(RegistryTest, AccessIsChecked) {

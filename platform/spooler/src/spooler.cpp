@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
+#include "platform/services/state_file.h"
 
 namespace luma::spooler {
 
@@ -77,6 +78,7 @@ struct Spooler::Impl {
     std::function<void(const PortStatusReport&)> portListener;
     std::function<void(DWORD, DWORD)> jobListener;
     std::unordered_set<PrinterHandle*> handles;
+    std::string lastError;
 
     PrinterRecord* Find(const std::u16string& name) {
         for (auto& p : printers)
@@ -84,8 +86,9 @@ struct Spooler::Impl {
         return nullptr;
     }
 
-    // False when the file could not be written whole; the old one then stays.
-    bool Save() const {
+    // False when the file could not be written whole; the old one then stays
+    // and lastError says why.
+    bool Save() {
         if (stateDir.empty()) return true;
         nlohmann::json doc;
         doc["printers"] = nlohmann::json::array();
@@ -97,44 +100,49 @@ struct Spooler::Impl {
                                        {"devmode", ToHex(p.devMode)}});
         }
         doc["default"] = defaultPrinter ? ToUtf8(*defaultPrinter) : "";
-        // Written beside and renamed, so that a crash never leaves half a file.
-        auto path = stateDir / "spooler.json";
-        auto tmp = path;
-        tmp += ".tmp";
-        std::error_code ec;
-        {
-            std::ofstream out(tmp, std::ios::trunc);
-            out << doc.dump(2) << "\n";
-            out.close();
-            if (!out) {
-                std::filesystem::remove(tmp, ec);
-                return false;
-            }
-        }
-        std::filesystem::rename(tmp, path, ec);
-        if (ec) {
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-        return true;
+        return luma::state::WriteFileAtomically(stateDir / "spooler.json", doc.dump(2) + "\n", lastError);
     }
 
-    void Load() {
+    // A missing file is an empty list; one that is there must be a whole
+    // printer list, field by field of the right type.
+    bool Load() {
         printers.clear();
         defaultPrinter.reset();
-        std::ifstream in(stateDir / "spooler.json");
-        if (!in) return;
-        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) return;
-        for (const auto& p : doc.value("printers", nlohmann::json::array())) {
-            if (!p.is_object()) continue;
-            PrinterRecord record{ToUtf16(p.value("name", "")), ToUtf16(p.value("driver", "")),
-                                 ToUtf16(p.value("port", "")), ToUtf16(p.value("comment", "")),
-                                 FromHex(p.value("devmode", ""))};
-            if (!record.name.empty() && !Find(record.name)) printers.push_back(std::move(record));
+        const std::filesystem::path file = stateDir / "spooler.json";
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec) && !ec) return true;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            lastError = "cannot read " + file.string();
+            return false;
         }
+        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        auto isString = [](const nlohmann::json& j, const char* key) { return !j.contains(key) || j[key].is_string(); };
+        bool whole = !doc.is_discarded() && doc.is_object() && isString(doc, "default") &&
+                     (!doc.contains("printers") || doc["printers"].is_array());
+        std::vector<PrinterRecord> read;
+        if (whole && doc.contains("printers")) {
+            for (const auto& p : doc["printers"]) {
+                if (!p.is_object() || !p.contains("name") ||
+                    !(isString(p, "name") && isString(p, "driver") && isString(p, "port") && isString(p, "comment") &&
+                      isString(p, "devmode"))) {
+                    whole = false;
+                    break;
+                }
+                read.push_back({ToUtf16(p.value("name", "")), ToUtf16(p.value("driver", "")),
+                                ToUtf16(p.value("port", "")), ToUtf16(p.value("comment", "")),
+                                FromHex(p.value("devmode", ""))});
+            }
+        }
+        if (!whole) {
+            lastError = file.string() + " is damaged; repair it or move it away (a new list is made then)";
+            return false;
+        }
+        for (auto& record : read)
+            if (!record.name.empty() && !Find(record.name)) printers.push_back(std::move(record));
         std::string def = doc.value("default", "");
         if (!def.empty() && Find(ToUtf16(def))) defaultPrinter = ToUtf16(def);
+        return true;
     }
 };
 
@@ -145,10 +153,21 @@ Spooler& Spooler::Instance() {
     return spooler;
 }
 
-void Spooler::SetStateDirectory(const std::filesystem::path& dir) {
+bool Spooler::SetStateDirectory(const std::filesystem::path& dir) {
     std::lock_guard lock(impl_->mutex);
     impl_->stateDir = dir;
-    if (!dir.empty()) impl_->Load();
+    impl_->lastError.clear();
+    if (dir.empty()) return true;
+    luma::state::SweepStaleTemporaries(dir / "spooler.json");
+    if (impl_->Load()) return true;
+    // Never overwrite a list that could not be read: the person may want it back.
+    impl_->stateDir.clear();
+    return false;
+}
+
+std::string Spooler::LastError() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->lastError;
 }
 
 std::filesystem::path Spooler::StateDirectory() const {
@@ -260,9 +279,15 @@ void Spooler::SetJobControlListener(std::function<void(DWORD, DWORD)> listener) 
     impl_->jobListener = std::move(listener);
 }
 
+std::size_t Spooler::OpenPrinterHandleCount() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->handles.size();
+}
+
 void Spooler::Reset() {
     std::lock_guard lock(impl_->mutex);
     impl_->stateDir.clear();
+    impl_->lastError.clear();
     impl_->printers.clear();
     impl_->defaultPrinter.reset();
     impl_->jobs.clear();

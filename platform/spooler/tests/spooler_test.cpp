@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sstream>
+#include <fstream>
 
 #include <cstring>
 #include <filesystem>
@@ -91,6 +93,75 @@ TEST_F(SpoolerTest, StoredSettingsAndPrintersSurviveARestartFromTheStateFolder) 
     std::filesystem::remove_all(dir);
 }
 
+// A printer list that cannot be read is never replaced: the spooler keeps
+// to memory, says why, and the file stays as it was.
+TEST_F(SpoolerTest, APrinterListThatCannotBeReadIsReportedAndNeverReplaced) {
+    auto dir = std::filesystem::temp_directory_path() / ("luma-spooler-bad-" + std::to_string(::getpid()));
+    const std::string damaged[] = {
+        "{\"printers\": [{\"name\": \"Photo\"",                       // truncated
+        "garbage\n",                                                       // not JSON
+        "{\"printers\": \"Photo\"}",                                     // wrong type of the list
+        "{\"printers\": [{\"name\": 5, \"driver\": \"x\"}], \"default\": \"\"}",  // wrong type of a field
+        "{\"printers\": [], \"default\": 7}",
+        "",
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "spooler.json") << text;
+        Spooler::Instance().Reset();
+        bool loaded = true;
+        EXPECT_NO_THROW(loaded = Spooler::Instance().SetStateDirectory(dir));
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(Spooler::Instance().LastError().find((dir / "spooler.json").string()), std::string::npos)
+            << Spooler::Instance().LastError();
+        Spooler::Instance().AddPrinter({u"Other", u"VELDRAN LUMETRA-DX(LPT/USB)", u"USB001", u"", {}});
+        std::ifstream in(dir / "spooler.json");
+        std::stringstream now;
+        now << in.rdbuf();
+        EXPECT_EQ(now.str(), text);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SpoolerTest, AFailedSaveIsReportedAndLeavesTheOldListAndNoTemporaryFile) {
+    auto dir = std::filesystem::temp_directory_path() / ("luma-spooler-save-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(Spooler::Instance().SetStateDirectory(dir));
+    ASSERT_TRUE(Spooler::Instance().AddPrinter({u"Photo", u"VELDRAN LUMETRA-DX(LPT/USB)", u"USB001", u"", {}}));
+    EXPECT_TRUE(Spooler::Instance().LastError().empty());
+    std::ifstream before(dir / "spooler.json");
+    std::stringstream saved;
+    saved << before.rdbuf();
+    // The folder refuses new files, as a read-only folder does: by its mode,
+    // or for root by mounting it read-only over itself.
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    bool mounted = false;
+    if (::access(dir.c_str(), W_OK) == 0) {
+        const std::string quoted = "'" + dir.string() + "'";
+        mounted = std::system(("mount --bind " + quoted + " " + quoted + " 2>/dev/null && mount -o remount,bind,ro " +
+                               quoted + " " + quoted + " 2>/dev/null").c_str()) == 0;
+        if (!mounted) std::system(("umount " + quoted + " 2>/dev/null").c_str());
+    }
+    const bool refused = ::access(dir.c_str(), W_OK) != 0;
+    Spooler::Instance().AddPrinter({u"Second", u"VELDRAN LUMETRA-DX(LPT/USB)", u"USB001", u"", {}});
+    const std::string error = Spooler::Instance().LastError();
+    if (mounted) std::system(("umount '" + dir.string() + "'").c_str());
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    if (!refused) GTEST_SKIP() << "no way to make a folder read-only here";
+    EXPECT_NE(error.find("spooler.json"), std::string::npos) << error;
+    std::ifstream after(dir / "spooler.json");
+    std::stringstream now;
+    now << after.rdbuf();
+    EXPECT_EQ(now.str(), saved.str());
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u) << "no temporary file is left";
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(SpoolerTest, StoredSettingsThatCannotBeSavedAreNotKept) {
     auto dir = std::filesystem::temp_directory_path() / ("luma-spooler-full-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -99,7 +170,7 @@ TEST_F(SpoolerTest, StoredSettingsThatCannotBeSavedAreNotKept) {
     ASSERT_TRUE(Spooler::Instance().AddPrinter({u"Photo", u"VELDRAN LUMETRA-DX(SCSI)", u"LUMETRA(1:0:4)", u"", {}}));
     auto saved = std::filesystem::last_write_time(dir / "spooler.json");
     // Where the new file would be written first, something else stands.
-    std::filesystem::create_directories(dir / "spooler.json.tmp");
+    std::filesystem::create_directories(dir / ("spooler.json." + std::to_string(::getpid()) + ".tmp"));
 
     HANDLE h = Open(u"Photo");
     auto record = Record(2148);

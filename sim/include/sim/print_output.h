@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "sim/print_settings.h"
 #include "sim/sheet.h"
@@ -19,13 +20,22 @@ struct PrintedSheet {
     std::size_t number = 0;  // 1 for the printer's first print
     Sheet sheet;
     PrintSettings settings;
-    std::filesystem::path pngPath;  // empty when no directory is set
+    std::filesystem::path pngPath;  // empty when no directory is set or the sheet could not be filed
+};
+
+// What became of one print in the directory.
+struct FiledSheet {
+    std::size_t number = 0;
+    std::filesystem::path png;  // the sheet under its final name; empty when it could not be filed
+    std::string error;          // why a file could not be written, naming it; empty when all went well
 };
 
 class PrintOutput {
 public:
     // An empty directory keeps sheets in memory only. Files are named
-    // <prefix>-0001.png and <prefix>-0001.json.
+    // <prefix>-0001.png and <prefix>-0001.json; a number taken by another
+    // output (another run) is skipped, so no file is ever shared. Each file is
+    // written beside its final name and renamed when complete.
     explicit PrintOutput(std::filesystem::path directory = {}, std::string prefix = "sheet");
 
     // Keeps at most `count` sheets in memory (the oldest go first).
@@ -38,16 +48,23 @@ public:
     std::size_t Prints() const;
     std::uint64_t MediaUsed() const;
     std::deque<PrintedSheet> Sheets() const;
+    // Every print filed in the directory, in order, with its outcome.
+    std::vector<FiledSheet> Filed() const;
     std::filesystem::path Directory() const { return directory_; }
 
 private:
+    FiledSheet File(const Sheet& sheet, const PrintSettings& settings);
+
     mutable std::mutex mutex_;
     std::filesystem::path directory_;
     std::string prefix_;
     std::size_t kept_ = 16;
     std::size_t prints_ = 0;
+    std::size_t nextNumber_ = 1;
+    bool swept_ = false;
     std::uint64_t mediaUsed_ = 0;
     std::deque<PrintedSheet> sheets_;
+    std::vector<FiledSheet> filed_;
 };
 
 }  // namespace luma::sim

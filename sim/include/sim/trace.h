@@ -30,11 +30,18 @@ public:
     // Adds the record's "seq" and writes it.
     void Record(nlohmann::json record);
     std::vector<nlohmann::json> Records() const;
-    void Flush();
+    // Writes out what is buffered; false when any record could not be
+    // written (a full disk), so the trace is incomplete.
+    bool Flush();
+    std::filesystem::path Path() const;
+    // The errno of the first failed write, 0 when none failed.
+    int WriteError() const;
 
 private:
     mutable std::mutex mutex_;
     std::ofstream file_;
+    std::filesystem::path path_;
+    int writeError_ = 0;
     bool keep_ = false;
     std::size_t bulkHexLimit_ = 64;
     std::uint64_t seq_ = 0;

@@ -48,8 +48,15 @@ class Spooler {
 public:
     static Spooler& Instance();
 
-    // Printers persist in <dir>/spooler.json. An empty path keeps them in memory only.
-    void SetStateDirectory(const std::filesystem::path& dir);
+    // Printers persist in <dir>/spooler.json, saved after every change by
+    // writing a new file beside it and renaming it over the old one. A file
+    // that cannot be read (damaged, or not a printer list) is never replaced:
+    // the spooler then keeps to memory, LastError() says why, and false is
+    // returned. An empty path keeps the printers in memory only.
+    bool SetStateDirectory(const std::filesystem::path& dir);
+    // Why the file could not be read, or the last save failed (naming the
+    // file and the reason); empty after a good load or save.
+    std::string LastError() const;
     std::filesystem::path StateDirectory() const;
 
     bool AddPrinter(const PrinterRecord& printer);  // false when the name exists
@@ -78,6 +85,9 @@ public:
     void SetPortStatusListener(std::function<void(const PortStatusReport&)> listener);
     // Job-control listener (SetJobW), for a host that shows progress.
     void SetJobControlListener(std::function<void(DWORD jobId, DWORD command)> listener);
+
+    // Printer handles from OpenPrinterW not closed yet (tests look for leaks with it).
+    std::size_t OpenPrinterHandleCount() const;
 
     // Forget every printer, job and report (tests).
     void Reset();

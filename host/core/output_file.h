@@ -1,0 +1,54 @@
+// A file a verb writes for the person (a job stream, a settings record):
+// written beside its name and renamed over it when complete, so that the
+// name shows the old file or the whole new one, never a part; or, when the
+// name is no regular file ("-" for standard output, a FIFO, a device such as
+// /dev/null), written straight into it and never removed or replaced.
+// Writes go through a buffer of its own and every one is checked, the last
+// at Commit().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace luma::host {
+
+class OutputFile {
+public:
+    // Throws CommandError naming the file when it cannot be opened.
+    explicit OutputFile(std::filesystem::path target);
+    ~OutputFile();  // without Commit(): the part is removed, the target untouched
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // False once a write has failed; Error() says why.
+    bool Write(const void* data, std::size_t size);
+    // Writes out the rest, closes and (for a regular file) renames into
+    // place. Throws CommandError naming the file and the reason.
+    void Commit();
+
+    // Gives up: the part is removed at once, the target stays as it was.
+    void Abandon();
+
+    std::uint64_t Bytes() const { return bytes_; }
+    std::string Error() const;
+
+private:
+    bool Drain();
+
+    std::filesystem::path target_;
+    std::filesystem::path part_;  // empty when writing straight into the target
+    int fd_ = -1;
+    bool ownFd_ = false;
+    int error_ = 0;
+    std::uint64_t bytes_ = 0;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
+// Removes part files beside `target` that runs which are gone left behind.
+void SweepOutputParts(const std::filesystem::path& target);
+
+}  // namespace luma::host
