@@ -55,4 +55,9 @@ function showRecord(stateDir, file) {
   return run.stdout;
 }
 
-module.exports = { makeStateDir, startSheet, runScript, dumps, showRecord };
+// `lumetra --state DIR ARGS...`, waited for.
+function lumetra(stateDir, args) {
+  return spawnSync(LUMETRA, ['--state', stateDir, ...args], { encoding: 'utf8', timeout: 120000 });
+}
+
+module.exports = { makeStateDir, startSheet, runScript, dumps, showRecord, lumetra };

@@ -9,7 +9,7 @@ const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
-const { makeStateDir, startSheet, runScript, dumps, showRecord } = require('./lumetra.js');
+const { makeStateDir, startSheet, runScript, dumps, showRecord, lumetra } = require('./lumetra.js');
 
 const CHROMIUM = process.env.LUMA_CHROMIUM || '/usr/bin/chromium';
 // Where the README's pictures are made (LUMETRA_SHOTS=docs/images); left out in ordinary runs.
@@ -136,7 +136,7 @@ test('changes made in the browser and confirmed with OK are the record the same 
   await page.close();
 });
 
-test('OK in the browser stores the printing preferences the next sheet starts from', async () => {
+test('OK in the browser stores the printing preferences the next sheet starts from, and lumetra print prints with them', async () => {
   const dir = stateDir('store');
   const { sheet, page } = await openSheet(dir, ['--port', '18731']);
   await act(page, () => page.selectOption(control(1000), { label: 'L' }));
@@ -153,6 +153,10 @@ test('OK in the browser stores the printing preferences the next sheet starts fr
   const byId = (id) => paper.controls.find((c) => c.id === id);
   assert.equal(byId(1000).text, 'L');
   assert.equal(byId(1004).text, '7');
+  // And lumetra print prints with them.
+  const printed = lumetra(dir, ['print', path.join(__dirname, '..', '..', 'samples', 'photo.jpg')]);
+  assert.equal(printed.status, 0, printed.stderr);
+  assert.match(printed.stdout, /x 7 copies/);
   await page.close();
 });
 
