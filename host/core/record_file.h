@@ -14,12 +14,12 @@ namespace luma::host {
 // size so that nothing the record claims reads past the buffer. Throws
 // CommandError for a missing, unreadable or too short file.
 class RecordFile {
-public:
+  public:
     explicit RecordFile(const std::filesystem::path& path);
     const DEVMODEW* Record() const { return reinterpret_cast<const DEVMODEW*>(bytes_.data()); }
     std::size_t FileSize() const { return fileSize_; }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
     std::size_t fileSize_ = 0;
 };

@@ -9,7 +9,8 @@ namespace luma::host {
 std::shared_ptr<ScriptRunner> PrepareDialogScript(const DialogInputOptions& options) {
     if (!options.script.empty()) return PrepareScript(options.script, options.shots);
     if (!options.shots.empty())
-        throw CommandError("--shots takes the pictures a script's `shot` lines ask for: give --script too");
+        throw CommandError(
+            "--shots takes the pictures a script's `shot` lines ask for: give --script too");
     return nullptr;
 }
 

@@ -29,8 +29,9 @@ std::shared_ptr<ScriptRunner> PrepareDialogScript(const DialogInputOptions& opti
 
 // While one lives the script or the browser is the model's input source.
 class DialogInput {
-public:
-    DialogInput(std::shared_ptr<ScriptRunner> runner, const HostContext& context, const DialogInputOptions& options);
+  public:
+    DialogInput(std::shared_ptr<ScriptRunner> runner, const HostContext& context,
+                const DialogInputOptions& options);
     ~DialogInput();
     DialogInput(const DialogInput&) = delete;
     DialogInput& operator=(const DialogInput&) = delete;
@@ -38,7 +39,7 @@ public:
     // an action of the script failed.
     void Finish();
 
-private:
+  private:
     std::shared_ptr<ScriptRunner> runner_;
     std::unique_ptr<ScriptInput> script_;
     std::unique_ptr<web::BrowserFrontEnd> browser_;

@@ -15,7 +15,9 @@ std::string MakeAccessToken() {
     while (got < bytes.size()) {
         ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw std::runtime_error("cannot read the system's random source for the address token");
+        if (n <= 0)
+            throw std::runtime_error(
+                "cannot read the system's random source for the address token");
         got += static_cast<std::size_t>(n);
     }
     static constexpr char kHex[] = "0123456789abcdef";

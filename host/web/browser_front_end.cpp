@@ -11,7 +11,8 @@
 namespace luma::host::web {
 
 BrowserFrontEnd::BrowserFrontEnd(const BrowserFrontEndOptions& options)
-    : source_(std::make_shared<luma::windows::ThreadedInputSource>()), out_(options.out ? options.out : &std::cout) {
+    : source_(std::make_shared<luma::windows::ThreadedInputSource>()),
+      out_(options.out ? options.out : &std::cout) {
     SheetServerOptions serverOptions;
     serverOptions.port = options.port;
     try {
@@ -20,27 +21,34 @@ BrowserFrontEnd::BrowserFrontEnd(const BrowserFrontEndOptions& options)
         throw CommandError(e.what());
     }
     serverOptions.language = options.language;
-    if (const char* home = std::getenv("HOME"); home && *home) serverOptions.fileRoots.emplace_back(home);
+    if (const char* home = std::getenv("HOME"); home && *home)
+        serverOptions.fileRoots.emplace_back(home);
     if (!options.stateDir.empty()) serverOptions.fileRoots.push_back(options.stateDir);
     server_ = std::make_unique<SheetServer>(source_, serverOptions);
     std::string error;
     if (!server_->Start(&error)) throw CommandError(error);
-    *out_ << "Open " << server_->Address() << " in a browser on this machine to change the settings.\n"
-          << "The address is only for you: keep it private. The window stays open until OK or Cancel.\n";
+    *out_ << "Open " << server_->Address()
+          << " in a browser on this machine to change the settings.\n"
+          << "The address is only for you: keep it private. The window stays open until OK or "
+             "Cancel.\n";
     out_->flush();
-    if (OpenInDesktopBrowser(server_->Address())) *out_ << "Opened it in the desktop's browser.\n" << std::flush;
+    if (OpenInDesktopBrowser(server_->Address()))
+        *out_ << "Opened it in the desktop's browser.\n" << std::flush;
 }
 
 BrowserFrontEnd::~BrowserFrontEnd() { Finish(); }
 
-std::string BrowserFrontEnd::Address() const { return server_ ? server_->Address() : std::string(); }
+std::string BrowserFrontEnd::Address() const {
+    return server_ ? server_->Address() : std::string();
+}
 
 void BrowserFrontEnd::Finish() {
     if (!server_) return;
     source_->Close();
     server_->Stop(std::chrono::seconds(2));
     if (server_->IdleExpired())
-        std::cerr << "lumetra: no request from the browser for 15 minutes: the sheet was cancelled\n";
+        std::cerr
+            << "lumetra: no request from the browser for 15 minutes: the sheet was cancelled\n";
     server_.reset();
 }
 

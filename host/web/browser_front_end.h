@@ -19,11 +19,11 @@ struct BrowserFrontEndOptions {
     int port = 0;                    // 0: a free one
     std::filesystem::path stateDir;  // the file chooser shows it and the home folder
     std::string language = "en";
-    std::ostream* out = nullptr;     // where the address goes (standard output when null)
+    std::ostream* out = nullptr;  // where the address goes (standard output when null)
 };
 
 class BrowserFrontEnd {
-public:
+  public:
     // Throws CommandError when the server cannot start.
     explicit BrowserFrontEnd(const BrowserFrontEndOptions& options);
     ~BrowserFrontEnd();
@@ -36,7 +36,7 @@ public:
     // so when the sheet ended for want of requests.
     void Finish();
 
-private:
+  private:
     std::shared_ptr<luma::windows::ThreadedInputSource> source_;
     std::unique_ptr<SheetServer> server_;
     std::ostream* out_;

@@ -25,12 +25,14 @@ FileRoots::FileRoots(const std::vector<fs::path>& roots) {
         std::error_code ec;
         fs::path resolved = fs::canonical(root, ec);
         if (ec || !fs::is_directory(resolved, ec)) continue;
-        if (std::find(roots_.begin(), roots_.end(), resolved) == roots_.end()) roots_.push_back(resolved);
+        if (std::find(roots_.begin(), roots_.end(), resolved) == roots_.end())
+            roots_.push_back(resolved);
     }
 }
 
 bool FileRoots::Inside(const fs::path& resolved) const {
-    return std::any_of(roots_.begin(), roots_.end(), [&](const fs::path& root) { return Below(resolved, root); });
+    return std::any_of(roots_.begin(), roots_.end(),
+                       [&](const fs::path& root) { return Below(resolved, root); });
 }
 
 std::optional<fs::path> FileRoots::Resolve(const fs::path& path) const {
@@ -41,13 +43,15 @@ std::optional<fs::path> FileRoots::Resolve(const fs::path& path) const {
     // Only the last part may be missing: a new file in an existing folder.
     if (!fs::exists(resolved, ec)) {
         fs::path folder = resolved.parent_path();
-        if (ec || !fs::is_directory(folder, ec) || fs::canonical(folder, ec) != folder) return std::nullopt;
+        if (ec || !fs::is_directory(folder, ec) || fs::canonical(folder, ec) != folder)
+            return std::nullopt;
     }
     if (!Inside(resolved)) return std::nullopt;
     return resolved;
 }
 
-std::optional<FileRoots::Listing> FileRoots::List(const fs::path& folder, std::string* error) const {
+std::optional<FileRoots::Listing> FileRoots::List(const fs::path& folder,
+                                                  std::string* error) const {
     auto fail = [error](const std::string& why) {
         if (error) *error = why;
         return std::nullopt;
@@ -58,7 +62,8 @@ std::optional<FileRoots::Listing> FileRoots::List(const fs::path& folder, std::s
     if (!fs::is_directory(*resolved, ec)) return fail("not a folder");
     Listing listing;
     listing.folder = *resolved;
-    if (auto parent = Resolve(resolved->parent_path()); parent && *parent != *resolved) listing.parent = *parent;
+    if (auto parent = Resolve(resolved->parent_path()); parent && *parent != *resolved)
+        listing.parent = *parent;
     fs::directory_iterator it(*resolved, fs::directory_options::skip_permission_denied, ec);
     if (ec) return fail("cannot read the folder: " + ec.message());
     for (; it != fs::directory_iterator(); it.increment(ec)) {

@@ -15,7 +15,7 @@ namespace luma::host::web {
 inline constexpr std::size_t kMostListedEntries = 2000;
 
 class FileRoots {
-public:
+  public:
     // Roots that do not exist are left out.
     explicit FileRoots(const std::vector<std::filesystem::path>& roots);
 
@@ -33,12 +33,12 @@ public:
     struct Listing {
         std::filesystem::path folder;                 // resolved
         std::optional<std::filesystem::path> parent;  // when still inside a root
-        std::vector<Entry> entries;                   // folders first, then by name; at most kMostListedEntries
+        std::vector<Entry> entries;  // folders first, then by name; at most kMostListedEntries
     };
     // The entries of a folder inside a root; nullopt (and *error) otherwise.
     std::optional<Listing> List(const std::filesystem::path& folder, std::string* error) const;
 
-private:
+  private:
     bool Inside(const std::filesystem::path& resolved) const;
 
     std::vector<std::filesystem::path> roots_;

@@ -10,7 +10,7 @@
 namespace luma::host::web {
 
 class IdleTimeout {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
     using Now = std::function<Clock::time_point()>;
 
@@ -22,7 +22,7 @@ public:
     // True once `limit` has passed since the last Touch (or since made).
     bool Expired() const;
 
-private:
+  private:
     Clock::duration limit_;
     Now now_;
     mutable std::mutex mutex_;

@@ -7,7 +7,7 @@
 namespace luma::host::web {
 
 struct PageAsset {
-    std::string_view name;         // "index.html", "app.js", "app.css"
+    std::string_view name;  // "index.html", "app.js", "app.css"
     std::string_view contentType;
     std::string_view body;
 };

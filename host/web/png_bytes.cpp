@@ -6,7 +6,8 @@ namespace luma::host::web {
 
 std::optional<std::vector<std::uint8_t>> EncodePng(const luma::windows::Picture& picture) {
     if (picture.width <= 0 || picture.height <= 0 ||
-        picture.rgb.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3)
+        picture.rgb.size() !=
+            static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3)
         return std::nullopt;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -15,9 +16,11 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const luma::windows::Picture&
     image.format = PNG_FORMAT_RGB;
     png_alloc_size_t size = 0;
     const png_int_32 stride = picture.width * 3;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgb.data(), stride, nullptr)) return std::nullopt;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgb.data(), stride, nullptr))
+        return std::nullopt;
     std::vector<std::uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.rgb.data(), stride, nullptr))
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.rgb.data(), stride,
+                                   nullptr))
         return std::nullopt;
     bytes.resize(size);
     return bytes;

@@ -32,7 +32,8 @@ std::optional<std::string> AfterToken(const std::string& path, const std::string
 
 }  // namespace
 
-SheetServer::SheetServer(std::shared_ptr<windows::ThreadedInputSource> source, SheetServerOptions options)
+SheetServer::SheetServer(std::shared_ptr<windows::ThreadedInputSource> source,
+                         SheetServerOptions options)
     : source_(std::move(source)),
       options_(std::move(options)),
       roots_(options_.fileRoots),
@@ -66,8 +67,9 @@ bool SheetServer::Start(std::string* error) {
     }
     if (port_ <= 0) {
         if (error)
-            *error = options_.port > 0 ? "cannot listen on 127.0.0.1 port " + std::to_string(options_.port)
-                                       : std::string("cannot listen on 127.0.0.1");
+            *error = options_.port > 0
+                         ? "cannot listen on 127.0.0.1 port " + std::to_string(options_.port)
+                         : std::string("cannot listen on 127.0.0.1");
         port_ = 0;
         return false;
     }
@@ -75,7 +77,8 @@ bool SheetServer::Start(std::string* error) {
     serving_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop that came before the loop runs would be lost (and the loop never
     // end): return only once it runs.
-    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     watching_ = std::thread([this] { Watch(); });
     return true;
 }
@@ -83,7 +86,8 @@ bool SheetServer::Start(std::string* error) {
 void SheetServer::Stop(std::chrono::milliseconds grace) {
     {
         std::unique_lock lock(watchMutex_);
-        if (serving_.joinable() && grace.count() > 0) watchWake_.wait_for(lock, grace, [this] { return endShown_; });
+        if (serving_.joinable() && grace.count() > 0)
+            watchWake_.wait_for(lock, grace, [this] { return endShown_; });
         stopping_ = true;
     }
     watchWake_.notify_all();
@@ -117,7 +121,8 @@ void SheetServer::Watch() {
 void SheetServer::Routes() {
     // Nothing is answered without the token; a request that has it keeps the
     // server from ending for want of requests.
-    server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+    server_->set_pre_routing_handler([this](const httplib::Request& request,
+                                            httplib::Response& response) {
         if (!AfterToken(request.path, options_.token)) {
             response.status = 403;
             response.set_content("403 Forbidden: this address needs the token lumetra printed\n",
@@ -128,8 +133,9 @@ void SheetServer::Routes() {
         response.set_header("Cache-Control", "no-store");
         response.set_header("X-Content-Type-Options", "nosniff");
         response.set_header("Referrer-Policy", "no-referrer");
-        response.set_header("Content-Security-Policy",
-                            "default-src 'self'; img-src 'self' blob: data:; style-src 'self'; script-src 'self'");
+        response.set_header(
+            "Content-Security-Policy",
+            "default-src 'self'; img-src 'self' blob: data:; style-src 'self'; script-src 'self'");
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -156,53 +162,63 @@ void SheetServer::Routes() {
             watchWake_.notify_all();
         }
         Reply(response, 200,
-              {{"lang", options_.language}, {"ended", !ran}, {"windows", ran ? windowsNow : nlohmann::json::array()}});
+              {{"lang", options_.language},
+               {"ended", !ran},
+               {"windows", ran ? windowsNow : nlohmann::json::array()}});
     });
 
-    server_->Get(base + "picture\\.png", [this](const httplib::Request&, httplib::Response& response) {
-        std::optional<std::vector<std::uint8_t>> png;
-        source_->Run([&png] {
-            windows::Picture picture;
-            if (windows::RenderTopmost(picture)) png = EncodePng(picture);
-        });
-        if (!png) {
-            response.status = 404;
-            return;
-        }
-        response.set_content(std::string(png->begin(), png->end()), "image/png");
-    });
+    server_->Get(base + "picture\\.png",
+                 [this](const httplib::Request&, httplib::Response& response) {
+                     std::optional<std::vector<std::uint8_t>> png;
+                     source_->Run([&png] {
+                         windows::Picture picture;
+                         if (windows::RenderTopmost(picture)) png = EncodePng(picture);
+                     });
+                     if (!png) {
+                         response.status = 404;
+                         return;
+                     }
+                     response.set_content(std::string(png->begin(), png->end()), "image/png");
+                 });
 
-    server_->Post(base + "action", [this](const httplib::Request& request, httplib::Response& response) {
-        std::string error;
-        auto action = ParsePersonAction(request.body, &error);
-        if (!action) return Reply(response, 400, {{"error", error}});
-        std::string failure;
-        if (!source_->Run([&] { failure = RunPersonAction(*action); }))
-            return Reply(response, 409, {{"error", "the sheet has ended"}});
-        Reply(response, failure.empty() ? 200 : 422, {{"error", failure}});
-    });
+    server_->Post(base + "action",
+                  [this](const httplib::Request& request, httplib::Response& response) {
+                      std::string error;
+                      auto action = ParsePersonAction(request.body, &error);
+                      if (!action) return Reply(response, 400, {{"error", error}});
+                      std::string failure;
+                      if (!source_->Run([&] { failure = RunPersonAction(*action); }))
+                          return Reply(response, 409, {{"error", "the sheet has ended"}});
+                      Reply(response, failure.empty() ? 200 : 422, {{"error", failure}});
+                  });
 
-    server_->Get(base + "files", [this](const httplib::Request& request, httplib::Response& response) {
-        std::string folder = request.get_param_value("folder");
-        if (folder.empty() && !roots_.Roots().empty()) folder = roots_.Roots().front().string();
-        std::string error;
-        auto listing = roots_.List(folder, &error);
-        auto roots = nlohmann::json::array();
-        for (const auto& root : roots_.Roots()) roots.push_back(root.string());
-        if (!listing) return Reply(response, 403, {{"error", error}, {"roots", roots}});
-        auto entries = nlohmann::json::array();
-        for (const auto& entry : listing->entries) entries.push_back({{"name", entry.name}, {"folder", entry.folder}});
-        Reply(response, 200,
-              {{"folder", listing->folder.string()},
-               {"parent", listing->parent ? listing->parent->string() : std::string()},
-               {"entries", entries},
-               {"roots", roots}});
-    });
+    server_->Get(base + "files",
+                 [this](const httplib::Request& request, httplib::Response& response) {
+                     std::string folder = request.get_param_value("folder");
+                     if (folder.empty() && !roots_.Roots().empty())
+                         folder = roots_.Roots().front().string();
+                     std::string error;
+                     auto listing = roots_.List(folder, &error);
+                     auto roots = nlohmann::json::array();
+                     for (const auto& root : roots_.Roots()) roots.push_back(root.string());
+                     if (!listing)
+                         return Reply(response, 403, {{"error", error}, {"roots", roots}});
+                     auto entries = nlohmann::json::array();
+                     for (const auto& entry : listing->entries)
+                         entries.push_back({{"name", entry.name}, {"folder", entry.folder}});
+                     Reply(response, 200,
+                           {{"folder", listing->folder.string()},
+                            {"parent", listing->parent ? listing->parent->string() : std::string()},
+                            {"entries", entries},
+                            {"roots", roots}});
+                 });
 
-    server_->Post(base + "choose", [this](const httplib::Request& request, httplib::Response& response) {
+    server_->Post(base + "choose", [this](const httplib::Request& request,
+                                          httplib::Response& response) {
         auto resolved = roots_.Resolve(request.body);
         if (!resolved || std::filesystem::is_directory(*resolved))
-            return Reply(response, 403, {{"error", "only files in your home and the state folder can be chosen"}});
+            return Reply(response, 403,
+                         {{"error", "only files in your home and the state folder can be chosen"}});
         std::string failure;
         if (!source_->Run([&] { failure = ChooseFile(*resolved); }))
             return Reply(response, 409, {{"error", "the sheet has ended"}});

@@ -30,17 +30,18 @@ class Server;
 namespace luma::host::web {
 
 struct SheetServerOptions {
-    int port = 0;                 // 0: a free one
-    std::string token;            // MakeAccessToken()
+    int port = 0;                                  // 0: a free one
+    std::string token;                             // MakeAccessToken()
     std::vector<std::filesystem::path> fileRoots;  // what the file chooser may show
-    std::string language = "en";  // the page's own texts: "en" or "ja"
+    std::string language = "en";                   // the page's own texts: "en" or "ja"
     std::chrono::steady_clock::duration idleLimit = std::chrono::minutes(15);
-    IdleTimeout::Now now;         // the clock of the idle limit (tests give their own)
+    IdleTimeout::Now now;  // the clock of the idle limit (tests give their own)
 };
 
 class SheetServer {
-public:
-    SheetServer(std::shared_ptr<luma::windows::ThreadedInputSource> source, SheetServerOptions options);
+  public:
+    SheetServer(std::shared_ptr<luma::windows::ThreadedInputSource> source,
+                SheetServerOptions options);
     ~SheetServer();
     SheetServer(const SheetServer&) = delete;
     SheetServer& operator=(const SheetServer&) = delete;
@@ -63,7 +64,7 @@ public:
     bool CheckIdle();
     bool IdleExpired() const { return idleExpired_; }
 
-private:
+  private:
     void Routes();
     void Watch();
 

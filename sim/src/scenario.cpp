@@ -6,12 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
-
 #include <fstream>
 #include <limits>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "sim/bytes.h"
 
@@ -49,7 +47,8 @@ std::uint64_t Number(const json& value, const std::string& where, std::uint64_t 
 
 // Every key of the object must be one of `known`: a misspelt key would
 // otherwise leave a default in place without a word.
-void OnlyKeys(const json& object, std::initializer_list<const char*> known, const std::string& where) {
+void OnlyKeys(const json& object, std::initializer_list<const char*> known,
+              const std::string& where) {
     if (!object.is_object()) Fail(where, "expected an object");
     for (const auto& item : object.items()) {
         bool found = false;
@@ -61,7 +60,8 @@ void OnlyKeys(const json& object, std::initializer_list<const char*> known, cons
 template <typename T>
 void Read(const json& object, const char* key, T& target, const std::string& where) {
     if (!object.contains(key)) return;
-    target = static_cast<T>(Number(object.at(key), where + "." + key, std::numeric_limits<T>::max()));
+    target =
+        static_cast<T>(Number(object.at(key), where + "." + key, std::numeric_limits<T>::max()));
 }
 
 std::vector<std::uint8_t> Hex(const json& value, const std::string& where) {
@@ -82,7 +82,8 @@ std::string Text(const json& object, const char* key, std::string fallback, std:
     if (!object.contains(key)) return fallback;
     if (!object.at(key).is_string()) Fail(where + "." + key, "expected a string");
     std::string text = object.at(key).get<std::string>();
-    if (text.size() > width) Fail(where + "." + key, "longer than " + std::to_string(width) + " bytes");
+    if (text.size() > width)
+        Fail(where + "." + key, "longer than " + std::to_string(width) + " bytes");
     text.resize(width, ' ');
     return text;
 }
@@ -98,26 +99,36 @@ FaultDuration Duration(const json& fault, const std::string& where, std::int64_t
 }
 
 ScsiFault ParseScsiFault(const json& f, const std::string& where) {
-    OnlyKeys(f, {"kind", "count", "forever", "untilRetry", "senseKey", "sense", "opcodes", "atCommand", "occurrence",
-                 "afterPrints"},
+    OnlyKeys(f,
+             {"kind", "count", "forever", "untilRetry", "senseKey", "sense", "opcodes", "atCommand",
+              "occurrence", "afterPrints"},
              where);
     const std::string kind = f.value("kind", "sense");
     ScsiFault fault;
     std::int64_t defaultCount = 1;
-    if (kind == "sense") fault.kind = ScsiFaultKind::Sense;
-    else if (kind == "busy") fault.kind = ScsiFaultKind::Busy;
-    else if (kind == "busyStatus") fault.kind = ScsiFaultKind::BusyStatus;
-    else if (kind == "unitAttention") fault.kind = ScsiFaultKind::UnitAttention;
-    else if (kind == "notReady") fault.kind = ScsiFaultKind::NotReady;
-    else if (kind == "vanish") fault.kind = ScsiFaultKind::Vanish, defaultCount = -1;
-    else Fail(where + ".kind", "unknown kind " + kind);
+    if (kind == "sense")
+        fault.kind = ScsiFaultKind::Sense;
+    else if (kind == "busy")
+        fault.kind = ScsiFaultKind::Busy;
+    else if (kind == "busyStatus")
+        fault.kind = ScsiFaultKind::BusyStatus;
+    else if (kind == "unitAttention")
+        fault.kind = ScsiFaultKind::UnitAttention;
+    else if (kind == "notReady")
+        fault.kind = ScsiFaultKind::NotReady;
+    else if (kind == "vanish")
+        fault.kind = ScsiFaultKind::Vanish, defaultCount = -1;
+    else
+        Fail(where + ".kind", "unknown kind " + kind);
     Read(f, "senseKey", fault.senseKey, where);
     Read(f, "sense", fault.senseCode, where);
-    if (fault.kind == ScsiFaultKind::Sense && !f.contains("sense")) Fail(where, "a sense fault needs \"sense\"");
+    if (fault.kind == ScsiFaultKind::Sense && !f.contains("sense"))
+        Fail(where, "a sense fault needs \"sense\"");
     if (f.contains("opcodes")) {
         if (!f.at("opcodes").is_array()) Fail(where + ".opcodes", "expected an array");
         for (const json& op : f.at("opcodes"))
-            fault.opcodes.push_back(static_cast<std::uint8_t>(Number(op, where + ".opcodes", 0xFF)));
+            fault.opcodes.push_back(
+                static_cast<std::uint8_t>(Number(op, where + ".opcodes", 0xFF)));
     }
     Read(f, "atCommand", fault.atCommand, where);
     Read(f, "occurrence", fault.occurrence, where);
@@ -127,8 +138,9 @@ ScsiFault ParseScsiFault(const json& f, const std::string& where) {
 }
 
 LptFault ParseLptFault(const json& f, const std::string& where) {
-    OnlyKeys(f, {"kind", "count", "forever", "untilRetry", "header", "code", "codes", "reply", "replies", "bytes",
-                 "atRequest", "atBlock", "atByte", "afterPrints"},
+    OnlyKeys(f,
+             {"kind", "count", "forever", "untilRetry", "header", "code", "codes", "reply",
+              "replies", "bytes", "atRequest", "atBlock", "atByte", "afterPrints"},
              where);
     const std::string kind = f.value("kind", "status");
     LptFault fault;
@@ -142,13 +154,15 @@ LptFault ParseLptFault(const json& f, const std::string& where) {
         fault.kind = LptFaultKind::Alternate;
         if (!f.contains("codes") || !f.at("codes").is_array() || f.at("codes").empty())
             Fail(where, "an alternate fault needs a list \"codes\"");
-        for (const json& c : f.at("codes")) fault.replies.push_back(StatusReply(Code(c, where + ".codes"), header));
+        for (const json& c : f.at("codes"))
+            fault.replies.push_back(StatusReply(Code(c, where + ".codes"), header));
     } else if (kind == "raw") {
         fault.kind = LptFaultKind::Raw;
         if (f.contains("reply")) fault.replies.push_back(Hex(f.at("reply"), where + ".reply"));
         if (f.contains("replies")) {
             if (!f.at("replies").is_array()) Fail(where + ".replies", "expected an array");
-            for (const json& r : f.at("replies")) fault.replies.push_back(Hex(r, where + ".replies"));
+            for (const json& r : f.at("replies"))
+                fault.replies.push_back(Hex(r, where + ".replies"));
         }
         if (fault.replies.empty()) Fail(where, "a raw fault needs \"reply\" or \"replies\"");
         for (const auto& r : fault.replies)
@@ -175,8 +189,9 @@ LptFault ParseLptFault(const json& f, const std::string& where) {
 
 void ParseScsi(const json& s, ScsiScenario& out) {
     const std::string where = "scsi";
-    OnlyKeys(s, {"vendor", "product", "revision", "address", "capabilities", "freeMemory", "busyPollsAfterPrint",
-                 "busyMsAfterPrint", "faults"},
+    OnlyKeys(s,
+             {"vendor", "product", "revision", "address", "capabilities", "freeMemory",
+              "busyPollsAfterPrint", "busyMsAfterPrint", "faults"},
              where);
     out.vendor = Text(s, "vendor", out.vendor, 8, where);
     out.product = Text(s, "product", out.product, 16, where);
@@ -191,9 +206,12 @@ void ParseScsi(const json& s, ScsiScenario& out) {
     }
     if (s.contains("capabilities")) {
         const json& c = s.at("capabilities");
-        OnlyKeys(c, {"maximumTransferLength", "maximumPhysicalPages", "alignmentMask"}, where + ".capabilities");
-        Read(c, "maximumTransferLength", out.capabilities.maximumTransferLength, where + ".capabilities");
-        Read(c, "maximumPhysicalPages", out.capabilities.maximumPhysicalPages, where + ".capabilities");
+        OnlyKeys(c, {"maximumTransferLength", "maximumPhysicalPages", "alignmentMask"},
+                 where + ".capabilities");
+        Read(c, "maximumTransferLength", out.capabilities.maximumTransferLength,
+             where + ".capabilities");
+        Read(c, "maximumPhysicalPages", out.capabilities.maximumPhysicalPages,
+             where + ".capabilities");
         Read(c, "alignmentMask", out.capabilities.alignmentMask, where + ".capabilities");
     }
     Read(s, "freeMemory", out.freeMemory, where);
@@ -212,9 +230,12 @@ void ParseLpt(const json& l, LptScenario& out) {
     OnlyKeys(l, {"deviceId", "ecp", "busyRepliesAfterPrint", "busyMsAfterPrint", "faults"}, where);
     if (l.contains("deviceId")) {
         const json& id = l.at("deviceId");
-        if (id.is_null()) out.deviceId.reset();
-        else if (id.is_string() && id.get<std::string>().size() <= 1000) out.deviceId = id.get<std::string>();
-        else Fail(where + ".deviceId", "expected null or a string of at most 1000 bytes");
+        if (id.is_null())
+            out.deviceId.reset();
+        else if (id.is_string() && id.get<std::string>().size() <= 1000)
+            out.deviceId = id.get<std::string>();
+        else
+            Fail(where + ".deviceId", "expected null or a string of at most 1000 bytes");
     }
     out.ecp = l.value("ecp", out.ecp);
     Read(l, "busyRepliesAfterPrint", out.busyRepliesAfterPrint, where);
@@ -229,7 +250,8 @@ void ParseLpt(const json& l, LptScenario& out) {
 
 }  // namespace
 
-std::vector<std::uint8_t> StatusReply(std::array<std::uint8_t, 3> code, std::array<std::uint8_t, 3> header) {
+std::vector<std::uint8_t> StatusReply(std::array<std::uint8_t, 3> code,
+                                      std::array<std::uint8_t, 3> header) {
     return {0xE4, 0x72, header[0], header[1], header[2], code[0], code[1], code[2]};
 }
 

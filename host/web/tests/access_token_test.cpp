@@ -22,8 +22,11 @@ TEST(AccessToken, MatchesOnlyItself) {
     EXPECT_TRUE(TokenMatches(token, token));
     struct Case {
         const char* given;
-    } cases[] = {{""}, {"0123456789abcdef0123456789abcde"}, {"0123456789abcdef0123456789abcdef0"},
-                 {"1123456789abcdef0123456789abcdef"}, {"0123456789abcdef0123456789abcdeF"}};
+    } cases[] = {{""},
+                 {"0123456789abcdef0123456789abcde"},
+                 {"0123456789abcdef0123456789abcdef0"},
+                 {"1123456789abcdef0123456789abcdef"},
+                 {"0123456789abcdef0123456789abcdeF"}};
     for (const auto& c : cases) EXPECT_FALSE(TokenMatches(c.given, token)) << c.given;
     EXPECT_FALSE(TokenMatches("", "")) << "an empty token lets nobody in";
 }

@@ -14,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DesktopOpener, OnlyWithADesktopAndAnXdgOpenOnThePath) {
-    const fs::path dir = fs::temp_directory_path() / ("lumetra-opener-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("lumetra-opener-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "bin");
     fs::create_directories(dir / "empty");
@@ -28,13 +29,13 @@ TEST(DesktopOpener, OnlyWithADesktopAndAnXdgOpenOnThePath) {
         std::string path;
         bool opens;
     } cases[] = {
-        {":0", nullptr, withOpener, true},      {nullptr, "wayland-0", withOpener, true},
-        {"", "", withOpener, false},            {nullptr, nullptr, withOpener, false},
-        {":0", nullptr, withoutOpener, false},  {":0", nullptr, "", false},
+        {":0", nullptr, withOpener, true},     {nullptr, "wayland-0", withOpener, true},
+        {"", "", withOpener, false},           {nullptr, nullptr, withOpener, false},
+        {":0", nullptr, withoutOpener, false}, {":0", nullptr, "", false},
     };
     for (const auto& c : cases) {
-        std::map<std::string, const char*> environment{{"DISPLAY", c.display}, {"WAYLAND_DISPLAY", c.wayland},
-                                                       {"PATH", c.path.c_str()}};
+        std::map<std::string, const char*> environment{
+            {"DISPLAY", c.display}, {"WAYLAND_DISPLAY", c.wayland}, {"PATH", c.path.c_str()}};
         auto opener = DesktopOpener([&](const char* name) { return environment[name]; });
         EXPECT_EQ(opener.has_value(), c.opens) << (c.display ? c.display : "-") << " " << c.path;
         if (opener) {

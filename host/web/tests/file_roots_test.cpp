@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileRootsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         base_ = fs::temp_directory_path() / ("lumetra-file-roots-" + std::to_string(::getpid()));
         fs::remove_all(base_);
@@ -30,7 +30,9 @@ protected:
         std::error_code ignored;
         fs::remove_all(base_, ignored);
     }
-    FileRoots Roots() const { return FileRoots({base_ / "home", base_ / "state", base_ / "missing"}); }
+    FileRoots Roots() const {
+        return FileRoots({base_ / "home", base_ / "state", base_ / "missing"});
+    }
     fs::path base_;
 };
 
@@ -44,7 +46,7 @@ TEST_F(FileRootsTest, ResolvesOnlyWhatLiesInARoot) {
     } cases[] = {
         {base_ / "home", true},
         {base_ / "home" / "curve.lca", true},
-        {base_ / "home" / "new.lca", true},            // Save As: a new name in an allowed folder
+        {base_ / "home" / "new.lca", true},  // Save As: a new name in an allowed folder
         {base_ / "state" / "x.lca", true},
         {base_ / "home" / "to-state" / "x.lca", true},  // a link to another root
         {base_ / "home" / "photos" / ".." / "curve.lca", true},
@@ -73,13 +75,15 @@ TEST_F(FileRootsTest, ListsFoldersFirstWithoutHiddenNamesNorLinksOutAndKeepsTheP
     auto listing = roots.List(base_ / "home", &error);
     ASSERT_TRUE(listing) << error;
     std::vector<std::string> names;
-    for (const auto& entry : listing->entries) names.push_back(entry.name + (entry.folder ? "/" : ""));
+    for (const auto& entry : listing->entries)
+        names.push_back(entry.name + (entry.folder ? "/" : ""));
     EXPECT_EQ(names, (std::vector<std::string>{"photos/", "to-state/", "curve.lca"}));
     EXPECT_FALSE(listing->parent) << "the root's parent is outside";
     auto photos = roots.List(base_ / "home" / "photos", &error);
     ASSERT_TRUE(photos);
     EXPECT_EQ(photos->parent, fs::canonical(base_ / "home"));
-    EXPECT_FALSE(roots.List(base_ / "home" / "escape", &error)) << "listed through a link that leads outside";
+    EXPECT_FALSE(roots.List(base_ / "home" / "escape", &error))
+        << "listed through a link that leads outside";
     EXPECT_FALSE(roots.List(base_ / "outside", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(roots.List(base_ / "home" / "curve.lca", &error)) << "a file is not a folder";

@@ -19,12 +19,14 @@ const std::string kToken = "00112233445566778899aabbccddeeff";
 struct FakeClock {
     std::atomic<std::int64_t> minutes{0};
     IdleTimeout::Now Reader() {
-        return [this] { return IdleTimeout::Clock::time_point{} + std::chrono::minutes(minutes.load()); };
+        return [this] {
+            return IdleTimeout::Clock::time_point{} + std::chrono::minutes(minutes.load());
+        };
     }
 };
 
 class SheetServerTest : public ::testing::Test {
-protected:
+  protected:
     void Start(int port) {
         SheetServerOptions options;
         options.port = port;
@@ -54,7 +56,8 @@ protected:
     }
 
     FakeClock clock_;
-    std::shared_ptr<luma::windows::ThreadedInputSource> source_ = std::make_shared<luma::windows::ThreadedInputSource>();
+    std::shared_ptr<luma::windows::ThreadedInputSource> source_ =
+        std::make_shared<luma::windows::ThreadedInputSource>();
     std::unique_ptr<SheetServer> server_;
     std::unique_ptr<httplib::Client> client_;
     std::thread ui_;
@@ -64,9 +67,10 @@ TEST_F(SheetServerTest, RefusesEveryRequestWithoutTheToken) {
     ASSERT_NO_FATAL_FAILURE(Start(18710));
     EXPECT_EQ(server_->Address(), "http://127.0.0.1:18710/" + kToken + "/");
     const std::string wrong = "00112233445566778899aabbccddeefe";
-    for (const std::string& path : std::vector<std::string>{"/", "/index.html", "/app.js", "/state", "/picture.png", "/" + wrong + "/",
-                                   "/" + wrong + "/state", "/" + kToken, "/" + kToken + "x/", "/x" + kToken + "/",
-                                   "/state/" + kToken + "/", "/" + kToken.substr(0, 31) + "/"})
+    for (const std::string& path : std::vector<std::string>{
+             "/", "/index.html", "/app.js", "/state", "/picture.png", "/" + wrong + "/",
+             "/" + wrong + "/state", "/" + kToken, "/" + kToken + "x/", "/x" + kToken + "/",
+             "/state/" + kToken + "/", "/" + kToken.substr(0, 31) + "/"})
         EXPECT_EQ(Status(path), 403) << path;
     auto post = client_->Post("/action", "click 1", "text/plain");
     ASSERT_TRUE(post);
@@ -135,13 +139,16 @@ TEST_F(SheetServerTest, TakesOnlyThePersonsActionsAndAnswersFromTheModel) {
     struct Case {
         const char* line;
         int status;
-    } cases[] = {{"dump", 400},        {"shot a", 400},           {"answer box ok", 400}, {"answer file /etc/passwd", 400},
-                 {"frobnicate", 400},  {"click 1\nclick 2", 400}, {"click 1", 422},       {"key Tab", 422}};
+    } cases[] = {{"dump", 400},          {"shot a", 400},
+                 {"answer box ok", 400}, {"answer file /etc/passwd", 400},
+                 {"frobnicate", 400},    {"click 1\nclick 2", 400},
+                 {"click 1", 422},       {"key Tab", 422}};
     for (const auto& c : cases) {
         auto reply = client_->Post(base + "action", c.line, "text/plain");
         ASSERT_TRUE(reply) << c.line;
         EXPECT_EQ(reply->status, c.status) << c.line << ": " << reply->body;
-        EXPECT_FALSE(nlohmann::json::parse(reply->body)["error"].get<std::string>().empty()) << c.line;
+        EXPECT_FALSE(nlohmann::json::parse(reply->body)["error"].get<std::string>().empty())
+            << c.line;
     }
     auto state = client_->Get(base + "state");
     ASSERT_TRUE(state);
