@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/core/printer_setup.h"
-#include "host/verbs/script_session.h"
+#include "host/verbs/dialog_input.h"
 #include "host/verbs/verbs.h"
 #include "platform/error.h"
 #include "platform/linux_devices.h"
@@ -81,6 +81,7 @@ struct ConfigureArgs {
     std::string port;
     std::string script;
     std::string shots;
+    int httpPort = 0;
 };
 
 // The port's two values as the next job reads them.
@@ -107,7 +108,8 @@ std::string PortSettings(const std::u16string& port) {
 
 int RunConfigure(HostContext& context, const ConfigureArgs& args) {
     EnsurePrinterSetup(context);
-    auto runner = PrepareScript(args.script, args.shots);
+    const DialogInputOptions inputOptions{args.script, args.shots, args.httpPort, ""};
+    auto runner = PrepareDialogScript(inputOptions);
     LPMONITOREX monitor = StartMonitor();
     if (!monitor->Monitor.pfnConfigurePort)
         throw CommandError("lumaport.so has no ConfigurePort; rebuild the project");
@@ -121,9 +123,9 @@ int RunConfigure(HostContext& context, const ConfigureArgs& args) {
     std::u16string portName = port;
     BOOL configured = FALSE;
     {
-        ScriptInput scripted(runner);
+        DialogInput person(runner, context, inputOptions);
         configured = monitor->Monitor.pfnConfigurePort(nullptr, nullptr, portName.data());
-        scripted.ThrowIfFailed();
+        person.Finish();
     }
     if (!configured)
         throw CommandError("the port monitor could not configure " + args.port + " (error " +
@@ -139,10 +141,15 @@ void AddPortsCommand(CLI::App& app, HostContext& context, int& exitCode) {
         "ports", "list the SCSI port monitor's ports; `ports configure PORT` sets one");
     auto args = std::make_shared<ConfigureArgs>();
     auto* configure = ports->add_subcommand(
-        "configure", "open a port's settings dialog (time-out) and drive it with a script");
+        "configure",
+        "open a port's settings dialog (time-out) in a browser, or drive it with a script");
     configure->add_option("PORT", args->port, "the port, as `lumetra ports` lists it")->required();
     configure->add_option("--script", args->script,
-                          "actions, one a line (- or none: standard input)");
+                          "actions, one a line (-: standard input); none: the dialog in a browser");
+    configure
+        ->add_option("--port", args->httpPort,
+                     "without --script: the port of the browser's address on 127.0.0.1")
+        ->check(CLI::Range(1, 65535));
     configure->add_option("--shots", args->shots, "folder for the pictures of `shot NAME`");
     configure->callback([&context, &exitCode, args] { exitCode = RunConfigure(context, *args); });
     ports->callback([&context, &exitCode, ports] {

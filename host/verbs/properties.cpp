@@ -17,7 +17,7 @@
 #include "host/core/record_file.h"
 #include "host/properties/ui_script.h"
 #include "host/properties/ui_script_runner.h"
-#include "host/verbs/script_session.h"
+#include "host/verbs/dialog_input.h"
 #include "host/verbs/verbs.h"
 #include "platform/common_ui.h"
 #include "platform/error.h"
@@ -42,6 +42,7 @@ struct PropertiesArgs {
     std::string language;
     std::string script;
     std::string shots;
+    int port = 0;
 };
 
 // Exit codes: closed with OK (or Apply, then Cancel), cancelled.
@@ -87,7 +88,8 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
         throw CommandError(
             "--device shows the printer sheet, which has no settings record: leave out --devmode "
             "and -o");
-    auto runner = PrepareScript(args.script, args.shots);
+    const DialogInputOptions inputOptions{args.script, args.shots, args.port, args.language};
+    auto runner = PrepareDialogScript(inputOptions);
 
     luma::spooler::PrinterRecord printer = ResolvePrinter(args.printer);
     OpenedPrinter opened(printer.name);
@@ -125,10 +127,10 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
 
     LONG answer = 0;
     {
-        ScriptInput scripted(runner);
+        DialogInput person(runner, context, inputOptions);
         DWORD result = 0;
         answer = CommonPropertySheetUIW(nullptr, sheet, lParam, &result);
-        scripted.ThrowIfFailed();
+        person.Finish();
     }
     if (answer < 0)
         throw CommandError("the driver could not open the sheet (error " + std::to_string(answer) +
@@ -164,8 +166,8 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
 
 void AddPropertiesCommand(CLI::App& app, HostContext& context, int& exitCode) {
     auto args = std::make_shared<PropertiesArgs>();
-    auto* cmd = app.add_subcommand("properties",
-                                   "open the printer's property sheet and drive it with a script");
+    auto* cmd = app.add_subcommand(
+        "properties", "open the printer's property sheet in a browser, or drive it with a script");
     cmd->add_option("--printer", args->printer,
                     "printer by name, or any unique part of it (default: the default printer)");
     cmd->add_flag("--device", args->device, "the printer sheet instead of the document sheet");
@@ -176,8 +178,13 @@ void AddPropertiesCommand(CLI::App& app, HostContext& context, int& exitCode) {
                   "open without permission to change (every setting disabled)");
     cmd->add_option("--lang", args->language, "language of the dialogs: en or ja")
         ->check(CLI::IsMember({"en", "ja"}));
-    cmd->add_option("--script", args->script,
-                    "actions, one a line (- or none: standard input, line by line)");
+    cmd->add_option(
+        "--script", args->script,
+        "actions, one a line (-: standard input, line by line); none: the sheet in a browser");
+    cmd->add_option(
+           "--port", args->port,
+           "without --script: the port of the browser's address on 127.0.0.1 (default: a free one)")
+        ->check(CLI::Range(1, 65535));
     cmd->add_option("--shots", args->shots, "folder for the pictures of `shot NAME`");
     cmd->callback([&context, &exitCode, args] { exitCode = RunProperties(context, *args); });
 }

@@ -306,12 +306,12 @@ TEST_F(PropertiesVerb, AScriptErrorNamesItsLine) {
 
 TEST_F(PropertiesVerb, StandardInputIsTakenLineByLine) {
     // The first line runs (its dump is out) before the mistake on the second is met.
-    Outcome run = Lumetra("properties", "dump\nbogus\nok\n");
+    Outcome run = Lumetra("properties --script -", "dump\nbogus\nok\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.Dumps().size(), 1u) << run.out;
     EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
-    Outcome ok =
-        Lumetra("properties -o '" + (dir_ / "in.devmode").string() + "'", "type 1004 6\nok\n");
+    Outcome ok = Lumetra("properties --script - -o '" + (dir_ / "in.devmode").string() + "'",
+                         "type 1004 6\nok\n");
     ASSERT_EQ(ok.exitCode, 0) << ok.err;
     EXPECT_EQ(ReadRecord(dir_ / "in.devmode").dmPublic.dmCopies, 6);
 }

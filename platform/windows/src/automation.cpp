@@ -5,6 +5,8 @@
 
 #include "controls_internal.h"
 #include "model.h"
+#include "paint_support.h"
+#include "platform/control_look.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/property_sheet.h"
@@ -57,6 +59,27 @@ ControlState Describe(const Window& c) {
     return s;
 }
 
+// Where the tab strip paints each tab, in client pixels of the frame.
+std::vector<RECT> SheetTabRects(HWND frame, const std::vector<std::u16string>& tabs, int current) {
+    Window* strip = W(GetDlgItem(frame, ID_SHEET_TABS));
+    if (!strip) return {};
+    gdi::ControlLook look{};
+    look.kind = gdi::ControlKind::TabStrip;
+    look.rect = ClientRect(*strip);
+    look.tabs = tabs;
+    look.currentTab = current;
+    look.fontFace = DialogFontFace(*strip, &look.fontPointSize);
+    RECT origin = RectInTop(*strip);
+    std::vector<RECT> rects = gdi::TabStripItemRects(look);
+    for (RECT& r : rects) {
+        r.left += origin.left;
+        r.right += origin.left;
+        r.top += origin.top;
+        r.bottom += origin.top;
+    }
+    return rects;
+}
+
 WindowState DescribeTop(HWND top) {
     WindowState s;
     Window* t = W(top);
@@ -76,6 +99,7 @@ WindowState DescribeTop(HWND top) {
     if (s.kind == WindowKind::PropertySheet) {
         s.page = SheetCurrentPage(top);
         s.tabs = SheetTabs(top, &s.currentTab, &s.changed);
+        s.tabRects = SheetTabRects(top, s.tabs, s.currentTab);
         if (Window* page = W(s.page)) {
             s.templateId = page->templateId;
             shown = page->children;

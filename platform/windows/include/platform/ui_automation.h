@@ -77,6 +77,7 @@ struct WindowState {
     std::vector<ControlState>
         controls;  // the dialog's, or the current page's (then the frame's buttons)
     std::vector<std::u16string> tabs;  // a sheet's tabs
+    std::vector<RECT> tabRects;        // where each tab is drawn, client pixels
     int currentTab = -1;
     bool changed = false;   // a sheet's Apply lit
     std::u16string folder;  // a file dialog's folder

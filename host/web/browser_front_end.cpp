@@ -1,0 +1,55 @@
+#include "host/web/browser_front_end.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "host/core/command_error.h"
+#include "host/web/access_token.h"
+#include "host/web/browser_launch.h"
+#include "host/web/sheet_server.h"
+
+namespace luma::host::web {
+
+BrowserFrontEnd::BrowserFrontEnd(const BrowserFrontEndOptions& options)
+    : source_(std::make_shared<luma::windows::ThreadedInputSource>()),
+      out_(options.out ? options.out : &std::cout) {
+    SheetServerOptions serverOptions;
+    serverOptions.port = options.port;
+    try {
+        serverOptions.token = MakeAccessToken();
+    } catch (const std::exception& e) {
+        throw CommandError(e.what());
+    }
+    serverOptions.language = options.language;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        serverOptions.fileRoots.emplace_back(home);
+    if (!options.stateDir.empty()) serverOptions.fileRoots.push_back(options.stateDir);
+    server_ = std::make_unique<SheetServer>(source_, serverOptions);
+    std::string error;
+    if (!server_->Start(&error)) throw CommandError(error);
+    *out_ << "Open " << server_->Address()
+          << " in a browser on this machine to change the settings.\n"
+          << "The address is only for you: keep it private. The window stays open until OK or "
+             "Cancel.\n";
+    out_->flush();
+    if (OpenInDesktopBrowser(server_->Address()))
+        *out_ << "Opened it in the desktop's browser.\n" << std::flush;
+}
+
+BrowserFrontEnd::~BrowserFrontEnd() { Finish(); }
+
+std::string BrowserFrontEnd::Address() const {
+    return server_ ? server_->Address() : std::string();
+}
+
+void BrowserFrontEnd::Finish() {
+    if (!server_) return;
+    source_->Close();
+    server_->Stop(std::chrono::seconds(2));
+    if (server_->IdleExpired())
+        std::cerr
+            << "lumetra: no request from the browser for 15 minutes: the sheet was cancelled\n";
+    server_.reset();
+}
+
+}  // namespace luma::host::web

@@ -1,0 +1,29 @@
+#include "host/web/png_bytes.h"
+
+#include <png.h>
+
+namespace luma::host::web {
+
+std::optional<std::vector<std::uint8_t>> EncodePng(const luma::windows::Picture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgb.size() !=
+            static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3)
+        return std::nullopt;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    const png_int_32 stride = picture.width * 3;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgb.data(), stride, nullptr))
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.rgb.data(), stride,
+                                   nullptr))
+        return std::nullopt;
+    bytes.resize(size);
+    return bytes;
+}
+
+}  // namespace luma::host::web

@@ -1,0 +1,112 @@
+#include "host/web/window_session.h"
+
+#include <cstdio>
+
+#include "host/properties/ui_script_runner.h"
+#include "host/properties/window_dump.h"
+#include "platform/msgbox.h"
+#include "platform/services/text.h"
+#include "platform/ui_automation.h"
+#include "platform/window.h"
+
+namespace luma::host::web {
+namespace {
+
+namespace windows = luma::windows;
+using Kind = ScriptAction::Kind;
+
+nlohmann::json Rect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+std::string Handle(HWND window) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", static_cast<void*>(window));
+    return text;
+}
+
+bool CancelsFileDialog(const ScriptAction& action) {
+    return (action.kind == Kind::Answer && action.text == "cancel") ||
+           (action.kind == Kind::Click && action.id == IDCANCEL) ||
+           (action.kind == Kind::Key && action.text == "Escape");
+}
+
+}  // namespace
+
+nlohmann::json DescribeWindows() {
+    auto list = nlohmann::json::array();
+    const int beeps = windows::Beeps();
+    for (const auto& window : windows::OpenWindows()) {
+        nlohmann::json out;
+        out["handle"] = Handle(window.window);
+        out["rect"] = Rect(window.rect);
+        out["client"] = {window.clientSize.cx, window.clientSize.cy};
+        // Where the client area starts inside the window's picture.
+        POINT origin{0, 0};
+        ClientToScreen(window.window, &origin);
+        out["clientOrigin"] = {origin.x - window.rect.left, origin.y - window.rect.top};
+        auto tabs = nlohmann::json::array();
+        for (const auto& r : window.tabRects) tabs.push_back(Rect(r));
+        out["tabRects"] = std::move(tabs);
+        out["folder"] = ToUtf8(window.folder);
+        out["style"] = window.style;
+        nlohmann::json dump = DumpWindow(window, beeps);
+        // The page draws each control by what it is, which `dump` leaves to the class.
+        for (std::size_t i = 0; i < window.controls.size() && i < dump["controls"].size(); ++i) {
+            dump["controls"][i]["role"] = window.controls[i].role;
+            dump["controls"][i]["style"] = window.controls[i].style;
+        }
+        out["dump"] = std::move(dump);
+        list.push_back(std::move(out));
+    }
+    return list;
+}
+
+std::optional<ScriptAction> ParsePersonAction(const std::string& line, std::string* error) {
+    if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos) {
+        *error = "one action at a time";
+        return std::nullopt;
+    }
+    ParsedScript parsed = ParseScript(line);
+    if (parsed.error) {
+        *error = parsed.error->message;
+        return std::nullopt;
+    }
+    if (parsed.actions.size() != 1) {
+        *error = "one action at a time";
+        return std::nullopt;
+    }
+    switch (parsed.actions.front().kind) {
+        case Kind::AnswerBox:
+        case Kind::AnswerFile:
+        case Kind::Shot:
+        case Kind::Dump:
+            *error = "not something a person does";
+            return std::nullopt;
+        default:
+            return parsed.actions.front();
+    }
+}
+
+std::string RunPersonAction(const ScriptAction& action) {
+    if (windows::Topmost().kind == windows::WindowKind::FileDialog && !CancelsFileDialog(action))
+        return "a file is chosen with the chooser";
+    return PerformAction(action, ScriptRunnerOptions{}).failure;
+}
+
+std::string ChooseFile(const std::filesystem::path& path) {
+    windows::WindowState top = windows::Topmost();
+    if (top.kind != windows::WindowKind::FileDialog) return "no file dialog is open";
+    const windows::ControlState* name = nullptr;
+    for (const auto& control : top.controls)
+        if (control.role == "edit" && control.enabled && control.visible) {
+            name = &control;
+            break;
+        }
+    if (!name) return "the file dialog has no name to type into";
+    std::string failure;
+    if (!windows::Focus(name->id, &failure) || !windows::Type(ToUtf16(path.string()), &failure) ||
+        !windows::Key("Enter", &failure))
+        return failure.empty() ? "the window model refused the input" : failure;
+    return {};
+}
+
+}  // namespace luma::host::web

@@ -1,0 +1,33 @@
+// What the browser front end asks of the window model. Everything here runs
+// on the UI thread with the model at rest (inside ThreadedInputSource::Run).
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "host/properties/ui_script.h"
+
+namespace luma::host::web {
+
+// Every open window, bottom first: kind, handle, place, client size, tab
+// rectangles, file-dialog folder and the same description `dump` prints.
+nlohmann::json DescribeWindows();
+
+// One line the person's page sent, checked before it reaches the UI thread:
+// the actions a person gives (tab, click, type, select, spin, slide, key,
+// mouse, ok, cancel, apply, yes, no, retry). Looking (dump, shot) and arming
+// answers are the scripts' business. Nullopt with *error otherwise.
+std::optional<ScriptAction> ParsePersonAction(const std::string& line, std::string* error);
+
+// Runs it through the scripts' executor; the failure, or empty. On a file
+// dialog only Cancel (button or Escape) passes: a file is chosen with
+// ChooseFile, which keeps to the allowed folders.
+std::string RunPersonAction(const ScriptAction& action);
+
+// Types `path` (already checked against the allowed folders) into the top
+// file dialog's name and confirms it; the failure, or empty.
+std::string ChooseFile(const std::filesystem::path& path);
+
+}  // namespace luma::host::web
