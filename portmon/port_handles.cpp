@@ -1,4 +1,4 @@
-// OpenPort, ClosePort, ReadPort, AddPort and AddPortEx.
+// OpenPort, ClosePort, ReadPort, AddPort, AddPortEx and ConfigurePort.
 #include <memory>
 #include <new>
 
@@ -6,6 +6,8 @@
 #include "portmon/monitor_entry.h"
 #include "portmon/monitor_lock.h"
 #include "platform/error.h"
+#include "platform/keyboard.h"
+#include "portmon/port_config_dialog.h"
 #include "platform/spooler.h"
 #include "portmon/port_list.h"
 #include "portmon/printer_messages.h"
@@ -65,8 +67,13 @@ BOOL AddPortEx(LPWSTR, DWORD, LPBYTE, LPWSTR) {
     return TRUE;
 }
 
-// The port's settings dialog comes with the monitor's user interface; until
-// then there is nothing to configure here and the call succeeds.
-BOOL ConfigurePort(LPWSTR, HWND, LPWSTR) { return TRUE; }
+// The port's settings dialog; with Ctrl held nothing is shown. The monitor
+// lock is not taken: the dialog touches the registry only.
+BOOL ConfigurePort(LPWSTR, HWND window, LPWSTR portName) {
+    if (GetAsyncKeyState(VK_CONTROL) < 0) return TRUE;
+    PortConfigDialog dialog(nullptr, portName ? std::u16string(portName) : std::u16string());
+    dialog.DoModal(window);
+    return TRUE;
+}
 
 }  // namespace luma::portmon

@@ -1,20 +1,23 @@
-// lumetra ports: the ports the SCSI port monitor lists (EnumPorts level 2).
+// lumetra ports: the ports the SCSI port monitor lists (EnumPorts level 2),
+// and `ports configure PORT`: the port's settings dialog, as the spooler's
+// port pages open it through the monitor's ConfigurePort.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "host/core/printer_setup.h"
+#include "host/verbs/script_session.h"
 #include "host/verbs/verbs.h"
 #include "platform/error.h"
 #include "platform/module.h"
 #include "platform/monitor.h"
+#include "platform/registry.h"
 #include "platform/services/text.h"
-#include "host/core/printer_setup.h"
 
 namespace luma::host {
 namespace {
 
-int RunPorts(HostContext& context) {
-    EnsurePrinterSetup(context);
+LPMONITOREX StartMonitor() {
     HMODULE module = LoadLibraryW(u"lumaport.so");
     if (!module) throw CommandError("cannot load lumaport.so beside the program; build the project first");
     auto initialize = reinterpret_cast<InitializePrintMonitorProc>(GetProcAddress(module, "InitializePrintMonitor"));
@@ -22,16 +25,30 @@ int RunPorts(HostContext& context) {
     std::u16string key = kScsiMonitorKey;
     LPMONITOREX monitor = initialize(key.data());
     if (!monitor || !monitor->Monitor.pfnEnumPorts) throw CommandError("lumaport.so did not start");
+    return monitor;
+}
 
+std::vector<std::u16string> ListPorts(LPMONITOREX monitor, std::vector<BYTE>& buffer, DWORD& returned) {
     DWORD needed = 0;
-    DWORD returned = 0;
-    std::vector<BYTE> buffer;
+    returned = 0;
     while (!monitor->Monitor.pfnEnumPorts(nullptr, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed,
                                           &returned)) {
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= buffer.size())
             throw CommandError("the port monitor cannot list its ports (error " + std::to_string(GetLastError()) + ")");
         buffer.resize(needed);
     }
+    std::vector<std::u16string> names;
+    const auto* ports = reinterpret_cast<const PORT_INFO_2W*>(buffer.data());
+    for (DWORD i = 0; i < returned; ++i) names.emplace_back(ports[i].pPortName);
+    return names;
+}
+
+int RunPorts(HostContext& context) {
+    EnsurePrinterSetup(context);
+    LPMONITOREX monitor = StartMonitor();
+    std::vector<BYTE> buffer;
+    DWORD returned = 0;
+    ListPorts(monitor, buffer, returned);
     const auto* ports = reinterpret_cast<const PORT_INFO_2W*>(buffer.data());
     std::printf("%-24s %-36s %-12s %s\n", "PORT", "MONITOR", "DESCRIPTION", "TYPE");
     for (DWORD i = 0; i < returned; ++i) {
@@ -43,11 +60,69 @@ int RunPorts(HostContext& context) {
     return 0;
 }
 
+struct ConfigureArgs {
+    std::string port;
+    std::string script;
+    std::string shots;
+};
+
+// The port's two values as the next job reads them.
+std::string PortSettings(const std::u16string& port) {
+    const std::u16string path = std::u16string(kScsiMonitorKey) + u"\\" + port;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return "(the port has no settings)";
+    DWORD enabled = 1;
+    DWORD seconds = 180;
+    for (auto [name, value] : {std::pair{u"EnableTimeOut", &enabled}, std::pair{u"TimeOutSec", &seconds}}) {
+        DWORD data = 0;
+        DWORD size = sizeof data;
+        if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&data), &size) == ERROR_SUCCESS &&
+            size == sizeof data)
+            *value = data;
+    }
+    RegCloseKey(key);
+    return std::string("time-out ") + (enabled ? "on" : "off") + ", " + std::to_string(seconds) + " seconds";
+}
+
+int RunConfigure(HostContext& context, const ConfigureArgs& args) {
+    EnsurePrinterSetup(context);
+    auto runner = PrepareScript(args.script, args.shots);
+    LPMONITOREX monitor = StartMonitor();
+    if (!monitor->Monitor.pfnConfigurePort) throw CommandError("lumaport.so has no ConfigurePort; rebuild the project");
+    std::vector<BYTE> buffer;
+    DWORD returned = 0;
+    const std::u16string port = luma::ToUtf16(args.port);
+    const auto ports = ListPorts(monitor, buffer, returned);
+    if (std::find(ports.begin(), ports.end(), port) == ports.end())
+        throw CommandError("the port monitor has no port " + args.port + "; `lumetra ports` lists them");
+    std::u16string portName = port;
+    BOOL configured = FALSE;
+    {
+        ScriptInput scripted(runner);
+        configured = monitor->Monitor.pfnConfigurePort(nullptr, nullptr, portName.data());
+        scripted.ThrowIfFailed();
+    }
+    if (!configured)
+        throw CommandError("the port monitor could not configure " + args.port + " (error " +
+                           std::to_string(GetLastError()) + ")");
+    std::printf("%s: %s\n", args.port.c_str(), PortSettings(port).c_str());
+    return 0;
+}
+
 }  // namespace
 
 void AddPortsCommand(CLI::App& app, HostContext& context, int& exitCode) {
-    auto* ports = app.add_subcommand("ports", "list the SCSI port monitor's ports");
-    ports->callback([&context, &exitCode] { exitCode = RunPorts(context); });
+    auto* ports = app.add_subcommand("ports", "list the SCSI port monitor's ports; `ports configure PORT` sets one");
+    auto args = std::make_shared<ConfigureArgs>();
+    auto* configure = ports->add_subcommand("configure", "open a port's settings dialog (time-out) and drive it with a script");
+    configure->add_option("PORT", args->port, "the port, as `lumetra ports` lists it")->required();
+    configure->add_option("--script", args->script, "actions, one a line (- or none: standard input)");
+    configure->add_option("--shots", args->shots, "folder for the pictures of `shot NAME`");
+    configure->callback([&context, &exitCode, args] { exitCode = RunConfigure(context, *args); });
+    ports->callback([&context, &exitCode, ports] {
+        if (ports->get_subcommands().empty()) exitCode = RunPorts(context);
+    });
 }
 
 }  // namespace luma::host

@@ -17,6 +17,7 @@
 #include "host/core/record_file.h"
 #include "host/properties/ui_script.h"
 #include "host/properties/ui_script_runner.h"
+#include "host/verbs/script_session.h"
 #include "host/verbs/verbs.h"
 #include "platform/common_ui.h"
 #include "platform/error.h"
@@ -47,40 +48,6 @@ struct PropertiesArgs {
 constexpr int kExitApplied = 0;
 constexpr int kExitCancelled = 2;
 constexpr DWORD DPS_NOPERMISSION = 0x0001;
-
-std::string ReadScriptFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CommandError("cannot read the script " + path);
-    std::string text;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kLongestScript) throw CommandError("the script " + path + " is longer than 1 MiB");
-    }
-    if (in.bad()) throw CommandError("cannot read the script " + path);
-    return text;
-}
-
-// Lines of standard input, read when the windows wait for the next action,
-// so that a person at a terminal sees each dump before typing on. A line
-// longer than the language allows is cut just past the bound (the parser
-// then refuses it); the whole input is bounded like a script file.
-ScriptRunner::LineSource StandardInputLines() {
-    auto total = std::make_shared<std::size_t>(0);
-    return [total]() -> std::optional<std::string> {
-        std::string line;
-        int c = 0;
-        bool any = false;
-        while ((c = std::cin.get()) != EOF) {
-            any = true;
-            if (++*total > kLongestScript) return std::nullopt;
-            if (c == '\n') return line;
-            if (line.size() <= kLongestScriptLine) line.push_back(static_cast<char>(c));
-        }
-        if (!any) return std::nullopt;
-        return line;
-    };
-}
 
 class PluginLibrary {
 public:
@@ -113,28 +80,7 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
     EnsurePrinterSetup(context);
     if (args.device && (!args.devmodeIn.empty() || !args.out.empty()))
         throw CommandError("--device shows the printer sheet, which has no settings record: leave out --devmode and -o");
-    if (!args.shots.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(args.shots, ec);
-        if (ec) throw CommandError("cannot make the pictures folder " + args.shots + ": " + ec.message());
-    }
-
-    ScriptRunnerOptions options;
-    if (!args.shots.empty()) options.shotsDir = args.shots;
-    options.dumpLine = [](const std::string& line) {
-        std::cout << line << "\n";
-        std::cout.flush();
-    };
-    // A script file is checked whole before the sheet opens; standard input
-    // is taken line by line, as it is typed.
-    std::shared_ptr<ScriptRunner> runner;
-    if (args.script.empty() || args.script == "-") {
-        runner = std::make_shared<ScriptRunner>(StandardInputLines(), options);
-    } else {
-        auto parsed = ParseScript(ReadScriptFile(args.script));
-        if (parsed.error) throw CommandError("script " + parsed.error->Text());
-        runner = std::make_shared<ScriptRunner>(std::move(parsed.actions), options);
-    }
+    auto runner = PrepareScript(args.script, args.shots);
 
     luma::spooler::PrinterRecord printer = ResolvePrinter(args.printer);
     OpenedPrinter opened(printer.name);
@@ -169,12 +115,13 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
         lParam = reinterpret_cast<LPARAM>(&document);
     }
 
-    luma::windows::SetInputSource(runner);
-    DWORD result = 0;
-    LONG answer = CommonPropertySheetUIW(nullptr, sheet, lParam, &result);
-    luma::windows::SetInputSource(nullptr);
-
-    if (runner->Error()) throw CommandError("script " + runner->Error()->Text());
+    LONG answer = 0;
+    {
+        ScriptInput scripted(runner);
+        DWORD result = 0;
+        answer = CommonPropertySheetUIW(nullptr, sheet, lParam, &result);
+        scripted.ThrowIfFailed();
+    }
     if (answer < 0) throw CommandError("the driver could not open the sheet (error " + std::to_string(answer) + ")");
     const std::string name = luma::ToUtf8(printerName);
     auto say = [&context](const std::string& line) {

@@ -1,6 +1,7 @@
 #include "ui/pages/document_sheet.h"
 
 #include "ui/framework/dialog_base.h"
+#include "ui/pages/color_adjust_page.h"
 #include "ui/pages/options_page.h"
 #include "ui/pages/paper_page.h"
 #include "platform/property_sheet.h"
@@ -8,10 +9,11 @@
 namespace luma::ui {
 namespace {
 
-// The pages in sheet order. The Colour Adjust page takes the third slot.
+// The pages in sheet order.
 std::array<std::unique_ptr<DocumentPage>, kDocumentPageSlots> CreatePages() {
     HMODULE module = framework::DialogBase::Module();
-    return {std::make_unique<PaperPage>(module), std::make_unique<OptionsPage>(module), nullptr};
+    return {std::make_unique<PaperPage>(module), std::make_unique<OptionsPage>(module),
+            std::make_unique<ColorAdjustPage>(module)};
 }
 
 }  // namespace

@@ -6,9 +6,9 @@ namespace {
 
 class DocumentSheetTest : public SheetTest {};
 
-TEST_F(DocumentSheetTest, TheSheetHasThePaperAndOptionsPages) {
+TEST_F(DocumentSheetTest, TheSheetHasThePaperOptionsAndColorAdjustPages) {
     EXPECT_EQ(RunDocumentSheet({[] {
-                  EXPECT_EQ(windows::Topmost().tabs, (std::vector<std::u16string>{u"Paper", u"Options"}));
+                  EXPECT_EQ(windows::Topmost().tabs, (std::vector<std::u16string>{u"Paper", u"Options", u"Color Adjust"}));
                   EXPECT_EQ(windows::Topmost().caption, kScsiPrinter) << "the sheet is named after its printer";
                   Click(IDCANCEL);
               }}),
@@ -70,7 +70,7 @@ TEST_F(DocumentSheetTest, EveryReasonInTurnWithARefusedAdd) {
         EXPECT_EQ(documentSheets(&info, 0), 1);
         EXPECT_EQ(info.Result, 0u);
         EXPECT_NE(info.UserData, 0u);
-        EXPECT_EQ(ui.adds, std::min<LONG_PTR>(refuseFrom, 2)) << "Paper and Options, stopping at a refusal";
+        EXPECT_EQ(ui.adds, std::min<LONG_PTR>(refuseFrom, 3)) << "Paper, Options and Color Adjust, stopping at a refusal";
         info.Reason = PROPSHEETUI_REASON_GET_INFO_HEADER;
         EXPECT_EQ(documentSheets(&info, 0), 1);
         info.Reason = PROPSHEETUI_REASON_SET_RESULT;

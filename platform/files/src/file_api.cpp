@@ -184,3 +184,25 @@ LUMA_API BOOL DeleteFileW(LPCWSTR fileName) {
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
+
+LUMA_API BOOL MoveFileExW(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {
+    if (!existingName || !newName || (flags & ~MOVEFILE_REPLACE_EXISTING) != 0) return Fail(ERROR_INVALID_PARAMETER);
+    if (!*existingName || !*newName) return Fail(ERROR_PATH_NOT_FOUND);
+    const std::filesystem::path from = HostPath(existingName);
+    const std::filesystem::path to = HostPath(newName);
+    struct stat source{};
+    if (::lstat(from.c_str(), &source) != 0) return Fail(ErrorFromErrno(errno, from));
+    if (S_ISDIR(source.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    if (!ShareTable::MayDelete({source.st_dev, source.st_ino})) return Fail(ERROR_SHARING_VIOLATION);
+    struct stat target{};
+    if (::lstat(to.c_str(), &target) == 0) {
+        if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
+        if (S_ISDIR(target.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+        // Replacing deletes the old file: a handle that does not share
+        // deletion keeps it, as it would keep DeleteFileW from removing it.
+        if (!ShareTable::MayDelete({target.st_dev, target.st_ino})) return Fail(ERROR_SHARING_VIOLATION);
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) return Fail(ErrorFromErrno(errno, to));
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}

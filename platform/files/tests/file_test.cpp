@@ -140,6 +140,24 @@ TEST_F(Files, RefusedOpenDoesNotTruncateAndDeleteNeedsShareDelete) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(Files, MoveReplacesOnlyWhenAskedAndNotAFileKeptOpen) {
+    Put("new", "complete");
+    Put("old", "previous");
+    EXPECT_FALSE(MoveFileExW(Name("new").c_str(), Name("old").c_str(), 0));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    HANDLE holder = Open("old", GENERIC_READ, 0, OPEN_EXISTING);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(MoveFileExW(Name("new").c_str(), Name("old").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    CloseHandle(holder);
+    EXPECT_EQ(Get("old"), "previous");
+    EXPECT_TRUE(MoveFileExW(Name("new").c_str(), Name("old").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(Get("old"), "complete");
+    EXPECT_FALSE(fs::exists(dir_ / "new"));
+    EXPECT_FALSE(MoveFileExW(Name("missing").c_str(), Name("old").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(Files, PointerEndOfFileReadAndWrite) {
     HANDLE h = Open("p", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -217,3 +235,4 @@ TEST_F(Files, DeviceNamesStillGoToTheDevices) {
 }
 
 }  // namespace
+

@@ -35,3 +35,9 @@ LUMA_API DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DW
 LUMA_API BOOL SetEndOfFile(HANDLE file);
 LUMA_API DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 LUMA_API BOOL DeleteFileW(LPCWSTR fileName);
+
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001u;
+// Renames a file in one step; with MOVEFILE_REPLACE_EXISTING an existing
+// target is replaced (unless a handle keeps it from being deleted), else the
+// move fails with ERROR_ALREADY_EXISTS. Files only, within one file system.
+LUMA_API BOOL MoveFileExW(LPCWSTR existingName, LPCWSTR newName, DWORD flags);

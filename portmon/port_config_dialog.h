@@ -1,0 +1,33 @@
+// The port's settings dialog (dialog 110 of lumaport): the time-out switch
+// and its length in seconds, read from and written to the port's subkey of
+// the monitor key, where the next job's StartDocPort finds them.
+#pragma once
+
+#include <string>
+
+#include "platform/types.h"
+#include "ui/framework/dialog_base.h"
+
+namespace luma::portmon {
+
+inline constexpr WORD kPortConfigTemplate = 110;
+inline constexpr DWORD kDefaultTimeOutSeconds = 180;
+inline constexpr DWORD kLongestTimeOutSeconds = 32000;
+
+class PortConfigDialog : public luma::framework::DialogBase {
+  public:
+    PortConfigDialog(HMODULE module, std::u16string portName)
+        : DialogBase(module, kPortConfigTemplate), portName_(std::move(portName)) {}
+
+    BOOL ExchangeData(BOOL toValues) override;
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnOK() override;
+
+  private:
+    std::u16string portName_;
+    DWORD enableTimeOut_ = 1;
+    DWORD timeOutSeconds_ = kDefaultTimeOutSeconds;
+};
+
+}  // namespace luma::portmon
