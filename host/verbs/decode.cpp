@@ -9,6 +9,7 @@
 #include "host/verbs/verbs.h"
 #include "host/core/image_io.h"
 #include "host/core/mapped_file.h"
+#include "host/core/printable_sheet.h"
 #include "render/inspect/job_inspect.h"
 
 namespace luma::host {
@@ -81,12 +82,15 @@ int Decode(const DecodeVerbOptions& options) {
     const MappedFile stream(options.job);
     luma::inspect::DecodeOptions decode;
     decode.buildSheets = !options.out.empty();
+    const PrintableSheet largest = LargestPrintableSheet();
+    decode.printable = luma::inspect::SheetBound{largest.headDots, largest.feedDots};
     std::vector<std::filesystem::path> sheets;
     if (decode.buildSheets) {
         std::error_code ec;
         std::filesystem::create_directories(options.out, ec);
         if (ec) throw CommandError("cannot make the folder " + options.out.string() + ": " + ec.message());
-        // Each sheet is written as its page is decoded, and then let go.
+        // Each sheet is written as its page is decoded (beside its name, every
+        // write checked, renamed when whole), and then let go.
         decode.onPage = [&](std::size_t index, const luma::inspect::Page& page) {
             if (!page.sheet) return;
             sheets.push_back(SheetFile(options, index + 1));

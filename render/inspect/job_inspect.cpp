@@ -21,6 +21,15 @@ Sheet NewSheet(long width, long height, const DecodeOptions& options, std::size_
     return sheet;
 }
 
+void CheckPrintable(long head, long feed, const DecodeOptions& options, std::size_t offset) {
+    if (!options.printable) return;
+    if (head > options.printable->headDots || feed > options.printable->feedDots)
+        throw MalformedStream(offset, "a sheet of " + std::to_string(head) + " x " + std::to_string(feed) +
+                                          " dots is larger than the printer prints (at most " +
+                                          std::to_string(options.printable->headDots) + " x " +
+                                          std::to_string(options.printable->feedDots) + ")");
+}
+
 DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream, const DecodeOptions& options) {
     DecodeResult result;
     StreamReader reader(stream);

@@ -41,6 +41,7 @@ Page DecodeScsiPage(StreamReader& reader, const DecodeOptions& options) {
         page.setup.push_back({kSetupFields[i], static_cast<std::int16_t>(Le16(record, 32 + 2 * i))});
     const long head = Le16(record, 38), feed = Le16(record, 40);
     const bool grey = static_cast<std::int16_t>(Le16(record, 56)) == 1;
+    CheckPrintable(head, feed, options, page.offset + 4 + 38);
     if (options.buildSheets) page.sheet = NewSheet(head, feed, options, page.offset);
 
     long expectedPlane = 1;
