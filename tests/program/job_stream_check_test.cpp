@@ -1,5 +1,6 @@
-// Job streams from outside, as decode reads them: a page larger than any
-// paper is refused where its size is read.
+// Job streams from outside, as decode and send read them: a page larger
+// than any paper is refused where its size is read, a damaged or foreign
+// stream is refused by send with its byte offset before anything is sent.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -75,6 +76,63 @@ TEST_F(JobStreamCheck, DecodeWritesEachSheetWholeUnderItsName) {
         EXPECT_EQ(FileText(sheet).substr(1, 3), "PNG");
         EXPECT_NE(run.out.find("sheet 1892 x 2788 dots (head x feed) -> " + sheet.string()), std::string::npos)
             << run.out;
+    }
+}
+
+struct Refusal {
+    const char* name;
+    const char* printer;
+    std::string (*stream)(const std::string& rendered);
+    const char* said;
+};
+
+// Every stream that cannot print is refused whole: nothing reaches the
+// printer, one line says where the stream goes wrong.
+TEST_F(JobStreamCheck, SendRefusesEveryStreamThatCannotPrintWithItsOffset) {
+    const fs::path rendered = dir_ / "job.prn";
+    ASSERT_EQ(Lumetra("render " + Quoted(Sample("photo.jpg")) + " --model scsi -o " + Quoted(rendered)).exitCode, 0);
+    const Refusal refusals[] = {
+        {"cut short", "scsi", [](const std::string& s) { return s.substr(0, s.size() / 2); },
+         "not a whole job stream, at byte "},
+        {"garbage", "scsi", [](const std::string&) { return std::string("%!PS-Adobe-3.0\nshowpage\n"); },
+         "not a whole job stream, at byte 0: neither command set"},
+        {"empty", "scsi", [](const std::string&) { return std::string(); },
+         "not a whole job stream, at byte 0: the job stream is empty"},
+        {"larger than any paper", "scsi", [](const std::string&) { return TinyPages(20, 6324, 6324); },
+         "not a whole job stream, at byte 42: a sheet of 6324 x 6324 dots is larger than the printer prints"},
+        {"a stray byte after the last page", "scsi", [](const std::string& s) { return s + "\x1b"; },
+         "not a whole job stream, at byte "},
+        {"the other command set", "usb", [](const std::string& s) { return s; },
+         "a job stream of the SCSI command set, which \"VELDRAN LUMETRA-DX(LPT/USB)\" does not read"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        const fs::path job = Written(dir_ / "bad.prn", refusal.stream(FileText(rendered)));
+        const fs::path trace = dir_ / "trace.jsonl";
+        ProgramRun run = Lumetra("send " + Quoted(job) + " --printer " + refusal.printer + " --trace " + Quoted(trace));
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(run.ErrLines(), 1) << run.err;
+        EXPECT_NE(run.err.find(job.string() + ": " + refusal.said), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing was sent"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("sent "), std::string::npos) << run.out;
+        EXPECT_EQ(Entries(Printouts()), 0u);
+    }
+}
+
+// Both command sets go to the printers that read them, named by a part of
+// the name, with the wire traced.
+TEST_F(JobStreamCheck, SendDeliversEachCommandSetToItsPrinterByAPartOfTheName) {
+    for (const char* model : {"scsi", "usb"}) {
+        SCOPED_TRACE(model);
+        const fs::path job = dir_ / (std::string(model) + ".prn");
+        ASSERT_EQ(Lumetra("render " + Quoted(Sample("photo.jpg")) + " --model " + model + " -o " + Quoted(job)).exitCode,
+                  0);
+        const fs::path trace = dir_ / (std::string(model) + ".jsonl");
+        ProgramRun run = Lumetra("send " + Quoted(job) + " --printer " + model + " --trace " + Quoted(trace));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("sent " + std::to_string(fs::file_size(job)) + " bytes to "), std::string::npos);
+        EXPECT_NE(run.out.find("printed " + Printouts().string()), std::string::npos) << run.out;
+        EXPECT_GT(fs::file_size(trace), 0u);
     }
 }
 
