@@ -31,4 +31,8 @@ struct PrintOptions {
 // the driver refuses (its own message).
 DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer, const PrintOptions& options);
 
+// The driver's print-time check (DevQueryPrintEx) of a record as an
+// application hands it over. Throws CommandError with the driver's message.
+void RequirePrintable(const LumauiClient& lumaui, HANDLE printer, const DEVMODEW* record);
+
 }  // namespace luma::host

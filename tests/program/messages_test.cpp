@@ -4,10 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "platform/devmode.h"
 #include "tests/support/program_run.h"
 
 namespace luma::testing {
@@ -51,6 +54,43 @@ TEST_F(Messages, APrinterOfAnotherDriverNameCountsTheSheetItPrinted) {
     EXPECT_EQ(FilesIn(Printouts(), ".png"), 1u);
     EXPECT_NE(run.out.find("printed 1 page x 1 copy on \"Office\": 1 sheet in "), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("0 sheets"), std::string::npos) << run.out;
+}
+
+// A record print refuses is refused by render with the driver's own
+// message, and read within the same bounds.
+TEST_F(Messages, RenderChecksARecordAsPrintDoes) {
+    const fs::path record = dir_ / "usb.devmode";
+    ASSERT_EQ(Lumetra("devmode defaults --model usb -o " + Quoted(record)).exitCode, 0);
+    std::string bytes = FileText(record);
+    const SHORT sideways = 3;
+    std::memcpy(bytes.data() + offsetof(DEVMODEW, dmOrientation), &sideways, sizeof sideways);
+    const fs::path refused = dir_ / "sideways.devmode";
+    std::ofstream(refused, std::ios::binary) << bytes;
+    const fs::path big = dir_ / "big.devmode";
+    std::ofstream(big, std::ios::binary) << FileText(record) << std::string((1 << 20) + 1, '\0');
+    const fs::path shortRecord = dir_ / "short.devmode";
+    std::ofstream(shortRecord, std::ios::binary) << FileText(record).substr(0, 100);
+
+    const struct {
+        fs::path record;
+        std::string said;
+    } cases[] = {{refused, "the driver refuses the settings: Invalid orientation."},
+                 {big, big.string()},
+                 {shortRecord, shortRecord.string() + ": not a settings record"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const ProgramRun print =
+            Lumetra("print " + Quoted(Sample("photo.jpg")) + " --printer usb --devmode " + Quoted(c.record));
+        const fs::path job = dir_ / "job.prn";
+        const ProgramRun render =
+            Lumetra("render " + Quoted(Sample("photo.jpg")) + " --devmode " + Quoted(c.record) + " -o " + Quoted(job));
+        for (const ProgramRun* run : {&print, &render}) {
+            EXPECT_EQ(run->exitCode, 1) << run->err;
+            EXPECT_EQ(run->ErrLines(), 1) << run->err;
+            EXPECT_NE(run->err.find(c.said), std::string::npos) << run->err;
+        }
+        EXPECT_FALSE(fs::exists(job));
+    }
 }
 
 }  // namespace
