@@ -48,8 +48,9 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, I
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = JpegFail;
-    // Warnings are counted, not printed: the caller says in its own words
-    // which file is damaged.
+    // The one place libjpeg's warnings are silenced: they are counted, not
+    // printed, and the photo's reader says in its own words which file is
+    // damaged (or which profile).
     errors.manager.output_message = [](j_common_ptr) {};
     // Everything that needs releasing lives outside the jump's reach.
     Image* image = new Image;

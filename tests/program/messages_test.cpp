@@ -93,5 +93,28 @@ TEST_F(Messages, RenderChecksARecordAsPrintDoes) {
     }
 }
 
+// A JPEG cut short prints what could be read of it, and both verbs that
+// read photos say so in one line of their own, naming the file; libjpeg's
+// own words never reach the terminal.
+TEST_F(Messages, ADamagedJpegIsNamedInOneLineOfOurOwn) {
+    const std::string whole = FileText(Sample("photo.jpg"));
+    const fs::path damaged = dir_ / "damaged.jpg";
+    std::ofstream(damaged, std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
+    const std::string said =
+        "warning: damaged.jpg: the file is damaged (cut short or corrupt); what could be read of it is on the page\n";
+    const ProgramRun print = Lumetra("-q print " + Quoted(damaged) + " --printer usb");
+    const ProgramRun render = Lumetra("-q render " + Quoted(damaged) + " -o " + Quoted(dir_ / "job.prn"));
+    for (const ProgramRun* run : {&print, &render}) {
+        EXPECT_EQ(run->exitCode, 0) << run->err;
+        EXPECT_EQ(run->err, said);
+    }
+    EXPECT_EQ(FilesIn(Printouts(), ".png"), 1u);
+    EXPECT_TRUE(fs::exists(dir_ / "job.prn"));
+    // The whole file says nothing.
+    const ProgramRun intact = Lumetra("-q print " + Quoted(Sample("photo.jpg")) + " --printer usb");
+    EXPECT_EQ(intact.exitCode, 0);
+    EXPECT_EQ(intact.err, "");
+}
+
 }  // namespace
 }  // namespace luma::testing
