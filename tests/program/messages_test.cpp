@@ -116,5 +116,29 @@ TEST_F(Messages, ADamagedJpegIsNamedInOneLineOfOurOwn) {
     EXPECT_EQ(intact.err, "");
 }
 
+// A scenario that asks for something the simulated printers do not know is
+// refused, naming the key, before anything prints.
+TEST_F(Messages, AScenarioWithAnUnknownKeyIsRefusedNamingIt) {
+    const struct {
+        const char* scenario;
+        const char* said;
+    } cases[] = {
+        {R"({"lpt": {"paperEmptyAfter": 0}})", "lpt.paperEmptyAfter: unknown key"},
+        {R"({"lpt": {"faults": [{"kind": "paperEmpty", "afterPrints": 0}]}})", "lpt.faults[0].kind: unknown kind paperEmpty"},
+        {R"({"lpt": {"faults": [{"kind": "partial", "bytes": 64, "atbyte": 100}]}})", "lpt.faults[0].atbyte: unknown key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        const fs::path scenario = dir_ / "scenario.json";
+        std::ofstream(scenario) << c.scenario;
+        const ProgramRun run =
+            Lumetra("print " + Quoted(Sample("photo.jpg")) + " --printer usb --scenario " + Quoted(scenario));
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(run.ErrLines(), 1) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_TRUE(!fs::exists(Printouts()) || FilesIn(Printouts(), ".png") == 0);
+    }
+}
+
 }  // namespace
 }  // namespace luma::testing
