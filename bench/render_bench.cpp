@@ -6,6 +6,8 @@
 //    file with libjpeg-turbo alone (goal: at most 1.5 x).
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -231,6 +233,35 @@ void BM_LumetraRenderVsDjpeg(benchmark::State& state) {
     state.counters["x_djpeg"] = Median(ratios);
 }
 BENCHMARK(BM_LumetraRenderVsDjpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// Peak memory of `lumetra print` of 1 and of 10 W pages, as the kernel
+// accounts each finished run: a job streams page by page, so the figure
+// must not grow with the pages (the simulated printer keeps its last four
+// sheets, which the first pages fill).
+void BM_PrintPeakMemory(benchmark::State& state) {
+    const int pages = static_cast<int>(state.range(0));
+    const auto folder = std::filesystem::temp_directory_path() / ("lumetra-bench-print-" + std::to_string(getpid()));
+    std::string command = "'" + std::string(LUMETRA_PROGRAM) + "' -q --clock virtual --state '" + folder.string() +
+                          "' print";
+    for (int i = 0; i < pages; ++i) command += " '" + PhotoFile().string() + "'";
+    command += " --printer usb --paper W >/dev/null 2>&1";
+    long peakKiB = 0;
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("lumetra print failed");
+        peakKiB = std::max(peakKiB, usage.ru_maxrss);
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
+}
+BENCHMARK(BM_PrintPeakMemory)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace luma::render::bench

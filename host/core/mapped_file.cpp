@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,6 +27,14 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
         data_ = static_cast<const std::uint8_t*>(mapped);
     }
     close(fd);
+}
+
+std::uint64_t MappedFile::Release(std::uint64_t from, std::uint64_t to) const {
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t end = std::min<std::uint64_t>(to, size_) / page * page;
+    if (!data_ || end <= from) return from;
+    ::madvise(const_cast<std::uint8_t*>(data_) + from, end - from, MADV_DONTNEED);
+    return end;
 }
 
 MappedFile::~MappedFile() {

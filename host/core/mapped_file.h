@@ -17,6 +17,9 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     std::span<const std::uint8_t> Bytes() const { return {data_, size_}; }
+    // Lets the whole memory pages of [from, to) go from memory (they are read
+    // again from the file if touched); returns the end of what was let go.
+    std::uint64_t Release(std::uint64_t from, std::uint64_t to) const;
 
 private:
     const std::uint8_t* data_ = nullptr;

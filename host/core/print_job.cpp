@@ -1,13 +1,20 @@
 #include "host/core/print_job.h"
 
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-
 #include <memory>
+#include <optional>
 
 #include "host/core/command_error.h"
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
+#include "host/core/input_file.h"
+#include "host/core/mapped_file.h"
+#include "host/core/output_file.h"
 #include "host/core/lumaui_client.h"
 #include "host/core/photo_input.h"
 #include "platform/error.h"
@@ -22,19 +29,21 @@
 namespace luma::host {
 namespace {
 
-std::vector<Photo> ReadPhotos(const std::vector<std::filesystem::path>& paths, const PhotoChoices& choices) {
-    if (paths.empty()) throw CommandError("no image to print");
-    std::vector<Photo> photos;
-    for (const auto& path : paths) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) throw CommandError(path.string() + ": no such file");
-        try {
-            photos.push_back(ReadPhoto(path, choices));
-        } catch (const ImageError& e) {
-            throw CommandError(e.what());
-        }
+Photo ReadPhotoOrFail(const std::filesystem::path& path, const PhotoChoices& choices) {
+    try {
+        return ReadPhoto(path, choices);
+    } catch (const ImageError& e) {
+        throw CommandError(e.what());
     }
-    return photos;
+}
+
+// Every photo is checked as an input before anything is spooled; only the
+// first is decoded now (the job may take its orientation from it), the
+// others as their pages come.
+Photo CheckPhotosReadFirst(const std::vector<std::filesystem::path>& paths, const PhotoChoices& choices) {
+    if (paths.empty()) throw CommandError("no image to print");
+    for (const auto& path : paths) ::close(OpenInput(path, "photo", kMaxImageBytes, nullptr));
+    return ReadPhotoOrFail(paths.front(), choices);
 }
 
 std::string PaperName(const LumauiClient& lumaui, HANDLE printer, SHORT code) {
@@ -43,32 +52,26 @@ std::string PaperName(const LumauiClient& lumaui, HANDLE printer, SHORT code) {
     return "paper " + std::to_string(code);
 }
 
-// Each photo on its page: when the job took its orientation from the first
+// A photo on its page: when the job took its orientation from the first
 // photo, a photo of the other orientation is turned a quarter so that it
 // fills the paper all the same.
-std::vector<Image> PagesOf(std::vector<Photo>& photos, const PrintRequest& request,
-                           const std::string& paper, bool pageLandscape, bool autoOrientation,
-                           const std::function<void(const PrintEvent&)>& onEvent) {
-    std::vector<Image> pages;
-    for (std::size_t i = 0; i < photos.size(); ++i) {
-        Photo& photo = photos[i];
-        const bool turned = autoOrientation && TurnsOnto(photo.image.width, photo.image.height, pageLandscape);
-        if (onEvent && !photo.warning.empty()) {
-            PrintEvent warning{PrintEvent::Warning};
-            warning.text = photo.warning;
-            onEvent(warning);
-        }
-        if (onEvent) {
-            PrintEvent event{PrintEvent::Photo};
-            event.page = static_cast<int>(i) + 1;
-            event.pages = static_cast<int>(photos.size());
-            event.text = PhotoLine(request.images[i].filename().string(), photo, request.options.scaling, paper,
-                                   pageLandscape, turned);
-            onEvent(event);
-        }
-        pages.push_back(turned ? TurnedForPage(photo.image, pageLandscape) : std::move(photo.image));
+Image PageOf(Photo& photo, std::size_t index, const PrintRequest& request, const std::string& paper,
+             bool pageLandscape, bool autoOrientation, const std::function<void(const PrintEvent&)>& onEvent) {
+    const bool turned = autoOrientation && TurnsOnto(photo.image.width, photo.image.height, pageLandscape);
+    if (onEvent && !photo.warning.empty()) {
+        PrintEvent warning{PrintEvent::Warning};
+        warning.text = photo.warning;
+        onEvent(warning);
     }
-    return pages;
+    if (onEvent) {
+        PrintEvent event{PrintEvent::Photo};
+        event.page = static_cast<int>(index) + 1;
+        event.pages = static_cast<int>(request.images.size());
+        event.text = PhotoLine(request.images[index].filename().string(), photo, request.options.scaling, paper,
+                               pageLandscape, turned);
+        onEvent(event);
+    }
+    return turned ? TurnedForPage(photo.image, pageLandscape) : std::move(photo.image);
 }
 
 std::string AnswerName(int answer) {
@@ -126,12 +129,13 @@ public:
     JobWatch& operator=(const JobWatch&) = delete;
 };
 
-// The pages rendered by lumarender on the printer's handle: what it writes
-// becomes the job's spool data.
-std::vector<std::uint8_t> RenderJob(HANDLE printer, const DriverDevMode& record, const std::vector<Image>& images,
-                                    Scaling scaling, const std::u16string& printerName,
-                                    const std::u16string& documentName, DWORD& jobId,
-                                    const std::function<void(const PrintEvent&)>& onEvent) {
+// The pages rendered by lumarender on the printer's handle, each made by
+// `page` when its turn comes, so one page is held at a time; what the plug-in
+// writes goes to the spool file.
+void RenderJob(HANDLE printer, const DriverDevMode& record, std::size_t pages,
+               const std::function<Image(std::size_t)>& page, Scaling scaling, const std::u16string& printerName,
+               const std::u16string& documentName, DWORD& jobId,
+               const std::function<void(const PrintEvent&)>& onEvent) {
     auto& spooler = luma::spooler::Spooler::Instance();
     std::u16string document = documentName;
     DOC_INFO_1W docInfo{document.data(), nullptr, nullptr};
@@ -145,13 +149,14 @@ std::vector<std::uint8_t> RenderJob(HANDLE printer, const DriverDevMode& record,
         const LONG bandHeight = dc.Surface()->sizlBitmap.cy;
         const int bands = bandHeight > 0 ? static_cast<int>((dc.PageHeight() + bandHeight - 1) / bandHeight) : 1;
         bool ok = dc.StartDoc(document, jobId);
-        for (std::size_t i = 0; ok && i < images.size(); ++i) {
+        for (std::size_t i = 0; ok && i < pages; ++i) {
             int band = 0;
-            ok = dc.PrintPage(&images[i], [&](POINTL) {
+            const Image image = page(i);
+            ok = dc.PrintPage(&image, [&](POINTL) {
                 if (!onEvent) return;
                 PrintEvent event{PrintEvent::Rendering};
                 event.page = static_cast<int>(i) + 1;
-                event.pages = static_cast<int>(images.size());
+                event.pages = static_cast<int>(pages);
                 event.band = ++band;
                 event.bands = bands;
                 onEvent(event);
@@ -161,27 +166,82 @@ std::vector<std::uint8_t> RenderJob(HANDLE printer, const DriverDevMode& record,
         if (!ok || !ended) failure = "lumarender stopped writing the job (error " + std::to_string(GetLastError()) + ")";
     } catch (const EngineError& e) {
         failure = e.what();
+    } catch (const CommandError& e) {
+        failure = e.what();
     }
     EndDocPrinter(printer);
-    auto job = spooler.FindJob(jobId);
-    if (!failure.empty() || !job) {
+    if (!failure.empty() || !spooler.FindJob(jobId)) {
         SetJobW(printer, jobId, 0, nullptr, JOB_CONTROL_CANCEL);
         throw CommandError(failure.empty() ? "the job's spool data is gone" : failure);
     }
-    return job->data;
 }
+
+// The job's spool data in a file of the state folder, as a spooler keeps
+// it: written while the pages render, delivered from there, removed after.
+class SpoolFile {
+public:
+    explicit SpoolFile(const std::filesystem::path& folder) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        SweepDeadRuns(folder);
+        std::string pattern = (folder / ("job." + std::to_string(::getpid()) + ".XXXXXX.spl")).string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        fd_ = ::mkstemps(name.data(), 4);
+        if (fd_ < 0) throw CommandError("cannot make a spool file in " + folder.string() + ": " + std::strerror(errno));
+        path_ = name.data();
+        writer_ = std::make_unique<OutputFile>(path_);
+        ::close(fd_);
+        fd_ = -1;
+    }
+    ~SpoolFile() {
+        writer_.reset();
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    SpoolFile(const SpoolFile&) = delete;
+    SpoolFile& operator=(const SpoolFile&) = delete;
+    OutputFile& Writer() { return *writer_; }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    // Spool files (and their parts) of runs that were killed: "job.<pid>." at
+    // the start of the name, after a leading dot for a part.
+    static void SweepDeadRuns(const std::filesystem::path& folder) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string name = it->path().filename().string();
+            if (!name.empty() && name.front() == '.') name.erase(0, 1);
+            if (name.rfind("job.", 0) != 0) continue;
+            const std::size_t dot = name.find('.', 4);
+            const std::string digits = name.substr(4, dot == std::string::npos ? 0 : dot - 4);
+            if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const long long pid = std::atoll(digits.c_str());
+            if (pid <= 0 || pid > 0x7FFFFFFF || pid == ::getpid()) continue;
+            if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+
+    int fd_ = -1;
+    std::filesystem::path path_;
+    std::unique_ptr<OutputFile> writer_;
+};
 
 }  // namespace
 
 PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
                       const std::function<void(const PrintEvent&)>& onEvent) {
     // Everything a user can get wrong is found before anything is spooled.
-    std::vector<Photo> photos = ReadPhotos(request.images, {request.options.colourManagement});
+    const PhotoChoices photoChoices{request.options.colourManagement};
+    std::optional<Photo> first = CheckPhotosReadFirst(request.images, photoChoices);
     // Unless the page's orientation was asked for, the job takes its first photo's.
     PrintOptions options = request.options;
     const bool autoOrientation = !options.landscape && !options.portrait && options.devmodeFile.empty();
     if (autoOrientation) {
-        options.landscape = WantsLandscape(photos.front().image.width, photos.front().image.height);
+        options.landscape = WantsLandscape(first->image.width, first->image.height);
         options.portrait = !options.landscape;
     }
     SetupChoices choices;
@@ -193,13 +253,17 @@ PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
     LumauiClient lumaui;
     OpenedPrinter opened(printer.name);
     DriverDevMode record = FormJobRecord(lumaui, opened.Handle(), options);
-    const std::vector<Image> images =
-        PagesOf(photos, request, PaperName(lumaui, opened.Handle(), record.dmPublic.dmPaperSize),
-                record.dmPublic.dmOrientation == DMORIENT_LANDSCAPE, autoOrientation, onEvent);
+    const std::string paper = PaperName(lumaui, opened.Handle(), record.dmPublic.dmPaperSize);
+    const bool pageLandscape = record.dmPublic.dmOrientation == DMORIENT_LANDSCAPE;
+    auto page = [&](std::size_t index) {
+        Photo photo = index == 0 && first ? std::move(*first) : ReadPhotoOrFail(request.images[index], photoChoices);
+        first.reset();
+        return PageOf(photo, index, request, paper, pageLandscape, autoOrientation, onEvent);
+    };
 
     PrintSummary summary;
     summary.printer = luma::ToUtf8(printer.name);
-    summary.pages = static_cast<int>(images.size());
+    summary.pages = static_cast<int>(request.images.size());
     summary.copies = record.dmPublic.dmCopies;
     summary.printouts = attached.printouts;
     luma::sim::PrintOutput* output = OutputFor(printer.name);
@@ -207,20 +271,31 @@ PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
 
     JobWatch watch(onEvent);
     const std::u16string document = luma::ToUtf16(request.images.front().filename().string());
-    std::vector<std::uint8_t> spool =
-        RenderJob(opened.Handle(), record, images, request.options.scaling, printer.name, document, summary.jobId,
-                  onEvent);
-    summary.spoolBytes = spool.size();
+    SpoolFile spoolFile(context.stateDir / "spool");
+    OutputFile& writer = spoolFile.Writer();
+    luma::spooler::Spooler::Instance().SetNextJobSink(
+        [&writer](const std::uint8_t* data, std::size_t size) -> std::size_t {
+            return writer.Write(data, size) ? size : 0;
+        });
+    RenderJob(opened.Handle(), record, request.images.size(), page, request.options.scaling, printer.name, document,
+              summary.jobId, onEvent);
+    writer.Commit();
+    const MappedFile spool(spoolFile.Path());
+    summary.spoolBytes = spool.Bytes().size();
     if (onEvent) {
         PrintEvent event{PrintEvent::Rendered};
-        event.bytes = spool.size();
+        event.bytes = summary.spoolBytes;
         onEvent(event);
     }
 
     DeliveryTarget target{MonitorForDriver(printer.driverName), printer.portName, printer.name, summary.jobId,
                           document};
-    DeliveryOutcome outcome = DeliverJob(target, spool, [&](const DeliveryProgress& progress) {
+    std::uint64_t released = 0;
+    DeliveryOutcome outcome = DeliverJob(target, spool.Bytes(), [&](const DeliveryProgress& progress) {
         summary.deliveredBytes = progress.delivered;
+        // What the port has taken is not needed again: it leaves memory, so a
+        // job of many pages is delivered in the room of a few pieces.
+        released = spool.Release(released, progress.delivered);
         if (!onEvent) return;
         if (progress.waitedMs >= 2000) {
             PrintEvent waiting{PrintEvent::Waiting};

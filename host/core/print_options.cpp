@@ -151,9 +151,9 @@ void Check(const LumauiClient& lumaui, HANDLE printer, const DriverDevMode& reco
 
 }  // namespace
 
-void RequirePrintable(const LumauiClient& lumaui, HANDLE printer, const DEVMODEW* record) {
+void RequirePrintable(const LumauiClient& lumaui, HANDLE printer, const DEVMODEW* record, const std::string& source) {
     if (auto refusal = lumaui.RefusalOf(printer, record))
-        throw CommandError("the driver refuses the settings: " + luma::ToUtf8(*refusal));
+        throw CommandError(source + "the driver refuses the settings: " + luma::ToUtf8(*refusal));
 }
 
 DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer, const PrintOptions& options) {

@@ -125,8 +125,9 @@ int Render(const HostContext& context, const RenderOptions& given) {
     if (!OpenPrinterW(printer.name.data(), &handle, nullptr)) throw CommandError("cannot open the render printer");
     std::shared_ptr<void> closer(handle, [](HANDLE h) { ClosePrinter(h); });
     // The driver's print-time check, as print makes it: a record the driver
-    // would not print is not rendered either.
-    RequirePrintable(LumauiClient(), handle, reinterpret_cast<const DEVMODEW*>(record.data()));
+    // would not print is not rendered either. A record file is named.
+    RequirePrintable(LumauiClient(), handle, reinterpret_cast<const DEVMODEW*>(record.data()),
+                     options.devmode.empty() ? std::string() : options.devmode.string() + ": ");
 
     // Beside the name and renamed over it, or straight into a FIFO, a device
     // or standard output; buffered here, since the plug-in writes a line at a time.

@@ -2,6 +2,8 @@
 // on a fresh state folder, its output, its one-line errors and exit codes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -121,6 +123,14 @@ TEST_F(HostVerbs, DevmodeConvertWritesTheDriversRecordAndCheckSpeaksItsMessage) 
     Outcome refused = Lumetra("devmode check '" + (dir_ / "scale.devmode").string() + "'");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, "lumetra: " + (dir_ / "scale.devmode").string() + ": Invalid scale factor.\n");
+
+    // render takes the record through the same check as print.
+    Outcome render = Lumetra(std::string("render '") + LUMA_SOURCE_DIR + "/samples/photo.jpg' --model scsi --devmode '" +
+                             (dir_ / "scale.devmode").string() + "' -o '" + (dir_ / "job.prn").string() + "'");
+    EXPECT_EQ(render.exitCode, 1);
+    EXPECT_EQ(render.err, "lumetra: " + (dir_ / "scale.devmode").string() +
+                              ": the driver refuses the settings: Invalid scale factor.\n");
+    EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
 
     Outcome japanese = Lumetra("--lang ja devmode check '" + (dir_ / "scale.devmode").string() + "'");
     EXPECT_EQ(japanese.err, "lumetra: " + (dir_ / "scale.devmode").string() + ": 拡大縮小率が無効です。\n");
@@ -380,6 +390,50 @@ TEST_F(HostVerbs, ADamagedJpegPrintsWhatCouldBeReadAndSaysWhichFileInOurOwnWords
     EXPECT_EQ(run.err,
               "warning: damaged.jpg: the file is damaged (cut short or corrupt); what could be read of it is on the "
               "page\n");
+}
+
+// Killed at many moments of a print: no file under a final name is ever cut
+// short, the state files stay readable, and the next print works.
+TEST_F(HostVerbs, AKillAtAnyMomentLeavesNoCutFileUnderAFinalName) {
+    ASSERT_EQ(Lumetra("printers").exitCode, 0);
+    const std::string photo = std::string(LUMA_SOURCE_DIR) + "/samples/photo.jpg";
+    for (int delayMs : {1, 3, 6, 10, 15, 20, 30, 45, 60, 80, 100, 130, 160, 200, 250, 300}) {
+        SCOPED_TRACE(delayMs);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            const std::string state = (dir_ / "state").string();
+            execl(LUMETRA_PROGRAM, LUMETRA_PROGRAM, "--state", state.c_str(), "--clock", "virtual", "print",
+                  photo.c_str(), "--printer", delayMs % 2 ? "usb" : "scsi", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::usleep(static_cast<useconds_t>(delayMs) * 1000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        for (const auto& entry : fs::directory_iterator(dir_ / "state" / "printouts")) {
+            if (entry.path().extension() != ".png") continue;
+            const std::string bytes = Slurp(entry.path());
+            ASSERT_GE(bytes.size(), 12u) << entry.path();
+            EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("IEND\xAE\x42\x60\x82", 8)) << entry.path();
+        }
+        for (const char* file : {"spooler.json", "registry.json"}) {
+            const std::string text = Slurp(dir_ / "state" / file);
+            EXPECT_FALSE(text.empty()) << file;
+            EXPECT_EQ(text.back(), '\n') << file << " is whole";
+        }
+    }
+    Outcome next = Lumetra("--clock virtual print '" + photo + "' --printer scsi");
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "state")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) << entry.path();
+        EXPECT_FALSE(name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) << entry.path();
+    }
 }
 
 }  // namespace
