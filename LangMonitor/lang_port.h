@@ -11,6 +11,7 @@
 
 #include "platform/monitor.h"
 #include "platform/types.h"
+#include "wire/block_records.h"
 
 namespace luma::langmon {
 
@@ -50,7 +51,8 @@ private:
     std::atomic<DWORD> word_{0};
 };
 
-inline constexpr std::size_t kCommandSize = 64;
+// Every command of the block command set is one block.
+inline constexpr std::size_t kCommandSize = wire::block::kBlockBytes;
 
 struct LangJob {
     LangJob* next = nullptr;

@@ -1,9 +1,12 @@
 #include "LangMonitor/pass_through.h"
 
+#include "wire/block_records.h"
+#include "wire/lookup_tables.h"
+
 namespace luma::langmon {
 namespace {
 
-std::uint64_t RoundUpTo64(std::uint64_t n) { return (n + 63) & ~std::uint64_t{63}; }
+namespace block = wire::block;
 
 std::uint64_t BigEndianWord(const BYTE* p) { return (std::uint64_t{p[0]} << 8) | p[1]; }
 
@@ -11,17 +14,18 @@ std::uint64_t BigEndianWord(const BYTE* p) { return (std::uint64_t{p[0]} << 8) |
 
 std::uint64_t PassThroughLength(const BYTE* command) {
     switch (command[1]) {
-        case 0x5A: {  // 'Z'
-            std::uint64_t area = BigEndianWord(command + 7) * BigEndianWord(command + 9);
-            if (command[2] == 0x54) return RoundUpTo64(3 * area);  // 'T'
-            if (command[2] == 0x74) return RoundUpTo64(area);      // 't'
+        case block::kBandLetter: {
+            std::uint64_t area =
+                BigEndianWord(command + block::band::kWidth) * BigEndianWord(command + block::band::kHeight);
+            if (command[2] == block::kColourBandLetter) return block::PaddedLength(3 * area);
+            if (command[2] == block::kGreyBandLetter) return block::PaddedLength(area);
             return 0;
         }
-        case 0x47:  // 'G'
-            return 768;
-        case 0x57:  // 'W'
-        case 0x63:  // 'c'
-            return 64;
+        case block::kLookupTablesLetter:
+            return wire::kLookupTablesBytes;
+        case block::kParameterPageLetter:
+        case block::kSharpnessLetter:
+            return block::kBlockBytes;
         default:
             return 0;
     }

@@ -7,13 +7,14 @@
 #include "LangMonitor/pass_through.h"
 #include "LangMonitor/print_command.h"
 #include "LangMonitor/status_table.h"
+#include "wire/block_records.h"
 
 namespace luma::langmon {
 namespace {
 
-inline constexpr BYTE kEscape = 0x1B;
-inline constexpr BYTE kPrintLetter = 0x50;
-inline constexpr DWORD kBytesAfterPrint = 512;
+using wire::kEscape;
+inline constexpr BYTE kPrintLetter = wire::block::kPrintLetter;
+inline constexpr DWORD kBytesAfterPrint = wire::block::kTrailingZeroBlocks * wire::block::kBlockBytes;
 inline constexpr DWORD kLastCommandByte = kCommandSize - 1;
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <span>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "platform/spooler.h"
 #include "LangMonitor/port_operations.h"
 #include "sim/lpt_printer.h"
+#include "wire/block_records.h"
+#include "wire/lookup_tables.h"
 
 LUMA_DECLARE_RESOURCES(lumalangmon);
 
@@ -35,44 +38,63 @@ constexpr std::size_t kPiece = 64 * 1024;  // what the spooler hands down at a t
 constexpr char16_t kPrinter[] = u"VELDRAN LUMETRA-DX(LPT/USB)";
 constexpr char16_t kPort[] = u"USB001";
 
-void Block(Bytes& s, std::initializer_list<std::uint8_t> head) {
-    std::size_t at = s.size();
-    s.resize(at + 64, 0);
-    std::size_t i = 0;
-    for (std::uint8_t b : head) s[at + i++] = b;
+namespace block = luma::wire::block;
+
+// Appends a block: `head`, zeros to the end; returns where it starts.
+std::size_t Block(Bytes& s, std::span<const std::uint8_t> head) {
+    const std::size_t at = s.size();
+    s.resize(at + block::kBlockBytes, 0);
+    for (std::size_t i = 0; i < head.size(); ++i) s[at + i] = head[i];
+    return at;
+}
+
+void PutBe16(Bytes& s, std::size_t at, unsigned value) {
+    s[at] = static_cast<std::uint8_t>(value >> 8);
+    s[at + 1] = static_cast<std::uint8_t>(value);
 }
 
 // The page as the rendering plug-in writes it for the LPT/USB model.
 Bytes WPage() {
-    Bytes s(64, 0);
-    Block(s, {0x1B, 0x5A, 0x43});
-    for (std::uint8_t code : {0x20, 0x21, 0x22}) {
-        Block(s, {0x1B, 0x57});
-        Block(s, {code, 0x2E});
+    // The whole page at once: every block and band goes in without moving what came before.
+    Bytes s;
+    s.reserve(std::size_t{3} * kWidth * kHeight + 64 * block::kBlockBytes * 16);
+    s.resize(block::kBlockBytes, 0);
+    Block(s, block::kStartOfPage);
+    std::size_t pages[3] = {};
+    int n = 0;
+    for (std::uint8_t code : {block::kImageSizePage, block::kPrintOptionsPage, block::kImageQualityPage}) {
+        Block(s, block::kParameterPageCommand);
+        const std::uint8_t head[2] = {code, block::kParameterPageLength};
+        pages[n++] = Block(s, head);
     }
     // Page 0x20: the image size; 0x21: one copy, margin cut; 0x22: sharpness 1.
-    std::uint8_t* p20 = &s[64 * 3];
+    std::uint8_t* p20 = &s[pages[0]];
     p20[3] = 0x0A, p20[4] = 0x10, p20[19] = 0x51;
-    p20[12] = kWidth >> 8, p20[13] = kWidth & 0xFF, p20[14] = kHeight >> 8, p20[15] = kHeight & 0xFF;
-    std::uint8_t* p21 = &s[64 * 5];
-    p21[5] = 0xA2, p21[6] = 0xA8, p21[7] = 0x01, p21[26] = 1, p21[47] = 0x01;
-    std::uint8_t* p22 = &s[64 * 7];
-    p22[3] = 0xA0, p22[8] = 1;
-    Block(s, {0x1B, 0x47});
-    for (int t = 0; t < 3; ++t)
-        for (int i = 0; i < 256; ++i) s.push_back(static_cast<std::uint8_t>(i));
+    PutBe16(s, pages[0] + block::image_size_page::kWidth, kWidth);
+    PutBe16(s, pages[0] + block::image_size_page::kHeight, kHeight);
+    namespace options = block::print_options_page;
+    std::uint8_t* p21 = &s[pages[1]];
+    p21[options::kCutFlags] = 0xA2, p21[options::kOptionFlags] = 0xA8, p21[options::kMarginCutOffered] = 0x01;
+    p21[options::kCopies] = 1, p21[options::kMarginCut] = 0x01;
+    std::uint8_t* p22 = &s[pages[2]];
+    p22[3] = 0xA0, p22[block::image_quality_page::kSharpness] = 1;
+    Block(s, block::kLookupTablesCommand);
+    for (std::size_t i = 0; i < luma::wire::kLookupTablesBytes; ++i)
+        s.push_back(static_cast<std::uint8_t>(i % luma::wire::kLookupTableBytes));
     for (int top = kHeight; top > 0; top -= kBandRows) {
         int rows = top >= kBandRows ? kBandRows : top;
         int y = top - rows;
-        Block(s, {0x1B, 0x5A, 0x54, 0, 0, static_cast<std::uint8_t>(y >> 8), static_cast<std::uint8_t>(y),
-                  kWidth >> 8, kWidth & 0xFF, static_cast<std::uint8_t>(rows >> 8), static_cast<std::uint8_t>(rows)});
+        const std::size_t band = Block(s, block::kColourBand);
+        PutBe16(s, band + block::band::kY, static_cast<unsigned>(y));
+        PutBe16(s, band + block::band::kWidth, kWidth);
+        PutBe16(s, band + block::band::kHeight, static_cast<unsigned>(rows));
         std::size_t length = std::size_t{3} * kWidth * static_cast<std::size_t>(rows);
         std::size_t at = s.size();
-        s.resize(at + (length + 63) / 64 * 64, 0);
+        s.resize(at + block::PaddedLength(length), 0);
         for (std::size_t i = 0; i < length; ++i) s[at + i] = static_cast<std::uint8_t>((i * 7 + y) & 0xFF);
     }
-    Block(s, {0x1B, 0x50});
-    s.resize(s.size() + 512, 0);
+    Block(s, block::kPrint);
+    s.resize(s.size() + block::kTrailingZeroBlocks * block::kBlockBytes, 0);
     return s;
 }
 

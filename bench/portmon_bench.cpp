@@ -17,6 +17,7 @@
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
 #include "sim/scsi_printer.h"
+#include "tests/support/scsi_job_stream.h"
 #include "ui/framework/module_handle.h"
 
 LUMA_DECLARE_RESOURCES(lumaport);
@@ -28,34 +29,19 @@ constexpr std::int16_t kFeed = 2788;
 constexpr std::int16_t kBandLines = 184;  // the renderer's bands of about 1 MiB
 constexpr std::size_t kPiece = 16 * 1024;  // what the spooler hands over per WritePort
 
-void Put16(std::vector<std::uint8_t>& out, std::int16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
-}
-
 std::vector<std::uint8_t> WPage() {
-    std::vector<std::uint8_t> s = {0x1B, 'H'};
-    Put16(s, 76);
-    std::vector<std::uint8_t> header(76, 0);
-    std::memcpy(header.data(), "LUMETRA         ", 16);
-    auto set = [&](int at, std::int16_t v) {
-        header[at] = static_cast<std::uint8_t>(v);
-        header[at + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
-    };
-    set(32, 1), set(34, kHead), set(36, kFeed), set(38, kHead), set(40, kFeed), set(46, 1), set(54, 1);
-    set(64, -1), set(72, 0);
-    s.insert(s.end(), header.begin(), header.end());
+    namespace at = luma::wire::scsi::page_setup;
+    luma::portmon::testing::HeaderRecord header;
+    header.Set(at::kPageWidth, kHead).Set(at::kPageHeight, kFeed).Set(at::kHeadWidthDots, kHead);
+    header.Set(at::kFeedLengthDots, kFeed).Set(at::kQuarterTurn, 0);
+    luma::portmon::testing::JobStream s;
+    s.Header(header);
     for (std::int16_t y = 0; y < kFeed; y += kBandLines) {
         const std::int16_t y1 = static_cast<std::int16_t>(std::min<int>(y + kBandLines, kFeed));
-        for (std::int16_t plane = 1; plane <= 3; ++plane) {
-            s.insert(s.end(), {0x1B, 'W'});
-            for (std::int16_t v : {plane, std::int16_t{0}, y, kHead, y1}) Put16(s, v);
-            for (int row = y; row < y1; ++row)
-                for (int x = 0; x < kHead; ++x) s.push_back(static_cast<std::uint8_t>(x * 7 + row * 3 + plane));
-        }
+        for (std::int16_t plane = 1; plane <= 3; ++plane) s.Window(plane, 0, y, kHead, y1);
     }
-    s.insert(s.end(), {0x1B, 'T', 0x1B, 'P'});
-    return s;
+    s.EndOfPage().Print();
+    return s.Bytes();
 }
 
 const std::vector<std::uint8_t>& Job() {

@@ -182,9 +182,11 @@ BENCHMARK(BM_RenderTheWJpegIntoAFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 void BM_LumetraRenderProgram(benchmark::State& state) {
     const auto program = std::filesystem::path(LUMETRA_PROGRAM);
     const auto out = std::filesystem::temp_directory_path() / ("lumetra-bench-" + std::to_string(getpid()) + "-p.job");
-    const std::string command = "'" + program.string() + "' -q --state '" +
-                                (std::filesystem::temp_directory_path() / "lumetra-bench-state").string() +
-                                "' render '" + PhotoFile().string() + "' --paper W -o '" + out.string() + "'";
+    std::string command(1, '\'');
+    command.append(program.string()).append("' -q --state '");
+    command.append((std::filesystem::temp_directory_path() / "lumetra-bench-state").string());
+    command.append("' render '").append(PhotoFile().string()).append("' --paper W -o '").append(out.string());
+    command.append(1, '\'');
     std::vector<double> ratios;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();

@@ -17,6 +17,7 @@
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
 #include "sim/scsi_printer.h"
+#include "tests/support/scsi_job_stream.h"
 #include "ui/framework/module_handle.h"
 
 LUMA_DECLARE_RESOURCES(lumaport);
@@ -57,17 +58,11 @@ struct World {
 };
 
 std::vector<std::uint8_t> ValidHeader() {
-    std::vector<std::uint8_t> h = {0x1B, 'H', 76, 0};
-    std::vector<std::uint8_t> record(76, 0);
-    std::memcpy(record.data(), "LUMETRA         ", 16);
-    const std::pair<int, std::int16_t> fields[] = {{32, 1},  {34, 400}, {36, 300}, {38, 400},
-                                                   {40, 300}, {46, 3},  {64, 2},   {72, 1}};
-    for (auto [at, v] : fields) {
-        record[at] = static_cast<std::uint8_t>(v);
-        record[at + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
-    }
-    h.insert(h.end(), record.begin(), record.end());
-    return h;
+    namespace at = luma::wire::scsi::page_setup;
+    luma::portmon::testing::HeaderRecord header;
+    header.Set(at::kPageWidth, 400).Set(at::kPageHeight, 300).Set(at::kHeadWidthDots, 400);
+    header.Set(at::kFeedLengthDots, 300).Set(at::kSharpness, 3).Set(at::kCutCount, 2).Set(at::kPrintingMode, 1);
+    return luma::portmon::testing::JobStream().Header(header).Bytes();
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ bool SendSetupPage(ScsiTransport& transport, ModePage page) {
 
 bool SendLookupTables(ScsiTransport& transport, int set) {
     luma::framework::ResourceLoader tables(luma::framework::ResourceModule(), kLookupTableResourceType);
-    if (!tables.Load(set) || tables.Size() < 3 * kLookupTableBytes) {
+    if (!tables.Load(set) || tables.Size() < wire::kLookupTablesBytes) {
         transport.error = ScsiErrorClass::Failed;
         return false;
     }

@@ -17,7 +17,7 @@
 namespace luma::portmon {
 namespace {
 
-constexpr std::uint8_t kEscape = 0x1B;
+using wire::kEscape;
 
 std::int16_t Collected16(const ScsiPort& port) {
     return static_cast<std::int16_t>(port.collectBuffer[0] | port.collectBuffer[1] << 8);
@@ -47,8 +47,8 @@ bool AcceptHeader(ScsiPort& port) {
         ReportMessage(transport, message::kPrinterMismatch);
         return false;
     }
-    const std::int32_t needed = static_cast<std::int32_t>(HeaderField(transport.header, header::kHorzRes)) *
-                                HeaderField(transport.header, header::kVertRes);
+    const std::int32_t needed = static_cast<std::int32_t>(HeaderField(transport.header, header::kPageWidth)) *
+                                HeaderField(transport.header, header::kPageHeight);
     if (needed > ReadFreeMemory(transport)) {
         ReportMessage(transport, message::kNotEnoughMemory);
         return false;
@@ -70,12 +70,12 @@ bool WindowFits(const WindowRecord& window, std::uint32_t* bytes) {
 
 DWORD ActOnCommand(ScsiPort& port, std::uint8_t letter) {
     switch (letter) {
-    case 0x43:
+    case wire::scsi::kCopyCountLetter:
         port.progressTick = GetTickCount();
         return Collect(port, 2, ParserState::CopyCount) ? 0 : ERROR_OUTOFMEMORY;
-    case 'H':
+    case wire::scsi::kPageSetupLetter:
         return Collect(port, 2, ParserState::HeaderLength) ? 0 : ERROR_OUTOFMEMORY;
-    case 'P': {
+    case wire::scsi::kPrintLetter: {
         const DWORD error = SendPrint(port.transport, port.enableTimeOut, port.timeOutSeconds);
         port.parserState = ParserState::Poll;
         if (error) return error;
@@ -83,11 +83,11 @@ DWORD ActOnCommand(ScsiPort& port, std::uint8_t letter) {
         port.progressTick = GetTickCount();
         return 0;
     }
-    case 'T':
+    case wire::scsi::kEndOfBandsLetter:
         port.parserState = ParserState::Poll;
         port.progressTick = GetTickCount();
         return 0;
-    case 'W':
+    case wire::scsi::kBandWindowLetter:
         return Collect(port, kWindowRecordBytes, ParserState::WindowRecord) ? 0 : ERROR_OUTOFMEMORY;
     default:
         port.parserState = ParserState::SeekEscape;
@@ -116,8 +116,10 @@ DWORD ActOnParameter(ScsiPort& port) {
     }
     case ParserState::WindowRecord: {
         const std::uint8_t* b = port.collectBuffer.data();
-        auto field = [b](int i) { return static_cast<std::int16_t>(b[2 * i] | b[2 * i + 1] << 8); };
-        port.window = WindowRecord{field(0), field(1), field(2), field(3), field(4)};
+        auto field = [b](std::size_t at) { return static_cast<std::int16_t>(b[at] | b[at + 1] << 8); };
+        namespace window = wire::scsi::band_window;
+        port.window = WindowRecord{field(window::kPlane), field(window::kX0), field(window::kY0), field(window::kX1),
+                                   field(window::kY1)};
         std::uint32_t bytes = 0;
         if (!WindowFits(port.window, &bytes)) {
             FreeCollection(port);

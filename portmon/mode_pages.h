@@ -6,10 +6,11 @@
 #include <array>
 #include <cstdint>
 
+#include "portmon/header_fields.h"
+
 namespace luma::portmon {
 
 using ModePage = std::array<std::uint8_t, 48>;
-using HeaderBytes = std::array<std::uint8_t, 76>;
 
 ModePage SetupPage20(const HeaderBytes& header);  // head width and feed length
 ModePage SetupPage21(const HeaderBytes& header);  // copies, cuts, margin cut, printing mode

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "portmon/scsi_transport.h"
+#include "wire/lookup_tables.h"
 
 namespace luma::portmon {
 
@@ -14,7 +15,7 @@ inline constexpr std::uint8_t kModePageOptions = 0x21;
 inline constexpr std::uint8_t kModePageQuality = 0x22;
 inline constexpr std::uint32_t kModePageBytes = 48;
 inline constexpr std::uint32_t kInquiryBytes = 36;
-inline constexpr std::uint32_t kLookupTableBytes = 256;
+inline constexpr std::uint32_t kLookupTableBytes = wire::kLookupTableBytes;
 inline constexpr std::uint8_t kSharpnessCode = 5;
 
 bool Inquiry(ScsiTransport& transport);                   // caller's buffer

@@ -33,7 +33,7 @@ struct WindowRecord {
     std::int16_t x1 = 0;
     std::int16_t y1 = 0;
 };
-inline constexpr std::uint32_t kWindowRecordBytes = 10;
+inline constexpr std::uint32_t kWindowRecordBytes = wire::scsi::kBandWindowBytes;
 
 struct ScsiPort {
     std::uint32_t collectTotal = 0;

@@ -10,11 +10,10 @@
 #include <string>
 
 #include "platform/scsi_device.h"
+#include "portmon/header_fields.h"
 #include "portmon/scsi_types.h"
 
 namespace luma::portmon {
-
-inline constexpr std::size_t kHeaderBytes = 76;
 
 struct ScsiTransport {
     ScsiTransport();
@@ -32,7 +31,7 @@ struct ScsiTransport {
     std::optional<std::u16string> registryPath;
     DWORD messageId = 0;
     MessageSink messageSink = nullptr;
-    std::array<std::uint8_t, kHeaderBytes> header{};
+    HeaderBytes header{};
     // The platform's last error of the last command that failed; the reports
     // tell a not-ready device from other failures by it.
     DWORD platformError = 0;

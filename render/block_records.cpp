@@ -1,5 +1,7 @@
 #include "render/block_records.h"
 
+#include <algorithm>
+
 namespace luma::render {
 namespace {
 
@@ -8,16 +10,15 @@ BYTE Low8(LONG v) { return static_cast<BYTE>(static_cast<DWORD>(v) & 0xFF); }
 Block PageHeader(BYTE code) {
     Block page{};
     page[0] = code;
-    page[1] = kParameterPageLength;
+    page[1] = wire::block::kParameterPageLength;
     return page;
 }
 
 }  // namespace
 
-Block CommandBlock(std::initializer_list<BYTE> letters) {
+Block CommandBlock(std::span<const BYTE> letters) {
     Block block{};
-    std::size_t i = 0;
-    for (BYTE b : letters) block[i++] = b;
+    std::copy(letters.begin(), letters.end(), block.begin());
     return block;
 }
 
@@ -28,61 +29,63 @@ void PutBigEndian16(Block& block, std::size_t offset, LONG value) {
 }
 
 Block ImageSizePage(const DeviceInstance& d) {
-    Block page = PageHeader(kImageSizePage);
+    Block page = PageHeader(wire::block::kImageSizePage);
     page[3] = 0x0A;
     page[4] = 0x10;
-    PutBigEndian16(page, 12, d.quarterTurn == 1 ? d.feedLengthDots : d.headWidthDots);
-    PutBigEndian16(page, 14, d.quarterTurn == 1 ? d.headWidthDots : d.feedLengthDots);
+    PutBigEndian16(page, wire::block::image_size_page::kWidth, d.quarterTurn == 1 ? d.feedLengthDots : d.headWidthDots);
+    PutBigEndian16(page, wire::block::image_size_page::kHeight, d.quarterTurn == 1 ? d.headWidthDots : d.feedLengthDots);
     page[19] = 0x51;
     return page;
 }
 
 Block PrintOptionsPage(const DeviceInstance& d) {
-    Block page = PageHeader(kPrintOptionsPage);
-    page[5] = d.cutCount >= 0 ? 0xA2 : 0xA0;
-    page[6] = static_cast<BYTE>((d.printingMode >= 0 ? 0x08 : 0x00) | (d.cutCount >= 0 ? 0xA0 : 0x00));
-    page[7] = d.marginCut >= 0 ? 0x01 : 0x00;
-    page[25] = d.quarterTurn == 1 ? 1 : 0;
-    page[26] = d.continuousPrint != 0 ? 0xFF : Low8(d.copies);
+    Block page = PageHeader(wire::block::kPrintOptionsPage);
+    namespace at = wire::block::print_options_page;
+    page[at::kCutFlags] = d.cutCount >= 0 ? 0xA2 : 0xA0;
+    page[at::kOptionFlags] = static_cast<BYTE>((d.printingMode >= 0 ? 0x08 : 0x00) | (d.cutCount >= 0 ? 0xA0 : 0x00));
+    page[at::kMarginCutOffered] = d.marginCut >= 0 ? 0x01 : 0x00;
+    page[at::kQuarterTurn] = d.quarterTurn == 1 ? 1 : 0;
+    page[at::kCopies] = d.continuousPrint != 0 ? at::kContinuousPrintCopies : Low8(d.copies);
     const SHORT positions[3] = {d.cutPosition1, d.cutPosition2, d.cutPosition3};
     if (d.cutCount >= 1 && d.cutCount <= 3)
         for (int i = 0; i < d.cutCount; ++i)
-            PutBigEndian16(page, 30 + 2 * static_cast<std::size_t>(i), (positions[i] & 0xFFFF) | 0x8000);
+            PutBigEndian16(page, at::kCutPositions + 2 * static_cast<std::size_t>(i),
+                           (positions[i] & 0xFFFF) | at::kCutPositionPresent);
     if (d.printingMode == 1) {
-        page[36] = 0x80;
-        page[37] = 0x01;
+        page[at::kPrintingMode] = 0x80;
+        page[at::kPrintingMode + 1] = 0x01;
     }
-    page[47] = d.marginCut == 1 ? 0x01 : 0x00;
+    page[at::kMarginCut] = d.marginCut == 1 ? 0x01 : 0x00;
     return page;
 }
 
 Block ImageQualityPage(const DeviceInstance& d) {
-    Block page = PageHeader(kImageQualityPage);
+    Block page = PageHeader(wire::block::kImageQualityPage);
     page[3] = 0xA0;
-    page[8] = Low8(d.sharpness);
-    page[10] = Low8(d.density);
+    page[wire::block::image_quality_page::kSharpness] = Low8(d.sharpness);
+    page[wire::block::image_quality_page::kDensity] = Low8(d.density);
     return page;
 }
 
 Block SharpnessDataBlock(const DeviceInstance& d) {
     Block data{};
-    data[12] = Low8(d.sharpnessCoefficient);
-    data[13] = Low8(d.sharpnessOffset);
+    data[wire::block::sharpness_data::kCoefficient] = Low8(d.sharpnessCoefficient);
+    data[wire::block::sharpness_data::kOffset] = Low8(d.sharpnessOffset);
     return data;
 }
 
 Block BandBlock(const DeviceInstance& d, LONG x, LONG y, LONG w, LONG h) {
-    Block block = CommandBlock({0x1B, 'Z', static_cast<BYTE>(d.printMethod == 1 ? 't' : 'T')});
+    Block block = CommandBlock(d.printMethod == 1 ? wire::block::kGreyBand : wire::block::kColourBand);
     LONG X = x, Y = y;
     if (d.commandSet == 2) {
         X += d.physOffsetX;
         Y += d.physOffsetY;
     }
     if (d.halfTurnActive == 1) Y = d.vertRes - h - Y;
-    PutBigEndian16(block, 3, X);
-    PutBigEndian16(block, 5, Y);
-    PutBigEndian16(block, 7, w);
-    PutBigEndian16(block, 9, h);
+    PutBigEndian16(block, wire::block::band::kX, X);
+    PutBigEndian16(block, wire::block::band::kY, Y);
+    PutBigEndian16(block, wire::block::band::kWidth, w);
+    PutBigEndian16(block, wire::block::band::kHeight, h);
     return block;
 }
 

@@ -3,29 +3,25 @@
 #pragma once
 
 #include <array>
-#include <initializer_list>
+#include <span>
 
 #include "platform/types.h"
 #include "render/device_instance.h"
+#include "wire/block_records.h"
 
 namespace luma::render {
 
-inline constexpr std::size_t kBlockSize = 64;
-using Block = std::array<BYTE, kBlockSize>;
+using Block = std::array<BYTE, wire::block::kBlockBytes>;
 
-inline constexpr BYTE kParameterPageLength = 0x2E;
-inline constexpr BYTE kImageSizePage = 0x20;
-inline constexpr BYTE kPrintOptionsPage = 0x21;
-inline constexpr BYTE kImageQualityPage = 0x22;
 inline constexpr BYTE kUserDefinedSharpness = 3;
 
 // A command block: the letters, zeros to the end.
-Block CommandBlock(std::initializer_list<BYTE> letters);
-inline Block StartOfPageBlock() { return CommandBlock({0x1B, 'Z', 'C'}); }
-inline Block ParameterPageBlock() { return CommandBlock({0x1B, 'W'}); }
-inline Block SharpnessBlock() { return CommandBlock({0x1B, 'c', 0x05, 0x00, 0x0E}); }
-inline Block LookupTablesBlock() { return CommandBlock({0x1B, 'G'}); }
-inline Block PrintBlock() { return CommandBlock({0x1B, 'P'}); }
+Block CommandBlock(std::span<const BYTE> letters);
+inline Block StartOfPageBlock() { return CommandBlock(wire::block::kStartOfPage); }
+inline Block ParameterPageBlock() { return CommandBlock(wire::block::kParameterPageCommand); }
+inline Block SharpnessBlock() { return CommandBlock(wire::block::kSharpnessCommand); }
+inline Block LookupTablesBlock() { return CommandBlock(wire::block::kLookupTablesCommand); }
+inline Block PrintBlock() { return CommandBlock(wire::block::kPrint); }
 
 void PutBigEndian16(Block& block, std::size_t offset, LONG value);
 

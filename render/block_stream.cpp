@@ -4,13 +4,14 @@
 #include "render/block_records.h"
 #include "render/line_buffer.h"
 #include "render/plane_lines.h"
+#include "wire/lookup_tables.h"
 
 namespace luma::render {
 namespace {
 
 const Block kZeroBlock{};
 
-bool WriteBlock(const Block& block, StreamOutput& out) { return out.Write(block.data(), kBlockSize); }
+bool WriteBlock(const Block& block, StreamOutput& out) { return out.Write(block.data(), static_cast<DWORD>(block.size())); }
 
 // Colour lines of a half-turned band: bottom row first, pixels right to left.
 bool WriteMirroredColourLines(const BandImage& band, StreamOutput& out) {
@@ -47,8 +48,8 @@ void WriteBlockPageStart(const DeviceInstance& instance, StreamOutput& out) {
     if (!WriteBlock(LookupTablesBlock(), out)) return;
     ULONG size = 0;
     const void* tables = EngFindResource(instance.resourceModule, kLookupTablesId, kLookupTablesType, &size);
-    if (!tables || size < kLookupTablesSize) return;
-    out.Write(tables, kLookupTablesSize);
+    if (!tables || size < wire::kLookupTablesBytes) return;
+    out.Write(tables, wire::kLookupTablesBytes);
 }
 
 void WriteBlockBand(const DeviceInstance& instance, const BandImage& band, LONG x, LONG y, StreamOutput& out) {
@@ -66,13 +67,13 @@ void WriteBlockBand(const DeviceInstance& instance, const BandImage& band, LONG 
     if (!written) return;
     const unsigned long long length =
         static_cast<unsigned long long>(band.width) * static_cast<unsigned long long>(band.height) * (grey ? 1 : 3);
-    if (const auto rest = static_cast<DWORD>(length % kBlockSize); rest != 0)
-        out.Write(kZeroBlock.data(), static_cast<DWORD>(kBlockSize) - rest);
+    if (const auto padding = static_cast<DWORD>(wire::block::PaddingAfter(length)); padding != 0)
+        out.Write(kZeroBlock.data(), padding);
 }
 
 void WriteBlockPageEnd(StreamOutput& out) {
     if (!WriteBlock(PrintBlock(), out)) return;
-    for (int i = 0; i < 8; ++i)
+    for (std::size_t i = 0; i < wire::block::kTrailingZeroBlocks; ++i)
         if (!WriteBlock(kZeroBlock, out)) return;
 }
 

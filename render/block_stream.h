@@ -11,7 +11,6 @@ namespace luma::render {
 
 inline constexpr int kLookupTablesType = 2002;
 inline constexpr int kLookupTablesId = 108;
-inline constexpr ULONG kLookupTablesSize = 768;
 
 void WriteBlockPageStart(const DeviceInstance& instance, StreamOutput& out);
 void WriteBlockBand(const DeviceInstance& instance, const BandImage& band, LONG x, LONG y, StreamOutput& out);

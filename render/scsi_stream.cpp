@@ -59,7 +59,8 @@ BandWindow MakeBandWindow(const DeviceInstance& d, int plane, LONG x, LONG y, LO
 
 void WriteScsiPageStart(const DeviceInstance& instance, StreamOutput& out) {
     const PageSetupRecord record = MakePageSetupRecord(instance);
-    if (out.Write(kScsiPageSetup, sizeof kScsiPageSetup) && out.Write(kScsiPageSetupLength, sizeof kScsiPageSetupLength))
+    if (out.Write(wire::scsi::kPageSetup, sizeof wire::scsi::kPageSetup) &&
+        out.Write(wire::scsi::kPageSetupLength, sizeof wire::scsi::kPageSetupLength))
         out.Write(&record, sizeof record);
 }
 
@@ -75,13 +76,13 @@ void WriteScsiBand(const DeviceInstance& instance, const BandImage& band, LONG x
     const int first = 1, last = grey ? 1 : 3;
     for (int plane = first; plane <= last; ++plane) {
         const BandWindow window = MakeBandWindow(instance, plane, x, y, band.width, band.height);
-        if (!out.Write(kScsiPlaneWindow, sizeof kScsiPlaneWindow) || !out.Write(&window, sizeof window)) return;
+        if (!out.Write(wire::scsi::kBandWindowCommand, sizeof wire::scsi::kBandWindowCommand) || !out.Write(&window, sizeof window)) return;
         if (!WritePlaneLines(band, grey ? kGreyPlane : plane, turn, scratch.Data(), scratch.Size(), out)) return;
     }
 }
 
 void WriteScsiPageEnd(StreamOutput& out) {
-    if (out.Write(kScsiEndOfBands, sizeof kScsiEndOfBands)) out.Write(kPrintPage, sizeof kPrintPage);
+    if (out.Write(wire::scsi::kEndOfBands, sizeof wire::scsi::kEndOfBands)) out.Write(wire::scsi::kPrint, sizeof wire::scsi::kPrint);
 }
 
 }  // namespace luma::render

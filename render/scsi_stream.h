@@ -5,10 +5,13 @@
 
 #include "render/band_image.h"
 #include "render/device_instance.h"
-#include "render/scsi_records.h"
 #include "render/stream_output.h"
+#include "wire/scsi_records.h"
 
 namespace luma::render {
+
+using wire::scsi::BandWindow;
+using wire::scsi::PageSetupRecord;
 
 PageSetupRecord MakePageSetupRecord(const DeviceInstance& instance);
 // The window of one plane of the band at (x, y) of w × h dots.

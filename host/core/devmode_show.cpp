@@ -1,6 +1,8 @@
 #include "host/core/devmode_show.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -40,7 +42,7 @@ std::string FieldFlags(std::uint32_t fields) {
             names += name;
             rest &= ~bit;
         }
-    if (rest) names += (names.empty() ? "" : "|") + Hex(rest, 0);
+    if (rest) names.append(names.empty() ? "" : "|").append(Hex(rest, 0));
     return names;
 }
 
@@ -161,12 +163,15 @@ long NumericValue(const DevmodeField& f, std::span<const std::uint8_t> bytes) {
     }
 }
 
+// The driver's own test, on the public header the bytes hold (missing bytes read as zero).
+bool OwnHeader(std::span<const std::uint8_t> bytes) {
+    DEVMODEW header{};
+    std::memcpy(&header, bytes.data(), std::min(bytes.size(), sizeof header));
+    return luma::settings::HasOwnHeader(header);
+}
+
 std::string HeaderVerdict(std::span<const std::uint8_t> bytes) {
-    const bool own = ReadWord(bytes, 64) == luma::settings::kSpecVersion &&
-                     ReadWord(bytes, 66) == luma::settings::kDriverVersion &&
-                     ReadWord(bytes, 68) == luma::settings::kPublicSize &&
-                     ReadWord(bytes, 70) == luma::settings::kPrivateSize;
-    return own ? "the driver's own header" : "not the driver's own header";
+    return OwnHeader(bytes) ? "the driver's own header" : "not the driver's own header";
 }
 
 }  // namespace
@@ -188,7 +193,7 @@ std::string FormatDevmodeTable(std::span<const std::uint8_t> bytes) {
         std::vector<std::string> more;
         switch (f.kind) {
             case FieldKind::Text32:
-                value = "\"" + ReadText32(bytes, f.offset) + "\"";
+                value.assign(1, '"').append(ReadText32(bytes, f.offset)).append(1, '"');
                 break;
             case FieldKind::Dword:
                 if (std::string(f.name) == "dmFields")
@@ -213,7 +218,7 @@ std::string FormatDevmodeTable(std::span<const std::uint8_t> bytes) {
             }
             case FieldKind::Bytes:
                 for (std::size_t i = 0; i < f.size; ++i)
-                    value += (i ? " " : "") + std::to_string(bytes[f.offset + i]);
+                    value.append(i ? " " : "").append(std::to_string(bytes[f.offset + i]));
                 break;
             case FieldKind::ToneCurveSet:
                 more = ToneCurveLines(bytes, f.offset);
@@ -237,7 +242,7 @@ std::string FormatDevmodeTable(std::span<const std::uint8_t> bytes) {
 nlohmann::ordered_json DevmodeToJson(std::span<const std::uint8_t> bytes) {
     nlohmann::ordered_json doc;
     doc["size"] = bytes.size();
-    doc["ownHeader"] = HeaderVerdict(bytes) == "the driver's own header";
+    doc["ownHeader"] = OwnHeader(bytes);
     for (const DevmodeField& f : DevmodeFields()) {
         if (!Present(f, bytes.size())) continue;
         switch (f.kind) {

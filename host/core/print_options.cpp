@@ -10,7 +10,7 @@
 #include "host/core/command_error.h"
 #include "platform/services/text.h"
 #include "host/core/record_file.h"
-#include "ui/cut_tables.h"
+#include "settings/cut_tables.h"
 
 namespace luma::host {
 namespace {
@@ -32,8 +32,8 @@ std::optional<int> WholeNumber(const std::string& text) {
 std::optional<int> Tenths(const std::string& text) {
     auto point = text.find('.');
     std::string whole = text.substr(0, point);
-    std::string fraction = point == std::string::npos ? "0" : text.substr(point + 1);
-    if (fraction.empty()) fraction = "0";
+    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    if (fraction.empty()) fraction.assign(1, '0');
     if (fraction.size() != 1 || (whole.empty() && point == std::string::npos)) return std::nullopt;
     auto w = whole.empty() ? std::optional<int>(0) : WholeNumber(whole);
     auto f = WholeNumber(fraction);
@@ -91,13 +91,13 @@ void ApplyCut(DriverDevMode& record, const std::vector<LumauiClient::Paper>& pap
     const int paperIndex = it == papers.end() ? -1 : static_cast<int>(it - papers.begin());
     const std::string paperName = it == papers.end() ? "this paper" : "paper \"" + luma::ToUtf8(it->name) + "\"";
     const std::string choice = Lower(text);
-    std::optional<luma::ui::CutDivision> division;
+    std::optional<luma::settings::CutDivision> division;
     SHORT selection = 0;
     if (choice == "none") {
-        division = luma::ui::CutDivision{0, {0, 0, 0}};
+        division = luma::settings::CutDivision{0, {0, 0, 0}};
     } else if (choice == "2" || choice == "3") {
         selection = static_cast<SHORT>(choice == "2" ? 1 : 2);
-        division = luma::ui::PresetDivision(paperIndex, p.presetCutCount, selection);
+        division = luma::settings::PresetDivision(paperIndex, p.presetCutCount, selection);
         if (!division)
             throw CommandError(paperName + " offers no preset cut \"" + choice + " parts\"" +
                                (p.customCutLimit > 0 ? " (give part widths in millimetres instead)" : ""));
@@ -117,7 +117,7 @@ void ApplyCut(DriverDevMode& record, const std::vector<LumauiClient::Paper>& pap
         if (p.customCutLimit < cuts)
             throw CommandError(paperName + " can be cut " + std::to_string(p.customCutLimit) + " time(s) at most");
         int failed = 0;
-        division = luma::ui::CustomDivision(paperIndex, p.customCutLimit, widths, cuts, &failed);
+        division = luma::settings::CustomDivision(paperIndex, p.customCutLimit, widths, cuts, &failed);
         if (!division)
             throw CommandError("part width " + parts[failed] + " mm does not fit " + paperName +
                                " (each part is at least 25.0 mm and all must fit the paper)");

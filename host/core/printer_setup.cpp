@@ -49,9 +49,10 @@ std::u16string ScsiPortFromMonitor() {
     std::u16string port;
     if (table->Monitor.pfnEnumPorts(nullptr, 1, buffer.data(), static_cast<DWORD>(buffer.size()), &needed,
                                     &returned)) {
-        const std::string wanted = "(" + std::to_string(kScsiPrinterAddress.portNumber) + ":" +
-                                   std::to_string(kScsiPrinterAddress.pathId) + ":" +
-                                   std::to_string(kScsiPrinterAddress.targetId) + ")";
+        std::string wanted(1, '(');
+        wanted.append(std::to_string(kScsiPrinterAddress.portNumber)).append(1, ':');
+        wanted.append(std::to_string(kScsiPrinterAddress.pathId)).append(1, ':');
+        wanted.append(std::to_string(kScsiPrinterAddress.targetId)).append(1, ')');
         auto* ports = reinterpret_cast<PORT_INFO_1W*>(buffer.data());
         for (DWORD i = 0; i < returned; ++i) {
             std::u16string name = ports[i].pName;

@@ -1,27 +1,28 @@
 // Pages of the block command set: a zero block, ZC, the parameter pages 0x20,
 // 0x21, 0x22 after W blocks, optional sharpness data, the G block with the
 // lookup tables, ZT/Zt bands padded to 64 bytes, P and 512 zero bytes.
+#include <algorithm>
 #include <cstring>
 
 #include "render/inspect/decoders.h"
+#include "wire/block_records.h"
+#include "wire/lookup_tables.h"
 
 namespace luma::inspect {
 namespace {
 
-constexpr std::size_t kBlock = 64;
+namespace block = wire::block;
+constexpr std::size_t kBlock = block::kBlockBytes;
 
-bool Starts(std::span<const std::uint8_t> block, std::initializer_list<std::uint8_t> letters) {
-    std::size_t i = 0;
-    for (std::uint8_t b : letters)
-        if (block[i++] != b) return false;
-    return true;
+bool Starts(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> letters) {
+    return std::equal(letters.begin(), letters.end(), bytes.begin());
 }
 
-// A command block: its letters, then zeros from `from` on.
-void ExpectCommand(std::span<const std::uint8_t> block, std::initializer_list<std::uint8_t> letters,
-                   std::size_t from, std::size_t at, const char* what) {
-    if (!Starts(block, letters)) throw MalformedStream(at, std::string("expected the ") + what + ", found " + Hex(block));
-    if (!AllZero(block.subspan(from)))
+// A command block: its letters, then zeros to the end.
+void ExpectCommand(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> letters, std::size_t at,
+                   const char* what) {
+    if (!Starts(bytes, letters)) throw MalformedStream(at, std::string("expected the ") + what + ", found " + Hex(bytes));
+    if (!AllZero(bytes.subspan(letters.size())))
         throw MalformedStream(at, std::string("the ") + what + " carries non-zero bytes after its command");
 }
 
@@ -29,27 +30,29 @@ void AddField(Page& page, const char* name, long value) { page.setup.push_back({
 
 void ParameterPage(Page& page, std::span<const std::uint8_t> p) {
     switch (p[0]) {
-        case 0x20:
-            AddField(page, "imageWidth", Be16(p, 12));
-            AddField(page, "imageHeight", Be16(p, 14));
+        case block::kImageSizePage:
+            AddField(page, "imageWidth", Be16(p, block::image_size_page::kWidth));
+            AddField(page, "imageHeight", Be16(p, block::image_size_page::kHeight));
             break;
-        case 0x21:
-            AddField(page, "cutFlags", p[5]);
-            AddField(page, "optionFlags", p[6]);
-            AddField(page, "marginCutOffered", p[7] & 1);
-            AddField(page, "quarterTurn", p[25]);
-            AddField(page, "copies", p[26]);  // 255: continuous print
+        case block::kPrintOptionsPage: {
+            namespace at = block::print_options_page;
+            AddField(page, "cutFlags", p[at::kCutFlags]);
+            AddField(page, "optionFlags", p[at::kOptionFlags]);
+            AddField(page, "marginCutOffered", p[at::kMarginCutOffered] & 1);
+            AddField(page, "quarterTurn", p[at::kQuarterTurn]);
+            AddField(page, "copies", p[at::kCopies]);  // 255: continuous print
             for (int i = 0; i < 3; ++i) {
-                const auto v = Be16(p, 30 + 2 * static_cast<std::size_t>(i));
+                const auto v = Be16(p, at::kCutPositions + 2 * static_cast<std::size_t>(i));
                 static const char* const names[3] = {"cutPosition1", "cutPosition2", "cutPosition3"};
-                if (v & 0x8000) AddField(page, names[i], v & 0x7FFF);
+                if (v & at::kCutPositionPresent) AddField(page, names[i], v & ~at::kCutPositionPresent & 0xFFFF);
             }
-            AddField(page, "printingMode", Be16(p, 36) == 0x8001 ? 1 : 0);
-            AddField(page, "marginCut", p[47] & 1);
+            AddField(page, "printingMode", Be16(p, at::kPrintingMode) == 0x8001 ? 1 : 0);
+            AddField(page, "marginCut", p[at::kMarginCut] & 1);
             break;
+        }
         default:
-            AddField(page, "sharpness", p[8]);
-            AddField(page, "density", p[10]);
+            AddField(page, "sharpness", p[block::image_quality_page::kSharpness]);
+            AddField(page, "density", p[block::image_quality_page::kDensity]);
             break;
     }
 }
@@ -62,36 +65,40 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
     if (!AllZero(reader.Take(kBlock, "leading zero block")))
         throw MalformedStream(page.offset, "a block-form page starts with 64 zero bytes");
     std::size_t at = reader.Offset();
-    ExpectCommand(reader.Take(kBlock, "start-of-page block"), {0x1B, 'Z', 'C'}, 3, at, "start-of-page block (ZC)");
+    ExpectCommand(reader.Take(kBlock, "start-of-page block"), block::kStartOfPage, at, "start-of-page block (ZC)");
 
     long pageWidth = 0, pageHeight = 0;
     bool quarterTurn = false;
     std::size_t sizeAt = 0;
-    for (std::uint8_t code : {0x20, 0x21, 0x22}) {
+    for (std::uint8_t code : {block::kImageSizePage, block::kPrintOptionsPage, block::kImageQualityPage}) {
         at = reader.Offset();
-        ExpectCommand(reader.Take(kBlock, "parameter-page block"), {0x1B, 'W'}, 2, at, "parameter-page block (W)");
+        ExpectCommand(reader.Take(kBlock, "parameter-page block"), block::kParameterPageCommand, at,
+                      "parameter-page block (W)");
         at = reader.Offset();
         const auto p = reader.Take(kBlock, "parameter page");
-        if (p[0] != code || p[1] != 0x2E)
+        if (p[0] != code || p[1] != block::kParameterPageLength)
             throw MalformedStream(at, "expected parameter page " + Hex(std::span(&code, 1)) + " of length 2E, found " +
                                           Hex(p, 2));
         ParameterPage(page, p);
-        if (code == 0x20) pageWidth = Be16(p, 12), pageHeight = Be16(p, 14), sizeAt = at + 12;
-        if (code == 0x21) quarterTurn = p[25] == 1;
+        if (code == block::kImageSizePage) {
+            pageWidth = Be16(p, block::image_size_page::kWidth), pageHeight = Be16(p, block::image_size_page::kHeight);
+            sizeAt = at + block::image_size_page::kWidth;
+        }
+        if (code == block::kPrintOptionsPage) quarterTurn = p[block::print_options_page::kQuarterTurn] == 1;
     }
 
     at = reader.Offset();
-    auto block = reader.Take(kBlock, "block after the parameter pages");
-    if (Starts(block, {0x1B, 'c', 0x05, 0x00, 0x0E})) {
-        ExpectCommand(block, {0x1B, 'c', 0x05, 0x00, 0x0E}, 5, at, "sharpness block (c)");
+    auto next = reader.Take(kBlock, "block after the parameter pages");
+    if (Starts(next, block::kSharpnessCommand)) {
+        ExpectCommand(next, block::kSharpnessCommand, at, "sharpness block (c)");
         const auto data = reader.Take(kBlock, "sharpness data");
-        AddField(page, "sharpnessCoefficient", data[12]);
-        AddField(page, "sharpnessOffset", data[13]);
+        AddField(page, "sharpnessCoefficient", data[block::sharpness_data::kCoefficient]);
+        AddField(page, "sharpnessOffset", data[block::sharpness_data::kOffset]);
         at = reader.Offset();
-        block = reader.Take(kBlock, "lookup-table block");
+        next = reader.Take(kBlock, "lookup-table block");
     }
-    ExpectCommand(block, {0x1B, 'G'}, 2, at, "lookup-table block (G)");
-    const auto tables = reader.Take(768, "lookup tables");
+    ExpectCommand(next, block::kLookupTablesCommand, at, "lookup-table block (G)");
+    const auto tables = reader.Take(wire::kLookupTablesBytes, "lookup tables");
     page.lookupTablesIdentity = true;
     for (std::size_t i = 0; i < tables.size(); ++i) page.lookupTablesIdentity &= tables[i] == (i & 0xFF);
 
@@ -109,12 +116,13 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
     };
     for (;;) {
         at = reader.Offset();
-        block = reader.Take(kBlock, "band or print block");
-        if (Starts(block, {0x1B, 'Z', 'T'}) || Starts(block, {0x1B, 'Z', 't'})) {
-            const bool grey = block[2] == 't';
-            if (!AllZero(block.subspan(11)))
+        next = reader.Take(kBlock, "band or print block");
+        if (Starts(next, block::kColourBand) || Starts(next, block::kGreyBand)) {
+            const bool grey = Starts(next, block::kGreyBand);
+            if (!AllZero(next.subspan(block::band::kUsedBytes)))
                 throw MalformedStream(at, "the band block carries non-zero bytes after its size");
-            const long x = Be16(block, 3), y = Be16(block, 5), w = Be16(block, 7), h = Be16(block, 9);
+            const long x = Be16(next, block::band::kX), y = Be16(next, block::band::kY),
+                       w = Be16(next, block::band::kWidth), h = Be16(next, block::band::kHeight);
             if (w == 0 || h == 0) throw MalformedStream(at, "empty band");
             if (x + w > pageWidth || y + h > pageHeight)
                 throw MalformedStream(at, "band (" + std::to_string(x) + ", " + std::to_string(y) + ") of " +
@@ -123,7 +131,7 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
                                               " page");
             const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * (grey ? 1 : 3);
             const auto data = reader.Take(bytes, "band data");
-            const std::size_t padding = (kBlock - bytes % kBlock) % kBlock;
+            const auto padding = static_cast<std::size_t>(block::PaddingAfter(bytes));
             const std::size_t padAt = reader.Offset();
             if (!AllZero(reader.Take(padding, "band padding")))
                 throw MalformedStream(padAt, "the band's padding is not zero");
@@ -137,16 +145,16 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
                         else out[0] = line[3 * j + 2], out[1] = line[3 * j + 1], out[2] = line[3 * j];
                     }
                 }
-        } else if (Starts(block, {0x1B, 'P'})) {
-            ExpectCommand(block, {0x1B, 'P'}, 2, at, "print block (P)");
-            for (int i = 0; i < 8; ++i) {
+        } else if (Starts(next, block::kPrint)) {
+            ExpectCommand(next, block::kPrint, at, "print block (P)");
+            for (std::size_t i = 0; i < block::kTrailingZeroBlocks; ++i) {
                 at = reader.Offset();
                 if (!AllZero(reader.Take(kBlock, "zero blocks after the print block")))
                     throw MalformedStream(at, "512 zero bytes follow the print block");
             }
             break;
         } else {
-            throw MalformedStream(at, "unexpected block " + Hex(block) + " where a band or the print block belongs");
+            throw MalformedStream(at, "unexpected block " + Hex(next) + " where a band or the print block belongs");
         }
     }
 

@@ -4,17 +4,16 @@
 #include <cstring>
 
 #include "render/inspect/decoders.h"
+#include "wire/scsi_records.h"
 
 namespace luma::inspect {
 namespace {
 
-constexpr std::array<const char*, 22> kSetupFields = {
-    "copies",        "pageWidth",         "pageHeight",     "headWidthDots",  "feedLengthDots", "quarterTurn",
-    "resolutionCode", "sharpness",        "sharpnessCoefficient", "sharpnessOffset", "density", "marginCut",
-    "printMethod",   "methodOption",      "presetCutCount", "customCutLimit", "cutCount",       "cutPosition1",
-    "cutPosition2",  "cutPosition3",      "printingMode",   "continuousPrint"};
+namespace scsi = wire::scsi;
+namespace setup = wire::scsi::page_setup;
+namespace band_window = wire::scsi::band_window;
 
-bool Is(std::span<const std::uint8_t> b, std::uint8_t letter) { return b[0] == 0x1B && b[1] == letter; }
+bool Is(std::span<const std::uint8_t> b, std::uint8_t letter) { return b[0] == wire::kEscape && b[1] == letter; }
 
 struct Window {
     long plane, x0, y0, x1, y1;
@@ -26,22 +25,23 @@ struct Window {
 Page DecodeScsiPage(StreamReader& reader, const DecodeOptions& options) {
     Page page;
     page.offset = reader.Offset();
-    if (const auto command = reader.Take(2, "page-setup command"); !Is(command, 'H'))
+    if (const auto command = reader.Take(2, "page-setup command"); !Is(command, scsi::kPageSetupLetter))
         throw MalformedStream(page.offset, "expected ESC H (page setup), found " + Hex(command));
     const std::size_t lengthAt = reader.Offset();
     const auto length = Le16(reader.Take(2, "page-setup length"), 0);
-    if (length != 76)
-        throw MalformedStream(lengthAt, "page-setup length is " + std::to_string(length) + ", not 76");
-    const auto record = reader.Take(76, "page-setup record");
-    const char* name = reinterpret_cast<const char*>(record.data());
-    if (std::memchr(name, 0, 32) == nullptr)
+    if (length != scsi::kPageSetupRecordBytes)
+        throw MalformedStream(lengthAt, "page-setup length is " + std::to_string(length) + ", not " +
+                                            std::to_string(scsi::kPageSetupRecordBytes));
+    const auto record = reader.Take(scsi::kPageSetupRecordBytes, "page-setup record");
+    const char* name = reinterpret_cast<const char*>(record.data() + setup::kModelName);
+    if (std::memchr(name, 0, scsi::kModelNameBytes) == nullptr)
         throw MalformedStream(page.offset + 4, "the model name is not terminated");
     page.modelName = name;
-    for (std::size_t i = 0; i < kSetupFields.size(); ++i)
-        page.setup.push_back({kSetupFields[i], static_cast<std::int16_t>(Le16(record, 32 + 2 * i))});
-    const long head = Le16(record, 38), feed = Le16(record, 40);
-    const bool grey = static_cast<std::int16_t>(Le16(record, 56)) == 1;
-    CheckPrintable(head, feed, options, page.offset + 4 + 38);
+    for (const auto& field : scsi::kPageSetupFields)
+        page.setup.push_back({field.name, static_cast<std::int16_t>(Le16(record, field.offset))});
+    const long head = Le16(record, setup::kHeadWidthDots), feed = Le16(record, setup::kFeedLengthDots);
+    const bool grey = static_cast<std::int16_t>(Le16(record, setup::kPrintMethod)) == 1;
+    CheckPrintable(head, feed, options, page.offset + 4 + setup::kHeadWidthDots);
     if (options.buildSheets) page.sheet = NewSheet(head, feed, options, page.offset);
 
     long expectedPlane = 1;
@@ -49,9 +49,10 @@ Page DecodeScsiPage(StreamReader& reader, const DecodeOptions& options) {
     for (;;) {
         const std::size_t at = reader.Offset();
         const auto command = reader.Take(2, "command after the page setup");
-        if (Is(command, 'W')) {
-            const auto w = reader.Take(10, "plane window");
-            const Window window{Le16(w, 0), Le16(w, 2), Le16(w, 4), Le16(w, 6), Le16(w, 8)};
+        if (Is(command, scsi::kBandWindowLetter)) {
+            const auto w = reader.Take(scsi::kBandWindowBytes, "plane window");
+            const Window window{Le16(w, band_window::kPlane), Le16(w, band_window::kX0), Le16(w, band_window::kY0),
+                                Le16(w, band_window::kX1), Le16(w, band_window::kY1)};
             if (window.plane != expectedPlane)
                 throw MalformedStream(at, "plane " + std::to_string(window.plane) + " where plane " +
                                               std::to_string(expectedPlane) + " belongs");
@@ -81,12 +82,12 @@ Page DecodeScsiPage(StreamReader& reader, const DecodeOptions& options) {
                 }
             }
             expectedPlane = grey ? 1 : expectedPlane % 3 + 1;
-        } else if (Is(command, 'T')) {
+        } else if (Is(command, scsi::kEndOfBandsLetter)) {
             if (expectedPlane != 1)
                 throw MalformedStream(at, "the bands end after plane " + std::to_string(expectedPlane - 1) +
                                               " of a colour band");
             const std::size_t printAt = reader.Offset();
-            if (!Is(reader.Take(2, "print command"), 'P'))
+            if (!Is(reader.Take(2, "print command"), scsi::kPrintLetter))
                 throw MalformedStream(printAt, "expected ESC P (print) after ESC T");
             return page;
         } else {

@@ -78,7 +78,8 @@ public:
             return std::tie(a.type, a.id, a.language) < std::tie(b.type, b.id, b.language);
         });
         std::vector<std::uint8_t> out;
-        out.insert(out.end(), rsrc::kMagic, rsrc::kMagic + 4);
+        // Byte by byte: gcc 12 at -O3 misreads a range insert into the empty vector as an overflow.
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(rsrc::kMagic[i]));
         PutLe(out, rsrc::kVersion, 4);
         PutLe(out, 0, 4);  // total size, patched below
         PutLe(out, sorted.size(), 4);

@@ -20,25 +20,13 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 [[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void QuietWarning(png_structp, png_const_charp) {}
 
-}  // namespace
-
-bool WriteSheetPng(const std::filesystem::path& path, const Sheet& sheet) {
-    if (sheet.Empty()) return false;
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(sheet.HeadDots()) * 3);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
+// The part libpng may leave by longjmp, apart from every object with a
+// constructor: the row buffer is the caller's, so nothing of this frame
+// needs to survive the jump.
+[[gnu::noinline]] bool WritePng(png_structp png, png_infop info, std::FILE* file, const Sheet& sheet,
+                                std::vector<std::uint8_t>& row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
     // Measured on a photo-like "W" sheet: the one "sub" filter with run-length
     // deflate takes 40 % of the time of level 1 with every filter tried per
     // row, and makes a smaller file. PNG stays lossless whatever is chosen.
@@ -53,11 +41,29 @@ bool WriteSheetPng(const std::filesystem::path& path, const Sheet& sheet) {
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool WriteSheetPng(const std::filesystem::path& path, const Sheet& sheet) {
+    if (sheet.Empty()) return false;
+    FilePtr file(std::fopen(path.c_str(), "wb"));
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(sheet.HeadDots()) * 3);
+    const bool written = WritePng(png, info, file.get(), sheet, row);
     png_destroy_write_struct(&png, &info);
     // A full disk often shows only when the buffered rest is written out.
     std::FILE* f = file.release();
     const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
-    return std::fclose(f) == 0 && flushed;
+    return std::fclose(f) == 0 && flushed && written;
 }
 
 std::optional<Sheet> ReadSheetPng(const std::filesystem::path& path) {

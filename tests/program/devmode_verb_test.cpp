@@ -18,6 +18,8 @@
 #include "host/core/devmode_fields.h"
 #include "host/core/devmode_show.h"
 #include "settings/driver_devmode.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_folder.h"
 
 namespace luma::host {
 namespace {
@@ -141,37 +143,14 @@ TEST(DevmodeJson, CarriesEveryFieldWithTheRecordsValues) {
     EXPECT_TRUE(json["ownHeader"]);
 }
 
-// The program as a user runs it.
-struct ProgramRun {
-    int exitCode;
-    std::string out, err;
-};
+using luma::testing::ProgramRun;
 
-// Each test has its own folder: CTest runs the tests of this file in parallel.
-std::filesystem::path TestFolder() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::filesystem::path(::testing::TempDir()) /
-           ("devmode_verb_" + std::string(test->name()) + "_" + std::to_string(getpid()));
-}
-
-ProgramRun RunLumetra(const std::string& arguments) {
-    const auto dir = TestFolder();
-    const auto outFile = dir / "lumetra.out", errFile = dir / "lumetra.err";
-    const std::string command = std::string(LUMETRA_PROGRAM) + " " + arguments + " >" +
-                                outFile.string() + " 2>" + errFile.string();
-    const int status = std::system(command.c_str());
-    auto slurp = [](const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outFile), slurp(errFile)};
-}
+ProgramRun RunLumetra(const std::string& arguments) { return luma::testing::RunProgram(LUMETRA_PROGRAM, arguments); }
 
 class LumetraProgram : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = TestFolder();
-        std::filesystem::remove_all(dir_);
+        dir_ = luma::testing::FreshTestFolder();
         std::filesystem::create_directories(dir_ / "state");
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 
 #include "sim/png_file.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -24,15 +26,12 @@ struct ProgramRun {
     std::string output;
 };
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) { return luma::testing::ShellQuote(s); }
 
 class SendEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("langmon-send-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = luma::testing::FreshTestFolder();
         WritePhoto(dir_ / "photo.ppm");
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -52,16 +51,8 @@ protected:
     }
 
     ProgramRun Lumetra(const std::string& arguments) {
-        std::string command = std::string(LUMETRA_PROGRAM) + " --state " + Quote((dir_ / "state").string()) + " " +
-                              arguments + " 2>&1 </dev/null";
-        ProgramRun run{-1, {}};
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return run;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-        int status = ::pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        const auto run = luma::testing::RunProgram(LUMETRA_PROGRAM, "--state " + Quote((dir_ / "state").string()) + " " + arguments);
+        return {run.exitCode, run.Both()};
     }
 
     fs::path Render(const std::string& model) {

@@ -17,24 +17,19 @@
 #include <vector>
 #include <unistd.h>
 
+#include "tests/support/run_program.h"
+#include "tests/support/test_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = luma::testing::ProgramRun;
 
 class HostVerbs : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("lumetra-verbs-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = luma::testing::FreshTestFolder();
     }
     void TearDown() override {
         std::error_code ignored;
@@ -43,15 +38,8 @@ protected:
 
     Outcome Lumetra(const std::string& arguments) { return LumetraOn(dir_ / "state", arguments); }
     Outcome LumetraOn(const fs::path& state, const std::string& arguments) {
-        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --state '" + state.string() +
-                                    "' " + arguments + " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
-        Outcome run;
-        int status = std::system(command.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = Slurp(out);
-        run.err = Slurp(err);
-        return run;
+        return luma::testing::RunProgram(LUMETRA_PROGRAM,
+                                         "--state " + luma::testing::ShellQuote(state.string()) + " " + arguments);
     }
 
     static std::string Slurp(const fs::path& path) {
@@ -135,7 +123,8 @@ TEST_F(HostVerbs, DevmodeConvertWritesTheDriversRecordAndCheckSpeaksItsMessage) 
     Outcome japanese = Lumetra("--lang ja devmode check '" + (dir_ / "scale.devmode").string() + "'");
     EXPECT_EQ(japanese.err, "lumetra: " + (dir_ / "scale.devmode").string() + ": 拡大縮小率が無効です。\n");
 
-    Outcome tooShort = Lumetra("devmode check '" + (dir_ / "stdout.txt").string() + "'");
+    { std::ofstream(dir_ / "short.devmode", std::ios::binary) << "a few bytes"; }
+    Outcome tooShort = Lumetra("devmode check '" + (dir_ / "short.devmode").string() + "'");
     EXPECT_EQ(tooShort.exitCode, 1);
     EXPECT_NE(tooShort.err.find("not a settings record"), std::string::npos) << tooShort.err;
     EXPECT_EQ(tooShort.err.find('\n'), tooShort.err.size() - 1) << "one line";

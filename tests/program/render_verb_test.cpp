@@ -11,28 +11,21 @@
 
 #include "tests/support/render_fixture.h"
 #include "host/core/image_io.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_folder.h"
 
 namespace luma::render::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
-    int exitCode;
-    std::string out;
-};
+using luma::testing::ProgramRun;
 
-Run Lumetra(const std::string& arguments) {
-    const std::string command = std::string("'") + LUMETRA_PROGRAM + "' -q --state '" +
-                                (fs::temp_directory_path() / "lumetra-cli-state").string() + "' " + arguments +
-                                " 2>&1";
-    Run run{0, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+// The program on the test's own state folder.
+ProgramRun Lumetra(const std::string& arguments) {
+    const fs::path state = ::testing::TempDir() + "lumetra-render-state-" + std::to_string(::getpid());
+    return luma::testing::RunProgram(LUMETRA_PROGRAM, "-q --state " + luma::testing::ShellQuote(state.string()) + " " +
+                                                          arguments);
 }
 
 std::vector<std::uint8_t> ReadAll(const fs::path& path) {
@@ -43,8 +36,7 @@ std::vector<std::uint8_t> ReadAll(const fs::path& path) {
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("lumetra-cli-" + std::to_string(getpid()));
-        fs::create_directories(dir);
+        dir = luma::testing::FreshTestFolder();
         photo = SyntheticImage(300, 221, 6);
         luma::host::WriteImage(dir / "photo.ppm", photo);
         luma::host::WriteImage(dir / "photo.png", photo);
@@ -66,7 +58,7 @@ TEST_F(Cli, RenderWritesExactlyWhatThePluginWrote) {
         SCOPED_TRACE(c.arguments);
         const auto run = Lumetra("render '" + (dir / "photo.ppm").string() + "' " + c.arguments + " -o '" +
                                  (dir / "job").string() + "'");
-        ASSERT_EQ(run.exitCode, 0) << run.out;
+        ASSERT_EQ(run.exitCode, 0) << run.Both();
         TestPrinter printer(c.model);
         DriverDevMode record = JobRecord(printer.Handle(), c.paper, c.orientation);
         record.dmPublic.dmCopies = c.copies;
@@ -86,7 +78,7 @@ TEST_F(Cli, DevmodeRecordIsTheJobsRecord) {
         .write(reinterpret_cast<const char*>(&record), sizeof record);
     const auto run = Lumetra("render '" + (dir / "photo.png").string() + "' --scaling fit --devmode '" +
                              (dir / "record.bin").string() + "' -o '" + (dir / "job").string() + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.Both();
     EXPECT_TRUE(ReadAll(dir / "job") == RenderPage(kBlockModel, record, &photo));
 }
 
@@ -96,7 +88,7 @@ TEST_F(Cli, DecodeListsChecksAndLaysOutTheSheets) {
                   .exitCode,
               0);
     auto run = Lumetra("decode '" + (dir / "two.job").string() + "' --json --out '" + (dir / "sheets").string() + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.Both();
     const auto doc = nlohmann::json::parse(run.out);
     EXPECT_EQ(doc["commandSet"], "scsi");
     ASSERT_EQ(doc["pages"].size(), 2u);
@@ -110,15 +102,15 @@ TEST_F(Cli, DecodeListsChecksAndLaysOutTheSheets) {
 
     run = Lumetra("decode '" + (dir / "two.job").string() + "'");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("SCSI command set, 2 pages"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("SCSI command set, 2 pages"), std::string::npos) << run.Both();
 
     auto bytes = ReadAll(dir / "two.job");
     bytes.resize(5000);
     std::ofstream(dir / "cut.job", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 5000);
     run = Lumetra("decode '" + (dir / "cut.job").string() + "'");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.out.find("malformed job stream at byte"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("truncated"), std::string::npos) << run.out;
+    EXPECT_NE(run.Both().find("malformed job stream at byte"), std::string::npos) << run.Both();
+    EXPECT_NE(run.Both().find("truncated"), std::string::npos) << run.Both();
 }
 
 TEST_F(Cli, ALandscapePhotoOnPaperMFillsALandscapePageUnlessAskedOtherwise) {
@@ -181,7 +173,7 @@ TEST_F(Cli, AnImageThatIsNoImageIsReportedInOneLine) {
     std::ofstream(dir / "notes.jpg") << "not a photo";
     const auto run = Lumetra("render '" + (dir / "notes.jpg").string() + "' -o '" + (dir / "job").string() + "'");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("not a JPEG, PNG or PPM image"), std::string::npos) << run.out;
+    EXPECT_NE(run.Both().find("not a JPEG, PNG or PPM image"), std::string::npos) << run.Both();
     EXPECT_FALSE(fs::exists(dir / "job"));
     EXPECT_FALSE(fs::exists(dir / "job.part"));
 }
@@ -234,7 +226,7 @@ TEST_F(Cli, RenderReplacesItsOutputInOneStepAndNeverReplacesADevice) {
 
     const auto full = Lumetra("render " + photoArg + " --model scsi -o /dev/full");
     EXPECT_EQ(full.exitCode, 1);
-    EXPECT_EQ(full.out, "lumetra: /dev/full: cannot write: No space left on device\n");
+    EXPECT_EQ(full.err, "lumetra: /dev/full: cannot write: No space left on device\n");
     for (const auto& entry : fs::directory_iterator(dir)) EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 }
 

@@ -14,10 +14,14 @@
 
 #include "sim/png_file.h"
 #include "sim/sheet.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using luma::testing::ShellQuote;
 
 struct CommandRun {
     int exitCode = -1;
@@ -25,16 +29,8 @@ struct CommandRun {
 };
 
 CommandRun Lumetra(const fs::path& state, const std::string& arguments) {
-    const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --quiet --state '" + state.string() + "' " +
-                                arguments + " </dev/null 2>&1";
-    CommandRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const auto run = luma::testing::RunProgram(LUMETRA_PROGRAM, "--quiet --state " + ShellQuote(state.string()) + " " + arguments);
+    return {run.exitCode, run.Both()};
 }
 
 std::vector<fs::path> PngsIn(const fs::path& folder) {
@@ -49,10 +45,7 @@ std::vector<fs::path> PngsIn(const fs::path& folder) {
 class SendVerbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        state = fs::temp_directory_path() / ("lumetra-send-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(state);
-        fs::create_directories(state);
+        state = luma::testing::FreshTestFolder();
         for (int photo = 0; photo < 2; ++photo) {
             luma::sim::Sheet image(240, 160);
             for (std::uint32_t y = 0; y < 160; ++y)
@@ -69,7 +62,7 @@ protected:
     // Renders the photos into one job and lays its pages out as sheets.
     void RenderJob(int pages) {
         std::string images;
-        for (int i = 0; i < pages; ++i) images += "'" + photos[i].string() + "' ";
+        for (int i = 0; i < pages; ++i) images += ShellQuote(photos[i].string()) + " ";
         CommandRun render = Lumetra(state, "render " + images + "--model scsi --paper M -o '" + (state / "job.bin").string() + "'");
         ASSERT_EQ(render.exitCode, 0) << render.output;
         CommandRun decode = Lumetra(state, "decode '" + (state / "job.bin").string() + "' --out '" + (state / "decoded").string() + "'");

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "tests/support/fake_lpt_device.h"
+#include "wire/block_records.h"
 
 namespace luma::langmon::testing {
 
 inline Bytes Block(std::initializer_list<std::uint8_t> head) {
-    Bytes block(64, 0);
+    Bytes block(wire::block::kBlockBytes, 0);
     std::size_t i = 0;
     for (std::uint8_t b : head) block[i++] = b;
     return block;
@@ -25,14 +26,14 @@ inline Bytes BandBlock(bool colour, std::uint16_t x, std::uint16_t y, std::uint1
         block[at] = static_cast<std::uint8_t>(v >> 8);
         block[at + 1] = static_cast<std::uint8_t>(v);
     };
-    put(3, x);
-    put(5, y);
-    put(7, w);
-    put(9, h);
+    put(wire::block::band::kX, x);
+    put(wire::block::band::kY, y);
+    put(wire::block::band::kWidth, w);
+    put(wire::block::band::kHeight, h);
     return block;
 }
 
-inline std::uint64_t Padded(std::uint64_t n) { return (n + 63) / 64 * 64; }
+inline std::uint64_t Padded(std::uint64_t n) { return wire::block::PaddedLength(n); }
 
 // One page: start (zero block, ZC, three parameter pages, optional sharpness
 // data, G with the tables), `bands` colour bands of w x rows, the print block

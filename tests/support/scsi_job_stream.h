@@ -7,28 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "wire/scsi_records.h"
+
 namespace luma::portmon::testing {
 
 // The page-setup record with the fields a test sets; the rest as the SCSI
 // model's defaults for "M" portrait.
 struct HeaderRecord {
-    std::array<std::uint8_t, 76> bytes{};
+    std::array<std::uint8_t, wire::scsi::kPageSetupRecordBytes> bytes{};
 
     HeaderRecord() {
-        std::memcpy(bytes.data(), "LUMETRA         ", 16);
-        Set(32, 1);       // copies
-        Set(34, 1112);    // horzRes
-        Set(36, 1592);    // vertRes
-        Set(38, 1592);    // head width
-        Set(40, 1112);    // feed length
-        Set(42, 1);       // quarter turn
-        Set(44, 1000);
-        Set(46, 1);       // sharpness
-        Set(52, 0);       // density
-        Set(54, 1);       // margin cut
-        Set(56, 0);       // print method
-        Set(64, -1);      // cut count
-        Set(72, 0);       // printing mode
+        namespace at = wire::scsi::page_setup;
+        std::memcpy(bytes.data() + at::kModelName, "LUMETRA         ", 16);
+        Set(at::kCopies, 1);
+        Set(at::kPageWidth, 1112);
+        Set(at::kPageHeight, 1592);
+        Set(at::kHeadWidthDots, 1592);
+        Set(at::kFeedLengthDots, 1112);
+        Set(at::kQuarterTurn, 1);
+        Set(at::kResolutionCode, 1000);
+        Set(at::kSharpness, 1);
+        Set(at::kDensity, 0);
+        Set(at::kMarginCut, 1);
+        Set(at::kPrintMethod, 0);
+        Set(at::kCutCount, -1);
+        Set(at::kPrintingMode, 0);
     }
     HeaderRecord& Set(std::size_t offset, std::int16_t value) {
         bytes[offset] = static_cast<std::uint8_t>(value);
@@ -48,9 +51,9 @@ public:
         bytes_.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
         return *this;
     }
-    JobStream& Header(const HeaderRecord& header, std::size_t length = 76) {
-        Raw({0x1B, 'H'}).U16(static_cast<std::int16_t>(length));
-        for (std::size_t i = 0; i < length; ++i) bytes_.push_back(i < 76 ? header.bytes[i] : 0xAB);
+    JobStream& Header(const HeaderRecord& header, std::size_t length = wire::scsi::kPageSetupRecordBytes) {
+        Raw({wire::kEscape, wire::scsi::kPageSetupLetter}).U16(static_cast<std::int16_t>(length));
+        for (std::size_t i = 0; i < length; ++i) bytes_.push_back(i < header.bytes.size() ? header.bytes[i] : 0xAB);
         return *this;
     }
     // Rows filled with a value derived from plane, row and column.

@@ -1,46 +1,35 @@
-// Loaders of the model and paper tables (records of signed 16-bit words).
+// Loaders of the model and paper tables: they find a record by its key in
+// the plug-in's resources; the settings' ModelRecord and PaperRecord read it.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 
+#include "settings/model_record.h"
+#include "settings/paper_record.h"
 #include "ui/framework/resource_loader.h"
 
 namespace luma::framework {
 
-inline constexpr WORD kModelRecordType = 500;
-inline constexpr WORD kPaperRecordType = 600;
-
-// A loaded table record read word by word; words past its end read as absent.
-class WordRecord {
-public:
-    WordRecord(const void* data, DWORD size) : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
-    std::optional<SHORT> Word(int index) const;
-    int WordCount() const { return static_cast<int>(size_ / 2); }
-
-private:
-    const std::uint8_t* data_;
-    DWORD size_;
-};
-
 // Type 500, id 300 + model number (1-based).
 class ModelRecordLoader : public ResourceLoader {
 public:
-    explicit ModelRecordLoader(HMODULE module) : ResourceLoader(module, kModelRecordType) {}
-    WordRecord Record() const { return WordRecord(Data(), Size()); }
+    explicit ModelRecordLoader(HMODULE module) : ResourceLoader(module, settings::kModelRecordType) {}
+    // Nothing when no record is loaded or the loaded one is too short for its papers.
+    std::optional<settings::ModelRecord> Record() const { return settings::ModelRecord::FromData(Data(), Size()); }
 
 protected:
-    int IdForKey(int modelNumber) const override { return 300 + modelNumber; }
+    int IdForKey(int modelNumber) const override { return settings::kModelRecordIdBase + modelNumber; }
 };
 
 // Type 600, id paper code + 9.
 class PaperRecordLoader : public ResourceLoader {
 public:
-    explicit PaperRecordLoader(HMODULE module) : ResourceLoader(module, kPaperRecordType) {}
-    WordRecord Record() const { return WordRecord(Data(), Size()); }
+    explicit PaperRecordLoader(HMODULE module) : ResourceLoader(module, settings::kPaperRecordType) {}
+    // Nothing when no record is loaded or the loaded one is too short for its entries.
+    std::optional<settings::PaperRecord> Record() const { return settings::PaperRecord::FromData(Data(), Size()); }
 
 protected:
-    int IdForKey(int paperCode) const override { return paperCode + 9; }
+    int IdForKey(int paperCode) const override { return paperCode + settings::kPaperRecordIdOffset; }
 };
 
 }  // namespace luma::framework

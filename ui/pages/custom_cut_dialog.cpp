@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <array>
 
-#include "ui/cut_tables.h"
+#include "settings/cut_tables.h"
 #include "ui/pages/cut_width_text.h"
 #include "ui/framework/format_text.h"
 #include "platform/controls.h"
 
 namespace luma::ui {
 namespace {
+
+// The cut tables are the settings' (the host divides the paper with them too).
+using settings::kCutPaperLength;
+using settings::kCutPaperRows;
+using settings::kCustomCutLimits;
+using settings::kSmallestCutPart;
 
 enum : int {
     kTwoParts = 1008,

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ui/pages/custom_cut_dialog.h"
-#include "ui/cut_tables.h"
+#include "settings/cut_tables.h"
 #include "ui/pages/document_sheet.h"
 #include "ui/pages/page_tables.h"
 #include "ui/pages/paper_page.h"
@@ -11,6 +11,11 @@
 
 namespace luma::ui {
 namespace {
+
+// The cut tables are the settings' (the host divides the paper with them too).
+using settings::kCutPaperRows;
+using settings::kFirstCustomDivision;
+using settings::PresetDivision;
 
 enum : int {
     kDensityLabel = 1023,

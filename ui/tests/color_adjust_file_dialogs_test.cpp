@@ -1,6 +1,8 @@
 // Load and Save of the Colour Adjust page: the file dialogs, the files they
 // write and read, the designed error messages, and a file that is replaced
 // only by a complete one.
+#include <algorithm>
+
 #include "color_pages_fixture.h"
 #include "platform/common_dialogs.h"
 #include "platform/create_file.h"
@@ -122,8 +124,9 @@ TEST_F(ColorAdjustFileDialogsTest, AShortFileOrAWrongSignatureShowsTheLoadErrorA
 }
 
 TEST_F(ColorAdjustFileDialogsTest, ALongerFileLoadsItsFirst2097Bytes) {
-    std::vector<BYTE> longer = Image();
-    longer.resize(3000, 0xEE);
+    const std::vector<BYTE> image = Image();
+    std::vector<BYTE> longer(3000, 0xEE);
+    std::copy(image.begin(), image.end(), longer.begin());
     WriteBytes("long.lca", longer);
     EXPECT_EQ(RunDocumentSheet({ToColour(), Answer(PathOf("long.lca")), [] { Click(kLoad); }, [] { Click(IDOK); }}),
               CPSUI_OK);

@@ -70,7 +70,7 @@ TEST_F(Files, DispositionsCreateOpenAndTruncateAsDocumented) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        const std::string leaf = "f" + std::to_string(n++);
+        const std::string leaf = std::string("f").append(std::to_string(n++));
         if (c.exists) Put(leaf, "old");
         HANDLE h = Open(leaf, GENERIC_READ | GENERIC_WRITE, 0, c.creation);
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << leaf;

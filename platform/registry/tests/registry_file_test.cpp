@@ -127,10 +127,12 @@ TEST_F(RegistryFileTest, ConcurrentWritersLoseNothing) {
     for (int t = 0; t < 4; ++t)
         writers.emplace_back([t] {
             HKEY key = nullptr;
-            std::u16string path = u"Ports\\P" + std::u16string(1, static_cast<char16_t>(u'0' + t));
+            std::u16string path = u"Ports\\P";
+            path += static_cast<char16_t>(u'0' + t);
             RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
             for (DWORD i = 0; i < 20; ++i) {
-                std::u16string name = u"v" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+                std::u16string name = u"v";
+                name += static_cast<char16_t>(u'a' + i);
                 RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4);
             }
             RegCloseKey(key);

@@ -12,6 +12,9 @@
 
 namespace luma::sim {
 
+// The simulated printers read the job stream with sizes and offsets of their
+// own, not with the driver's records in wire/: they are the independent check
+// that what the plug-ins write is what a printer reads.
 inline constexpr std::size_t kBlockSize = 64;
 inline constexpr std::size_t kLookupTablesLength = 768;
 

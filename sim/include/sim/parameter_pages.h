@@ -3,6 +3,8 @@
 // LPT/USB model inside its block stream; both read a page the same way: bytes
 // 2-7 are a 48-bit field map, most significant bit of byte 2 first, and bit i
 // set means that the field starting at page byte i carries a new value.
+// The offsets are the printer's own, kept apart from the driver's (wire/,
+// portmon/mode_pages.cpp) on purpose: the simulator checks what they write.
 #pragma once
 
 #include <array>

@@ -18,8 +18,19 @@ void PutLe(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 
-// One string block (ids 0..15) holding `texts` from id 0 on, and a model
-// record of three words under type 500, id 301.
+struct TableEntry {
+    std::uint32_t type, id;
+    std::vector<unsigned char> data;
+};
+
+std::vector<unsigned char> Words(std::initializer_list<std::uint16_t> words) {
+    std::vector<unsigned char> data;
+    for (std::uint16_t word : words) PutLe(data, word, 2);
+    return data;
+}
+
+// One string block (ids 0..15) holding `texts` from id 0 on; under type 500
+// a whole model record (id 301: one paper) and one cut short (id 302).
 std::vector<unsigned char> BuildTable(const std::vector<std::u16string>& texts) {
     std::vector<unsigned char> block;
     for (int i = 0; i < 16; ++i) {
@@ -27,27 +38,29 @@ std::vector<unsigned char> BuildTable(const std::vector<std::u16string>& texts) 
         PutLe(block, static_cast<std::uint32_t>(text.size()), 2);
         for (char16_t c : text) PutLe(block, c, 2);
     }
-    while (block.size() % 4) block.push_back(0);
-    std::vector<unsigned char> record;
-    for (std::uint32_t word : {304u, 0xFFFFu, 240u}) PutLe(record, word, 2);
-    while (record.size() % 4) record.push_back(0);
-
-    const std::uint32_t dataStart = luma::rsrc::kHeaderSize + 2 * luma::rsrc::kEntrySize;
+    const std::vector<TableEntry> entries = {
+        {6, 1, block},
+        {500, 301, Words({304, 0xFFFF, 240, 1, 1, 0, 0, 1, 1, 1, 292})},
+        {500, 302, Words({304, 0xFFFF, 240})},
+    };
+    const auto dataStart = static_cast<std::uint32_t>(luma::rsrc::kHeaderSize + entries.size() * luma::rsrc::kEntrySize);
+    std::vector<unsigned char> data;
     std::vector<unsigned char> table{'L', 'R', 'S', 'C'};
     PutLe(table, luma::rsrc::kVersion, 4);
-    PutLe(table, static_cast<std::uint32_t>(dataStart + block.size() + record.size()), 4);
-    PutLe(table, 2, 4);
-    for (auto [type, id, offset, size] :
-         {std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::size_t>{6, 1, dataStart, block.size()},
-          {500, 301, static_cast<std::uint32_t>(dataStart + block.size()), 6}}) {
-        PutLe(table, type, 4);
-        PutLe(table, id, 4);
+    std::size_t total = dataStart;
+    for (const auto& e : entries) total += (e.data.size() + 3) / 4 * 4;
+    PutLe(table, static_cast<std::uint32_t>(total), 4);
+    PutLe(table, static_cast<std::uint32_t>(entries.size()), 4);
+    for (const auto& e : entries) {
+        PutLe(table, e.type, 4);
+        PutLe(table, e.id, 4);
         PutLe(table, luma::rsrc::kLangEnglish, 4);
-        PutLe(table, offset, 4);
-        PutLe(table, static_cast<std::uint32_t>(size), 4);
+        PutLe(table, static_cast<std::uint32_t>(dataStart + data.size()), 4);
+        PutLe(table, static_cast<std::uint32_t>(e.data.size()), 4);
+        data.insert(data.end(), e.data.begin(), e.data.end());
+        while (data.size() % 4) data.push_back(0);
     }
-    table.insert(table.end(), block.begin(), block.end());
-    table.insert(table.end(), record.begin(), record.end());
+    table.insert(table.end(), data.begin(), data.end());
     return table;
 }
 
@@ -94,12 +107,18 @@ TEST_F(StringLoaderTest, EmptyOrMissingStringsFailAndLeaveNoBuffer) {
 TEST_F(StringLoaderTest, RecordLoadersMapTheirKeysToResourceIds) {
     ModelRecordLoader model(module_);
     ASSERT_TRUE(model.Load(1));  // id 301
-    EXPECT_EQ(model.Record().Word(0), std::optional<SHORT>(304));
-    EXPECT_EQ(model.Record().Word(1), std::optional<SHORT>(-1));
-    EXPECT_EQ(model.Record().Word(2), std::optional<SHORT>(240));
-    EXPECT_EQ(model.Record().Word(3), std::nullopt) << "words past the end are absent";
-    EXPECT_FALSE(model.Load(2));
+    const auto record = model.Record();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->XResolution(), 304);
+    EXPECT_EQ(record->YResolution(), -1);
+    EXPECT_EQ(record->MaxCopies(), 240);
+    ASSERT_EQ(record->PaperCount(), 1u);
+    EXPECT_EQ(record->PaperCode(0), 292);
+    ASSERT_TRUE(model.Load(2));  // id 302: found, but too short for a model record
+    EXPECT_FALSE(model.Record().has_value());
+    EXPECT_FALSE(model.Load(3));
     EXPECT_EQ(model.Data(), nullptr);
+    EXPECT_FALSE(model.Record().has_value());
     PaperRecordLoader paper(module_);
     EXPECT_FALSE(paper.Load(292));
 }

@@ -1,6 +1,7 @@
 // The cutting tables of the Options page and the Custom cut dialog, by the
 // paper's position in the model's list (0 M, 1 L, 2 W, 3 X, 4 Postcard).
-// All lengths are tenths of a millimetre; -1 marks an unused position.
+// All lengths are tenths of a millimetre; -1 marks an unused position. The
+// pages and the host's print options both divide the paper with them.
 #pragma once
 
 #include <array>
@@ -8,7 +9,7 @@
 
 #include "platform/types.h"
 
-namespace luma::ui {
+namespace luma::settings {
 
 struct CutDivision {
     SHORT cutCount;
@@ -83,4 +84,4 @@ inline std::optional<CutDivision> CustomDivision(int paperIndex, int maxCuts, co
     return division;
 }
 
-}  // namespace luma::ui
+}  // namespace luma::settings
