@@ -85,6 +85,7 @@ int Decode(const DecodeVerbOptions& options) {
     const PrintableSheet largest = LargestPrintableSheet();
     decode.printable = luma::inspect::SheetBound{largest.headDots, largest.feedDots};
     std::vector<std::filesystem::path> sheets;
+    std::uint64_t released = 0;
     if (decode.buildSheets) {
         std::error_code ec;
         std::filesystem::create_directories(options.out, ec);
@@ -92,6 +93,8 @@ int Decode(const DecodeVerbOptions& options) {
         // Each sheet is written as its page is decoded (beside its name, every
         // write checked, renamed when whole), and then let go.
         decode.onPage = [&](std::size_t index, const luma::inspect::Page& page) {
+            // The page is read: its bytes leave memory.
+            released = stream.Release(released, page.end);
             if (!page.sheet) return;
             sheets.push_back(SheetFile(options, index + 1));
             try {

@@ -47,8 +47,9 @@ DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream, const DecodeO
         while (!reader.AtEnd()) {
             job.pages.push_back(job.form == CommandSetForm::Scsi ? DecodeScsiPage(reader, options)
                                                                  : DecodeBlockPage(reader, options));
-            if (!options.onPage) continue;
             Page& page = job.pages.back();
+            page.end = reader.Offset();
+            if (!options.onPage) continue;
             options.onPage(job.pages.size() - 1, page);
             if (page.sheet) std::vector<std::uint8_t>().swap(page.sheet->rgb);
         }

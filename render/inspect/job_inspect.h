@@ -43,6 +43,8 @@ struct Sheet {
 
 struct Page {
     std::size_t offset = 0;
+    std::size_t end = 0;       // the byte after the page's last
+
     std::string modelName;     // SCSI: the page setup's model field
     std::vector<Field> setup;  // the page-setup record or the parameter pages, by name
     bool lookupTablesIdentity = false;  // block form: the G block's tables are 0..255 three times

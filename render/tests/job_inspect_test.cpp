@@ -68,10 +68,13 @@ TEST(JobInspect, EachSheetIsHandedOverAsItsPageEndsAndThenLetGo) {
         const auto result = luma::inspect::DecodeJobStream(stream, options);
         ASSERT_TRUE(result.job) << result.error->message;
         EXPECT_EQ(handed, (std::vector<std::size_t>{0, 1, 2}));
-        for (const auto& p : result.job->pages) {
+        for (std::size_t i = 0; i < result.job->pages.size(); ++i) {
+            const auto& p = result.job->pages[i];
             ASSERT_TRUE(p.sheet);
             EXPECT_TRUE(p.sheet->rgb.empty());
             EXPECT_GT(p.sheet->width, 0);
+            // Where the page's bytes end, so that a reader can let them go.
+            EXPECT_EQ(p.end, i + 1 < result.job->pages.size() ? result.job->pages[i + 1].offset : stream.size());
         }
     }
 }
