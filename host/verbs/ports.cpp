@@ -1,5 +1,6 @@
 // lumetra ports: the ports the SCSI port monitor lists (EnumPorts level 2),
-// and `ports configure PORT`: the port's settings dialog, as the spooler's
+// real SCSI printers on SCSI generic among them, with the machine's USB and
+// parallel printer devices and the port names they get; and `ports configure PORT`: the port's settings dialog, as the spooler's
 // port pages open it through the monitor's ConfigurePort.
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 #include "host/verbs/script_session.h"
 #include "host/verbs/verbs.h"
 #include "platform/error.h"
+#include "platform/linux_devices.h"
 #include "platform/module.h"
 #include "platform/monitor.h"
 #include "platform/registry.h"
@@ -45,6 +47,9 @@ std::vector<std::u16string> ListPorts(LPMONITOREX monitor, std::vector<BYTE>& bu
 
 int RunPorts(HostContext& context) {
     EnsurePrinterSetup(context);
+    // Real printers join the simulated ones before lumaport looks at the buses.
+    const auto real = luma::devices::FindLinuxDevices();
+    luma::devices::AttachLinuxDevices(real);
     LPMONITOREX monitor = StartMonitor();
     std::vector<BYTE> buffer;
     DWORD returned = 0;
@@ -57,6 +62,12 @@ int RunPorts(HostContext& context) {
                     (ports[i].fPortType & PORT_TYPE_WRITE) ? "write" : "-");
     }
     if (returned == 0) std::printf("(no ports: no printer was found on the SCSI buses)\n");
+    for (const auto& device : real) {
+        if (device.kind == luma::devices::LinuxDevice::Scsi) continue;
+        std::printf("%-24s %-36s %s\n", luma::ToUtf8(device.name).c_str(),
+                    device.kind == luma::devices::LinuxDevice::Usb ? "usblp" : "ppdev",
+                    (device.path + ": " + device.description).c_str());
+    }
     return 0;
 }
 

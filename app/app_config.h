@@ -1,0 +1,34 @@
+// Where lumetra-app keeps its state and how it listens, from the server's
+// -o options: state=DIR (else the lumetra state folder, shared with the
+// command-line host), server-port=N, scenario=FILE (faults of the simulated
+// printers), trace=FILE (what crossed the wire to them, one JSON object a
+// line), retry-interval=MS, log-level=LEVEL, lang=en|ja.
+#pragma once
+
+#include <cups/cups.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace luma::app {
+
+struct AppConfig {
+    std::filesystem::path stateDir;
+    int port = 0;  // 0: PAPPL's choice
+    std::optional<std::filesystem::path> scenario;
+    std::optional<std::filesystem::path> trace;
+    int retryIntervalMs = 5000;  // how long a printer message stands before the job tries again
+    std::string logLevel = "info";
+    std::string language;
+
+    std::filesystem::path AppDir() const { return stateDir / "app"; }
+    std::filesystem::path SpoolDir() const { return AppDir() / "spool"; }
+    std::filesystem::path StateFile() const { return AppDir() / "lumetra-app.state"; }
+    std::filesystem::path LogFile() const { return AppDir() / "lumetra-app.log"; }
+};
+
+// Throws std::invalid_argument with one line for a value out of range.
+AppConfig ConfigFromOptions(int numOptions, cups_option_t* options);
+
+}  // namespace luma::app

@@ -1,0 +1,167 @@
+#include "printer_status.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/clock.h"
+#include "platform/module.h"
+#include "platform/msgbox.h"
+#include "platform/resource.h"
+#include "platform/services/message_box_service.h"
+#include "platform/services/spooler_service.h"
+#include "platform/services/text.h"
+#include "platform/spooler.h"
+
+namespace luma::app {
+namespace {
+
+// What each printer message means in IPP terms, by the monitors' string ids.
+struct MessageMeaning {
+    const char16_t* module;
+    UINT id;
+    pappl_preason_t reason;
+};
+
+constexpr MessageMeaning kMeanings[] = {
+    {u"lumaport.so", 1002, PAPPL_PREASON_OFFLINE},   {u"lumaport.so", 1008, PAPPL_PREASON_OFFLINE},
+    {u"lumaport.so", 1009, PAPPL_PREASON_MARKER_SUPPLY_EMPTY},
+    {u"lumaport.so", 1010, PAPPL_PREASON_MEDIA_EMPTY}, {u"lumaport.so", 1011, PAPPL_PREASON_MEDIA_JAM},
+    {u"lumaport.so", 1012, PAPPL_PREASON_MEDIA_JAM},   {u"lumaport.so", 1017, PAPPL_PREASON_INPUT_TRAY_MISSING},
+    {u"lumaport.so", 1021, PAPPL_PREASON_DOOR_OPEN},
+    {u"lumalangmon.so", 2002, PAPPL_PREASON_OFFLINE}, {u"lumalangmon.so", 2004, PAPPL_PREASON_MEDIA_JAM},
+    {u"lumalangmon.so", 2006, PAPPL_PREASON_MARKER_SUPPLY_EMPTY},
+    {u"lumalangmon.so", 2008, PAPPL_PREASON_MEDIA_EMPTY}, {u"lumalangmon.so", 2011, PAPPL_PREASON_DOOR_OPEN},
+    {u"lumalangmon.so", 2017, PAPPL_PREASON_OFFLINE},
+};
+
+std::u16string ModuleString(const char16_t* file, UINT id) {
+    // The monitors stay loaded for the process, as the spooler keeps them:
+    // each is loaded here once.
+    static std::mutex mutex;
+    static std::map<std::u16string, HMODULE> modules;
+    HMODULE module;
+    {
+        std::lock_guard lock(mutex);
+        auto [it, added] = modules.emplace(file, nullptr);
+        if (added) it->second = LoadLibraryW(file);
+        module = it->second;
+    }
+    if (!module) return {};
+    WCHAR text[512];
+    int n = LoadStringW(module, id, text, 512);
+    return n > 0 ? std::u16string(text, static_cast<std::size_t>(n)) : std::u16string();
+}
+
+struct Current {
+    std::mutex mutex;
+    pappl_job_t* job = nullptr;
+    pappl_printer_t* printer = nullptr;
+    bool stopped = false;
+    std::map<pappl_printer_t*, std::string> messages;
+    int retryIntervalMs = 5000;
+};
+
+Current& State() {
+    static Current current;
+    return current;
+}
+
+void ShowProblem(const std::string& text, pappl_preason_t reason) {
+    Current& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.printer) return;
+    papplPrinterSetReasons(s.printer, reason, PAPPL_PREASON_DEVICE_STATUS & ~reason);
+    s.messages[s.printer] = text;
+    if (s.job) {
+        papplJobSetMessage(s.job, "%s", text.c_str());
+        papplJobSetReasons(s.job, PAPPL_JREASON_PRINTER_STOPPED, PAPPL_JREASON_NONE);
+    }
+    s.stopped = true;
+}
+
+void ClearProblem() {
+    Current& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.stopped || !s.printer) return;
+    papplPrinterSetReasons(s.printer, PAPPL_PREASON_NONE, PAPPL_PREASON_DEVICE_STATUS);
+    s.messages[s.printer].clear();
+    if (s.job) {
+        papplJobSetReasons(s.job, PAPPL_JREASON_NONE, PAPPL_JREASON_PRINTER_STOPPED);
+        papplJobSetMessage(s.job, "Printing.");
+    }
+    s.stopped = false;
+}
+
+bool CurrentJobCancelled() {
+    Current& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.job && papplJobIsCanceled(s.job);
+}
+
+int Answer(const msgbox::MessageBoxRecord& box) {
+    const std::string text = ToUtf8(box.text);
+    ShowProblem(text, ReasonForMessage(box.text));
+    const auto buttons = msgbox::ButtonsOf(box.style);
+    const bool canRetry = std::find(buttons.begin(), buttons.end(), IDRETRY) != buttons.end();
+    if (!canRetry) return msgbox::CloseAnswerOf(box.style);
+    int interval;
+    {
+        std::lock_guard lock(State().mutex);
+        interval = State().retryIntervalMs;
+    }
+    // The person at the printer fixes it; the job looks again after a pause.
+    constexpr DWORD kStep = 50;
+    for (int waited = 0; waited < interval; waited += static_cast<int>(kStep)) {
+        if (CurrentJobCancelled()) return IDCANCEL;
+        Sleep(kStep);
+    }
+    return CurrentJobCancelled() ? IDCANCEL : IDRETRY;
+}
+
+}  // namespace
+
+pappl_preason_t ReasonForMessage(const std::u16string& text) {
+    for (const MessageMeaning& meaning : kMeanings)
+        if (ModuleString(meaning.module, meaning.id) == text) return meaning.reason;
+    return PAPPL_PREASON_OTHER;
+}
+
+std::string PrinterStateMessage(pappl_printer_t* printer) {
+    Current& s = State();
+    std::lock_guard lock(s.mutex);
+    auto it = s.messages.find(printer);
+    return it == s.messages.end() ? std::string() : it->second;
+}
+
+void InstallStatusReporting(int retryIntervalMs) {
+    {
+        std::lock_guard lock(State().mutex);
+        State().retryIntervalMs = retryIntervalMs;
+    }
+    msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<msgbox::FunctionResponder>(&Answer));
+    spooler::Spooler::Instance().SetPortStatusListener([](const spooler::PortStatusReport& report) {
+        if (report.status == 0) ClearProblem();
+    });
+}
+
+StatusScope::StatusScope(pappl_job_t* job, pappl_printer_t* printer) {
+    Current& s = State();
+    std::lock_guard lock(s.mutex);
+    s.job = job;
+    s.printer = printer;
+    s.stopped = false;
+}
+
+StatusScope::~StatusScope() {
+    ClearProblem();
+    Current& s = State();
+    std::lock_guard lock(s.mutex);
+    s.job = nullptr;
+    s.printer = nullptr;
+}
+
+void StatusScope::PrinterMoving() { ClearProblem(); }
+
+}  // namespace luma::app

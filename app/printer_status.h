@@ -1,0 +1,40 @@
+// The printer's messages as IPP users see them. The port monitors show a
+// message box for each printer error ("Paper empty.", "Door is opened.",
+// ...); lumetra-app answers those boxes itself: the message becomes the
+// printer's state reasons and message and the job's message, the job waits
+// ("printer-stopped"), and the box is answered Retry after a pause so that
+// the monitor looks again (the designed Retry: the job goes on by itself
+// once the printer is ready), or Cancel once the job was cancelled.
+#pragma once
+
+#include <pappl/pappl.h>
+
+#include <string>
+
+#include "platform/types.h"
+
+namespace luma::app {
+
+// The IPP reason a message of the driver stands for: found by the message's
+// text among the monitors' own strings (ids of lumaport or lumalangmon).
+pappl_preason_t ReasonForMessage(const std::u16string& text);
+
+// The printer-state-message lumetra-app last set for a printer ("" when ready).
+std::string PrinterStateMessage(pappl_printer_t* printer);
+
+// Installs the answering of message boxes and the watch of port reports,
+// once per process.
+void InstallStatusReporting(int retryIntervalMs);
+
+// The job whose delivery runs now (one at a time), for the answers above.
+class StatusScope {
+public:
+    StatusScope(pappl_job_t* job, pappl_printer_t* printer);
+    ~StatusScope();
+    StatusScope(const StatusScope&) = delete;
+    StatusScope& operator=(const StatusScope&) = delete;
+    // The printer took data again: its problem is over.
+    static void PrinterMoving();
+};
+
+}  // namespace luma::app

@@ -1,0 +1,76 @@
+# Shared by the lumetra-app tests: a server of its own on a free loopback
+# port (18600-18699) in a temporary state folder, stopped on exit.
+# Needs APP (the lumetra-app program) and WORK (a fresh folder).
+set -u
+export TMPDIR="$WORK/tmp"   # for a user the sub-commands' socket lives here, apart from any other server
+mkdir -p "$TMPDIR"
+APP_PID=""
+
+# By its process: as root the sub-commands' socket is /run/lumetra-app.sock,
+# shared by every server, so `lumetra-app shutdown` could reach another one.
+stop_app() {
+    [ -n "$APP_PID" ] || return 0
+    kill -TERM "$APP_PID" 2>/dev/null
+    for _ in $(seq 1 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$APP_PID" 2>/dev/null
+    wait "$APP_PID" 2>/dev/null
+    APP_PID=""
+}
+trap stop_app EXIT
+
+# start_app STATE [more -o options...]: sets PORT and URI_SCSI, URI_USB.
+start_app() {
+    local state="$1"; shift
+    for PORT in $(seq 18600 18699); do
+        # A port taken on either loopback address would split the listeners.
+        if ss -Hltn "sport = :$PORT" 2>/dev/null | grep -q .; then continue; fi
+        "$APP" server -o state="$state" -o server-port="$PORT" "$@" >"$WORK/server-$PORT.out" 2>&1 &
+        APP_PID=$!
+        for _ in $(seq 1 100); do
+            kill -0 "$APP_PID" 2>/dev/null || break
+            # Ours only: another test's server may hold a port we also tried.
+            if grep -qF "Listening for connections on 'localhost:$PORT'" "$state/app/lumetra-app.log" 2>/dev/null &&
+               kill -0 "$APP_PID" 2>/dev/null &&
+               ipptool -q "ipp://localhost:$PORT/ipp/print/lumetra-scsi" get-printer-attributes.test 2>/dev/null; then
+                URI_SCSI="ipp://localhost:$PORT/ipp/print/lumetra-scsi"
+                URI_USB="ipp://localhost:$PORT/ipp/print/lumetra-usb"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$APP_PID" 2>/dev/null; wait "$APP_PID" 2>/dev/null; APP_PID=""
+    done
+    echo "lumetra-app would not start on any port of 18600-18699" >&2
+    cat "$WORK"/server-*.out >&2
+    return 1
+}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# wait_for TRIES COMMAND...: runs COMMAND every 0.1 s until it succeeds.
+wait_for() {
+    local tries="$1"; shift
+    for _ in $(seq 1 "$tries"); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+# attr URI TESTFILE NAME: the value ipptool shows for attribute NAME.
+attr() {
+    ipptool -tv "$1" "$2" 2>/dev/null | sed -n "s/^ *$3 ([^)]*) = //p" | head -1
+}
+
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# submit URI PHOTO [-d name=value...]: prints the job id.
+submit() {
+    local uri="$1" photo="$2"; shift 2
+    ipptool -tv -f "$photo" -d media=om_m_93x133mm -d orientation=3 -d copies=1 -d sharpness=normal -d scaling=auto "$@" \
+        "$uri" "$HERE/print-photo.test" | sed -n 's/^ *job-id (integer) = //p' | head -1
+}
+
+job_value() { ipptool -tv -d job_id="$2" "$1" "$HERE/job-state.test" 2>/dev/null | sed -n "s/^ *$3 ([^)]*) = //p" | head -1; }
+printer_value() { ipptool -tv "$1" "$HERE/printer-state.test" 2>/dev/null | sed -n "s/^ *$2 ([^)]*) = //p" | head -1; }
+job_is() { [ "$(job_value "$1" "$2" job-state)" = "$3" ]; }
+reasons_have() { printer_value "$1" printer-state-reasons | tr ',' '\n' | grep -qx "$2"; }
+sheets() { ls "$1"/*.png 2>/dev/null | wc -l; }
+sheets_are() { [ "$(sheets "$1")" -eq "$2" ]; }
