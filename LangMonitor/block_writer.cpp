@@ -20,8 +20,8 @@ bool WriteBlock(LangPort* port, const BYTE* data, std::size_t size) {
         std::size_t chunk = std::min<std::size_t>(size - done, std::numeric_limits<DWORD>::max());
         DWORD written = 0;
         // The lower monitor's verdict is not looked at; only what it took counts.
-        port->lower.pfnWritePort(port->lowerPort, const_cast<BYTE*>(data + done), static_cast<DWORD>(chunk),
-                                 &written);
+        port->lower.pfnWritePort(port->lowerPort, const_cast<BYTE*>(data + done),
+                                 static_cast<DWORD>(chunk), &written);
         done += std::min<std::size_t>(written, chunk);
         if (done >= size) {
             port->flags.Clear(kPortWriteTimedOut);

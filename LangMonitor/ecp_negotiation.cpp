@@ -15,8 +15,8 @@ bool Negotiate(LangPort* port, USHORT readMask, USHORT writeMask) {
     PARCLASS_NEGOTIATION_MASK answer{0, 0};
     DWORD returned = 0;
     BOOL ok = port->lower.pfnGetPrinterDataFromPort(
-        port->lowerPort, IOCTL_IEEE1284_NEGOTIATE, nullptr, reinterpret_cast<LPWSTR>(&request), sizeof request,
-        reinterpret_cast<LPWSTR>(&answer), sizeof answer, &returned);
+        port->lowerPort, IOCTL_IEEE1284_NEGOTIATE, nullptr, reinterpret_cast<LPWSTR>(&request),
+        sizeof request, reinterpret_cast<LPWSTR>(&answer), sizeof answer, &returned);
     return ok && (answer.usReadMask & readMask) != 0 && (answer.usWriteMask & writeMask) != 0;
 }
 

@@ -1,8 +1,8 @@
 // The library's exports: what the spooler looks up by name.
 #include "LangMonitor/monitor_state.h"
+#include "LangMonitor/port_operations.h"
 #include "platform/module.h"
 #include "platform/resource.h"
-#include "LangMonitor/port_operations.h"
 
 LUMA_EXPORT_RESOURCES(lumalangmon)
 

@@ -16,8 +16,8 @@ constexpr Command MakeCommand(std::initializer_list<BYTE> head) {
     return command;
 }
 
-inline constexpr Command kStatusRequest = MakeCommand({0x1B, 0x72});           // ESC r
-inline constexpr Command kPlainPrint = MakeCommand({0x1B, 0x50});              // ESC P
+inline constexpr Command kStatusRequest = MakeCommand({0x1B, 0x72});            // ESC r
+inline constexpr Command kPlainPrint = MakeCommand({0x1B, 0x50});               // ESC P
 inline constexpr Command kStatusPrint = MakeCommand({0x1B, 0x74, 0x01, 0x50});  // ESC t 1 P
 inline constexpr Command kPrintEnd = MakeCommand({0x1B, 0x74, 0x00, 0x50});     // ESC t 0 P
 

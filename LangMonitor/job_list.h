@@ -15,10 +15,12 @@ void ReleaseJob(LangJob* job);
 
 // A counted reference to a job entry, valid even if the job is ended meanwhile.
 class JobRef {
-public:
+  public:
     JobRef() = default;
     explicit JobRef(LangJob* job) : job_(job) {}
-    ~JobRef() { if (job_) ReleaseJob(job_); }
+    ~JobRef() {
+        if (job_) ReleaseJob(job_);
+    }
     JobRef(JobRef&& other) noexcept : job_(std::exchange(other.job_, nullptr)) {}
     JobRef& operator=(JobRef&& other) noexcept {
         if (this != &other) {
@@ -34,7 +36,7 @@ public:
     LangJob* operator->() const { return job_; }
     explicit operator bool() const { return job_ != nullptr; }
 
-private:
+  private:
     LangJob* job_ = nullptr;
 };
 

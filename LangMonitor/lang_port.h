@@ -41,13 +41,13 @@ enum JobFlag : DWORD {
 };
 
 class FlagWord {
-public:
+  public:
     void Set(DWORD bits) { word_.fetch_or(bits); }
     void Clear(DWORD bits) { word_.fetch_and(~bits); }
     bool Has(DWORD bits) const { return (word_.load() & bits) != 0; }
     DWORD Value() const { return word_.load(); }
 
-private:
+  private:
     std::atomic<DWORD> word_{0};
 };
 

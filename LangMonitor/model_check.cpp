@@ -18,7 +18,8 @@ inline constexpr std::string_view kModelName = "LUMETRA";
 
 // Position of `wanted` at or after `from`, stepping over double-byte
 // characters; npos when the text ends first.
-std::size_t FindSeparator(std::string_view text, std::size_t from, char wanted, bool (*leadByte)(BYTE)) {
+std::size_t FindSeparator(std::string_view text, std::size_t from, char wanted,
+                          bool (*leadByte)(BYTE)) {
     std::size_t i = from;
     while (i < text.size()) {
         if (text[i] == wanted) return i;
@@ -32,9 +33,10 @@ std::size_t QueryDeviceId(LangPort* port, std::array<char, kDeviceIdBufferSize +
     buffer.fill(0);
     if (!port->lower.pfnGetPrinterDataFromPort) return 0;
     DWORD returned = 0;
-    BOOL ok = port->lower.pfnGetPrinterDataFromPort(port->lowerPort, IOCTL_PAR_QUERY_DEVICE_ID, nullptr, nullptr,
-                                                    0, reinterpret_cast<LPWSTR>(buffer.data()),
-                                                    static_cast<DWORD>(kDeviceIdBufferSize), &returned);
+    BOOL ok =
+        port->lower.pfnGetPrinterDataFromPort(port->lowerPort, IOCTL_PAR_QUERY_DEVICE_ID, nullptr,
+                                              nullptr, 0, reinterpret_cast<LPWSTR>(buffer.data()),
+                                              static_cast<DWORD>(kDeviceIdBufferSize), &returned);
     if (!ok) return 0;
     return std::min<std::size_t>(returned, kDeviceIdBufferSize);
 }
@@ -79,7 +81,8 @@ ModelCheckResult RunModelCheck(LangPort* port) {
         return kNoDeviceId;
     }
     std::string_view model;
-    if (!FindModelValue(std::string_view(buffer.data(), length), IsSystemLeadByte, model) || !IsThisModel(model)) {
+    if (!FindModelValue(std::string_view(buffer.data(), length), IsSystemLeadByte, model) ||
+        !IsThisModel(model)) {
         port->flags.Set(kPortNoStatus);
         return kNoStatus;
     }

@@ -1,8 +1,8 @@
 // The monitor's table and its settings in the registry.
 #include "LangMonitor/monitor_state.h"
+#include "LangMonitor/port_operations.h"
 #include "platform/error.h"
 #include "platform/registry.h"
-#include "LangMonitor/port_operations.h"
 
 namespace luma::langmon {
 namespace {
@@ -30,13 +30,15 @@ LONG ReadOrWriteBack(HKEY key, LPCWSTR name, DWORD fallback, DWORD& setting) {
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
-    LONG status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+    LONG status =
+        RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
     if (status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value) {
         setting = value;
         return ERROR_SUCCESS;
     }
     setting = fallback;
-    return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&fallback), sizeof fallback);
+    return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&fallback),
+                          sizeof fallback);
 }
 
 }  // namespace
@@ -48,8 +50,9 @@ LPMONITOREX InitializeLanguageMonitor(LPWSTR monitorKey) {
     }
     MonitorLock();
     HKEY key = nullptr;
-    LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, monitorKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                  kMonitorKeyAccess, nullptr, &key, nullptr);
+    LONG status =
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, monitorKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        kMonitorKeyAccess, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS) {
         SetLastError(static_cast<DWORD>(status));
         return nullptr;

@@ -27,7 +27,7 @@ MonitorSettings& Settings();
 LPCRITICAL_SECTION MonitorLock();
 
 class MonitorLockGuard {
-public:
+  public:
     MonitorLockGuard() { EnterCriticalSection(MonitorLock()); }
     ~MonitorLockGuard() { LeaveCriticalSection(MonitorLock()); }
     MonitorLockGuard(const MonitorLockGuard&) = delete;

@@ -15,8 +15,8 @@ std::uint64_t BigEndianWord(const BYTE* p) { return (std::uint64_t{p[0]} << 8) |
 std::uint64_t PassThroughLength(const BYTE* command) {
     switch (command[1]) {
         case block::kBandLetter: {
-            std::uint64_t area =
-                BigEndianWord(command + block::band::kWidth) * BigEndianWord(command + block::band::kHeight);
+            std::uint64_t area = BigEndianWord(command + block::band::kWidth) *
+                                 BigEndianWord(command + block::band::kHeight);
             if (command[2] == block::kColourBandLetter) return block::PaddedLength(3 * area);
             if (command[2] == block::kGreyBandLetter) return block::PaddedLength(area);
             return 0;

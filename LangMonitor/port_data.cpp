@@ -1,10 +1,10 @@
 // ReadPort and GetPrinterDataFromPort: what passes to the lower monitor as it
 // is, and the memory query.
 #include "LangMonitor/monitor_state.h"
-#include "platform/error.h"
-#include "platform/sync.h"
 #include "LangMonitor/port_operations.h"
 #include "LangMonitor/status_thread.h"
+#include "platform/error.h"
+#include "platform/sync.h"
 
 namespace luma::langmon {
 namespace {
@@ -25,8 +25,8 @@ BOOL ReadPort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD read) {
     return port->lower.pfnReadPort(port->lowerPort, buffer, size, read);
 }
 
-BOOL GetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName, LPWSTR inBuffer, DWORD inSize,
-                            LPWSTR outBuffer, DWORD outSize, LPDWORD returned) {
+BOOL GetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName, LPWSTR inBuffer,
+                            DWORD inSize, LPWSTR outBuffer, DWORD outSize, LPDWORD returned) {
     LangPort* port = PortFromHandle(handle);
     if (!port) return FALSE;
     if (controlId != 0) {
@@ -34,17 +34,19 @@ BOOL GetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName, LP
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        return port->lower.pfnGetPrinterDataFromPort(port->lowerPort, controlId, valueName, inBuffer, inSize,
-                                                     outBuffer, outSize, returned);
+        return port->lower.pfnGetPrinterDataFromPort(
+            port->lowerPort, controlId, valueName, inBuffer, inSize, outBuffer, outSize, returned);
     }
-    if (!valueName || (!SameText(valueName, u"Installed Memory") && !SameText(valueName, u"Available Memory"))) {
+    if (!valueName ||
+        (!SameText(valueName, u"Installed Memory") && !SameText(valueName, u"Available Memory"))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     // The token is free only while no job runs on the port.
     WaitForSingleObject(port->portReady, INFINITE);
     SetEvent(port->portReady);
-    if (port->flags.Has(kPortStatusCapable) && !port->flags.Has(kPortThreadRun)) StartStatusThread(port);
+    if (port->flags.Has(kPortStatusCapable) && !port->flags.Has(kPortThreadRun))
+        StartStatusThread(port);
     return FALSE;
 }
 

@@ -4,14 +4,14 @@
 #include "LangMonitor/job_list.h"
 #include "LangMonitor/model_check.h"
 #include "LangMonitor/monitor_state.h"
-#include "platform/clock.h"
-#include "platform/error.h"
-#include "platform/spooler.h"
-#include "platform/sync.h"
 #include "LangMonitor/port_operations.h"
 #include "LangMonitor/port_status.h"
 #include "LangMonitor/printer_messages.h"
 #include "LangMonitor/status_thread.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/spooler.h"
+#include "platform/sync.h"
 
 namespace luma::langmon {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "LangMonitor/job_list.h"
 #include "LangMonitor/monitor_state.h"
-#include "platform/error.h"
-#include "platform/sync.h"
 #include "LangMonitor/port_operations.h"
 #include "LangMonitor/status_thread.h"
+#include "platform/error.h"
+#include "platform/sync.h"
 
 namespace luma::langmon {
 namespace {
@@ -34,8 +34,8 @@ DWORD IsUsbName(LPCWSTR name) {
 }
 
 bool LowerTableComplete(const MONITOR* lower) {
-    return lower && lower->pfnOpenPort && lower->pfnStartDocPort && lower->pfnWritePort && lower->pfnReadPort &&
-           lower->pfnClosePort;
+    return lower && lower->pfnOpenPort && lower->pfnStartDocPort && lower->pfnWritePort &&
+           lower->pfnReadPort && lower->pfnClosePort;
 }
 
 void FreePort(LangPort* port) {

@@ -12,8 +12,8 @@ BOOL WritePort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD written);
 BOOL ReadPort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD read);
 BOOL EndDocPort(HANDLE handle);
 BOOL ClosePort(HANDLE handle);
-BOOL GetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName, LPWSTR inBuffer, DWORD inSize,
-                            LPWSTR outBuffer, DWORD outSize, LPDWORD returned);
+BOOL GetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName, LPWSTR inBuffer,
+                            DWORD inSize, LPWSTR outBuffer, DWORD outSize, LPDWORD returned);
 
 // Reads or writes back the registry values below `monitorKey` and returns the
 // monitor table; null (with the error) when the key is missing or a registry

@@ -1,14 +1,14 @@
 // WritePort: the job stream on its way to the printer.
 #include "LangMonitor/job_list.h"
 #include "LangMonitor/monitor_state.h"
-#include "platform/clock.h"
-#include "platform/error.h"
-#include "platform/spooler.h"
 #include "LangMonitor/port_operations.h"
 #include "LangMonitor/printer_messages.h"
 #include "LangMonitor/printer_wait.h"
 #include "LangMonitor/status_table.h"
 #include "LangMonitor/stream_parser.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/spooler.h"
 
 namespace luma::langmon {
 namespace {
@@ -61,7 +61,8 @@ BOOL WritePort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD written) {
             if (DWORD wait = WaitForPrinter(port, true)) {
                 SetLastError(wait);
                 waitFailed = true;
-            } else if (port->messageId.load() == kMessageHighTemperature || job->flags.Has(kJobPrinterBusy)) {
+            } else if (port->messageId.load() == kMessageHighTemperature ||
+                       job->flags.Has(kJobPrinterBusy)) {
                 // The spooler offers the data again later.
                 return TRUE;
             }
@@ -69,7 +70,8 @@ BOOL WritePort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD written) {
         if (!waitFailed) result = ParseStream(port, job.get(), buffer, size, count);
     }
 
-    if (!job->flags.Has(kJobCancelJob) && port->flags.Has(kPortWriteTimedOut)) ShowNotConnected(port);
+    if (!job->flags.Has(kJobCancelJob) && port->flags.Has(kPortWriteTimedOut))
+        ShowNotConnected(port);
     if (job->flags.Has(kJobCancelJob)) {
         SetJobW(job->printer, job->jobId, 0, nullptr, JOB_CONTROL_CANCEL);
         count = size;

@@ -1,10 +1,10 @@
 #include "LangMonitor/print_command.h"
 
 #include "LangMonitor/block_writer.h"
-#include "platform/clock.h"
-#include "platform/error.h"
 #include "LangMonitor/printer_wait.h"
 #include "LangMonitor/status_table.h"
+#include "platform/clock.h"
+#include "platform/error.h"
 
 namespace luma::langmon {
 namespace {

@@ -2,13 +2,13 @@
 
 #include "LangMonitor/job_list.h"
 #include "LangMonitor/monitor_state.h"
+#include "LangMonitor/port_status.h"
+#include "LangMonitor/status_table.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/resource.h"
 #include "platform/spooler.h"
 #include "platform/sync.h"
-#include "LangMonitor/port_status.h"
-#include "LangMonitor/status_table.h"
 
 namespace luma::langmon {
 namespace {

@@ -3,15 +3,15 @@
 #include "LangMonitor/block_writer.h"
 #include "LangMonitor/job_list.h"
 #include "LangMonitor/monitor_state.h"
+#include "LangMonitor/port_status.h"
+#include "LangMonitor/printer_messages.h"
+#include "LangMonitor/status_table.h"
+#include "LangMonitor/status_thread.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/spooler.h"
 #include "platform/sync.h"
-#include "LangMonitor/port_status.h"
-#include "LangMonitor/printer_messages.h"
-#include "LangMonitor/status_thread.h"
-#include "LangMonitor/status_table.h"
 
 namespace luma::langmon {
 namespace {
@@ -92,7 +92,8 @@ DWORD WaitForPrinter(LangPort* port, bool sendRequest) {
             job->flags.Set(kJobReadyConfirmed);
             return 0;
         }
-        if (job->flags.Has(kJobCancelJob) || !port->flags.Has(kPortThreadRun)) return ERROR_PRINT_CANCELLED;
+        if (job->flags.Has(kJobCancelJob) || !port->flags.Has(kPortThreadRun))
+            return ERROR_PRINT_CANCELLED;
     }
 }
 

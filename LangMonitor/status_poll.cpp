@@ -4,11 +4,11 @@
 
 #include "LangMonitor/block_writer.h"
 #include "LangMonitor/job_list.h"
+#include "LangMonitor/port_status.h"
+#include "LangMonitor/status_table.h"
 #include "platform/clock.h"
 #include "platform/spooler.h"
 #include "platform/sync.h"
-#include "LangMonitor/port_status.h"
-#include "LangMonitor/status_table.h"
 
 namespace luma::langmon {
 namespace {
@@ -20,7 +20,7 @@ inline constexpr DWORD kLongestReply = 20;
 
 // Sets statusDone however the poll ends.
 class PollEnd {
-public:
+  public:
     explicit PollEnd(LangPort* port) : port_(port) {}
     ~PollEnd() {
         if (HANDLE done = port_->statusDone.load()) SetEvent(done);
@@ -28,14 +28,15 @@ public:
     PollEnd(const PollEnd&) = delete;
     PollEnd& operator=(const PollEnd&) = delete;
 
-private:
+  private:
     LangPort* port_;
 };
 
 }  // namespace
 
 bool PollLimitReached(DWORD turns, DWORD recognised, DWORD elapsed) {
-    return turns >= kPollMaxTurns || recognised >= kPollMaxRecognised || elapsed > kPollMaxMilliseconds;
+    return turns >= kPollMaxTurns || recognised >= kPollMaxRecognised ||
+           elapsed > kPollMaxMilliseconds;
 }
 
 bool PollStatus(LangPort* port) {
@@ -50,7 +51,8 @@ bool PollStatus(LangPort* port) {
     for (;;) {
         StatusReply reply{};
         DWORD read = 0;
-        BOOL ok = port->lower.pfnReadPort(port->lowerPort, reply.data(), static_cast<DWORD>(reply.size()), &read);
+        BOOL ok = port->lower.pfnReadPort(port->lowerPort, reply.data(),
+                                          static_cast<DWORD>(reply.size()), &read);
         if (!ok || read == 0 || read > kLongestReply) return false;
         std::size_t length = std::min<std::size_t>(read, reply.size());
 
@@ -77,7 +79,8 @@ bool PollStatus(LangPort* port) {
         if (!SendStatusRequest(port)) return false;
         Sleep(kReplyAfterRequest);
         ++turns;
-        if (PollLimitReached(turns, recognised, static_cast<DWORD>(GetTickCount() - start))) return false;
+        if (PollLimitReached(turns, recognised, static_cast<DWORD>(GetTickCount() - start)))
+            return false;
         Sleep(kBetweenTurns);
     }
 }

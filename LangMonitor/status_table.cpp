@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "LangMonitor/job_list.h"
-#include "platform/spooler.h"
 #include "LangMonitor/port_status.h"
+#include "platform/spooler.h"
 
 namespace luma::langmon {
 namespace {
@@ -63,7 +63,8 @@ DecodeResult DecodeStatus(LangPort* port, const BYTE* reply, std::size_t length,
     }
     if (apply) {
         port->messageId.store(entry->messageId);
-        if (entry->portStatus != port->portStatus.load()) ReportPortStatus(port, entry->portStatus, PORT_STATUS_TYPE_ERROR);
+        if (entry->portStatus != port->portStatus.load())
+            ReportPortStatus(port, entry->portStatus, PORT_STATUS_TYPE_ERROR);
     }
     return kRecognised;
 }

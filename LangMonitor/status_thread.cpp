@@ -4,10 +4,10 @@
 
 #include "LangMonitor/job_list.h"
 #include "LangMonitor/monitor_state.h"
-#include "platform/clock.h"
-#include "platform/sync.h"
 #include "LangMonitor/port_status.h"
 #include "LangMonitor/status_poll.h"
+#include "platform/clock.h"
+#include "platform/sync.h"
 
 namespace luma::langmon {
 namespace {
@@ -142,7 +142,8 @@ bool StartStatusThread(LangPort* port) {
     if (wake) {
         port->threadWake.store(wake);
         ThreadCreator creator = g_creator.load();
-        thread = (creator ? creator : &CreateThread)(nullptr, kStatusThreadStack, &StatusThread, port, 0, nullptr);
+        thread = (creator ? creator : &CreateThread)(nullptr, kStatusThreadStack, &StatusThread,
+                                                     port, 0, nullptr);
     }
     if (!thread) {
         if (wake) CloseHandle(wake);

@@ -25,7 +25,8 @@ bool WakeStatusThread(LangPort* port);
 bool StopStatusThread(LangPort* port, DWORD pause, DWORD limit);
 
 // Seam for tests: how threads are created (null: CreateThread).
-using ThreadCreator = HANDLE (*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD);
+using ThreadCreator = HANDLE (*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID,
+                                 DWORD, LPDWORD);
 void SetThreadCreator(ThreadCreator creator);
 
 }  // namespace luma::langmon

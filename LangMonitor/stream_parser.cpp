@@ -14,7 +14,8 @@ namespace {
 
 using wire::kEscape;
 inline constexpr BYTE kPrintLetter = wire::block::kPrintLetter;
-inline constexpr DWORD kBytesAfterPrint = wire::block::kTrailingZeroBlocks * wire::block::kBlockBytes;
+inline constexpr DWORD kBytesAfterPrint =
+    wire::block::kTrailingZeroBlocks * wire::block::kBlockBytes;
 inline constexpr DWORD kLastCommandByte = kCommandSize - 1;
 
 }  // namespace
@@ -50,7 +51,8 @@ bool ParseStream(LangPort* port, LangJob* job, const BYTE* data, DWORD length, D
                 if (port->flags.Has(kPortStatusCapable)) {
                     if (port->messageId.load() == kMessageHighTemperature) {
                         // Not consumed: the spooler offers the command again.
-                        job->commandIndex = consumed < job->commandLast ? job->commandLast - consumed : 0;
+                        job->commandIndex =
+                            consumed < job->commandLast ? job->commandLast - consumed : 0;
                         written = flushedTo;
                         return true;
                     }
@@ -76,7 +78,8 @@ bool ParseStream(LangPort* port, LangJob* job, const BYTE* data, DWORD length, D
             return true;
         }
         if (job->passRemaining != 0) {
-            auto passed = static_cast<DWORD>(std::min<std::uint64_t>(job->passRemaining, length - consumed));
+            auto passed =
+                static_cast<DWORD>(std::min<std::uint64_t>(job->passRemaining, length - consumed));
             job->passRemaining -= passed;
             consumed += passed;
             continue;

@@ -13,8 +13,8 @@ int Number(const char* text, const char* name, int low, int high) {
     const std::string s = text;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc{} || end != s.data() + s.size() || value < low || value > high)
-        throw std::invalid_argument(std::string(name) + " is a number from " + std::to_string(low) + " to " +
-                                    std::to_string(high) + ", not \"" + s + "\"");
+        throw std::invalid_argument(std::string(name) + " is a number from " + std::to_string(low) +
+                                    " to " + std::to_string(high) + ", not \"" + s + "\"");
     return value;
 }
 
@@ -23,15 +23,19 @@ int Number(const char* text, const char* name, int low, int high) {
 AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
     AppConfig config;
     const char* state = cupsGetOption("state", numOptions, options);
-    config.stateDir = state && *state ? std::filesystem::path(state) : luma::host::DefaultStateDir();
+    config.stateDir =
+        state && *state ? std::filesystem::path(state) : luma::host::DefaultStateDir();
     if (const char* port = cupsGetOption("server-port", numOptions, options))
         config.port = Number(port, "server-port", 0, 65535);
-    if (const char* scenario = cupsGetOption("scenario", numOptions, options); scenario && *scenario)
+    if (const char* scenario = cupsGetOption("scenario", numOptions, options);
+        scenario && *scenario)
         config.scenario = scenario;
-    if (const char* trace = cupsGetOption("trace", numOptions, options); trace && *trace) config.trace = trace;
+    if (const char* trace = cupsGetOption("trace", numOptions, options); trace && *trace)
+        config.trace = trace;
     if (const char* retry = cupsGetOption("retry-interval", numOptions, options))
         config.retryIntervalMs = Number(retry, "retry-interval", 10, 600000);
-    if (const char* level = cupsGetOption("log-level", numOptions, options); level && *level) config.logLevel = level;
+    if (const char* level = cupsGetOption("log-level", numOptions, options); level && *level)
+        config.logLevel = level;
     if (const char* lang = cupsGetOption("lang", numOptions, options)) {
         config.language = lang;
         if (config.language != "en" && config.language != "ja" && !config.language.empty())

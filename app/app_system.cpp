@@ -7,8 +7,8 @@
 #include "app_config.h"
 #include "device_uris.h"
 #include "host/core/host_context.h"
-#include "lumetra_driver.h"
 #include "host/core/printer_setup.h"
+#include "lumetra_driver.h"
 #include "printer_status.h"
 #include "raster_callbacks.h"
 #include "sim/scenario.h"
@@ -33,7 +33,9 @@ void CountPrinter(pappl_printer_t*, void* count) { ++*static_cast<int*>(count); 
 
 // A printer takes new jobs while one prints; they wait their turn.
 constexpr int kQueuedJobs = 32;
-void QueueJobs(pappl_printer_t* printer, void*) { papplPrinterSetMaxActiveJobs(printer, kQueuedJobs); }
+void QueueJobs(pappl_printer_t* printer, void*) {
+    papplPrinterSetMaxActiveJobs(printer, kQueuedJobs);
+}
 
 bool SaveState(pappl_system_t* system, void* file) {
     // PAPPL writes the file beside and renames it into place.
@@ -41,10 +43,13 @@ bool SaveState(pappl_system_t* system, void* file) {
 }
 
 void AddReadyMadePrinters(pappl_system_t* system) {
-    pappl_printer_t* scsi = papplPrinterCreate(system, 0, kScsiQueue, kScsiDriver, kScsiDeviceId, kSimScsiUri);
-    pappl_printer_t* usb = papplPrinterCreate(system, 0, kUsbQueue, kLptDriver, sim::kDefaultDeviceId, kSimUsbUri);
+    pappl_printer_t* scsi =
+        papplPrinterCreate(system, 0, kScsiQueue, kScsiDriver, kScsiDeviceId, kSimScsiUri);
+    pappl_printer_t* usb =
+        papplPrinterCreate(system, 0, kUsbQueue, kLptDriver, sim::kDefaultDeviceId, kSimUsbUri);
     if (scsi) papplSystemSetDefaultPrinterID(system, papplPrinterGetID(scsi));
-    if (!scsi || !usb) papplLog(system, PAPPL_LOGLEVEL_ERROR, "the ready-made printers could not be added");
+    if (!scsi || !usb)
+        papplLog(system, PAPPL_LOGLEVEL_ERROR, "the ready-made printers could not be added");
 }
 
 }  // namespace
@@ -78,10 +83,11 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     stateFile = config.StateFile().string();
     const std::string spool = config.SpoolDir().string();
     const std::string log = config.LogFile().string();
-    pappl_system_t* system = papplSystemCreate(
-        PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_WEB_LOG | PAPPL_SOPTIONS_NO_TLS,
-        "LUMETRA-DX", config.port, "_print,_universal", spool.c_str(), log.c_str(), LogLevel(config.logLevel),
-        nullptr, false);
+    pappl_system_t* system =
+        papplSystemCreate(PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE |
+                              PAPPL_SOPTIONS_WEB_LOG | PAPPL_SOPTIONS_NO_TLS,
+                          "LUMETRA-DX", config.port, "_print,_universal", spool.c_str(),
+                          log.c_str(), LogLevel(config.logLevel), nullptr, false);
     if (!system) {
         std::fprintf(stderr, "lumetra-app: cannot create the printer system\n");
         return nullptr;
@@ -95,7 +101,8 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     }
     int count = 0;
     pappl_pr_driver_t* drivers = Drivers(&count);
-    papplSystemSetPrinterDrivers(system, count, drivers, &AutoAddCallback, &QueueJobs, &DriverCallback, nullptr);
+    papplSystemSetPrinterDrivers(system, count, drivers, &AutoAddCallback, &QueueJobs,
+                                 &DriverCallback, nullptr);
     papplSystemAddMIMEFilter(system, "image/jpeg", kJobStreamFormat, &FilterPhoto, nullptr);
     papplSystemAddMIMEFilter(system, "image/png", kJobStreamFormat, &FilterPhoto, nullptr);
     // The vendor options keep their attribute names on the web pages: PAPPL

@@ -5,13 +5,13 @@
 #include <mutex>
 #include <vector>
 
+#include "host/core/printer_setup.h"
+#include "lumetra_driver.h"
 #include "platform/linux_devices.h"
 #include "platform/module.h"
 #include "platform/monitor.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
-#include "lumetra_driver.h"
-#include "host/core/printer_setup.h"
 #include "sim/scenario.h"
 
 namespace luma::app {
@@ -39,14 +39,18 @@ const std::vector<devices::LinuxDevice>& ScanOnce() {
 }
 
 std::string AddressOf(const devices::ScsiAddress& a) {
-    return std::to_string(a.portNumber) + ":" + std::to_string(a.pathId) + ":" + std::to_string(a.targetId);
+    return std::to_string(a.portNumber) + ":" + std::to_string(a.pathId) + ":" +
+           std::to_string(a.targetId);
 }
 
 std::string UriOf(const devices::LinuxDevice& device) {
     switch (device.kind) {
-        case devices::LinuxDevice::Scsi: return "lumetra-scsi://" + AddressOf(device.scsi->Address());
-        case devices::LinuxDevice::Usb: return "lumetra-usb://" + device.path;
-        case devices::LinuxDevice::Parallel: return "lumetra-lpt://" + device.path;
+        case devices::LinuxDevice::Scsi:
+            return "lumetra-scsi://" + AddressOf(device.scsi->Address());
+        case devices::LinuxDevice::Usb:
+            return "lumetra-usb://" + device.path;
+        case devices::LinuxDevice::Parallel:
+            return "lumetra-lpt://" + device.path;
     }
     return {};
 }
@@ -55,7 +59,8 @@ std::string UriOf(const devices::LinuxDevice& device) {
 std::optional<std::u16string> ScsiPort(const std::string& address) {
     HMODULE monitor = LoadLibraryW(u"lumaport.so");
     if (!monitor) return std::nullopt;
-    auto initialize = reinterpret_cast<InitializePrintMonitorProc>(GetProcAddress(monitor, "InitializePrintMonitor"));
+    auto initialize = reinterpret_cast<InitializePrintMonitorProc>(
+        GetProcAddress(monitor, "InitializePrintMonitor"));
     if (!initialize) return std::nullopt;
     std::u16string key = luma::host::kScsiMonitorKey;
     LPMONITOREX table = initialize(key.data());
@@ -63,7 +68,8 @@ std::optional<std::u16string> ScsiPort(const std::string& address) {
     DWORD needed = 0, returned = 0;
     table->Monitor.pfnEnumPorts(nullptr, 1, nullptr, 0, &needed, &returned);
     std::vector<BYTE> buffer(needed ? needed : 1);
-    if (!table->Monitor.pfnEnumPorts(nullptr, 1, buffer.data(), static_cast<DWORD>(buffer.size()), &needed, &returned))
+    if (!table->Monitor.pfnEnumPorts(nullptr, 1, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                     &needed, &returned))
         return std::nullopt;
     auto* ports = reinterpret_cast<PORT_INFO_1W*>(buffer.data());
     for (DWORD i = 0; i < returned; ++i) {
@@ -73,7 +79,8 @@ std::optional<std::u16string> ScsiPort(const std::string& address) {
     return std::nullopt;
 }
 
-std::optional<std::u16string> EnsureSpoolerPrinter(const std::string& papplName, const std::u16string& driverName,
+std::optional<std::u16string> EnsureSpoolerPrinter(const std::string& papplName,
+                                                   const std::u16string& driverName,
                                                    const std::u16string& port) {
     auto& spooler = luma::spooler::Spooler::Instance();
     const std::u16string name = luma::ToUtf16(papplName);
@@ -81,7 +88,8 @@ std::optional<std::u16string> EnsureSpoolerPrinter(const std::string& papplName,
         if (existing->portName == port && existing->driverName == driverName) return name;
         spooler.RemovePrinter(name);
     }
-    if (!spooler.AddPrinter({name, driverName, port, u"through lumetra-app", {}})) return std::nullopt;
+    if (!spooler.AddPrinter({name, driverName, port, u"through lumetra-app", {}}))
+        return std::nullopt;
     return name;
 }
 
@@ -90,7 +98,8 @@ template <const char* Scheme>
 bool DeviceList(pappl_device_cb_t cb, void* data, pappl_deverror_cb_t, void*) {
     const std::string prefix = std::string(Scheme) + "://";
     for (const AppDevice& device : ListAppDevices())
-        if (device.uri.rfind(prefix, 0) == 0 && (cb)(device.info.c_str(), device.uri.c_str(), device.deviceId.c_str(), data))
+        if (device.uri.rfind(prefix, 0) == 0 &&
+            (cb)(device.info.c_str(), device.uri.c_str(), device.deviceId.c_str(), data))
             return true;
     return false;
 }
@@ -113,7 +122,9 @@ bool DeviceOpen(pappl_device_t* device, const char* uri, const char*) {
 
 void DeviceClose(pappl_device_t*) {}
 ssize_t DeviceRead(pappl_device_t*, void*, size_t) { return 0; }
-ssize_t DeviceWrite(pappl_device_t*, const void*, size_t bytes) { return static_cast<ssize_t>(bytes); }
+ssize_t DeviceWrite(pappl_device_t*, const void*, size_t bytes) {
+    return static_cast<ssize_t>(bytes);
+}
 pappl_preason_t DeviceStatus(pappl_device_t*) { return PAPPL_PREASON_NONE; }
 char* DeviceId(pappl_device_t*, char* buffer, size_t size) {
     if (size) buffer[0] = '\0';
@@ -127,13 +138,15 @@ std::vector<AppDevice> ListAppDevices() {
         {kSimScsiUri, "VELDRAN LUMETRA-DX(SCSI), simulated at 1:0:4", kScsiDeviceId},
         {kSimUsbUri, "VELDRAN LUMETRA-DX(LPT/USB), simulated on USB001", sim::kDefaultDeviceId},
     };
-    for (const auto& device : ScanOnce()) list.push_back({UriOf(device), device.description + " (" + device.path + ")", ""});
+    for (const auto& device : ScanOnce())
+        list.push_back({UriOf(device), device.description + " (" + device.path + ")", ""});
     return list;
 }
 
 void AttachRealDevices() { devices::AttachLinuxDevices(ScanOnce()); }
 
-std::optional<std::u16string> SpoolerPrinterFor(const std::string& uri, const std::u16string& driverName,
+std::optional<std::u16string> SpoolerPrinterFor(const std::string& uri,
+                                                const std::u16string& driverName,
                                                 const std::string& papplName, std::string& why) {
     const bool scsiModel = luma::EqualsIgnoreCase(driverName, luma::host::kScsiDriverName);
     if (uri == kSimScsiUri || uri == kSimUsbUri) {
@@ -177,8 +190,8 @@ void RegisterDeviceSchemes() {
                    {kUsbScheme, &DeviceList<kUsbScheme>},
                    {kLptScheme, &DeviceList<kLptScheme>}};
     for (const Scheme& scheme : schemes)
-        papplDeviceAddScheme(scheme.name, PAPPL_DEVTYPE_CUSTOM_LOCAL, scheme.list, &DeviceOpen, &DeviceClose,
-                             &DeviceRead, &DeviceWrite, &DeviceStatus, &DeviceId);
+        papplDeviceAddScheme(scheme.name, PAPPL_DEVTYPE_CUSTOM_LOCAL, scheme.list, &DeviceOpen,
+                             &DeviceClose, &DeviceRead, &DeviceWrite, &DeviceStatus, &DeviceId);
 }
 
 }  // namespace luma::app

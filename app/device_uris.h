@@ -1,8 +1,8 @@
 // The printers lumetra-app reaches, by device URI:
 //   lumetra-sim://scsi/1:0:4     the simulated SCSI printer (sheets as PNG in the state folder)
 //   lumetra-sim://usb            the simulated LPT/USB printer
-//   lumetra-scsi://H:C:T         a real SCSI printer at that address, through lumaport over SCSI generic
-//   lumetra-usb:///dev/usb/lpN   a real USB printer, through lumalangmon over usblp
+//   lumetra-scsi://H:C:T         a real SCSI printer at that address, through lumaport over SCSI
+//   generic lumetra-usb:///dev/usb/lpN   a real USB printer, through lumalangmon over usblp
 //   lumetra-lpt:///dev/parportN  a real parallel printer, through lumalangmon over ppdev
 // Each URI stands for one printer of the platform's spooler, whose port its
 // monitor delivers to; the PAPPL device itself carries no data.
@@ -31,7 +31,8 @@ std::vector<AppDevice> ListAppDevices();
 // name the ready-made printers; a real device gets a spooler printer named
 // after the PAPPL printer, on the port its monitor uses. Nothing, with the
 // reason in `why`, for a URI that names no device here.
-std::optional<std::u16string> SpoolerPrinterFor(const std::string& uri, const std::u16string& driverName,
+std::optional<std::u16string> SpoolerPrinterFor(const std::string& uri,
+                                                const std::u16string& driverName,
                                                 const std::string& papplName, std::string& why);
 
 // Makes PAPPL accept and list the lumetra-* schemes.

@@ -4,13 +4,13 @@
 
 #include "app_system.h"
 #include "device_uris.h"
+#include "host/core/port_delivery.h"
+#include "host/core/printer_setup.h"
 #include "job_settings.h"
 #include "platform/error.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
 #include "platform/spooler.h"
-#include "host/core/port_delivery.h"
-#include "host/core/printer_setup.h"
 #include "printer_status.h"
 
 namespace luma::app {
@@ -37,8 +37,9 @@ const std::vector<PaperMedia>& PapersOfModel(const std::u16string& driverName) {
     std::lock_guard lock(mutex);
     auto it = papers.find(driverName);
     if (it != papers.end()) return it->second;
-    const std::u16string printer =
-        EqualsIgnoreCase(driverName, luma::host::kScsiDriverName) ? luma::host::kScsiPrinterName : luma::host::kLptPrinterName;
+    const std::u16string printer = EqualsIgnoreCase(driverName, luma::host::kScsiDriverName)
+                                       ? luma::host::kScsiPrinterName
+                                       : luma::host::kLptPrinterName;
     luma::host::LumauiClient lumaui;
     luma::host::OpenedPrinter opened(printer);
     return papers[driverName] = PapersAsMedia(lumaui, opened.Handle());
@@ -49,24 +50,31 @@ JobSession::JobSession(pappl_job_t* job, const JobChoices& choices)
     try {
         driverName_ = ModelOf(printer_);
         std::string why;
-        auto spooler = SpoolerPrinterFor(papplPrinterGetDeviceURI(printer_), driverName_, papplPrinterGetName(printer_), why);
+        auto spooler = SpoolerPrinterFor(papplPrinterGetDeviceURI(printer_), driverName_,
+                                         papplPrinterGetName(printer_), why);
         if (!spooler) throw JobRefused(why);
         spoolerPrinter_ = *spooler;
         auto record = luma::spooler::Spooler::Instance().FindPrinter(spoolerPrinter_);
-        if (!record) throw JobRefused("the spooler has no printer " + luma::ToUtf8(spoolerPrinter_));
+        if (!record)
+            throw JobRefused("the spooler has no printer " + luma::ToUtf8(spoolerPrinter_));
         portName_ = record->portName;
         lumaui_ = std::make_unique<luma::host::LumauiClient>();
         opened_ = std::make_unique<luma::host::OpenedPrinter>(spoolerPrinter_);
         record_ = FormJobSettings(*lumaui_, opened_->Handle(), choices);
 
-        std::u16string document = luma::ToUtf16(papplJobGetName(job_) ? papplJobGetName(job_) : "IPP job");
+        std::u16string document =
+            luma::ToUtf16(papplJobGetName(job_) ? papplJobGetName(job_) : "IPP job");
         DOC_INFO_1W docInfo{document.data(), nullptr, nullptr};
         jobId_ = StartDocPrinterW(opened_->Handle(), 1, reinterpret_cast<LPBYTE>(&docInfo));
-        if (!jobId_) throw JobRefused("the spooler would not start the job (error " + std::to_string(GetLastError()) + ")");
+        if (!jobId_)
+            throw JobRefused("the spooler would not start the job (error " +
+                             std::to_string(GetLastError()) + ")");
         plugin_ = std::make_unique<luma::host::RenderPlugin>();
-        dc_ = std::make_unique<luma::host::DeviceContext>(*plugin_, opened_->Handle(), &record_.dmPublic, spoolerPrinter_);
+        dc_ = std::make_unique<luma::host::DeviceContext>(*plugin_, opened_->Handle(),
+                                                          &record_.dmPublic, spoolerPrinter_);
         dc_->scaling = choices.print.scaling;
-        if (!dc_->StartDoc(document, jobId_)) throw JobRefused("lumarender would not start the document");
+        if (!dc_->StartDoc(document, jobId_))
+            throw JobRefused("lumarender would not start the document");
     } catch (const JobRefused&) {
         Abort("");
         throw;
@@ -135,14 +143,18 @@ bool JobSession::Finish() {
     luma::host::DeliveryOutcome outcome;
     {
         StatusScope scope(job_, printer_);
-        std::u16string document = luma::ToUtf16(papplJobGetName(job_) ? papplJobGetName(job_) : "IPP job");
-        luma::host::DeliveryTarget target{luma::host::MonitorForDriver(driverName_), portName_, spoolerPrinter_, jobId_,
-                                       document};
-        outcome = luma::host::DeliverJob(target, data, [&](const luma::host::DeliveryProgress& progress) {
-            // A job cancelled over IPP sends nothing more.
-            if (papplJobIsCanceled(job_)) SetJobW(opened_->Handle(), jobId_, 0, nullptr, JOB_CONTROL_CANCEL);
-            else if (progress.delivered > 0) StatusScope::PrinterMoving();
-        });
+        std::u16string document =
+            luma::ToUtf16(papplJobGetName(job_) ? papplJobGetName(job_) : "IPP job");
+        luma::host::DeliveryTarget target{luma::host::MonitorForDriver(driverName_), portName_,
+                                          spoolerPrinter_, jobId_, document};
+        outcome =
+            luma::host::DeliverJob(target, data, [&](const luma::host::DeliveryProgress& progress) {
+                // A job cancelled over IPP sends nothing more.
+                if (papplJobIsCanceled(job_))
+                    SetJobW(opened_->Handle(), jobId_, 0, nullptr, JOB_CONTROL_CANCEL);
+                else if (progress.delivered > 0)
+                    StatusScope::PrinterMoving();
+            });
     }
     FlushWireTrace();
     spooler.ForgetJob(jobId_);

@@ -15,14 +15,14 @@
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
 #include "host/core/lumaui_client.h"
-#include "paper_media.h"
 #include "host/core/printer_lookup.h"
 #include "job_settings.h"
+#include "paper_media.h"
 
 namespace luma::app {
 
 class JobSession {
-public:
+  public:
     // Throws JobRefused (the job's message) when the printer has no spooler
     // printer or the driver refuses the settings; nothing is spooled then.
     JobSession(pappl_job_t* job, const JobChoices& choices);
@@ -41,7 +41,7 @@ public:
 
     const luma::host::DriverDevMode& Record() const { return record_; }
 
-private:
+  private:
     void Abort(const std::string& why);
 
     std::unique_lock<std::mutex> turn_;

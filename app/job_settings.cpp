@@ -27,19 +27,23 @@ int Within(const char* value, const char* name, int low, int high) {
     char* end = nullptr;
     const long n = std::strtol(value, &end, 10);
     if (!*value || *end || n < low || n > high)
-        throw JobRefused(std::string(name) + " is " + std::to_string(low) + " to " + std::to_string(high));
+        throw JobRefused(std::string(name) + " is " + std::to_string(low) + " to " +
+                         std::to_string(high));
     return static_cast<int>(n);
 }
 
 }  // namespace
 
-JobChoices ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options, const std::vector<PaperMedia>& papers) {
+JobChoices ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options,
+                          const std::vector<PaperMedia>& papers) {
     JobChoices choices;
-    const PaperMedia* paper =
-        FindPaper(papers, options.media.size_name, options.media.size_width, options.media.size_length);
-    if (!paper) throw JobRefused(std::string("no paper of this printer is ") + options.media.size_name);
+    const PaperMedia* paper = FindPaper(papers, options.media.size_name, options.media.size_width,
+                                        options.media.size_length);
+    if (!paper)
+        throw JobRefused(std::string("no paper of this printer is ") + options.media.size_name);
     choices.print.paper = paper->name;
-    if (job && papplJobGetAttribute(job, "orientation-requested") && options.orientation_requested != IPP_ORIENT_NONE) {
+    if (job && papplJobGetAttribute(job, "orientation-requested") &&
+        options.orientation_requested != IPP_ORIENT_NONE) {
         choices.print.landscape = options.orientation_requested == IPP_ORIENT_LANDSCAPE ||
                                   options.orientation_requested == IPP_ORIENT_REVERSE_LANDSCAPE;
         choices.print.portrait = !choices.print.landscape;
@@ -61,15 +65,21 @@ JobChoices ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options, c
         } else if (s == "soft" || s == "normal" || s == "hard") {
             choices.print.sharpness = s;
         } else {
-            throw JobRefused(std::string(kSharpness) + " is soft, normal, hard or user, not \"" + s + "\"");
+            throw JobRefused(std::string(kSharpness) + " is soft, normal, hard or user, not \"" +
+                             s + "\"");
         }
     }
     if (const char* cut = Vendor(options, kMultiCut)) {
         const std::string c = cut;
-        if (c == "none") choices.print.cut = "none";
-        else if (c == "2-parts") choices.print.cut = "2";
-        else if (c == "3-parts") choices.print.cut = "3";
-        else throw JobRefused(std::string(kMultiCut) + " is none, 2-parts or 3-parts, not \"" + c + "\"");
+        if (c == "none")
+            choices.print.cut = "none";
+        else if (c == "2-parts")
+            choices.print.cut = "2";
+        else if (c == "3-parts")
+            choices.print.cut = "3";
+        else
+            throw JobRefused(std::string(kMultiCut) + " is none, 2-parts or 3-parts, not \"" + c +
+                             "\"");
     }
     if (const char* mode = Vendor(options, kPrintingMode)) {
         const std::string m = mode;
@@ -82,7 +92,8 @@ JobChoices ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options, c
     return choices;
 }
 
-luma::host::DriverDevMode FormJobSettings(const luma::host::LumauiClient& lumaui, HANDLE printer, const JobChoices& choices) {
+luma::host::DriverDevMode FormJobSettings(const luma::host::LumauiClient& lumaui, HANDLE printer,
+                                          const JobChoices& choices) {
     luma::host::DriverDevMode record;
     try {
         record = luma::host::FormJobRecord(lumaui, printer, choices.print);
@@ -99,7 +110,8 @@ luma::host::DriverDevMode FormJobSettings(const luma::host::LumauiClient& lumaui
         adjust.adjust = *choices.colourAdjustment ? 1 : 0;
         std::memcpy(p.colorAdjust, &adjust, sizeof adjust);
     }
-    if (auto refusal = lumaui.RefusalOf(printer, &record.dmPublic)) throw JobRefused(luma::ToUtf8(*refusal));
+    if (auto refusal = lumaui.RefusalOf(printer, &record.dmPublic))
+        throw JobRefused(luma::ToUtf8(*refusal));
     auto merged = lumaui.FormRecord(printer, &record.dmPublic);
     if (!merged) throw JobRefused("the driver cannot form the job's settings");
     return *merged;

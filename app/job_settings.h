@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "host/core/lumaui_client.h"
-#include "paper_media.h"
 #include "host/core/page_placement.h"
 #include "host/core/print_options.h"
+#include "paper_media.h"
 
 namespace luma::app {
 
@@ -36,9 +36,11 @@ struct JobChoices {
 // borderless page, as photo printers do) come from the job's own attributes.
 // Throws JobRefused for a media size the model has no paper for or a vendor
 // value outside its choices.
-JobChoices ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options, const std::vector<PaperMedia>& papers);
+JobChoices ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options,
+                          const std::vector<PaperMedia>& papers);
 
 // Throws JobRefused with the driver's message when it refuses the record.
-luma::host::DriverDevMode FormJobSettings(const luma::host::LumauiClient& lumaui, HANDLE printer, const JobChoices& choices);
+luma::host::DriverDevMode FormJobSettings(const luma::host::LumauiClient& lumaui, HANDLE printer,
+                                          const JobChoices& choices);
 
 }  // namespace luma::app

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <string>
 
+#include "host/core/printer_setup.h"
 #include "job_session.h"
 #include "platform/services/text.h"
-#include "host/core/printer_setup.h"
 #include "raster_callbacks.h"
 #include "vendor_options.h"
 
@@ -41,8 +41,9 @@ void FillMediaCol(pappl_media_col_t& col, const PaperMedia& paper) {
 }
 
 bool Fill(const std::u16string& model, pappl_pr_driver_data_t* data, ipp_t** attrs) {
-    const std::u16string printer =
-        EqualsIgnoreCase(model, luma::host::kScsiDriverName) ? luma::host::kScsiPrinterName : luma::host::kLptPrinterName;
+    const std::u16string printer = EqualsIgnoreCase(model, luma::host::kScsiDriverName)
+                                       ? luma::host::kScsiPrinterName
+                                       : luma::host::kLptPrinterName;
     luma::host::LumauiClient lumaui;
     luma::host::OpenedPrinter opened(printer);
     auto defaults = lumaui.FormRecord(opened.Handle(), nullptr);
@@ -56,7 +57,8 @@ bool Fill(const std::u16string& model, pappl_pr_driver_data_t* data, ipp_t** att
     data->kind = PAPPL_KIND_PHOTO | PAPPL_KIND_POSTCARD;
     data->has_supplies = false;
     data->orient_default = IPP_ORIENT_PORTRAIT;
-    data->color_supported = PAPPL_COLOR_MODE_AUTO | PAPPL_COLOR_MODE_COLOR | PAPPL_COLOR_MODE_MONOCHROME;
+    data->color_supported =
+        PAPPL_COLOR_MODE_AUTO | PAPPL_COLOR_MODE_COLOR | PAPPL_COLOR_MODE_MONOCHROME;
     data->color_default = PAPPL_COLOR_MODE_COLOR;
     data->content_default = PAPPL_CONTENT_PHOTO;
     data->quality_default = IPP_QUALITY_NORMAL;
@@ -72,7 +74,8 @@ bool Fill(const std::u16string& model, pappl_pr_driver_data_t* data, ipp_t** att
 
     // Resolutions: the driver's DC_ENUMRESOLUTIONS pairs.
     std::vector<std::uint8_t> resolutions;
-    const DWORD count = lumaui.Capability(opened.Handle(), DC_ENUMRESOLUTIONS, nullptr, &resolutions);
+    const DWORD count =
+        lumaui.Capability(opened.Handle(), DC_ENUMRESOLUTIONS, nullptr, &resolutions);
     data->num_resolution = 0;
     for (DWORD i = 0; count != GDI_ERROR && i < count && i < PAPPL_MAX_RESOLUTION; ++i) {
         std::int32_t xy[2];
@@ -106,7 +109,8 @@ bool Fill(const std::u16string& model, pappl_pr_driver_data_t* data, ipp_t** att
     const auto vendor = VendorOptionsFor(*defaults);
     data->num_vendor = 0;
     for (const auto& option : vendor)
-        if (data->num_vendor < PAPPL_MAX_VENDOR) data->vendor[data->num_vendor++] = Keep(option.name);
+        if (data->num_vendor < PAPPL_MAX_VENDOR)
+            data->vendor[data->num_vendor++] = Keep(option.name);
 
     data->rstartjob_cb = &RasterStartJob;
     data->rstartpage_cb = &RasterStartPage;
@@ -121,9 +125,12 @@ bool Fill(const std::u16string& model, pappl_pr_driver_data_t* data, ipp_t** att
     // What IPP Everywhere clients look for and PAPPL leaves to the driver:
     // the printer keeps its own colour (only "auto"), prints one side, and
     // takes no Get-Printer-Attributes preferences.
-    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-supported", nullptr, "auto");
-    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-default", nullptr, "auto");
-    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "pwg-raster-document-sheet-back", nullptr, "normal");
+    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-supported",
+                 nullptr, "auto");
+    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-default",
+                 nullptr, "auto");
+    ippAddString(*attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "pwg-raster-document-sheet-back",
+                 nullptr, "normal");
     ippAddBoolean(*attrs, IPP_TAG_PRINTER, "preferred-attributes-supported", 0);
     // copies-supported stays PAPPL's own (1-999, which it always lists); the
     // driver's print-time check refuses more copies than the model's
@@ -150,7 +157,9 @@ bool DriverCallback(pappl_system_t* system, const char* driverName, const char*,
         return false;
     }
     try {
-        if (Fill(name == kScsiDriver ? luma::host::kScsiDriverName : luma::host::kLptDriverName, data, attrs)) return true;
+        if (Fill(name == kScsiDriver ? luma::host::kScsiDriverName : luma::host::kLptDriverName,
+                 data, attrs))
+            return true;
         papplLog(system, PAPPL_LOGLEVEL_ERROR, "lumaui gave no capabilities for %s", name.c_str());
     } catch (const std::exception& e) {
         papplLog(system, PAPPL_LOGLEVEL_ERROR, "driver %s: %s", name.c_str(), e.what());
@@ -160,7 +169,8 @@ bool DriverCallback(pappl_system_t* system, const char* driverName, const char*,
 
 const char* AutoAddCallback(const char*, const char* deviceUri, const char* deviceId, void*) {
     const std::string uri = deviceUri ? deviceUri : "";
-    if (uri.rfind("lumetra-sim://scsi", 0) == 0 || uri.rfind("lumetra-scsi://", 0) == 0) return kScsiDriver;
+    if (uri.rfind("lumetra-sim://scsi", 0) == 0 || uri.rfind("lumetra-scsi://", 0) == 0)
+        return kScsiDriver;
     if (uri.rfind("lumetra-", 0) == 0) return kLptDriver;
     if (deviceId && std::strstr(deviceId, "LUMETRA")) return kLptDriver;
     return nullptr;

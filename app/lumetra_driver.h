@@ -18,10 +18,12 @@ inline constexpr char kScsiDeviceId[] = "MFG:VELDR;MDL:LUMETRA;CLS:PRINTER;";
 pappl_pr_driver_t* Drivers(int* count);
 
 // PAPPL's driver callback: fills a printer's driver data and attributes.
-bool DriverCallback(pappl_system_t* system, const char* driverName, const char* deviceUri, const char* deviceId,
-                    pappl_pr_driver_data_t* data, ipp_t** attrs, void* context);
+bool DriverCallback(pappl_system_t* system, const char* driverName, const char* deviceUri,
+                    const char* deviceId, pappl_pr_driver_data_t* data, ipp_t** attrs,
+                    void* context);
 
 // Picks the driver of a device found by `lumetra-app add` without -m.
-const char* AutoAddCallback(const char* deviceInfo, const char* deviceUri, const char* deviceId, void* context);
+const char* AutoAddCallback(const char* deviceInfo, const char* deviceUri, const char* deviceId,
+                            void* context);
 
 }  // namespace luma::app

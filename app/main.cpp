@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     luma::app::RegisterDeviceSchemes();
     int count = 0;
     pappl_pr_driver_t* drivers = luma::app::Drivers(&count);
-    return papplMainloop(argc, argv, "1.0.0", "VELDRAN LUMETRA-DX &middot; lumetra-app", count, drivers,
-                         &luma::app::AutoAddCallback, &luma::app::DriverCallback, nullptr, nullptr,
-                         &luma::app::CreateSystem, nullptr, nullptr);
+    return papplMainloop(argc, argv, "1.0.0", "VELDRAN LUMETRA-DX &middot; lumetra-app", count,
+                         drivers, &luma::app::AutoAddCallback, &luma::app::DriverCallback, nullptr,
+                         nullptr, &luma::app::CreateSystem, nullptr, nullptr);
 }

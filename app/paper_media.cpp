@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/services/text.h"
 #include "platform/printer_ui.h"
+#include "platform/services/text.h"
 
 namespace luma::app {
 namespace {
@@ -20,12 +20,16 @@ std::string Millimetres(int tenths) {
 std::string PwgMediaName(const std::string& paperName, int widthTenthsMm, int lengthTenthsMm) {
     std::string keyword;
     for (char c : paperName) {
-        if (c >= 'A' && c <= 'Z') keyword += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) keyword += c;
-        else keyword += '-';
+        if (c >= 'A' && c <= 'Z')
+            keyword += static_cast<char>(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            keyword += c;
+        else
+            keyword += '-';
     }
     if (keyword.empty()) keyword = "paper";
-    return "om_" + keyword + "_" + Millimetres(widthTenthsMm) + "x" + Millimetres(lengthTenthsMm) + "mm";
+    return "om_" + keyword + "_" + Millimetres(widthTenthsMm) + "x" + Millimetres(lengthTenthsMm) +
+           "mm";
 }
 
 std::vector<PaperMedia> PapersAsMedia(const luma::host::LumauiClient& lumaui, HANDLE printer) {
@@ -48,8 +52,8 @@ std::vector<PaperMedia> PapersAsMedia(const luma::host::LumauiClient& lumaui, HA
     return media;
 }
 
-const PaperMedia* FindPaper(const std::vector<PaperMedia>& papers, const std::string& pwgName, int widthHundredthsMm,
-                            int lengthHundredthsMm) {
+const PaperMedia* FindPaper(const std::vector<PaperMedia>& papers, const std::string& pwgName,
+                            int widthHundredthsMm, int lengthHundredthsMm) {
     for (const auto& paper : papers)
         if (paper.pwgName == pwgName) return &paper;
     for (const auto& paper : papers)

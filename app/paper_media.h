@@ -12,11 +12,11 @@
 namespace luma::app {
 
 struct PaperMedia {
-    SHORT code = 0;          // the driver's paper code
-    std::string name;        // the driver's name for it ("W")
-    int widthTenthsMm = 0;   // as DC_PAPERSIZE answers
+    SHORT code = 0;         // the driver's paper code
+    std::string name;       // the driver's name for it ("W")
+    int widthTenthsMm = 0;  // as DC_PAPERSIZE answers
     int lengthTenthsMm = 0;
-    std::string pwgName;     // "om_w_158x233mm"
+    std::string pwgName;  // "om_w_158x233mm"
 };
 
 // The papers of the printer's model, in the model's order; empty when the
@@ -29,7 +29,7 @@ std::string PwgMediaName(const std::string& paperName, int widthTenthsMm, int le
 
 // The paper an IPP media choice names: by PWG name, else by size (within
 // half a millimetre) when only the size matches.
-const PaperMedia* FindPaper(const std::vector<PaperMedia>& papers, const std::string& pwgName, int widthHundredthsMm,
-                            int lengthHundredthsMm);
+const PaperMedia* FindPaper(const std::vector<PaperMedia>& papers, const std::string& pwgName,
+                            int widthHundredthsMm, int lengthHundredthsMm);
 
 }  // namespace luma::app

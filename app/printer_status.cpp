@@ -25,14 +25,19 @@ struct MessageMeaning {
 };
 
 constexpr MessageMeaning kMeanings[] = {
-    {u"lumaport.so", 1002, PAPPL_PREASON_OFFLINE},   {u"lumaport.so", 1008, PAPPL_PREASON_OFFLINE},
+    {u"lumaport.so", 1002, PAPPL_PREASON_OFFLINE},
+    {u"lumaport.so", 1008, PAPPL_PREASON_OFFLINE},
     {u"lumaport.so", 1009, PAPPL_PREASON_MARKER_SUPPLY_EMPTY},
-    {u"lumaport.so", 1010, PAPPL_PREASON_MEDIA_EMPTY}, {u"lumaport.so", 1011, PAPPL_PREASON_MEDIA_JAM},
-    {u"lumaport.so", 1012, PAPPL_PREASON_MEDIA_JAM},   {u"lumaport.so", 1017, PAPPL_PREASON_INPUT_TRAY_MISSING},
+    {u"lumaport.so", 1010, PAPPL_PREASON_MEDIA_EMPTY},
+    {u"lumaport.so", 1011, PAPPL_PREASON_MEDIA_JAM},
+    {u"lumaport.so", 1012, PAPPL_PREASON_MEDIA_JAM},
+    {u"lumaport.so", 1017, PAPPL_PREASON_INPUT_TRAY_MISSING},
     {u"lumaport.so", 1021, PAPPL_PREASON_DOOR_OPEN},
-    {u"lumalangmon.so", 2002, PAPPL_PREASON_OFFLINE}, {u"lumalangmon.so", 2004, PAPPL_PREASON_MEDIA_JAM},
+    {u"lumalangmon.so", 2002, PAPPL_PREASON_OFFLINE},
+    {u"lumalangmon.so", 2004, PAPPL_PREASON_MEDIA_JAM},
     {u"lumalangmon.so", 2006, PAPPL_PREASON_MARKER_SUPPLY_EMPTY},
-    {u"lumalangmon.so", 2008, PAPPL_PREASON_MEDIA_EMPTY}, {u"lumalangmon.so", 2011, PAPPL_PREASON_DOOR_OPEN},
+    {u"lumalangmon.so", 2008, PAPPL_PREASON_MEDIA_EMPTY},
+    {u"lumalangmon.so", 2011, PAPPL_PREASON_DOOR_OPEN},
     {u"lumalangmon.so", 2017, PAPPL_PREASON_OFFLINE},
 };
 
@@ -140,7 +145,8 @@ void InstallStatusReporting(int retryIntervalMs) {
         std::lock_guard lock(State().mutex);
         State().retryIntervalMs = retryIntervalMs;
     }
-    msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<msgbox::FunctionResponder>(&Answer));
+    msgbox::MessageBoxes::Instance().SetResponder(
+        std::make_shared<msgbox::FunctionResponder>(&Answer));
     spooler::Spooler::Instance().SetPortStatusListener([](const spooler::PortStatusReport& report) {
         if (report.status == 0) ClearProblem();
     });

@@ -28,7 +28,7 @@ void InstallStatusReporting(int retryIntervalMs);
 
 // The job whose delivery runs now (one at a time), for the answers above.
 class StatusScope {
-public:
+  public:
     StatusScope(pappl_job_t* job, pappl_printer_t* printer);
     ~StatusScope();
     StatusScope(const StatusScope&) = delete;

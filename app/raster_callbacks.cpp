@@ -4,19 +4,19 @@
 #include <memory>
 #include <optional>
 
+#include "app_system.h"
+#include "device_uris.h"
 #include "host/core/image_io.h"
 #include "host/core/page_placement.h"
 #include "host/core/photo_input.h"
+#include "host/core/port_delivery.h"
+#include "host/core/printer_lookup.h"
 #include "job_session.h"
 #include "job_settings.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
 #include "platform/spooler.h"
-#include "host/core/port_delivery.h"
-#include "host/core/printer_lookup.h"
 #include "printer_status.h"
-#include "app_system.h"
-#include "device_uris.h"
 
 namespace luma::app {
 namespace {
@@ -40,7 +40,8 @@ void MakeGrey(luma::host::Image& image) {
         for (long x = 0; x < image.width; ++x) {
             std::uint8_t* p = image.Pixel(x, y);
             // Rec. 601 weights on blue, green, red, rounded.
-            const std::uint8_t grey = static_cast<std::uint8_t>((114 * p[0] + 587 * p[1] + 299 * p[2] + 500) / 1000);
+            const std::uint8_t grey =
+                static_cast<std::uint8_t>((114 * p[0] + 587 * p[1] + 299 * p[2] + 500) / 1000);
             p[0] = p[1] = p[2] = grey;
         }
 }
@@ -50,7 +51,8 @@ void MakeGrey(luma::host::Image& image) {
 bool RasterStartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*) {
     try {
         auto raster = std::make_unique<RasterJob>();
-        const auto choices = ChoicesFromIpp(job, *options, PapersOfModel(ModelOf(papplJobGetPrinter(job))));
+        const auto choices =
+            ChoicesFromIpp(job, *options, PapersOfModel(ModelOf(papplJobGetPrinter(job))));
         raster->session = std::make_unique<JobSession>(job, choices);
         papplJobSetData(job, raster.release());
         return true;
@@ -67,7 +69,8 @@ bool RasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
     const bool rgb = h.cupsBitsPerPixel == 24 && h.cupsBitsPerColor == 8;
     const bool grey = h.cupsBitsPerPixel == 8 && h.cupsBitsPerColor == 8;
     if (!rgb && !grey) {
-        papplJobSetMessage(job, "raster of %u bits per pixel is not sRGB or grey with 8 bits", h.cupsBitsPerPixel);
+        papplJobSetMessage(job, "raster of %u bits per pixel is not sRGB or grey with 8 bits",
+                           h.cupsBitsPerPixel);
         return false;
     }
     if (h.cupsWidth == 0 || h.cupsHeight == 0 ||
@@ -76,7 +79,8 @@ bool RasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
         return false;
     }
     try {
-        raster->page = luma::host::MakeImage(static_cast<long>(h.cupsWidth), static_cast<long>(h.cupsHeight));
+        raster->page =
+            luma::host::MakeImage(static_cast<long>(h.cupsWidth), static_cast<long>(h.cupsHeight));
     } catch (const std::exception& e) {
         Refuse(job, e);
         return false;
@@ -85,7 +89,8 @@ bool RasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
     return true;
 }
 
-bool RasterWriteLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned y, const unsigned char* line) {
+bool RasterWriteLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned y,
+                     const unsigned char* line) {
     RasterJob* raster = Of(job);
     if (!raster || !raster->page || y >= static_cast<unsigned>(raster->page->height)) return false;
     luma::host::Image& page = *raster->page;
@@ -130,9 +135,11 @@ bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
         // The photo as `lumetra print` reads it: colours to sRGB, upright by its EXIF orientation.
         luma::host::Photo photo = luma::host::ReadPhoto(papplJobGetFilename(job), {});
         if (options->print_color_mode == PAPPL_COLOR_MODE_MONOCHROME) MakeGrey(photo.image);
-        JobChoices choices = ChoicesFromIpp(job, *options, PapersOfModel(ModelOf(papplJobGetPrinter(job))));
+        JobChoices choices =
+            ChoicesFromIpp(job, *options, PapersOfModel(ModelOf(papplJobGetPrinter(job))));
         if (!choices.print.landscape && !choices.print.portrait) {
-            choices.print.landscape = luma::host::WantsLandscape(photo.image.width, photo.image.height);
+            choices.print.landscape =
+                luma::host::WantsLandscape(photo.image.width, photo.image.height);
             choices.print.portrait = !choices.print.landscape;
         }
         papplJobSetImpressions(job, 1);
@@ -152,33 +159,42 @@ bool PrintJobStream(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
         std::ifstream in(papplJobGetFilename(job), std::ios::binary | std::ios::ate);
         if (!in) throw JobRefused("the job's file cannot be read");
         const std::streamoff size = in.tellg();
-        if (size <= 0 || size > kMaxBytes) throw JobRefused("a job stream must hold 1 byte to 1 GiB");
+        if (size <= 0 || size > kMaxBytes)
+            throw JobRefused("a job stream must hold 1 byte to 1 GiB");
         std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
         in.seekg(0);
-        if (!in.read(reinterpret_cast<char*>(data.data()), size)) throw JobRefused("the job's file cannot be read");
+        if (!in.read(reinterpret_cast<char*>(data.data()), size))
+            throw JobRefused("the job's file cannot be read");
 
         pappl_printer_t* printer = papplJobGetPrinter(job);
         const std::u16string model = ModelOf(printer);
         std::string why;
-        auto name = SpoolerPrinterFor(papplPrinterGetDeviceURI(printer), model, papplPrinterGetName(printer), why);
+        auto name = SpoolerPrinterFor(papplPrinterGetDeviceURI(printer), model,
+                                      papplPrinterGetName(printer), why);
         if (!name) throw JobRefused(why);
         auto record = luma::spooler::Spooler::Instance().FindPrinter(*name);
         if (!record) throw JobRefused("the spooler has no printer for this device");
         auto turn = TakeJobTurn();
         luma::host::OpenedPrinter opened(*name);
-        std::u16string document = luma::ToUtf16(papplJobGetName(job) ? papplJobGetName(job) : "job stream");
+        std::u16string document =
+            luma::ToUtf16(papplJobGetName(job) ? papplJobGetName(job) : "job stream");
         DOC_INFO_1W docInfo{document.data(), nullptr, nullptr};
-        const DWORD jobId = StartDocPrinterW(opened.Handle(), 1, reinterpret_cast<LPBYTE>(&docInfo));
+        const DWORD jobId =
+            StartDocPrinterW(opened.Handle(), 1, reinterpret_cast<LPBYTE>(&docInfo));
         if (!jobId) throw JobRefused("the spooler would not start the job");
         EndDocPrinter(opened.Handle());
         luma::host::DeliveryOutcome outcome;
         {
             StatusScope scope(job, printer);
-            luma::host::DeliveryTarget target{luma::host::MonitorForDriver(model), record->portName, *name, jobId, document};
-            outcome = luma::host::DeliverJob(target, data, [&](const luma::host::DeliveryProgress& progress) {
-                if (papplJobIsCanceled(job)) SetJobW(opened.Handle(), jobId, 0, nullptr, JOB_CONTROL_CANCEL);
-                else if (progress.delivered > 0) StatusScope::PrinterMoving();
-            });
+            luma::host::DeliveryTarget target{luma::host::MonitorForDriver(model), record->portName,
+                                              *name, jobId, document};
+            outcome = luma::host::DeliverJob(
+                target, data, [&](const luma::host::DeliveryProgress& progress) {
+                    if (papplJobIsCanceled(job))
+                        SetJobW(opened.Handle(), jobId, 0, nullptr, JOB_CONTROL_CANCEL);
+                    else if (progress.delivered > 0)
+                        StatusScope::PrinterMoving();
+                });
         }
         FlushWireTrace();
         luma::spooler::Spooler::Instance().ForgetJob(jobId);

@@ -9,18 +9,25 @@ namespace {
 
 const char* SharpnessName(SHORT value) {
     switch (value) {
-        case 0: return "soft";
-        case 2: return "hard";
-        case 3: return "user";
-        default: return "normal";
+        case 0:
+            return "soft";
+        case 2:
+            return "hard";
+        case 3:
+            return "user";
+        default:
+            return "normal";
     }
 }
 
 const char* MultiCutName(SHORT selection) {
     switch (selection) {
-        case 1: return "2-parts";
-        case 2: return "3-parts";
-        default: return "none";
+        case 1:
+            return "2-parts";
+        case 2:
+            return "3-parts";
+        default:
+            return "none";
     }
 }
 
@@ -30,20 +37,45 @@ std::vector<VendorOption> VendorOptionsFor(const luma::host::DriverDevMode& defa
     const auto& p = defaults.dmPrivate;
     std::vector<VendorOption> options;
     if (p.density != -1)
-        options.push_back({kDensity, VendorOption::Keyword, {"high-contrast", "photo"}, 0, 0,
+        options.push_back({kDensity,
+                           VendorOption::Keyword,
+                           {"high-contrast", "photo"},
+                           0,
+                           0,
                            p.density == 0 ? "high-contrast" : "photo"});
-    options.push_back({kSharpness, VendorOption::Keyword, {"soft", "normal", "hard", "user"}, 0, 0,
+    options.push_back({kSharpness,
+                       VendorOption::Keyword,
+                       {"soft", "normal", "hard", "user"},
+                       0,
+                       0,
                        SharpnessName(p.sharpness)});
-    options.push_back({kSharpnessCoefficient, VendorOption::Range, {}, 0, 31, std::to_string(p.sharpnessCoefficient)});
-    options.push_back({kSharpnessOffset, VendorOption::Range, {}, 0, 15, std::to_string(p.sharpnessOffset)});
-    options.push_back({kPrintingMode, VendorOption::Keyword, {"normal", "id"}, 0, 0, p.printingMode == 1 ? "id" : "normal"});
+    options.push_back({kSharpnessCoefficient,
+                       VendorOption::Range,
+                       {},
+                       0,
+                       31,
+                       std::to_string(p.sharpnessCoefficient)});
+    options.push_back(
+        {kSharpnessOffset, VendorOption::Range, {}, 0, 15, std::to_string(p.sharpnessOffset)});
+    options.push_back({kPrintingMode,
+                       VendorOption::Keyword,
+                       {"normal", "id"},
+                       0,
+                       0,
+                       p.printingMode == 1 ? "id" : "normal"});
     if (p.marginCut != -1)
-        options.push_back({kMarginCut, VendorOption::Boolean, {}, 0, 0, p.marginCut == 1 ? "true" : "false"});
-    options.push_back({kMultiCut, VendorOption::Keyword, {"none", "2-parts", "3-parts"}, 0, 0,
+        options.push_back(
+            {kMarginCut, VendorOption::Boolean, {}, 0, 0, p.marginCut == 1 ? "true" : "false"});
+    options.push_back({kMultiCut,
+                       VendorOption::Keyword,
+                       {"none", "2-parts", "3-parts"},
+                       0,
+                       0,
                        p.multiCutSelection > 0 ? MultiCutName(p.multiCutSelection) : "none"});
     color::ColorAdjust adjust;
     std::memcpy(&adjust, p.colorAdjust, sizeof adjust);
-    options.push_back({kColourAdjustment, VendorOption::Boolean, {}, 0, 0, adjust.adjust ? "true" : "false"});
+    options.push_back(
+        {kColourAdjustment, VendorOption::Boolean, {}, 0, 0, adjust.adjust ? "true" : "false"});
     return options;
 }
 
@@ -55,14 +87,16 @@ void AddVendorAttributes(ipp_t* attrs, const std::vector<VendorOption>& options)
             case VendorOption::Keyword: {
                 std::vector<const char*> values;
                 for (const auto& k : option.keywords) values.push_back(k.c_str());
-                ippAddStrings(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, supported.c_str(), static_cast<int>(values.size()),
-                              nullptr, values.data());
-                ippAddString(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, def.c_str(), nullptr, option.defaultValue.c_str());
+                ippAddStrings(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, supported.c_str(),
+                              static_cast<int>(values.size()), nullptr, values.data());
+                ippAddString(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, def.c_str(), nullptr,
+                             option.defaultValue.c_str());
                 break;
             }
             case VendorOption::Range:
                 ippAddRange(attrs, IPP_TAG_PRINTER, supported.c_str(), option.low, option.high);
-                ippAddInteger(attrs, IPP_TAG_PRINTER, IPP_TAG_INTEGER, def.c_str(), std::stoi(option.defaultValue));
+                ippAddInteger(attrs, IPP_TAG_PRINTER, IPP_TAG_INTEGER, def.c_str(),
+                              std::stoi(option.defaultValue));
                 break;
             case VendorOption::Boolean:
                 ippAddBoolean(attrs, IPP_TAG_PRINTER, supported.c_str(), 1);

@@ -46,12 +46,16 @@ const std::vector<BYTE>& PhotoPage() {
                 state ^= state << 5;
                 const int grain = static_cast<int>(state & 15) - 8;
                 const int dx = x - kWidth / 3, dy = y - kHeight / 2;
-                const int blob = 90 - static_cast<int>((static_cast<long>(dx) * dx + static_cast<long>(dy) * dy) / 20000);
+                const int blob =
+                    90 - static_cast<int>(
+                             (static_cast<long>(dx) * dx + static_cast<long>(dy) * dy) / 20000);
                 auto clamp = [](int v) { return static_cast<BYTE>(v < 0 ? 0 : v > 255 ? 255 : v); };
-                BYTE* px = bytes.data() + static_cast<std::size_t>(y) * kStride + static_cast<std::size_t>(x) * 3;
+                BYTE* px = bytes.data() + static_cast<std::size_t>(y) * kStride +
+                           static_cast<std::size_t>(x) * 3;
                 px[0] = clamp(40 + x * 150 / kWidth + grain + (blob > 0 ? blob : 0));
                 px[1] = clamp(60 + y * 120 / kHeight + grain);
-                px[2] = clamp(200 - (x + y) * 150 / (kWidth + kHeight) + grain + (blob > 0 ? blob / 2 : 0));
+                px[2] = clamp(200 - (x + y) * 150 / (kWidth + kHeight) + grain +
+                              (blob > 0 ? blob / 2 : 0));
             }
         }
         return bytes;
@@ -123,7 +127,8 @@ void ForEachBand(BYTE* page, const ColorAdjust& adjust, const ToneCurveSet& curv
 }
 
 void SetBytes(benchmark::State& state) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kPageBytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(kPageBytes));
 }
 
 void BM_Memcpy(benchmark::State& state) {
@@ -143,9 +148,10 @@ void BM_ColorStageFused(benchmark::State& state) {
     const ColorAdjust adjust = BenchAdjust();
     const ToneCurveSet curves = BenchCurves();
     for (auto _ : state) {
-        ForEachBand(page.data(), adjust, curves, [](const ColorEngine& e, const BITMAPINFOHEADER& h, BYTE* bits) {
-            e.ApplyAdjustAndCurves(&h, bits);
-        });
+        ForEachBand(page.data(), adjust, curves,
+                    [](const ColorEngine& e, const BITMAPINFOHEADER& h, BYTE* bits) {
+                        e.ApplyAdjustAndCurves(&h, bits);
+                    });
         benchmark::ClobberMemory();
     }
     SetBytes(state);
@@ -157,10 +163,11 @@ void BM_ColorStageTwoWalks(benchmark::State& state) {
     const ColorAdjust adjust = BenchAdjust();
     const ToneCurveSet curves = BenchCurves();
     for (auto _ : state) {
-        ForEachBand(page.data(), adjust, curves, [](const ColorEngine& e, const BITMAPINFOHEADER& h, BYTE* bits) {
-            e.ApplyAdjustTables(&h, bits);
-            e.ApplyCurves(&h, bits);
-        });
+        ForEachBand(page.data(), adjust, curves,
+                    [](const ColorEngine& e, const BITMAPINFOHEADER& h, BYTE* bits) {
+                        e.ApplyAdjustTables(&h, bits);
+                        e.ApplyCurves(&h, bits);
+                    });
         benchmark::ClobberMemory();
     }
     SetBytes(state);
@@ -232,7 +239,8 @@ void BM_VipsMaplut(benchmark::State& state) {
         lut[3 * v + 2] = engine->Curves().curves[kRed].table[engine->Tables().red[v]];
     }
     VipsImage* lutImage = vips_image_new_from_memory(lut, sizeof lut, 256, 1, 3, VIPS_FORMAT_UCHAR);
-    VipsImage* in = vips_image_new_from_memory(page.data(), kPageBytes, kWidth, kHeight, 3, VIPS_FORMAT_UCHAR);
+    VipsImage* in =
+        vips_image_new_from_memory(page.data(), kPageBytes, kWidth, kHeight, 3, VIPS_FORMAT_UCHAR);
     if (lutImage == nullptr || in == nullptr) {
         state.SkipWithError("libvips could not wrap the page");
         return;
@@ -244,8 +252,11 @@ void BM_VipsMaplut(benchmark::State& state) {
         engine->ApplyAdjustAndCurves(&header, ours.data());
         VipsImage* out = nullptr;
         std::size_t size = 0;
-        void* theirs = vips_maplut(in, &out, lutImage, nullptr) == 0 ? vips_image_write_to_memory(out, &size) : nullptr;
-        const bool same = theirs != nullptr && size == kPageBytes && std::memcmp(theirs, ours.data(), size) == 0;
+        void* theirs = vips_maplut(in, &out, lutImage, nullptr) == 0
+                           ? vips_image_write_to_memory(out, &size)
+                           : nullptr;
+        const bool same =
+            theirs != nullptr && size == kPageBytes && std::memcmp(theirs, ours.data(), size) == 0;
         g_free(theirs);
         if (out != nullptr) g_object_unref(out);
         if (!same) {
@@ -275,7 +286,7 @@ BENCHMARK(BM_VipsMaplut)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         // With repetitions the median stands for the benchmark; without, its one run.
         for (const Run& run : runs) {
@@ -296,16 +307,20 @@ public:
         return 0.0;
     }
 
-private:
+  private:
     std::map<std::string, double> medians;  // nanoseconds
     std::map<std::string, double> singles;
 
     static double Scale(benchmark::TimeUnit unit) {
         switch (unit) {
-        case benchmark::kNanosecond: return 1.0;
-        case benchmark::kMicrosecond: return 1e3;
-        case benchmark::kMillisecond: return 1e6;
-        case benchmark::kSecond: return 1e9;
+            case benchmark::kNanosecond:
+                return 1.0;
+            case benchmark::kMicrosecond:
+                return 1e3;
+            case benchmark::kMillisecond:
+                return 1e6;
+            case benchmark::kSecond:
+                return 1e9;
         }
         return 1.0;
     }

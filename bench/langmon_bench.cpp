@@ -6,11 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <span>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "LangMonitor/monitor_state.h"
+#include "LangMonitor/port_operations.h"
 #include "platform/lpt_monitor.h"
 #include "platform/msgbox.h"
 #include "platform/parallel_backend.h"
@@ -20,7 +21,6 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
-#include "LangMonitor/port_operations.h"
 #include "sim/lpt_printer.h"
 #include "wire/block_records.h"
 #include "wire/lookup_tables.h"
@@ -62,7 +62,8 @@ Bytes WPage() {
     Block(s, block::kStartOfPage);
     std::size_t pages[3] = {};
     int n = 0;
-    for (std::uint8_t code : {block::kImageSizePage, block::kPrintOptionsPage, block::kImageQualityPage}) {
+    for (std::uint8_t code :
+         {block::kImageSizePage, block::kPrintOptionsPage, block::kImageQualityPage}) {
         Block(s, block::kParameterPageCommand);
         const std::uint8_t head[2] = {code, block::kParameterPageLength};
         pages[n++] = Block(s, head);
@@ -74,7 +75,8 @@ Bytes WPage() {
     PutBe16(s, pages[0] + block::image_size_page::kHeight, kHeight);
     namespace options = block::print_options_page;
     std::uint8_t* p21 = &s[pages[1]];
-    p21[options::kCutFlags] = 0xA2, p21[options::kOptionFlags] = 0xA8, p21[options::kMarginCutOffered] = 0x01;
+    p21[options::kCutFlags] = 0xA2, p21[options::kOptionFlags] = 0xA8,
+    p21[options::kMarginCutOffered] = 0x01;
     p21[options::kCopies] = 1, p21[options::kMarginCut] = 0x01;
     std::uint8_t* p22 = &s[pages[2]];
     p22[3] = 0xA0, p22[block::image_quality_page::kSharpness] = 1;
@@ -91,7 +93,8 @@ Bytes WPage() {
         std::size_t length = std::size_t{3} * kWidth * static_cast<std::size_t>(rows);
         std::size_t at = s.size();
         s.resize(at + block::PaddedLength(length), 0);
-        for (std::size_t i = 0; i < length; ++i) s[at + i] = static_cast<std::uint8_t>((i * 7 + y) & 0xFF);
+        for (std::size_t i = 0; i < length; ++i)
+            s[at + i] = static_cast<std::uint8_t>((i * 7 + y) & 0xFF);
     }
     Block(s, block::kPrint);
     s.resize(s.size() + block::kTrailingZeroBlocks * block::kBlockBytes, 0);
@@ -106,9 +109,10 @@ const Bytes& Page() {
 // A printer that takes everything and answers every status request with
 // "ready": what the monitor costs by itself.
 class NullPrinter : public luma::devices::ParallelDeviceBackend {
-public:
+  public:
     std::size_t Write(std::span<const std::uint8_t> data) override {
-        if (data.size() == 64 && data[0] == 0x1B && (data[1] == 0x72 || data[1] == 0x74)) pending_ = true;
+        if (data.size() == 64 && data[0] == 0x1B && (data[1] == 0x72 || data[1] == 0x74))
+            pending_ = true;
         return data.size();
     }
     std::size_t Read(std::span<std::uint8_t> data) override {
@@ -124,21 +128,26 @@ public:
         out.insert(out.end(), id.begin(), id.end());
         return out;
     }
-    std::optional<luma::devices::Ieee1284Modes> Negotiate(luma::devices::Ieee1284Modes r) override { return r; }
+    std::optional<luma::devices::Ieee1284Modes> Negotiate(luma::devices::Ieee1284Modes r) override {
+        return r;
+    }
 
-private:
+  private:
     std::atomic<bool> pending_{false};
 };
 
 class World {
-public:
+  public:
     World() {
         luma::clock::Clock::Instance().UseVirtualClock(1000);
         luma::registry::Registry::Instance().Reset();
         luma::spooler::Spooler::Instance().Reset();
-        luma::msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<luma::msgbox::ScriptedResponder>(IDCANCEL));
-        luma::langmon::AttachProcess(LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
-        std::u16string key = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Bench Language Monitor";
+        luma::msgbox::MessageBoxes::Instance().SetResponder(
+            std::make_shared<luma::msgbox::ScriptedResponder>(IDCANCEL));
+        luma::langmon::AttachProcess(
+            LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
+        std::u16string key =
+            u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Bench Language Monitor";
         table_ = luma::langmon::InitializeLanguageMonitor(key.data());
         luma::spooler::Spooler::Instance().AddPrinter({kPrinter, kPrinter, kPort, u"", {}});
     }
@@ -153,8 +162,10 @@ public:
         ClosePrinter(spooler);
         MONITOR& m = table_->Monitor;
         HANDLE handle = nullptr;
-        if (!m.pfnOpenPortEx(port.data(), printer.data(), &handle, LumaLptPortMonitor())) return false;
-        bool ok = m.pfnStartDocPort(handle, printer.data(), jobId, 1, reinterpret_cast<LPBYTE>(&doc));
+        if (!m.pfnOpenPortEx(port.data(), printer.data(), &handle, LumaLptPortMonitor()))
+            return false;
+        bool ok =
+            m.pfnStartDocPort(handle, printer.data(), jobId, 1, reinterpret_cast<LPBYTE>(&doc));
         std::size_t at = 0;
         while (ok && at < stream.size()) {
             DWORD written = 0;
@@ -168,7 +179,7 @@ public:
         return ok && at == stream.size();
     }
 
-private:
+  private:
     LPMONITOREX table_ = nullptr;
 };
 

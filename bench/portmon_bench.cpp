@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "portmon/monitor_entry.h"
 #include "platform/resource.h"
 #include "platform/scsi_backend.h"
 #include "platform/services/clock_service.h"
@@ -16,6 +15,7 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
+#include "portmon/monitor_entry.h"
 #include "sim/scsi_printer.h"
 #include "tests/support/scsi_job_stream.h"
 #include "ui/framework/module_handle.h"
@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::int16_t kHead = 1892;
 constexpr std::int16_t kFeed = 2788;
-constexpr std::int16_t kBandLines = 184;  // the renderer's bands of about 1 MiB
+constexpr std::int16_t kBandLines = 184;   // the renderer's bands of about 1 MiB
 constexpr std::size_t kPiece = 16 * 1024;  // what the spooler hands over per WritePort
 
 std::vector<std::uint8_t> WPage() {
@@ -54,8 +54,10 @@ struct Monitor {
         luma::clock::Clock::Instance().UseVirtualClock(0);
         luma::registry::Registry::Instance().Reset();
         luma::spooler::Spooler::Instance().Reset();
-        luma::msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<luma::msgbox::ScriptedResponder>());
-        luma::framework::NoteResourceModule(LumaOpenResourceBlob(luma_resources_lumaport, u"lumaport.so"));
+        luma::msgbox::MessageBoxes::Instance().SetResponder(
+            std::make_shared<luma::msgbox::ScriptedResponder>());
+        luma::framework::NoteResourceModule(
+            LumaOpenResourceBlob(luma_resources_lumaport, u"lumaport.so"));
         luma::sim::ScsiScenario scenario;
         scenario.address = {1, 0, 4, 0};
         auto output = std::make_shared<luma::sim::PrintOutput>();
@@ -64,7 +66,8 @@ struct Monitor {
         luma::devices::AttachScsiDevice(u"\\\\.\\Scanner0", printer);
         std::u16string key = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Bench";
         table = &luma::portmon::InitializeMonitor(key.data())->Monitor;
-        luma::spooler::Spooler::Instance().AddPrinter({u"Bench", u"VELDRAN LUMETRA-DX(SCSI)", u"LUMETRA(1:0:4)", u"", {}});
+        luma::spooler::Spooler::Instance().AddPrinter(
+            {u"Bench", u"VELDRAN LUMETRA-DX(SCSI)", u"LUMETRA(1:0:4)", u"", {}});
         std::u16string port = u"LUMETRA(1:0:4)";
         table->pfnOpenPort(port.data(), &handle);
     }
@@ -82,7 +85,9 @@ struct Monitor {
         while (at < job.size()) {
             DWORD written = 0;
             const DWORD piece = static_cast<DWORD>(std::min(kPiece, job.size() - at));
-            if (!table->pfnWritePort(handle, const_cast<std::uint8_t*>(job.data() + at), piece, &written)) return false;
+            if (!table->pfnWritePort(handle, const_cast<std::uint8_t*>(job.data() + at), piece,
+                                     &written))
+                return false;
             at += written;
         }
         table->pfnEndDocPort(handle);

@@ -25,7 +25,6 @@ namespace {
 constexpr long kW = 1892, kH = 2788;
 constexpr std::size_t kPageBytes = std::size_t(kW) * kH * 3;
 
-
 void BM_MemcpyOfAWPage(benchmark::State& state) {
     std::vector<std::uint8_t> from(kPageBytes, 0x11), to(kPageBytes, 0);
     for (auto _ : state) {
@@ -67,8 +66,10 @@ void BM_WPageThroughTheHooks(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["x_memcpy"] = Median(ratios);
-    state.counters["stream_MB"] = static_cast<double>(written) / static_cast<double>(state.iterations()) / 1e6;
-    state.SetLabel(std::string(model == 1 ? "SCSI" : "block") + (orientation == 2 ? " landscape" : " portrait") +
+    state.counters["stream_MB"] =
+        static_cast<double>(written) / static_cast<double>(state.iterations()) / 1e6;
+    state.SetLabel(std::string(model == 1 ? "SCSI" : "block") +
+                   (orientation == 2 ? " landscape" : " portrait") +
                    (colour ? ", colour on" : ", colour off"));
 }
 BENCHMARK(BM_WPageThroughTheHooks)
@@ -82,7 +83,8 @@ BENCHMARK(BM_WPageThroughTheHooks)
 // A W-sized photo-like JPEG: smooth gradients with fine noise, quality 92.
 const std::filesystem::path& PhotoFile() {
     static const std::filesystem::path path = [] {
-        auto file = std::filesystem::temp_directory_path() / ("lumetra-bench-" + std::to_string(getpid()) + ".jpg");
+        auto file = std::filesystem::temp_directory_path() /
+                    ("lumetra-bench-" + std::to_string(getpid()) + ".jpg");
         std::vector<std::uint8_t> rgb(kPageBytes);
         std::mt19937 noise(5);
         for (long y = 0; y < kH; ++y)
@@ -91,7 +93,8 @@ const std::filesystem::path& PhotoFile() {
                 const int n = static_cast<int>(noise() % 9) - 4;
                 p[0] = static_cast<std::uint8_t>(std::clamp<long>(x * 255 / kW + n, 0, 255));
                 p[1] = static_cast<std::uint8_t>(std::clamp<long>(y * 255 / kH + n, 0, 255));
-                p[2] = static_cast<std::uint8_t>(std::clamp<long>(((x / 40 + y / 40) % 2) * 120 + 60 + n, 0, 255));
+                p[2] = static_cast<std::uint8_t>(
+                    std::clamp<long>(((x / 40 + y / 40) % 2) * 120 + 60 + n, 0, 255));
             }
         jpeg_compress_struct c{};
         jpeg_error_mgr errors{};
@@ -115,7 +118,6 @@ const std::filesystem::path& PhotoFile() {
     return path;
 }
 
-
 void BM_DecodeTheWJpeg(benchmark::State& state) {
     for (auto _ : state) {
         auto image = luma::host::ReadImage(PhotoFile());
@@ -138,7 +140,8 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
         state.SkipWithError("no /dev/shm");
         return;
     }
-    const auto folder = inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const auto folder =
+        inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
     const auto out = folder / ("lumetra-bench-" + std::to_string(getpid()) + ".job");
     state.SetLabel(inMemory ? "job file in tmpfs" : "job file in " + folder.string());
     std::vector<double> ratios;
@@ -155,9 +158,10 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
         const luma::host::Image image = luma::host::ReadImage(PhotoFile());
         // As lumetra render writes: its own buffer, beside the name, renamed over it.
         luma::host::OutputFile file(out);
-        luma::spooler::Spooler::Instance().SetNextJobSink([&file](const std::uint8_t* data, std::size_t size) {
-            return file.Write(data, size) ? size : 0;
-        });
+        luma::spooler::Spooler::Instance().SetNextJobSink(
+            [&file](const std::uint8_t* data, std::size_t size) {
+                return file.Write(data, size) ? size : 0;
+            });
         std::u16string doc = u"photo.jpg";
         DOC_INFO_1W info{doc.data(), nullptr, nullptr};
         const DWORD job = StartDocPrinterW(printer.Handle(), 1, reinterpret_cast<LPBYTE>(&info));
@@ -181,11 +185,15 @@ BENCHMARK(BM_RenderTheWJpegIntoAFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 // above is the program's start and the plug-in's loading.
 void BM_LumetraRenderProgram(benchmark::State& state) {
     const auto program = std::filesystem::path(LUMETRA_PROGRAM);
-    const auto out = std::filesystem::temp_directory_path() / ("lumetra-bench-" + std::to_string(getpid()) + "-p.job");
+    const auto out = std::filesystem::temp_directory_path() /
+                     ("lumetra-bench-" + std::to_string(getpid()) + "-p.job");
     std::string command(1, '\'');
     command.append(program.string()).append("' -q --state '");
     command.append((std::filesystem::temp_directory_path() / "lumetra-bench-state").string());
-    command.append("' render '").append(PhotoFile().string()).append("' --paper W -o '").append(out.string());
+    command.append("' render '")
+        .append(PhotoFile().string())
+        .append("' --paper W -o '")
+        .append(out.string());
     command.append(1, '\'');
     std::vector<double> ratios;
     for (auto _ : state) {
@@ -209,17 +217,21 @@ BENCHMARK(BM_LumetraRenderProgram)->Unit(benchmark::kMillisecond)->Iterations(10
 // program's cost over decoding the photo alone. 0: a disk folder; 1: tmpfs.
 void BM_LumetraRenderVsDjpeg(benchmark::State& state) {
     const bool inMemory = state.range(0) == 1;
-    const auto folder = inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::path("/var/tmp");
-    if (!std::filesystem::is_directory(folder) || std::system("command -v djpeg >/dev/null 2>&1") != 0) {
+    const auto folder =
+        inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::path("/var/tmp");
+    if (!std::filesystem::is_directory(folder) ||
+        std::system("command -v djpeg >/dev/null 2>&1") != 0) {
         state.SkipWithError("needs djpeg and the folder");
         return;
     }
     const auto base = folder / ("lumetra-bench-" + std::to_string(getpid()));
     const auto photo = base.string() + ".jpg";
-    std::filesystem::copy_file(PhotoFile(), photo, std::filesystem::copy_options::overwrite_existing);
-    const std::string render = "'" + std::string(LUMETRA_PROGRAM) + "' -q --state '" +
-                               (std::filesystem::temp_directory_path() / "lumetra-bench-state").string() +
-                               "' render '" + photo + "' --paper W -o '" + base.string() + ".job'";
+    std::filesystem::copy_file(PhotoFile(), photo,
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string render =
+        "'" + std::string(LUMETRA_PROGRAM) + "' -q --state '" +
+        (std::filesystem::temp_directory_path() / "lumetra-bench-state").string() + "' render '" +
+        photo + "' --paper W -o '" + base.string() + ".job'";
     const std::string djpeg = "djpeg -outfile '" + base.string() + ".ppm' '" + photo + "'";
     state.SetLabel(inMemory ? "tmpfs" : folder.string());
     std::vector<double> ratios;
@@ -231,7 +243,8 @@ void BM_LumetraRenderVsDjpeg(benchmark::State& state) {
         if (std::system(render.c_str()) != 0) state.SkipWithError("lumetra render failed");
         ratios.push_back(Seconds(std::chrono::steady_clock::now() - start) / decode);
     }
-    for (const char* extension : {".jpg", ".job", ".ppm"}) std::filesystem::remove(base.string() + extension);
+    for (const char* extension : {".jpg", ".job", ".ppm"})
+        std::filesystem::remove(base.string() + extension);
     state.counters["x_djpeg"] = Median(ratios);
 }
 BENCHMARK(BM_LumetraRenderVsDjpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -242,9 +255,10 @@ BENCHMARK(BM_LumetraRenderVsDjpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 // sheets, which the first pages fill).
 void BM_PrintPeakMemory(benchmark::State& state) {
     const int pages = static_cast<int>(state.range(0));
-    const auto folder = std::filesystem::temp_directory_path() / ("lumetra-bench-print-" + std::to_string(getpid()));
-    std::string command = "'" + std::string(LUMETRA_PROGRAM) + "' -q --clock virtual --state '" + folder.string() +
-                          "' print";
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("lumetra-bench-print-" + std::to_string(getpid()));
+    std::string command = "'" + std::string(LUMETRA_PROGRAM) + "' -q --clock virtual --state '" +
+                          folder.string() + "' print";
     for (int i = 0; i < pages; ++i) command += " '" + PhotoFile().string() + "'";
     command += " --printer usb --paper W >/dev/null 2>&1";
     long peakKiB = 0;
@@ -256,7 +270,8 @@ void BM_PrintPeakMemory(benchmark::State& state) {
         }
         int status = 0;
         rusage usage{};
-        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
             state.SkipWithError("lumetra print failed");
         peakKiB = std::max(peakKiB, usage.ru_maxrss);
     }

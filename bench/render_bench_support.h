@@ -20,7 +20,9 @@ LUMA_DECLARE_RESOURCES(lumarender);
 
 namespace luma::render::bench {
 
-inline double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+inline double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 // The time of one memcpy of `bytes`, the best of a few, as the yardstick.
 inline double MemcpySeconds(std::size_t bytes) {
@@ -46,12 +48,15 @@ inline double Median(std::vector<double> values) {
 // A printer of one model in the spooler; each job started on it discards
 // its data, so a benchmark measures the plug-in and not a growing buffer.
 class BenchPrinter {
-public:
+  public:
     explicit BenchPrinter(int model) {
         name_ = model == 1 ? u"bench SCSI" : u"bench LPT/USB";
-        luma::spooler::PrinterRecord record{name_, model == 1 ? u"VELDRAN LUMETRA-DX(SCSI)"
-                                                             : u"VELDRAN LUMETRA-DX(LPT/USB)",
-                                            model == 1 ? u"SCSI" : u"USB001", u"", {}};
+        luma::spooler::PrinterRecord record{
+            name_,
+            model == 1 ? u"VELDRAN LUMETRA-DX(SCSI)" : u"VELDRAN LUMETRA-DX(LPT/USB)",
+            model == 1 ? u"SCSI" : u"USB001",
+            u"",
+            {}};
         luma::spooler::Spooler::Instance().AddPrinter(record);
         OpenPrinterW(name_.data(), &handle_, nullptr);
     }
@@ -62,10 +67,11 @@ public:
     HANDLE Handle() const { return handle_; }
     std::uint64_t* bytes = nullptr;
     DWORD StartJob(std::uint64_t& counter) {
-        luma::spooler::Spooler::Instance().SetNextJobSink([&counter](const std::uint8_t*, std::size_t size) {
-            counter += size;
-            return size;
-        });
+        luma::spooler::Spooler::Instance().SetNextJobSink(
+            [&counter](const std::uint8_t*, std::size_t size) {
+                counter += size;
+                return size;
+            });
         std::u16string doc = u"bench";
         DOC_INFO_1W info{doc.data(), nullptr, nullptr};
         return StartDocPrinterW(handle_, 1, reinterpret_cast<LPBYTE>(&info));
@@ -75,12 +81,13 @@ public:
         luma::spooler::Spooler::Instance().ForgetJob(job);
     }
 
-private:
+  private:
     std::u16string name_;
     HANDLE handle_ = nullptr;
 };
 
-inline luma::settings::DriverDevMode Record(HANDLE printer, SHORT paper, SHORT orientation, bool colour) {
+inline luma::settings::DriverDevMode Record(HANDLE printer, SHORT paper, SHORT orientation,
+                                            bool colour) {
     static HMODULE tables = LumaOpenResourceBlob(luma_resources_lumarender, u"lumarender-tables");
     luma::settings::SettingsHolder holder;
     holder.OpenForHandle(tables, printer);

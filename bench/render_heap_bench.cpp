@@ -81,9 +81,15 @@ void BM_PeakHeapPerInstance(benchmark::State& state) {
     state.counters["peak_KiB"] = static_cast<double>(worst) / 1024.0;
     state.counters["surface_KiB"] = static_cast<double>(surface) / 1024.0;
     state.counters["over_surface_KiB"] = static_cast<double>(worst - surface) / 1024.0;
-    state.SetLabel(std::string(model == 1 ? "SCSI W landscape" : "block W portrait") + ", colour on");
+    state.SetLabel(std::string(model == 1 ? "SCSI W landscape" : "block W portrait") +
+                   ", colour on");
 }
-BENCHMARK(BM_PeakHeapPerInstance)->Args({2, 1})->Args({2, 10})->Args({1, 1})->Args({1, 10})->Iterations(3);
+BENCHMARK(BM_PeakHeapPerInstance)
+    ->Args({2, 1})
+    ->Args({2, 10})
+    ->Args({1, 1})
+    ->Args({1, 10})
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace luma::render::bench

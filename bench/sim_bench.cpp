@@ -14,8 +14,8 @@
 #include "sim/bytes.h"
 #include "sim/lpt_printer.h"
 #include "sim/png_file.h"
-#include "sim/sheet.h"
 #include "sim/scsi_printer.h"
+#include "sim/sheet.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ void BM_MemcpyBaseline(benchmark::State& state) {
     std::vector<std::uint8_t> copy(page.size());
     for (auto _ : state) {
         for (std::size_t at = 0; at < page.size(); at += 65536)
-            std::memcpy(copy.data() + at, page.data() + at, std::min<std::size_t>(65536, page.size() - at));
+            std::memcpy(copy.data() + at, page.data() + at,
+                        std::min<std::size_t>(65536, page.size() - at));
         benchmark::DoNotOptimize(copy.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
@@ -83,7 +84,8 @@ void BM_LptPrinterTakesAPage(benchmark::State& state) {
     printer.SetImageDataIgnored(state.range(1) == 0);
     for (auto _ : state) {
         for (std::size_t at = 0; at < page.size(); at += 65536)
-            printer.Write(std::span(page).subspan(at, std::min<std::size_t>(65536, page.size() - at)));
+            printer.Write(
+                std::span(page).subspan(at, std::min<std::size_t>(65536, page.size() - at)));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
 }
@@ -114,7 +116,8 @@ void BM_ScsiPrinterTakesAPlane(benchmark::State& state) {
             printer.Execute(cdb, luma::devices::ScsiDataDirection::Out, data);
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (kFeed / lines) * data.size()));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * (kFeed / lines) * data.size()));
 }
 
 // A "W" sheet with smooth photo-like planes and a little grain, written as
@@ -128,9 +131,11 @@ Sheet PhotoLikeSheet() {
         for (std::size_t y = 0; y < kFeed; ++y)
             for (std::size_t x = 0; x < kHead; ++x) {
                 grain = grain * 1103515245u + 12345u;
-                const double v = 128 + 60 * std::sin((x + 40.0 * channel) / 97.0) * std::cos(y / 131.0) +
+                const double v = 128 +
+                                 60 * std::sin((x + 40.0 * channel) / 97.0) * std::cos(y / 131.0) +
                                  30 * std::sin((x + y) / 23.0);
-                plane[y * kHead + x] = static_cast<std::uint8_t>(std::clamp(v + ((grain >> 24) & 7), 0.0, 255.0));
+                plane[y * kHead + x] =
+                    static_cast<std::uint8_t>(std::clamp(v + ((grain >> 24) & 7), 0.0, 255.0));
             }
     }
     return sheet;

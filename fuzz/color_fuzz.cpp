@@ -23,7 +23,7 @@ HMODULE RenderModule() {
 }
 
 class Input {
-public:
+  public:
     Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     // The next n bytes, zero-filled past the end.
     void Take(void* out, std::size_t n) {
@@ -37,7 +37,7 @@ public:
     }
     bool Empty() const { return at_ >= size_; }
 
-private:
+  private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;
@@ -51,12 +51,24 @@ void Edit(ColorEngine& engine, Input& in) {
         const int b = in.Byte();
         const int c = in.Byte();
         switch (op) {
-        case 0: engine.SetPoint(channel, a, b); break;
-        case 1: engine.RemovePoint(channel, a); break;
-        case 2: engine.RemovePointRange(channel, a, b); break;
-        case 3: engine.MovePoint(channel, a, b, c); break;
-        case 4: (void)engine.LeftNeighbour(channel, a); break;
-        case 5: engine.RebuildCurve(channel); break;
+            case 0:
+                engine.SetPoint(channel, a, b);
+                break;
+            case 1:
+                engine.RemovePoint(channel, a);
+                break;
+            case 2:
+                engine.RemovePointRange(channel, a, b);
+                break;
+            case 3:
+                engine.MovePoint(channel, a, b, c);
+                break;
+            case 4:
+                (void)engine.LeftNeighbour(channel, a);
+                break;
+            case 5:
+                engine.RebuildCurve(channel);
+                break;
         }
     }
 }
@@ -70,13 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.Take(&curves, sizeof curves);
     in.Take(&adjust, sizeof adjust);
     const std::uint8_t shape = in.Byte();
-    const LONG width = static_cast<LONG>(shape & 0x1F) - 2;   // −2..29
-    const LONG height = static_cast<LONG>(shape >> 5) - 1;    // −1..6
+    const LONG width = static_cast<LONG>(shape & 0x1F) - 2;  // −2..29
+    const LONG height = static_cast<LONG>(shape >> 5) - 1;   // −1..6
     const bool withGamma = (in.Byte() & 1) == 0;
 
     auto engine = ColorEngine::Create();
     if (!engine) return 0;
-    engine->SetColorAdjust(adjust, withGamma ? GammaTableSource::Rendering(RenderModule()) : GammaTableSource::None());
+    engine->SetColorAdjust(
+        adjust, withGamma ? GammaTableSource::Rendering(RenderModule()) : GammaTableSource::None());
     engine->LoadCurves(curves);
     Edit(*engine, in);
     for (int k = 0; k < kCurveCount; ++k) engine->RebuildCurve(k);

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.error && result.error->offset > size - 1) __builtin_trap();
     if (result.job)
         for (const auto& page : result.job->pages)
-            if (page.sheet && page.sheet->rgb.size() != std::size_t(page.sheet->width * page.sheet->height * 3))
+            if (page.sheet &&
+                page.sheet->rgb.size() != std::size_t(page.sheet->width * page.sheet->height * 3))
                 __builtin_trap();
     return 0;
 }

@@ -15,6 +15,8 @@
 
 #include "LangMonitor/model_check.h"
 #include "LangMonitor/monitor_state.h"
+#include "LangMonitor/port_operations.h"
+#include "LangMonitor/status_table.h"
 #include "platform/language.h"
 #include "platform/lpt_monitor.h"
 #include "platform/msgbox.h"
@@ -25,8 +27,6 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
-#include "LangMonitor/port_operations.h"
-#include "LangMonitor/status_table.h"
 
 LUMA_DECLARE_RESOURCES(lumalangmon);
 
@@ -35,7 +35,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 class Input {
-public:
+  public:
     Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
     Bytes Take(std::size_t n) {
@@ -46,20 +46,22 @@ public:
     }
     Bytes Rest() { return Take(size_ - at_); }
 
-private:
+  private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;
 };
 
 class FuzzPrinter : public luma::devices::ParallelDeviceBackend {
-public:
-    FuzzPrinter(std::optional<std::string> id, std::vector<Bytes> replies, std::size_t accept, bool ecp)
+  public:
+    FuzzPrinter(std::optional<std::string> id, std::vector<Bytes> replies, std::size_t accept,
+                bool ecp)
         : id_(std::move(id)), replies_(std::move(replies)), accept_(accept), ecp_(ecp) {}
 
     std::size_t Write(std::span<const std::uint8_t> data) override {
         std::lock_guard lock(mutex_);
-        if (data.size() == 64 && data[0] == 0x1B && (data[1] == 0x72 || data[1] == 0x74) && !replies_.empty())
+        if (data.size() == 64 && data[0] == 0x1B && (data[1] == 0x72 || data[1] == 0x74) &&
+            !replies_.empty())
             pending_.push_back(replies_[next_++ % replies_.size()]);
         taken_ += std::min(data.size(), accept_);
         return std::min(data.size(), accept_);
@@ -85,7 +87,7 @@ public:
         return r;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::optional<std::string> id_;
     std::vector<Bytes> replies_;
@@ -98,21 +100,24 @@ private:
 
 // Retry a couple of times, then cancel, so that a printer in error ends the job.
 class BoundedResponder : public luma::msgbox::Responder {
-public:
+  public:
     int Answer(const luma::msgbox::MessageBoxRecord& box) override {
         bool retry = (box.style & MB_TYPEMASK) == MB_RETRYCANCEL && count_++ % 3 != 2;
         return retry ? IDRETRY : IDOK;
     }
 
-private:
+  private:
     std::atomic<int> count_{0};
 };
 
 LPMONITOREX Setup() {
-    luma::clock::Clock::Instance().UseVirtualClock(0xFFFFFFFFull - 20000);  // the tick wraps during the runs
+    luma::clock::Clock::Instance().UseVirtualClock(0xFFFFFFFFull -
+                                                   20000);  // the tick wraps during the runs
     luma::msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<BoundedResponder>());
-    luma::langmon::AttachProcess(LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
-    std::u16string key = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Fuzz Language Monitor";
+    luma::langmon::AttachProcess(
+        LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
+    std::u16string key =
+        u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Fuzz Language Monitor";
     LPMONITOREX table = luma::langmon::InitializeLanguageMonitor(key.data());
     // Short time-outs keep each input quick; the logic is the same.
     luma::langmon::Settings().readTimeout = 4000;
@@ -124,10 +129,12 @@ LPMONITOREX Setup() {
 void ParseOnly(const Bytes& id, const Bytes& replies) {
     std::string_view model;
     std::string_view text(reinterpret_cast<const char*>(id.data()), id.size());
-    if (luma::langmon::FindModelValue(text, [](BYTE b) { return b >= 0x81 && b <= 0x9F; }, model))
+    if (luma::langmon::FindModelValue(
+            text, [](BYTE b) { return b >= 0x81 && b <= 0x9F; }, model))
         (void)luma::langmon::IsThisModel(model);
     for (std::size_t at = 0; at < replies.size(); at += 8)
-        (void)luma::langmon::LookUpStatus(replies.data() + at, std::min<std::size_t>(8, replies.size() - at));
+        (void)luma::langmon::LookUpStatus(replies.data() + at,
+                                          std::min<std::size_t>(8, replies.size() - at));
 }
 
 }  // namespace
@@ -163,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     luma::spooler::Spooler::Instance().Reset();
     luma::spooler::Spooler::Instance().AddPrinter({printer, printer, port, u"", {}});
     std::size_t accept = (flags & 0x10) ? 1 + flags % 61 : SIZE_MAX;
-    luma::devices::AttachParallelDevice(port, std::make_shared<FuzzPrinter>(id, replies, accept, flags & 0x20));
+    luma::devices::AttachParallelDevice(
+        port, std::make_shared<FuzzPrinter>(id, replies, accept, flags & 0x20));
 
     luma::clock::ParticipantScope participant;
     HANDLE spooler = nullptr;

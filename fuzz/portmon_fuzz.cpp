@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "portmon/monitor_entry.h"
 #include "platform/resource.h"
 #include "platform/scsi_backend.h"
 #include "platform/services/clock_service.h"
@@ -16,6 +15,7 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
+#include "portmon/monitor_entry.h"
 #include "sim/scsi_printer.h"
 #include "tests/support/scsi_job_stream.h"
 #include "ui/framework/module_handle.h"
@@ -29,14 +29,14 @@ constexpr char16_t kPort[] = u"LUMETRA(1:0:4)";
 
 // Retries a few messages, then cancels, so that every job ends.
 class FewRetries : public luma::msgbox::Responder {
-public:
+  public:
     int Answer(const luma::msgbox::MessageBoxRecord& box) override {
         if (++shown_ % 4 == 0) return luma::msgbox::CloseAnswerOf(box.style);
         const auto buttons = luma::msgbox::ButtonsOf(box.style);
         return buttons.empty() ? IDOK : buttons.front();
     }
 
-private:
+  private:
     int shown_ = 0;
 };
 
@@ -44,15 +44,18 @@ struct World {
     World() {
         luma::clock::Clock::Instance().UseVirtualClock(0);
         luma::msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<FewRetries>());
-        luma::framework::NoteResourceModule(LumaOpenResourceBlob(luma_resources_lumaport, u"lumaport.so"));
+        luma::framework::NoteResourceModule(
+            LumaOpenResourceBlob(luma_resources_lumaport, u"lumaport.so"));
         luma::sim::ScsiScenario scenario;
         scenario.address = {1, 0, 4, 0};
         auto output = std::make_shared<luma::sim::PrintOutput>();
         output->SetKeptSheets(1);
-        luma::devices::AttachScsiDevice(u"\\\\.\\Scanner0", std::make_shared<luma::sim::ScsiPrinter>(scenario, output));
+        luma::devices::AttachScsiDevice(u"\\\\.\\Scanner0",
+                                        std::make_shared<luma::sim::ScsiPrinter>(scenario, output));
         std::u16string key = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Fuzz";
         table = &luma::portmon::InitializeMonitor(key.data())->Monitor;
-        luma::spooler::Spooler::Instance().AddPrinter({kPrinter, u"VELDRAN LUMETRA-DX(SCSI)", kPort, u"", {}});
+        luma::spooler::Spooler::Instance().AddPrinter(
+            {kPrinter, u"VELDRAN LUMETRA-DX(SCSI)", kPort, u"", {}});
     }
     MONITOR* table = nullptr;
 };
@@ -61,7 +64,10 @@ std::vector<std::uint8_t> ValidHeader() {
     namespace at = luma::wire::scsi::page_setup;
     luma::portmon::testing::HeaderRecord header;
     header.Set(at::kPageWidth, 400).Set(at::kPageHeight, 300).Set(at::kHeadWidthDots, 400);
-    header.Set(at::kFeedLengthDots, 300).Set(at::kSharpness, 3).Set(at::kCutCount, 2).Set(at::kPrintingMode, 1);
+    header.Set(at::kFeedLengthDots, 300)
+        .Set(at::kSharpness, 3)
+        .Set(at::kCutCount, 2)
+        .Set(at::kPrintingMode, 1);
     return luma::portmon::testing::JobStream().Header(header).Bytes();
 }
 
@@ -94,10 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t at = 0;
         for (int calls = 0; at < stream.size() && calls < 4096; ++calls) {
             cut = cut * 1103515245u + 12345u;
-            const std::size_t piece = std::min<std::size_t>(1 + (cut >> 16) % 97 * ((control & 0x40) ? 331 : 1),
-                                                            stream.size() - at);
+            const std::size_t piece = std::min<std::size_t>(
+                1 + (cut >> 16) % 97 * ((control & 0x40) ? 331 : 1), stream.size() - at);
             DWORD written = 0;
-            if (!world.table->pfnWritePort(port, stream.data() + at, static_cast<DWORD>(piece), &written)) break;
+            if (!world.table->pfnWritePort(port, stream.data() + at, static_cast<DWORD>(piece),
+                                           &written))
+                break;
             at += written;
         }
         world.table->pfnEndDocPort(port);

@@ -41,7 +41,8 @@ void FeedScsi(std::span<const std::uint8_t> input) {
         input = input.subspan(1);
         if (input.size() < cdbLength + 2) break;
         const auto cdb = input.first(cdbLength);
-        const std::size_t dataLength = static_cast<std::size_t>(input[cdbLength]) << 8 | input[cdbLength + 1];
+        const std::size_t dataLength =
+            static_cast<std::size_t>(input[cdbLength]) << 8 | input[cdbLength + 1];
         input = input.subspan(cdbLength + 2);
         data.assign(dataLength, 0);
         const std::size_t given = std::min(dataLength, input.size());
@@ -56,7 +57,9 @@ void FeedScsi(std::span<const std::uint8_t> input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::span<const std::uint8_t> input(data + 1, size - 1);
-    if (data[0] & 1) FeedScsi(input);
-    else FeedLpt(input);
+    if (data[0] & 1)
+        FeedScsi(input);
+    else
+        FeedLpt(input);
     return 0;
 }

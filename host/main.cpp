@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"en", "ja"}));
     app.add_flag("-q,--quiet", context.quiet, "no progress lines");
     app.add_option("--clock", context.clock,
-                   "real (default), or virtual: the printers' designed waits and time-outs pass at once, for "
+                   "real (default), or virtual: the printers' designed waits and time-outs pass at "
+                   "once, for "
                    "scripted runs against the simulated printers")
         ->check(CLI::IsMember({"real", "virtual"}));
     // On the virtual clock time moves only while every participant waits: the

@@ -11,7 +11,8 @@ std::string ToSystemMultiByte(const std::u16string& text, std::size_t maxBytes) 
     return out;
 }
 
-std::u16string FromSystemMultiByte(const std::uint8_t* bytes, std::size_t size, std::size_t maxChars) {
+std::u16string FromSystemMultiByte(const std::uint8_t* bytes, std::size_t size,
+                                   std::size_t maxChars) {
     std::u16string out;
     for (std::size_t i = 0; i < size && out.size() < maxChars && bytes[i] != 0; ++i)
         out.push_back(bytes[i] < 0x80 ? static_cast<char16_t>(bytes[i]) : u'\uFFFD');

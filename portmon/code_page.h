@@ -12,6 +12,7 @@ namespace luma::portmon {
 // At most maxBytes bytes.
 std::string ToSystemMultiByte(const std::u16string& text, std::size_t maxBytes);
 // Stops at the first zero byte or after maxChars characters.
-std::u16string FromSystemMultiByte(const std::uint8_t* bytes, std::size_t size, std::size_t maxChars);
+std::u16string FromSystemMultiByte(const std::uint8_t* bytes, std::size_t size,
+                                   std::size_t maxChars);
 
 }  // namespace luma::portmon

@@ -1,11 +1,11 @@
 // DeletePort, and the removal of the whole monitor that it runs while Ctrl is held.
-#include "portmon/monitor_entry.h"
-#include "portmon/monitor_lock.h"
-#include "portmon/module_strings.h"
 #include "platform/error.h"
 #include "platform/keyboard.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
+#include "portmon/module_strings.h"
+#include "portmon/monitor_entry.h"
+#include "portmon/monitor_lock.h"
 #include "portmon/port_list.h"
 
 namespace luma::portmon {
@@ -24,12 +24,14 @@ std::u16string LoadText(UINT id, std::size_t maxChars) {
 
 bool DeleteMonitorKey() {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, MonitorKey().c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, MonitorKey().c_str(), 0, KEY_ALL_ACCESS, &key) !=
+        ERROR_SUCCESS)
         return false;
     for (;;) {
         WCHAR name[50];
         DWORD size = 50;
-        if (RegEnumKeyExW(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (RegEnumKeyExW(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
         if (RegDeleteKeyW(key, name) != ERROR_SUCCESS) break;
     }
     RegCloseKey(key);
@@ -41,12 +43,13 @@ bool DeleteMonitorKey() {
 BOOL RemoveMonitor(HWND window) {
     const std::u16string caption = LoadText(kMonitorNameString, 100);
     const std::u16string question = LoadText(kAskRemovalString, 200);
-    if (MessageBoxW(window, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) !=
-        IDYES)
+    if (MessageBoxW(window, question.c_str(), caption.c_str(),
+                    MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) != IDYES)
         return FALSE;
     const bool removed = DeleteMonitorKey();
     const std::u16string text = LoadText(removed ? kRemovedString : kNotRemovedString, 200);
-    MessageBoxW(window, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+    MessageBoxW(window, text.c_str(), caption.c_str(),
+                MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
     return removed ? TRUE : FALSE;
 }
 
@@ -67,7 +70,8 @@ BOOL DeletePort(LPWSTR, HWND window, LPWSTR portName) {
         return FALSE;
     }
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, MonitorKey().c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, MonitorKey().c_str(), 0, KEY_ALL_ACCESS, &key) !=
+        ERROR_SUCCESS) {
         SetLastError(ERROR_INVALID_PRINTER_COMMAND);
         return FALSE;
     }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/scsi_device.h"
 #include "platform/handle.h"
+#include "platform/scsi_device.h"
 
 namespace luma::portmon {
 namespace {
@@ -15,7 +15,8 @@ std::u16string Numbered(const char16_t* prefix, int index, const char16_t* suffi
 }
 
 HANDLE OpenForQuery(const std::u16string& name) {
-    return CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    return CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
 }
 
 void Record(const std::u16string& name, const SCSI_ADDRESS& address) {
@@ -38,8 +39,8 @@ void ProbeFamily(const char16_t* prefix, int firstIndex, const char16_t* suffix)
         if (device == INVALID_HANDLE_VALUE) return;
         SCSI_ADDRESS address{};
         DWORD returned = 0;
-        if (DeviceIoControl(device, IOCTL_SCSI_GET_ADDRESS, nullptr, 0, &address, sizeof address, &returned,
-                            nullptr))
+        if (DeviceIoControl(device, IOCTL_SCSI_GET_ADDRESS, nullptr, 0, &address, sizeof address,
+                            &returned, nullptr))
             Record(name, address);
         CloseDevice(device);
     }
@@ -60,15 +61,19 @@ void DiscoverDevices() {
 
 const ScsiDevice* FindDevice(std::int16_t portNumber, std::int16_t pathId, std::int16_t targetId) {
     for (const ScsiDevice& device : DeviceList())
-        if (device.portNumber == portNumber && device.pathId == pathId && device.targetId == targetId) return &device;
+        if (device.portNumber == portNumber && device.pathId == pathId &&
+            device.targetId == targetId)
+            return &device;
     return nullptr;
 }
 
-HANDLE OpenDeviceAt(std::int16_t portNumber, std::int16_t pathId, std::int16_t targetId, bool forCommands) {
+HANDLE OpenDeviceAt(std::int16_t portNumber, std::int16_t pathId, std::int16_t targetId,
+                    bool forCommands) {
     const ScsiDevice* device = FindDevice(portNumber, pathId, targetId);
     if (!device) return nullptr;
     HANDLE handle = forCommands ? CreateFileW(device->name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr)
                                 : OpenForQuery(device->name);
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }

@@ -29,7 +29,8 @@ const ScsiDevice* FindDevice(std::int16_t portNumber, std::int16_t pathId, std::
 
 // Opens the device at that address: for reading with read sharing, or for
 // reading and writing with both sharings. Null when there is none or it fails.
-HANDLE OpenDeviceAt(std::int16_t portNumber, std::int16_t pathId, std::int16_t targetId, bool forCommands);
+HANDLE OpenDeviceAt(std::int16_t portNumber, std::int16_t pathId, std::int16_t targetId,
+                    bool forCommands);
 void CloseDevice(HANDLE device);
 
 }  // namespace luma::portmon

@@ -2,11 +2,11 @@
 // listed after its printer is gone until DeletePort removes its key.
 #include <cstring>
 
-#include "portmon/monitor_entry.h"
-#include "portmon/monitor_lock.h"
-#include "portmon/module_strings.h"
 #include "platform/error.h"
 #include "platform/registry.h"
+#include "portmon/module_strings.h"
+#include "portmon/monitor_entry.h"
+#include "portmon/monitor_lock.h"
 #include "portmon/port_list.h"
 #include "portmon/port_subkeys.h"
 
@@ -16,11 +16,13 @@ namespace {
 constexpr UINT kMonitorNameString = 0;
 constexpr UINT kDescriptionString = 1;
 
-std::size_t RecordBytes(DWORD level) { return level == 1 ? sizeof(PORT_INFO_1W) : sizeof(PORT_INFO_2W); }
+std::size_t RecordBytes(DWORD level) {
+    return level == 1 ? sizeof(PORT_INFO_1W) : sizeof(PORT_INFO_2W);
+}
 
 // Strings are packed from the end of the buffer downwards.
 class StringPacker {
-public:
+  public:
     // The end is kept even so that every string starts on a character boundary.
     StringPacker(LPBYTE buffer, DWORD size) : buffer_(buffer), end_(size & ~1u) {}
     LPWSTR Place(const std::u16string& text) {
@@ -31,26 +33,31 @@ public:
         return at;
     }
 
-private:
+  private:
     LPBYTE buffer_;
     std::size_t end_;
 };
 
 }  // namespace
 
-DWORD EnumPortsNeeded(const std::vector<std::u16string>& ports, DWORD level, std::size_t monitorNameLength,
-                      std::size_t descriptionLength, std::size_t recordBytes) {
+DWORD EnumPortsNeeded(const std::vector<std::u16string>& ports, DWORD level,
+                      std::size_t monitorNameLength, std::size_t descriptionLength,
+                      std::size_t recordBytes) {
     std::size_t needed = 0;
     for (const std::u16string& name : ports) {
         needed += (name.size() + 1) * sizeof(WCHAR);
         // The record and, at level 2, the two strings with their terminators.
-        if (level == 2) needed += (monitorNameLength + descriptionLength) * sizeof(WCHAR) + recordBytes + 2 * sizeof(WCHAR);
-        else needed += recordBytes;
+        if (level == 2)
+            needed += (monitorNameLength + descriptionLength) * sizeof(WCHAR) + recordBytes +
+                      2 * sizeof(WCHAR);
+        else
+            needed += recordBytes;
     }
     return static_cast<DWORD>(needed);
 }
 
-BOOL EnumPorts(LPWSTR, DWORD level, LPBYTE buffer, DWORD bufferSize, LPDWORD needed, LPDWORD returned) {
+BOOL EnumPorts(LPWSTR, DWORD level, LPBYTE buffer, DWORD bufferSize, LPDWORD needed,
+               LPDWORD returned) {
     if (level != 1 && level != 2) {
         SetLastError(ERROR_INVALID_LEVEL);
         return FALSE;
@@ -77,7 +84,8 @@ BOOL EnumPorts(LPWSTR, DWORD level, LPBYTE buffer, DWORD bufferSize, LPDWORD nee
         return FALSE;
     }
     const std::vector<std::u16string>& ports = read.names;
-    const DWORD size = EnumPortsNeeded(ports, level, monitorText.size(), descriptionText.size(), RecordBytes(level));
+    const DWORD size = EnumPortsNeeded(ports, level, monitorText.size(), descriptionText.size(),
+                                       RecordBytes(level));
     if (needed) *needed = size;
     if (size > bufferSize || (size && !buffer)) {
         if (returned) *returned = 0;

@@ -1,7 +1,7 @@
 // The library's entry points: the module handle and the one export.
-#include "portmon/monitor_entry.h"
 #include "platform/module.h"
 #include "platform/resource.h"
+#include "portmon/monitor_entry.h"
 #include "ui/framework/module_handle.h"
 
 LUMA_EXPORT_RESOURCES(lumaport);

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/clock.h"
+#include "platform/error.h"
 #include "portmon/bounds.h"
 #include "portmon/header_fields.h"
 #include "portmon/mode_pages.h"
-#include "platform/error.h"
 #include "portmon/printer_messages.h"
+#include "portmon/printer_wait.h"
 #include "portmon/scsi_commands.h"
 #include "ui/framework/module_handle.h"
 #include "ui/framework/resource_loader.h"
-#include "platform/clock.h"
-#include "portmon/printer_wait.h"
 
 namespace luma::portmon {
 namespace {
@@ -43,7 +43,8 @@ bool SendSetupPage(ScsiTransport& transport, ModePage page) {
 }
 
 bool SendLookupTables(ScsiTransport& transport, int set) {
-    luma::framework::ResourceLoader tables(luma::framework::ResourceModule(), kLookupTableResourceType);
+    luma::framework::ResourceLoader tables(luma::framework::ResourceModule(),
+                                           kLookupTableResourceType);
     if (!tables.Load(set) || tables.Size() < wire::kLookupTablesBytes) {
         transport.error = ScsiErrorClass::Failed;
         return false;
@@ -62,21 +63,23 @@ bool SendLookupTables(ScsiTransport& transport, int set) {
     return true;
 }
 
-bool WriteBlock(ScsiTransport& transport, const std::uint8_t* data, std::int16_t x0, std::int16_t y0,
-                std::int16_t x1, std::int16_t y1) {
+bool WriteBlock(ScsiTransport& transport, const std::uint8_t* data, std::int16_t x0,
+                std::int16_t y0, std::int16_t x1, std::int16_t y1) {
     transport.data = const_cast<std::uint8_t*>(data);
     WriteImage(transport, x0, y0, x1, y1);
     return transport.error != ScsiErrorClass::Failed;
 }
 
 // A line wider than one transfer goes out as pieces of it.
-bool SendLinePieces(ScsiTransport& transport, const std::uint8_t* data, const WindowRecord& window) {
+bool SendLinePieces(ScsiTransport& transport, const std::uint8_t* data,
+                    const WindowRecord& window) {
     const std::int32_t piece = transport.maxTransfer;
     for (std::int32_t y = window.y0; y < window.y1; ++y) {
         for (std::int32_t x = window.x0; x < window.x1; x += piece) {
             const std::int32_t end = std::min<std::int32_t>(x + piece, window.x1);
-            if (!WriteBlock(transport, data, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                            static_cast<std::int16_t>(end), static_cast<std::int16_t>(y + 1)))
+            if (!WriteBlock(transport, data, static_cast<std::int16_t>(x),
+                            static_cast<std::int16_t>(y), static_cast<std::int16_t>(end),
+                            static_cast<std::int16_t>(y + 1)))
                 return false;
             data += end - x;
         }
@@ -106,7 +109,7 @@ bool SetupPage(ScsiTransport& transport) {
             return failed();
     }
     const int set = HeaderField(header, header::kPrintMethod) == 1 ? kLookupTableSetMonochrome
-                                                                    : kLookupTableSetIdentity;
+                                                                   : kLookupTableSetIdentity;
     if (!SendLookupTables(transport, set)) return failed();
     LoadMaxTransferOverride(transport);
     return true;
@@ -126,7 +129,8 @@ bool SendImageBand(ScsiTransport& transport, const std::uint8_t* data, const Win
     }
     const std::int32_t width = window.x1 - window.x0;
     std::int32_t lines = static_cast<std::uint16_t>(window.y1 - window.y0);
-    if (static_cast<std::int64_t>(lines) * width > transport.maxTransfer) lines = transport.maxTransfer / width;
+    if (static_cast<std::int64_t>(lines) * width > transport.maxTransfer)
+        lines = transport.maxTransfer / width;
     if (lines == 0) return SendLinePieces(transport, data, window);
     for (std::int32_t y = window.y0; y < window.y1; y += lines) {
         const std::int32_t end = std::min<std::int32_t>(y + lines, window.y1);

@@ -1,15 +1,15 @@
 // StartDocPort, WritePort and EndDocPort: one job on an open port, entirely
 // under the monitor lock (waits and message boxes included).
-#include "portmon/job_stream.h"
-#include "portmon/monitor_entry.h"
-#include "portmon/monitor_lock.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "portmon/job_stream.h"
+#include "portmon/monitor_entry.h"
+#include "portmon/monitor_lock.h"
 #include "portmon/port_list.h"
-#include "portmon/scsi_port.h"
 #include "portmon/printer_wait.h"
+#include "portmon/scsi_port.h"
 
 namespace luma::portmon {
 namespace {
@@ -19,12 +19,14 @@ void ReadTimeOutSettings(ScsiPort& port) {
     port.timeOutSeconds = kDefaultTimeOutSeconds;
     if (!port.transport.registryPath) return;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, port.transport.registryPath->c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, port.transport.registryPath->c_str(), 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
         return;
     auto read = [key](const char16_t* name, DWORD& value) {
         DWORD data = 0;
         DWORD size = sizeof data;
-        if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&data), &size) == ERROR_SUCCESS &&
+        if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&data), &size) ==
+                ERROR_SUCCESS &&
             size == sizeof data)
             value = data;
     };
@@ -73,7 +75,8 @@ BOOL WritePort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD written) {
     if (written) *written = consumed;
     if (error) {
         SetLastError(error);
-        if (error == ERROR_PRINT_CANCELLED) SetJobW(port->printer, port->jobId, 0, nullptr, JOB_CONTROL_CANCEL);
+        if (error == ERROR_PRINT_CANCELLED)
+            SetJobW(port->printer, port->jobId, 0, nullptr, JOB_CONTROL_CANCEL);
         return FALSE;
     }
     return TRUE;

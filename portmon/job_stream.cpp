@@ -4,11 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "platform/clock.h"
+#include "platform/error.h"
 #include "portmon/bounds.h"
 #include "portmon/header_fields.h"
 #include "portmon/job_commands.h"
-#include "platform/clock.h"
-#include "platform/error.h"
 #include "portmon/port_list.h"
 #include "portmon/printer_messages.h"
 #include "portmon/printer_wait.h"
@@ -43,12 +43,14 @@ bool AcceptHeader(ScsiPort& port) {
     ScsiTransport& transport = port.transport;
     const ScsiPortRecord* record = port.portName ? FindPortRecord(*port.portName) : nullptr;
     if (!record) return false;
-    if (std::memcmp(transport.header.data() + header::kModelName, record->productId.data(), kProductIdBytes) != 0) {
+    if (std::memcmp(transport.header.data() + header::kModelName, record->productId.data(),
+                    kProductIdBytes) != 0) {
         ReportMessage(transport, message::kPrinterMismatch);
         return false;
     }
-    const std::int32_t needed = static_cast<std::int32_t>(HeaderField(transport.header, header::kPageWidth)) *
-                                HeaderField(transport.header, header::kPageHeight);
+    const std::int32_t needed =
+        static_cast<std::int32_t>(HeaderField(transport.header, header::kPageWidth)) *
+        HeaderField(transport.header, header::kPageHeight);
     if (needed > ReadFreeMemory(transport)) {
         ReportMessage(transport, message::kNotEnoughMemory);
         return false;
@@ -70,77 +72,82 @@ bool WindowFits(const WindowRecord& window, std::uint32_t* bytes) {
 
 DWORD ActOnCommand(ScsiPort& port, std::uint8_t letter) {
     switch (letter) {
-    case wire::scsi::kCopyCountLetter:
-        port.progressTick = GetTickCount();
-        return Collect(port, 2, ParserState::CopyCount) ? 0 : ERROR_OUTOFMEMORY;
-    case wire::scsi::kPageSetupLetter:
-        return Collect(port, 2, ParserState::HeaderLength) ? 0 : ERROR_OUTOFMEMORY;
-    case wire::scsi::kPrintLetter: {
-        const DWORD error = SendPrint(port.transport, port.enableTimeOut, port.timeOutSeconds);
-        port.parserState = ParserState::Poll;
-        if (error) return error;
-        Sleep(kAfterPrintPauseMs);
-        port.progressTick = GetTickCount();
-        return 0;
-    }
-    case wire::scsi::kEndOfBandsLetter:
-        port.parserState = ParserState::Poll;
-        port.progressTick = GetTickCount();
-        return 0;
-    case wire::scsi::kBandWindowLetter:
-        return Collect(port, kWindowRecordBytes, ParserState::WindowRecord) ? 0 : ERROR_OUTOFMEMORY;
-    default:
-        port.parserState = ParserState::SeekEscape;
-        return 0;
+        case wire::scsi::kCopyCountLetter:
+            port.progressTick = GetTickCount();
+            return Collect(port, 2, ParserState::CopyCount) ? 0 : ERROR_OUTOFMEMORY;
+        case wire::scsi::kPageSetupLetter:
+            return Collect(port, 2, ParserState::HeaderLength) ? 0 : ERROR_OUTOFMEMORY;
+        case wire::scsi::kPrintLetter: {
+            const DWORD error = SendPrint(port.transport, port.enableTimeOut, port.timeOutSeconds);
+            port.parserState = ParserState::Poll;
+            if (error) return error;
+            Sleep(kAfterPrintPauseMs);
+            port.progressTick = GetTickCount();
+            return 0;
+        }
+        case wire::scsi::kEndOfBandsLetter:
+            port.parserState = ParserState::Poll;
+            port.progressTick = GetTickCount();
+            return 0;
+        case wire::scsi::kBandWindowLetter:
+            return Collect(port, kWindowRecordBytes, ParserState::WindowRecord) ? 0
+                                                                                : ERROR_OUTOFMEMORY;
+        default:
+            port.parserState = ParserState::SeekEscape;
+            return 0;
     }
 }
 
 // Acts on a parameter whose collection has completed.
 DWORD ActOnParameter(ScsiPort& port) {
     switch (port.parserState) {
-    case ParserState::HeaderLength: {
-        const std::int16_t length = Collected16(port);
-        if (length < 0 || length > kMaxHeaderLength) {
+        case ParserState::HeaderLength: {
+            const std::int16_t length = Collected16(port);
+            if (length < 0 || length > kMaxHeaderLength) {
+                FreeCollection(port);
+                port.parserState = ParserState::SeekEscape;
+                return ERROR_CAN_NOT_COMPLETE;
+            }
+            return Collect(port, static_cast<std::uint32_t>(length), ParserState::Header)
+                       ? 0
+                       : ERROR_OUTOFMEMORY;
+        }
+        case ParserState::Header: {
+            const std::size_t taken = std::min<std::size_t>(port.collectTotal, kHeaderBytes);
+            std::memcpy(port.transport.header.data(), port.collectBuffer.data(), taken);
             FreeCollection(port);
             port.parserState = ParserState::SeekEscape;
-            return ERROR_CAN_NOT_COMPLETE;
+            return AcceptHeader(port) ? 0 : ERROR_CAN_NOT_COMPLETE;
         }
-        return Collect(port, static_cast<std::uint32_t>(length), ParserState::Header) ? 0 : ERROR_OUTOFMEMORY;
-    }
-    case ParserState::Header: {
-        const std::size_t taken = std::min<std::size_t>(port.collectTotal, kHeaderBytes);
-        std::memcpy(port.transport.header.data(), port.collectBuffer.data(), taken);
-        FreeCollection(port);
-        port.parserState = ParserState::SeekEscape;
-        return AcceptHeader(port) ? 0 : ERROR_CAN_NOT_COMPLETE;
-    }
-    case ParserState::WindowRecord: {
-        const std::uint8_t* b = port.collectBuffer.data();
-        auto field = [b](std::size_t at) { return static_cast<std::int16_t>(b[at] | b[at + 1] << 8); };
-        namespace window = wire::scsi::band_window;
-        port.window = WindowRecord{field(window::kPlane), field(window::kX0), field(window::kY0), field(window::kX1),
-                                   field(window::kY1)};
-        std::uint32_t bytes = 0;
-        if (!WindowFits(port.window, &bytes)) {
+        case ParserState::WindowRecord: {
+            const std::uint8_t* b = port.collectBuffer.data();
+            auto field = [b](std::size_t at) {
+                return static_cast<std::int16_t>(b[at] | b[at + 1] << 8);
+            };
+            namespace window = wire::scsi::band_window;
+            port.window = WindowRecord{field(window::kPlane), field(window::kX0),
+                                       field(window::kY0), field(window::kX1), field(window::kY1)};
+            std::uint32_t bytes = 0;
+            if (!WindowFits(port.window, &bytes)) {
+                FreeCollection(port);
+                port.parserState = ParserState::SeekEscape;
+                return ERROR_CAN_NOT_COMPLETE;
+            }
+            return Collect(port, bytes, ParserState::WindowData) ? 0 : ERROR_OUTOFMEMORY;
+        }
+        case ParserState::WindowData:
+            SendImageBand(port.transport, port.collectBuffer.data(), port.window);
             FreeCollection(port);
             port.parserState = ParserState::SeekEscape;
-            return ERROR_CAN_NOT_COMPLETE;
-        }
-        return Collect(port, bytes, ParserState::WindowData) ? 0 : ERROR_OUTOFMEMORY;
-    }
-    case ParserState::WindowData:
-        SendImageBand(port.transport, port.collectBuffer.data(), port.window);
-        FreeCollection(port);
-        port.parserState = ParserState::SeekEscape;
-        return 0;
-    case ParserState::CopyCount:
-        SetHeaderField(port.transport.header, header::kCopies, Collected16(port));
-        SendCopyCount(port.transport);
-        FreeCollection(port);
-        port.parserState = ParserState::SeekEscape;
-        return 0;
-    default:
-        return 0;
+            return 0;
+        case ParserState::CopyCount:
+            SetHeaderField(port.transport.header, header::kCopies, Collected16(port));
+            SendCopyCount(port.transport);
+            FreeCollection(port);
+            port.parserState = ParserState::SeekEscape;
+            return 0;
+        default:
+            return 0;
     }
 }
 
@@ -159,24 +166,24 @@ DWORD ParseJobStream(ScsiPort& port, const std::uint8_t* data, DWORD length, DWO
             continue;
         }
         switch (port.parserState) {
-        case ParserState::Poll:
-            error = PollPrinter(port);
-            break;
-        case ParserState::SeekEscape:
-            if (*data == kEscape) port.parserState = ParserState::Command;
-            ++data;
-            --remaining;
-            break;
-        case ParserState::Command: {
-            const std::uint8_t letter = *data;
-            ++data;
-            --remaining;
-            error = ActOnCommand(port, letter);
-            break;
-        }
-        default:
-            error = ActOnParameter(port);
-            break;
+            case ParserState::Poll:
+                error = PollPrinter(port);
+                break;
+            case ParserState::SeekEscape:
+                if (*data == kEscape) port.parserState = ParserState::Command;
+                ++data;
+                --remaining;
+                break;
+            case ParserState::Command: {
+                const std::uint8_t letter = *data;
+                ++data;
+                --remaining;
+                error = ActOnCommand(port, letter);
+                break;
+            }
+            default:
+                error = ActOnParameter(port);
+                break;
         }
     }
     if (consumed) *consumed = length - remaining;

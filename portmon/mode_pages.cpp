@@ -18,7 +18,8 @@ void PutBigEndian(ModePage& page, std::size_t at, std::uint16_t value) {
 }
 
 void PutCutPosition(ModePage& page, std::size_t at, std::int16_t position) {
-    PutBigEndian(page, at, static_cast<std::uint16_t>(static_cast<std::uint16_t>(position) | 0x8000));
+    PutBigEndian(page, at,
+                 static_cast<std::uint16_t>(static_cast<std::uint16_t>(position) | 0x8000));
 }
 
 }  // namespace
@@ -27,15 +28,17 @@ ModePage SetupPage20(const HeaderBytes& header) {
     ModePage page = Blank(0x20);
     page[3] = 0x0A;
     PutBigEndian(page, 12, static_cast<std::uint16_t>(HeaderField(header, header::kHeadWidthDots)));
-    PutBigEndian(page, 14, static_cast<std::uint16_t>(HeaderField(header, header::kFeedLengthDots)));
+    PutBigEndian(page, 14,
+                 static_cast<std::uint16_t>(HeaderField(header, header::kFeedLengthDots)));
     return page;
 }
 
 ModePage SetupPage21(const HeaderBytes& header) {
     ModePage page = Blank(0x21);
     page[5] = 0x20;
-    page[26] = HeaderField(header, header::kContinuousPrint) != 0 ? 0xFF
-                                                                   : LowByte(HeaderField(header, header::kCopies));
+    page[26] = HeaderField(header, header::kContinuousPrint) != 0
+                   ? 0xFF
+                   : LowByte(HeaderField(header, header::kCopies));
     const std::int16_t marginCut = HeaderField(header, header::kMarginCut);
     if (marginCut >= 0) {
         page[7] |= 0x01;
@@ -54,8 +57,10 @@ ModePage SetupPage21(const HeaderBytes& header) {
         page[5] |= 0x02;
         page[6] |= 0xA0;
         if (cutCount == 3) PutCutPosition(page, 34, HeaderField(header, header::kCutPosition3));
-        if (cutCount == 2 || cutCount == 3) PutCutPosition(page, 32, HeaderField(header, header::kCutPosition2));
-        if (cutCount >= 1 && cutCount <= 3) PutCutPosition(page, 30, HeaderField(header, header::kCutPosition1));
+        if (cutCount == 2 || cutCount == 3)
+            PutCutPosition(page, 32, HeaderField(header, header::kCutPosition2));
+        if (cutCount >= 1 && cutCount <= 3)
+            PutCutPosition(page, 30, HeaderField(header, header::kCutPosition1));
     }
     return page;
 }

@@ -9,7 +9,8 @@
 
 namespace luma::portmon {
 
-BOOL EnumPorts(LPWSTR serverName, DWORD level, LPBYTE buffer, DWORD bufferSize, LPDWORD needed, LPDWORD returned);
+BOOL EnumPorts(LPWSTR serverName, DWORD level, LPBYTE buffer, DWORD bufferSize, LPDWORD needed,
+               LPDWORD returned);
 BOOL OpenPort(LPWSTR portName, PHANDLE port);
 BOOL ClosePort(HANDLE port);
 BOOL ReadPort(HANDLE port, LPBYTE buffer, DWORD size, LPDWORD read);
@@ -29,7 +30,8 @@ LPMONITOREX InitializeMonitor(LPWSTR registryRoot);
 // Bytes EnumPorts needs for these port names, with records of recordBytes
 // each: the names, and per port (level 2) the monitor name and description
 // with their terminators, or (level 1) nothing more.
-DWORD EnumPortsNeeded(const std::vector<std::u16string>& ports, DWORD level, std::size_t monitorNameLength,
-                      std::size_t descriptionLength, std::size_t recordBytes);
+DWORD EnumPortsNeeded(const std::vector<std::u16string>& ports, DWORD level,
+                      std::size_t monitorNameLength, std::size_t descriptionLength,
+                      std::size_t recordBytes);
 
 }  // namespace luma::portmon

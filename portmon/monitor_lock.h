@@ -6,7 +6,7 @@
 namespace luma::portmon {
 
 class MonitorLock {
-public:
+  public:
     MonitorLock();
     ~MonitorLock();
     MonitorLock(const MonitorLock&) = delete;

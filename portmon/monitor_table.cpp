@@ -1,7 +1,7 @@
+#include "platform/registry.h"
+#include "portmon/entry_guard.h"
 #include "portmon/monitor_entry.h"
 #include "portmon/monitor_lock.h"
-#include "portmon/entry_guard.h"
-#include "platform/registry.h"
 #include "portmon/port_list.h"
 
 namespace luma::portmon {
@@ -10,18 +10,11 @@ namespace {
 MONITOREX table = {
     sizeof(MONITOR),
     {
-        Guarded<EnumPorts>::Call,
-        Guarded<OpenPort>::Call,
+        Guarded<EnumPorts>::Call, Guarded<OpenPort>::Call,
         nullptr,  // OpenPortEx
-        Guarded<StartDocPort>::Call,
-        Guarded<WritePort>::Call,
-        Guarded<ReadPort>::Call,
-        Guarded<EndDocPort>::Call,
-        Guarded<ClosePort>::Call,
-        Guarded<AddPort>::Call,
-        Guarded<AddPortEx>::Call,
-        Guarded<ConfigurePort>::Call,
-        Guarded<DeletePort>::Call,
+        Guarded<StartDocPort>::Call, Guarded<WritePort>::Call, Guarded<ReadPort>::Call,
+        Guarded<EndDocPort>::Call, Guarded<ClosePort>::Call, Guarded<AddPort>::Call,
+        Guarded<AddPortEx>::Call, Guarded<ConfigurePort>::Call, Guarded<DeletePort>::Call,
         nullptr,  // GetPrinterDataFromPort
         nullptr,  // SetPortTimeOuts
         nullptr,  // XcvOpenPort
@@ -34,8 +27,9 @@ LPMONITOREX Initialize(LPWSTR registryRoot) {
     MonitorLock lock;
     MonitorKey() = registryRoot ? std::u16string(registryRoot) : std::u16string();
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, MonitorKey().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) == ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, MonitorKey().c_str(), 0, nullptr,
+                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS)
         RegCloseKey(key);
     RefreshPortList();
     return &table;

@@ -16,11 +16,13 @@ constexpr int kLongestCaption = 100;
 class PortKey {
   public:
     PortKey(const std::u16string& portName, REGSAM access) {
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, MonitorKey().c_str(), 0, access, &monitor_) != ERROR_SUCCESS) {
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, MonitorKey().c_str(), 0, access, &monitor_) !=
+            ERROR_SUCCESS) {
             monitor_ = nullptr;
             return;
         }
-        if (RegOpenKeyExW(monitor_, portName.c_str(), 0, access, &port_) != ERROR_SUCCESS) port_ = nullptr;
+        if (RegOpenKeyExW(monitor_, portName.c_str(), 0, access, &port_) != ERROR_SUCCESS)
+            port_ = nullptr;
     }
     ~PortKey() {
         if (port_) RegCloseKey(port_);
@@ -34,14 +36,14 @@ class PortKey {
     void Read(const char16_t* name, DWORD& value) const {
         DWORD data = 0;
         DWORD size = sizeof data;
-        if (RegQueryValueExW(port_, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&data), &size) ==
-                ERROR_SUCCESS &&
+        if (RegQueryValueExW(port_, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&data),
+                             &size) == ERROR_SUCCESS &&
             size == sizeof data)
             value = data;
     }
     bool Write(const char16_t* name, DWORD value) const {
-        return RegSetValueExW(port_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
-               ERROR_SUCCESS;
+        return RegSetValueExW(port_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                              sizeof value) == ERROR_SUCCESS;
     }
 
   private:
@@ -108,7 +110,8 @@ void PortConfigDialog::OnOK() {
         }
         timeOutSeconds_ = kDefaultTimeOutSeconds;
     }
-    if (!key.Write(u"EnableTimeOut", enableTimeOut_) || !key.Write(u"TimeOutSec", timeOutSeconds_)) {
+    if (!key.Write(u"EnableTimeOut", enableTimeOut_) ||
+        !key.Write(u"TimeOutSec", timeOutSeconds_)) {
         // Not saved: the dialog stays, so that closing it never passes for saving.
         MessageBeep(MB_ICONHAND);
         return;

@@ -2,13 +2,13 @@
 #include <memory>
 #include <new>
 
+#include "platform/error.h"
+#include "platform/keyboard.h"
+#include "platform/spooler.h"
 #include "portmon/device_list.h"
 #include "portmon/monitor_entry.h"
 #include "portmon/monitor_lock.h"
-#include "platform/error.h"
-#include "platform/keyboard.h"
 #include "portmon/port_config_dialog.h"
-#include "platform/spooler.h"
 #include "portmon/port_list.h"
 #include "portmon/printer_messages.h"
 #include "portmon/scsi_port.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/registry.h"
 #include "portmon/code_page.h"
 #include "portmon/device_list.h"
-#include "platform/registry.h"
 #include "portmon/printer_identity.h"
 #include "portmon/scsi_transport.h"
 
@@ -19,15 +19,15 @@ void WriteDword(HKEY key, const char16_t* name, DWORD value) {
 
 void WritePortKey(HKEY monitorKey, const ScsiPortRecord& record) {
     HKEY portKey = nullptr;
-    if (RegCreateKeyExW(monitorKey, record.name.data(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
-                        &portKey, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(monitorKey, record.name.data(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_WRITE, nullptr, &portKey, nullptr) != ERROR_SUCCESS)
         return;
     // The 16 product characters, trailing blanks kept, and the terminator.
     std::array<char16_t, kProductIdBytes + 1> product{};
     for (std::size_t i = 0; i < kProductIdBytes; ++i)
         product[i] = FromSystemMultiByte(&record.productId[i], 1, 1).c_str()[0];
-    RegSetValueExW(portKey, u"ProductName", 0, REG_SZ, reinterpret_cast<const BYTE*>(product.data()),
-                   sizeof product);
+    RegSetValueExW(portKey, u"ProductName", 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(product.data()), sizeof product);
     WriteDword(portKey, u"Port", static_cast<DWORD>(record.portNumber));
     WriteDword(portKey, u"Bus", static_cast<DWORD>(record.pathId));
     WriteDword(portKey, u"SCSI", static_cast<DWORD>(record.targetId));
@@ -53,8 +53,8 @@ std::vector<ScsiPortRecord>& PortList() {
     return ports;
 }
 
-std::u16string FormatPortName(const std::uint8_t* productId, std::int16_t portNumber, std::int16_t pathId,
-                              std::int16_t targetId) {
+std::u16string FormatPortName(const std::uint8_t* productId, std::int16_t portNumber,
+                              std::int16_t pathId, std::int16_t targetId) {
     std::array<std::uint8_t, 40> product{};
     std::memcpy(product.data(), productId, kProductIdBytes);
     for (std::size_t i = kProductIdBytes; i-- > 0 && product[i] == ' ';) product[i] = 0;
@@ -71,8 +71,8 @@ void RefreshPortList() {
     DiscoverDevices();
     transport.SelectNoDevice();
     HKEY monitorKey = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, MonitorKey().c_str(), 0, KEY_READ | KEY_WRITE, &monitorKey) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, MonitorKey().c_str(), 0, KEY_READ | KEY_WRITE,
+                      &monitorKey) != ERROR_SUCCESS)
         monitorKey = nullptr;
     while (IdentifyNextPrinter(transport)) {
         if (Listed(transport)) continue;
@@ -82,8 +82,8 @@ void RefreshPortList() {
         record.portNumber = transport.portNumber;
         record.pathId = transport.pathId;
         record.targetId = transport.targetId;
-        const std::u16string name =
-            FormatPortName(record.productId.data(), record.portNumber, record.pathId, record.targetId);
+        const std::u16string name = FormatPortName(record.productId.data(), record.portNumber,
+                                                   record.pathId, record.targetId);
         std::copy(name.begin(), name.end(), record.name.begin());
         PortList().push_back(record);
         if (monitorKey) WritePortKey(monitorKey, record);

@@ -30,8 +30,8 @@ std::u16string& MonitorKey();
 std::vector<ScsiPortRecord>& PortList();
 
 // "LUMETRA(1:0:4)": the product name without its trailing blanks and the address.
-std::u16string FormatPortName(const std::uint8_t* productId, std::int16_t portNumber, std::int16_t pathId,
-                              std::int16_t targetId);
+std::u16string FormatPortName(const std::uint8_t* productId, std::int16_t portNumber,
+                              std::int16_t pathId, std::int16_t targetId);
 
 // Probes the buses and appends a record (and writes its subkey) for each
 // printer not listed yet. Under the monitor lock.

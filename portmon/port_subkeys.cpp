@@ -18,7 +18,8 @@ PortSubkeys ReadPortSubkeys(HKEY key) {
     std::u16string buffer(kNameChars, u'\0');
     for (DWORD index = 0; index < kMaxSubkeys; ++index) {
         DWORD size = kNameChars;
-        const LONG result = RegEnumKeyExW(key, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
+        const LONG result =
+            RegEnumKeyExW(key, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
         if (result == ERROR_NO_MORE_ITEMS) break;
         // A name longer than any key name: no port of this monitor.
         if (result == ERROR_MORE_DATA) continue;

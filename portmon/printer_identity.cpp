@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "portmon/code_page.h"
-#include "portmon/scsi_commands.h"
 #include "portmon/module_strings.h"
+#include "portmon/scsi_commands.h"
 
 namespace luma::portmon {
 namespace {

@@ -49,21 +49,22 @@ DWORD ReportMessage(ScsiTransport& transport, DWORD messageId) {
 DWORD ReportError(ScsiTransport& transport, ScsiErrorClass errorClass) {
     DWORD id = message::kSomethingWrong;
     switch (errorClass) {
-    case ScsiErrorClass::Failed:
-        id = transport.platformError == ERROR_NOT_READY ? message::kNotConnectedRetry : message::kInvalidParameter;
-        break;
-    case ScsiErrorClass::CheckCondition:
-        id = MessageForSenseCode(transport.SenseCode());
-        if (id == 0) return kAnswerNone;
-        break;
-    case ScsiErrorClass::NotReady:
-        id = message::kNotConnectedRetry;
-        break;
-    case ScsiErrorClass::NoDevice:
-        id = message::kNotConnected;
-        break;
-    default:
-        break;
+        case ScsiErrorClass::Failed:
+            id = transport.platformError == ERROR_NOT_READY ? message::kNotConnectedRetry
+                                                            : message::kInvalidParameter;
+            break;
+        case ScsiErrorClass::CheckCondition:
+            id = MessageForSenseCode(transport.SenseCode());
+            if (id == 0) return kAnswerNone;
+            break;
+        case ScsiErrorClass::NotReady:
+            id = message::kNotConnectedRetry;
+            break;
+        case ScsiErrorClass::NoDevice:
+            id = message::kNotConnected;
+            break;
+        default:
+            break;
     }
     return ReportMessage(transport, id);
 }

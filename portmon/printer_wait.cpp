@@ -1,8 +1,8 @@
 #include "portmon/printer_wait.h"
 
-#include "portmon/bounds.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "portmon/bounds.h"
 #include "portmon/printer_messages.h"
 #include "portmon/scsi_commands.h"
 
@@ -44,21 +44,21 @@ DWORD PollPrinter(ScsiPort& port) {
     const DWORD sinceLastPoll = GetTickCount() - port.lastPollTick;
     if (sinceLastPoll < kPollIntervalMs) Sleep(kPollIntervalMs - sinceLastPoll);
     port.lastPollTick = GetTickCount();
-    const bool timedOut = port.enableTimeOut != 0 && TimeOutExpired(GetTickCount(), port.progressTick,
-                                                                    port.timeOutSeconds);
+    const bool timedOut = port.enableTimeOut != 0 &&
+                          TimeOutExpired(GetTickCount(), port.progressTick, port.timeOutSeconds);
     switch (WaitReady(port.transport, timedOut)) {
-    case kWaitReady:
-        port.parserState = ParserState::SeekEscape;
-        return 0;
-    case kWaitRetry:
-        port.progressTick = GetTickCount();
-        return 0;
-    case kWaitCancel:
-        return ERROR_PRINT_CANCELLED;
-    case kWaitSilently:
-        return kWaitSilentlyError;
-    default:
-        return 0;
+        case kWaitReady:
+            port.parserState = ParserState::SeekEscape;
+            return 0;
+        case kWaitRetry:
+            port.progressTick = GetTickCount();
+            return 0;
+        case kWaitCancel:
+            return ERROR_PRINT_CANCELLED;
+        case kWaitSilently:
+            return kWaitSilentlyError;
+        default:
+            return 0;
     }
 }
 

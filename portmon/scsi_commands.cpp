@@ -7,7 +7,8 @@ namespace {
 
 UCHAR* Cdb(ScsiTransport& transport) { return transport.request->Header.Cdb; }
 
-void Prepare(ScsiTransport& transport, std::uint8_t cdbLength, TransferDirection direction, std::uint8_t opcode) {
+void Prepare(ScsiTransport& transport, std::uint8_t cdbLength, TransferDirection direction,
+             std::uint8_t opcode) {
     ResetRequest(transport, cdbLength);
     transport.direction = direction;
     Cdb(transport)[0] = opcode;
@@ -70,7 +71,8 @@ bool WriteLookupTable(ScsiTransport& transport, std::uint8_t index) {
     return ExecuteCommand(transport);
 }
 
-bool WriteImage(ScsiTransport& transport, std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1) {
+bool WriteImage(ScsiTransport& transport, std::int16_t x0, std::int16_t y0, std::int16_t x1,
+                std::int16_t y1) {
     Prepare(transport, 12, TransferDirection::Out, 0xC0);
     const auto width = static_cast<std::uint16_t>(x1 - x0);
     const auto lines = static_cast<std::uint16_t>(y1 - y0);
@@ -110,8 +112,8 @@ std::int32_t ReadFreeMemory(ScsiTransport& transport) {
     const bool ok = ModeSense(transport, kModePageSetup);
     transport.data = nullptr;
     if (!ok) return -1;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(page[8]) << 24 | page[9] << 16 | page[10] << 8 |
-                                     page[11]);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(page[8]) << 24 | page[9] << 16 |
+                                     page[10] << 8 | page[11]);
 }
 
 }  // namespace luma::portmon

@@ -18,15 +18,16 @@ inline constexpr std::uint32_t kInquiryBytes = 36;
 inline constexpr std::uint32_t kLookupTableBytes = wire::kLookupTableBytes;
 inline constexpr std::uint8_t kSharpnessCode = 5;
 
-bool Inquiry(ScsiTransport& transport);                   // caller's buffer
-bool TestUnitReady(ScsiTransport& transport);             // settled
+bool Inquiry(ScsiTransport& transport);                       // caller's buffer
+bool TestUnitReady(ScsiTransport& transport);                 // settled
 bool ModeSense(ScsiTransport& transport, std::uint8_t page);  // caller's buffer, settled
-bool ModeSelect(ScsiTransport& transport);                // caller's 48-byte page
+bool ModeSelect(ScsiTransport& transport);                    // caller's 48-byte page
 bool StartPrint(ScsiTransport& transport);
 bool EndSetup(ScsiTransport& transport);
 bool WriteLookupTable(ScsiTransport& transport, std::uint8_t index);  // caller's 256 bytes
 // Sends transport.data as (y1 - y0) rows of (x1 - x0) bytes.
-bool WriteImage(ScsiTransport& transport, std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1);
+bool WriteImage(ScsiTransport& transport, std::int16_t x0, std::int16_t y0, std::int16_t x1,
+                std::int16_t y1);
 bool WriteSharpnessBlock(ScsiTransport& transport, std::uint8_t code);  // caller's block
 
 // Busy by the mode page (byte 47, bit 3) counts as NotReady; otherwise TEST UNIT READY decides.

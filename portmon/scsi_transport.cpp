@@ -5,11 +5,11 @@
 #include <new>
 #include <vector>
 
-#include "portmon/bounds.h"
-#include "portmon/device_list.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/registry.h"
+#include "portmon/bounds.h"
+#include "portmon/device_list.h"
 
 namespace luma::portmon {
 namespace {
@@ -32,8 +32,8 @@ BOOL PassThrough(ScsiTransport& transport, HANDLE device) {
     // must not find the status of the CHECK CONDITION it repeats.
     request->Header.ScsiStatus = 0;
     transport.platformError = ERROR_SUCCESS;
-    const BOOL ok = DeviceIoControl(device, IOCTL_SCSI_PASS_THROUGH_DIRECT, request, sizeof *request, request,
-                                    sizeof *request, &returned, nullptr);
+    const BOOL ok = DeviceIoControl(device, IOCTL_SCSI_PASS_THROUGH_DIRECT, request,
+                                    sizeof *request, request, sizeof *request, &returned, nullptr);
     const DWORD platformError = ok ? ERROR_SUCCESS : GetLastError();
     const std::uint8_t status = request->Header.ScsiStatus;
     if (ok && status == 0x00) {
@@ -94,7 +94,8 @@ bool QueryCapabilities(ScsiTransport& transport) {
     }
     IO_SCSI_CAPABILITIES caps{};
     DWORD returned = 0;
-    if (!DeviceIoControl(device, IOCTL_SCSI_GET_CAPABILITIES, nullptr, 0, &caps, sizeof caps, &returned, nullptr)) {
+    if (!DeviceIoControl(device, IOCTL_SCSI_GET_CAPABILITIES, nullptr, 0, &caps, sizeof caps,
+                         &returned, nullptr)) {
         transport.error = ScsiErrorClass::NoDevice;
         CloseDevice(device);
         return false;
@@ -102,9 +103,11 @@ bool QueryCapabilities(ScsiTransport& transport) {
     SYSTEM_INFO system{};
     GetSystemInfo(&system);
     transport.alignmentMask = caps.AlignmentMask;
-    const std::uint64_t byPages = static_cast<std::uint64_t>(system.dwPageSize) * caps.MaximumPhysicalPages;
+    const std::uint64_t byPages =
+        static_cast<std::uint64_t>(system.dwPageSize) * caps.MaximumPhysicalPages;
     const std::uint64_t limit = std::min<std::uint64_t>(caps.MaximumTransferLength, byPages);
-    transport.maxTransfer = static_cast<std::int32_t>(std::min<std::uint64_t>(limit, kMaxTransferCap));
+    transport.maxTransfer =
+        static_cast<std::int32_t>(std::min<std::uint64_t>(limit, kMaxTransferCap));
     CloseDevice(device);
     return true;
 }
@@ -118,7 +121,8 @@ bool ExecuteCommand(ScsiTransport& transport) {
     SCSI_PASS_THROUGH_DIRECT_REQUEST& request = *transport.request;
     request.Header.PathId = static_cast<UCHAR>(transport.pathId);
     request.Header.TargetId = static_cast<UCHAR>(transport.targetId);
-    request.Header.DataIn = transport.direction == TransferDirection::Out ? SCSI_IOCTL_DATA_OUT : SCSI_IOCTL_DATA_IN;
+    request.Header.DataIn =
+        transport.direction == TransferDirection::Out ? SCSI_IOCTL_DATA_OUT : SCSI_IOCTL_DATA_IN;
     request.Header.DataTransferLength = transport.dataLength;
 
     const std::uint32_t mask = transport.alignmentMask;
@@ -130,7 +134,8 @@ bool ExecuteCommand(ScsiTransport& transport) {
             transport.error = ScsiErrorClass::Failed;
             return false;
         }
-        aligned.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(transport.dataLength) + mask]);
+        aligned.reset(new (std::nothrow)
+                          std::uint8_t[static_cast<std::size_t>(transport.dataLength) + mask]);
         if (!aligned) {
             transport.error = ScsiErrorClass::Failed;
             return false;
@@ -138,7 +143,8 @@ bool ExecuteCommand(ScsiTransport& transport) {
         auto address = reinterpret_cast<std::uintptr_t>(aligned.get());
         address = (address + mask) & ~static_cast<std::uintptr_t>(mask);
         request.DataBuffer = reinterpret_cast<void*>(address);
-        if (transport.dataLength) std::memcpy(request.DataBuffer, transport.data, transport.dataLength);
+        if (transport.dataLength)
+            std::memcpy(request.DataBuffer, transport.data, transport.dataLength);
     }
 
     HANDLE device = OpenDeviceAt(transport.portNumber, transport.pathId, transport.targetId, true);
@@ -148,8 +154,9 @@ bool ExecuteCommand(ScsiTransport& transport) {
         return false;
     }
     BOOL ok = PassThrough(transport, device);
-    for (int repeat = 0; repeat < kUnitAttentionRepeats && transport.error == ScsiErrorClass::CheckCondition &&
-                         transport.SenseKey() == kSenseKeyUnitAttention;
+    for (int repeat = 0;
+         repeat < kUnitAttentionRepeats && transport.error == ScsiErrorClass::CheckCondition &&
+         transport.SenseKey() == kSenseKeyUnitAttention;
          ++repeat)
         ok = PassThrough(transport, device);
 
@@ -167,7 +174,8 @@ bool ExecuteSettled(ScsiTransport& transport, std::uint32_t compareLength) {
     const std::uint32_t length = std::min(compareLength, transport.dataLength);
     auto bytes = [&] {
         const auto* begin = static_cast<const std::uint8_t*>(transport.data);
-        return length ? std::vector<std::uint8_t>(begin, begin + length) : std::vector<std::uint8_t>();
+        return length ? std::vector<std::uint8_t>(begin, begin + length)
+                      : std::vector<std::uint8_t>();
     };
     ScsiErrorClass error = transport.error;
     std::uint8_t senseKey = transport.SenseKey();
@@ -177,8 +185,8 @@ bool ExecuteSettled(ScsiTransport& transport, std::uint32_t compareLength) {
         Sleep(50);
         if (!ExecuteCommand(transport)) return false;
         std::vector<std::uint8_t> now = bytes();
-        if (transport.error == error && transport.SenseKey() == senseKey && transport.SenseCode() == senseCode &&
-            now == seen)
+        if (transport.error == error && transport.SenseKey() == senseKey &&
+            transport.SenseCode() == senseCode && now == seen)
             break;
         error = transport.error;
         senseKey = transport.SenseKey();
@@ -191,12 +199,14 @@ bool ExecuteSettled(ScsiTransport& transport, std::uint32_t compareLength) {
 void LoadMaxTransferOverride(ScsiTransport& transport) {
     if (!transport.registryPath) return;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, transport.registryPath->c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, transport.registryPath->c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return;
     DWORD value = 0;
     DWORD size = sizeof value;
     DWORD type = 0;
-    if (RegQueryValueExW(key, u"MaxTransferLength", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size) ==
-            ERROR_SUCCESS &&
+    if (RegQueryValueExW(key, u"MaxTransferLength", nullptr, &type,
+                         reinterpret_cast<LPBYTE>(&value), &size) == ERROR_SUCCESS &&
         size == sizeof value && value <= 0x7FFFFFFFu)
         transport.maxTransfer = static_cast<std::int32_t>(value);
     RegCloseKey(key);

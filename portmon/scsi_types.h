@@ -28,7 +28,8 @@ enum MessageAnswer : DWORD {
 using MessageSink = DWORD (*)(DWORD messageId);
 
 // Ordering key of a SCSI address; no device selected (target -1) is -1.
-inline std::int32_t ScsiAddressKey(std::int16_t portNumber, std::int16_t pathId, std::int16_t targetId) {
+inline std::int32_t ScsiAddressKey(std::int16_t portNumber, std::int16_t pathId,
+                                   std::int16_t targetId) {
     if (targetId == -1) return -1;
     return (static_cast<std::int32_t>(portNumber) * 256 + pathId) * 256 + targetId;
 }

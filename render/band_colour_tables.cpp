@@ -12,13 +12,15 @@ namespace {
 
 void Identity(BandColourTables& tables) {
     tables.active = 0;
-    for (int i = 0; i < 256; ++i) tables.blue[i] = tables.green[i] = tables.red[i] = static_cast<BYTE>(i);
+    for (int i = 0; i < 256; ++i)
+        tables.blue[i] = tables.green[i] = tables.red[i] = static_cast<BYTE>(i);
 }
 
 }  // namespace
 
-BOOL BuildBandColourTables(const luma::color::ColorAdjust& adjust, const luma::color::ToneCurveSet& curves,
-                           HANDLE resourceModule, BandColourTables& tables) {
+BOOL BuildBandColourTables(const luma::color::ColorAdjust& adjust,
+                           const luma::color::ToneCurveSet& curves, HANDLE resourceModule,
+                           BandColourTables& tables) {
     Identity(tables);
     auto engine = luma::color::ColorEngine::Create();
     if (!engine) return FALSE;
@@ -28,7 +30,8 @@ BOOL BuildBandColourTables(const luma::color::ColorAdjust& adjust, const luma::c
     // A ramp of every value in every channel, passed through the engine as a
     // band would be, reads back as the composed tables.
     BYTE ramp[256 * 3];
-    for (int i = 0; i < 256; ++i) ramp[3 * i] = ramp[3 * i + 1] = ramp[3 * i + 2] = static_cast<BYTE>(i);
+    for (int i = 0; i < 256; ++i)
+        ramp[3 * i] = ramp[3 * i + 1] = ramp[3 * i + 2] = static_cast<BYTE>(i);
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
     header.biWidth = 256;
@@ -50,8 +53,8 @@ BOOL BuildBandColourTables(const luma::color::ColorAdjust& adjust, const luma::c
     return TRUE;
 }
 
-void ApplyBandColourTables(const BandColourTables& tables, BYTE* firstRow, std::ptrdiff_t delta, LONG width,
-                           LONG rows) {
+void ApplyBandColourTables(const BandColourTables& tables, BYTE* firstRow, std::ptrdiff_t delta,
+                           LONG width, LONG rows) {
     if (!tables.active || width <= 0) return;
     const BYTE* blue = tables.blue;
     const BYTE* green = tables.green;

@@ -32,8 +32,10 @@ Block ImageSizePage(const DeviceInstance& d) {
     Block page = PageHeader(wire::block::kImageSizePage);
     page[3] = 0x0A;
     page[4] = 0x10;
-    PutBigEndian16(page, wire::block::image_size_page::kWidth, d.quarterTurn == 1 ? d.feedLengthDots : d.headWidthDots);
-    PutBigEndian16(page, wire::block::image_size_page::kHeight, d.quarterTurn == 1 ? d.headWidthDots : d.feedLengthDots);
+    PutBigEndian16(page, wire::block::image_size_page::kWidth,
+                   d.quarterTurn == 1 ? d.feedLengthDots : d.headWidthDots);
+    PutBigEndian16(page, wire::block::image_size_page::kHeight,
+                   d.quarterTurn == 1 ? d.headWidthDots : d.feedLengthDots);
     page[19] = 0x51;
     return page;
 }
@@ -42,7 +44,8 @@ Block PrintOptionsPage(const DeviceInstance& d) {
     Block page = PageHeader(wire::block::kPrintOptionsPage);
     namespace at = wire::block::print_options_page;
     page[at::kCutFlags] = d.cutCount >= 0 ? 0xA2 : 0xA0;
-    page[at::kOptionFlags] = static_cast<BYTE>((d.printingMode >= 0 ? 0x08 : 0x00) | (d.cutCount >= 0 ? 0xA0 : 0x00));
+    page[at::kOptionFlags] =
+        static_cast<BYTE>((d.printingMode >= 0 ? 0x08 : 0x00) | (d.cutCount >= 0 ? 0xA0 : 0x00));
     page[at::kMarginCutOffered] = d.marginCut >= 0 ? 0x01 : 0x00;
     page[at::kQuarterTurn] = d.quarterTurn == 1 ? 1 : 0;
     page[at::kCopies] = d.continuousPrint != 0 ? at::kContinuousPrintCopies : Low8(d.copies);
@@ -75,7 +78,8 @@ Block SharpnessDataBlock(const DeviceInstance& d) {
 }
 
 Block BandBlock(const DeviceInstance& d, LONG x, LONG y, LONG w, LONG h) {
-    Block block = CommandBlock(d.printMethod == 1 ? wire::block::kGreyBand : wire::block::kColourBand);
+    Block block =
+        CommandBlock(d.printMethod == 1 ? wire::block::kGreyBand : wire::block::kColourBand);
     LONG X = x, Y = y;
     if (d.commandSet == 2) {
         X += d.physOffsetX;

@@ -13,7 +13,8 @@ inline constexpr int kLookupTablesType = 2002;
 inline constexpr int kLookupTablesId = 108;
 
 void WriteBlockPageStart(const DeviceInstance& instance, StreamOutput& out);
-void WriteBlockBand(const DeviceInstance& instance, const BandImage& band, LONG x, LONG y, StreamOutput& out);
+void WriteBlockBand(const DeviceInstance& instance, const BandImage& band, LONG x, LONG y,
+                    StreamOutput& out);
 void WriteBlockPageEnd(StreamOutput& out);
 
 }  // namespace luma::render

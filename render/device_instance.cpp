@@ -6,7 +6,8 @@ namespace luma::render {
 
 DeviceInstance* InstanceOf(DHPDEV handle) {
     auto* instance = reinterpret_cast<DeviceInstance*>(handle);
-    if (!instance || instance->signature != kInstanceSignature || instance->endSignature != kInstanceSignature)
+    if (!instance || instance->signature != kInstanceSignature ||
+        instance->endSignature != kInstanceSignature)
         return nullptr;
     return instance;
 }

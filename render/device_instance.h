@@ -36,8 +36,8 @@ struct DeviceInstance {
 
     // Copies of the settings that the job stream carries.
     SHORT headWidthDots, feedLengthDots, resolutionCode, modelNumber, marginCut, sharpness,
-        sharpnessCoefficient, sharpnessOffset, density, printingMode, commandSet, printMethod, methodOption,
-        halfTurn, presetCutCount;
+        sharpnessCoefficient, sharpnessOffset, density, printingMode, commandSet, printMethod,
+        methodOption, halfTurn, presetCutCount;
 
     luma::color::ToneCurveSet toneCurves;
     luma::color::ColorAdjust colorAdjust;

@@ -27,8 +27,8 @@ void ClearSurface(SURFOBJ& surface) {
 }
 
 bool HoldsBand(const SURFOBJ& surface, const DeviceInstance& d) {
-    return surface.pvScan0 && surface.iBitmapFormat == BMF_24BPP && surface.sizlBitmap.cx >= d.bandWidth &&
-           surface.sizlBitmap.cy >= d.bandHeight;
+    return surface.pvScan0 && surface.iBitmapFormat == BMF_24BPP &&
+           surface.sizlBitmap.cx >= d.bandWidth && surface.sizlBitmap.cy >= d.bandHeight;
 }
 
 void EndPage(DeviceInstance& d) {

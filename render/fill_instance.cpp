@@ -16,7 +16,8 @@ void LoadModelName(DeviceInstance& d) {
     luma::settings::EngStringLoader text(d.resourceModule);
     if (!text.Load(luma::settings::ModelTextId(d.modelNumber)) || !text.Text()) return;
     ULONG written = 0;
-    EngUnicodeToMultiByteN(d.modelName, sizeof d.modelName, &written, const_cast<PWSTR>(text.Text()),
+    EngUnicodeToMultiByteN(d.modelName, sizeof d.modelName, &written,
+                           const_cast<PWSTR>(text.Text()),
                            static_cast<ULONG>((text.Length() + 1) * sizeof(WCHAR)));
 }
 
@@ -40,7 +41,8 @@ void CopySettings(const luma::settings::DriverDevMode& record, DeviceInstance& d
     d.methodOption = p.methodOption;
     d.halfTurn = p.halfTurn;
     d.presetCutCount = p.presetCutCount;
-    static_assert(sizeof d.toneCurves == sizeof p.toneCurves && sizeof d.colorAdjust == sizeof p.colorAdjust);
+    static_assert(sizeof d.toneCurves == sizeof p.toneCurves &&
+                  sizeof d.colorAdjust == sizeof p.colorAdjust);
     std::memcpy(&d.toneCurves, p.toneCurves, sizeof d.toneCurves);
     std::memcpy(&d.colorAdjust, p.colorAdjust, sizeof d.colorAdjust);
     d.customCutLimit = p.customCutLimit;
@@ -49,7 +51,8 @@ void CopySettings(const luma::settings::DriverDevMode& record, DeviceInstance& d
     d.cutPosition2 = p.cutPosition2;
     d.cutPosition3 = p.cutPosition3;
     d.continuousPrint = p.continuousPrint;
-    d.halfTurnActive = (p.halfTurn == 1 && record.dmPublic.dmOrientation == DMORIENT_LANDSCAPE) ? 1 : 0;
+    d.halfTurnActive =
+        (p.halfTurn == 1 && record.dmPublic.dmOrientation == DMORIENT_LANDSCAPE) ? 1 : 0;
 }
 
 BOOL FillInstance(DeviceInstance& d, const DEVMODEW* devMode) {
@@ -59,9 +62,11 @@ BOOL FillInstance(DeviceInstance& d, const DEVMODEW* devMode) {
     d.bandX = d.bandY = 0;
 
     luma::settings::SettingsHolder holder;
-    if (!holder.OpenForHandle(static_cast<HMODULE>(d.resourceModule), d.printer) || !holder.LoadDefaults())
+    if (!holder.OpenForHandle(static_cast<HMODULE>(d.resourceModule), d.printer) ||
+        !holder.LoadDefaults())
         return FALSE;
-    if (devMode) holder.Merge(devMode, static_cast<std::size_t>(devMode->dmSize) + devMode->dmDriverExtra);
+    if (devMode)
+        holder.Merge(devMode, static_cast<std::size_t>(devMode->dmSize) + devMode->dmDriverExtra);
     const luma::settings::DriverDevMode& record = *holder.Record();
     if (!ComputePageGeometry(record, d)) return FALSE;
     CopySettings(record, d);

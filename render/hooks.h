@@ -5,9 +5,9 @@
 
 namespace luma::render {
 
-DHPDEV DrvEnablePDEV(DEVMODEW* devMode, LPWSTR logAddress, ULONG patternCount, HSURF* patterns, ULONG capsSize,
-                     ULONG* caps, ULONG devInfoSize, DEVINFO* devInfo, HDEV hdev, LPWSTR deviceName,
-                     HANDLE printer);
+DHPDEV DrvEnablePDEV(DEVMODEW* devMode, LPWSTR logAddress, ULONG patternCount, HSURF* patterns,
+                     ULONG capsSize, ULONG* caps, ULONG devInfoSize, DEVINFO* devInfo, HDEV hdev,
+                     LPWSTR deviceName, HANDLE printer);
 void DrvCompletePDEV(DHPDEV pdev, HDEV hdev);
 BOOL DrvResetPDEV(DHPDEV oldPdev, DHPDEV newPdev);
 void DrvDisablePDEV(DHPDEV pdev);
@@ -22,8 +22,8 @@ BOOL DrvSendPage(SURFOBJ* surface);
 BOOL DrvEndDoc(SURFOBJ* surface, FLONG flags);
 
 BOOL DrvStretchBlt(SURFOBJ* dest, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
-                   COLORADJUSTMENT* colorAdjustment, POINTL* halftoneOrigin, RECTL* destRect, RECTL* sourceRect,
-                   POINTL* maskOrigin, ULONG mode);
+                   COLORADJUSTMENT* colorAdjustment, POINTL* halftoneOrigin, RECTL* destRect,
+                   RECTL* sourceRect, POINTL* maskOrigin, ULONG mode);
 
 inline constexpr ULONG kHookCount = 13;
 // The table DrvEnableDriver hands the engine, in its fixed order.

@@ -11,7 +11,8 @@ namespace luma::render {
 
 void WritePageStart(const DeviceInstance& instance, StreamOutput& out);
 // The band at (x, y) of the page; `band` is its part on the page.
-void WriteBand(const DeviceInstance& instance, const BandImage& band, LONG x, LONG y, StreamOutput& out);
+void WriteBand(const DeviceInstance& instance, const BandImage& band, LONG x, LONG y,
+               StreamOutput& out);
 void WritePageEnd(const DeviceInstance& instance, StreamOutput& out);
 
 }  // namespace luma::render

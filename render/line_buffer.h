@@ -7,8 +7,9 @@
 namespace luma::render {
 
 class LineBuffer {
-public:
-    explicit LineBuffer(SIZE_T bytes) : data_(static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, bytes))), size_(bytes) {}
+  public:
+    explicit LineBuffer(SIZE_T bytes)
+        : data_(static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, bytes))), size_(bytes) {}
     ~LineBuffer() {
         if (data_) GlobalFree(data_);
     }
@@ -19,7 +20,7 @@ public:
     BYTE* Data() const { return data_; }
     SIZE_T Size() const { return size_; }
 
-private:
+  private:
     BYTE* data_;
     SIZE_T size_;
 };

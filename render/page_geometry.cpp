@@ -30,7 +30,8 @@ BOOL ComputePageGeometry(const luma::settings::DriverDevMode& record, DeviceInst
     const LONG paperDown = portrait ? pub.dmPaperLength : pub.dmPaperWidth;
     d.physWidth = static_cast<LONG>(U(paperAcross * across) / 254u);
     d.physHeight = static_cast<LONG>(U(paperDown * down) / 254u);
-    d.quarterTurn = portrait ? (priv.portraitTurned != 0 ? 1 : 0) : (priv.portraitTurned == 0 ? 1 : 0);
+    d.quarterTurn =
+        portrait ? (priv.portraitTurned != 0 ? 1 : 0) : (priv.portraitTurned == 0 ? 1 : 0);
 
     d.horzRes = w;
     d.vertRes = h;

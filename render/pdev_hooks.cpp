@@ -33,8 +33,9 @@ void FreeInstance(DeviceInstance* d) {
 
 }  // namespace
 
-DHPDEV DrvEnablePDEV(DEVMODEW* devMode, LPWSTR, ULONG patternCount, HSURF* patterns, ULONG capsSize, ULONG* caps,
-                     ULONG devInfoSize, DEVINFO* devInfo, HDEV, LPWSTR, HANDLE printer) {
+DHPDEV DrvEnablePDEV(DEVMODEW* devMode, LPWSTR, ULONG patternCount, HSURF* patterns, ULONG capsSize,
+                     ULONG* caps, ULONG devInfoSize, DEVINFO* devInfo, HDEV, LPWSTR,
+                     HANDLE printer) {
     auto* d = static_cast<DeviceInstance*>(GlobalAlloc(GPTR, sizeof(DeviceInstance)));
     if (!d) return nullptr;
     d->printer = printer;

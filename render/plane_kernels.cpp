@@ -29,14 +29,20 @@ inline __attribute__((always_inline)) V16 Channel(const BYTE* p) {
     static_assert(Offset >= 0 && Offset <= 2);
     const V16 a = Load(p), b = Load(p + 16), c = Load(p + 32);
     if constexpr (Offset == 0) {
-        const V16 low = __builtin_shufflevector(a, b, 0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 0, 0, 0, 0, 0);
-        return __builtin_shufflevector(low, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, 20, 23, 26, 29);
+        const V16 low =
+            __builtin_shufflevector(a, b, 0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 0, 0, 0, 0, 0);
+        return __builtin_shufflevector(low, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, 20, 23, 26,
+                                       29);
     } else if constexpr (Offset == 1) {
-        const V16 low = __builtin_shufflevector(a, b, 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 0, 0, 0, 0, 0);
-        return __builtin_shufflevector(low, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 18, 21, 24, 27, 30);
+        const V16 low =
+            __builtin_shufflevector(a, b, 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 0, 0, 0, 0, 0);
+        return __builtin_shufflevector(low, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 18, 21, 24, 27,
+                                       30);
     } else {
-        const V16 low = __builtin_shufflevector(a, b, 2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 0, 0, 0, 0, 0, 0);
-        return __builtin_shufflevector(low, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 19, 22, 25, 28, 31);
+        const V16 low =
+            __builtin_shufflevector(a, b, 2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 0, 0, 0, 0, 0, 0);
+        return __builtin_shufflevector(low, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 19, 22, 25, 28,
+                                       31);
     }
 }
 
@@ -49,14 +55,16 @@ inline __attribute__((always_inline)) V16 InterleaveLow(V16 a, V16 b) {
 }
 
 inline __attribute__((always_inline)) V16 InterleaveHigh(V16 a, V16 b) {
-    return __builtin_shufflevector(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    return __builtin_shufflevector(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15,
+                                   31);
 }
 
 template <int Offset>
 LUMA_SHUFFLE_TARGET void Extract(const BYTE* row, std::size_t count, bool mirrored, BYTE* line) {
     if (mirrored) {
 #pragma GCC unroll 4
-        for (std::size_t x = 0; x < count; x += 16) Store(line + count - 16 - x, Reversed(Channel<Offset>(row + 3 * x)));
+        for (std::size_t x = 0; x < count; x += 16)
+            Store(line + count - 16 - x, Reversed(Channel<Offset>(row + 3 * x)));
     } else {
 #pragma GCC unroll 4
         for (std::size_t x = 0; x < count; x += 16) Store(line + x, Channel<Offset>(row + 3 * x));
@@ -95,17 +103,29 @@ bool PlaneKernelsAvailable() {
 
 void ExtractChannel16(const BYTE* row, int offset, std::size_t count, bool mirrored, BYTE* line) {
     switch (offset) {
-        case 0: Extract<0>(row, count, mirrored, line); break;
-        case 1: Extract<1>(row, count, mirrored, line); break;
-        default: Extract<2>(row, count, mirrored, line); break;
+        case 0:
+            Extract<0>(row, count, mirrored, line);
+            break;
+        case 1:
+            Extract<1>(row, count, mirrored, line);
+            break;
+        default:
+            Extract<2>(row, count, mirrored, line);
+            break;
     }
 }
 
 void TurnBlock16(const BYTE* const* rows, int offset, BYTE* out, std::size_t outStride) {
     switch (offset) {
-        case 0: Turn<0>(rows, out, outStride); break;
-        case 1: Turn<1>(rows, out, outStride); break;
-        default: Turn<2>(rows, out, outStride); break;
+        case 0:
+            Turn<0>(rows, out, outStride);
+            break;
+        case 1:
+            Turn<1>(rows, out, outStride);
+            break;
+        default:
+            Turn<2>(rows, out, outStride);
+            break;
     }
 }
 

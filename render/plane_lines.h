@@ -29,7 +29,7 @@ SIZE_T PlaneScratchBytes(const BandImage& band, PlaneTurn turn);
 // Writes the plane, one write per line, until the output's latch closes.
 // `scratch` holds at least PlaneScratchBytes; more lets a quarter turn work
 // on more columns at a time.
-bool WritePlaneLines(const BandImage& band, int plane, PlaneTurn turn, BYTE* scratch, SIZE_T scratchBytes,
-                     StreamOutput& out);
+bool WritePlaneLines(const BandImage& band, int plane, PlaneTurn turn, BYTE* scratch,
+                     SIZE_T scratchBytes, StreamOutput& out);
 
 }  // namespace luma::render

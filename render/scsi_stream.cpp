@@ -64,9 +64,10 @@ void WriteScsiPageStart(const DeviceInstance& instance, StreamOutput& out) {
         out.Write(&record, sizeof record);
 }
 
-void WriteScsiBand(const DeviceInstance& instance, const BandImage& band, LONG x, LONG y, StreamOutput& out) {
+void WriteScsiBand(const DeviceInstance& instance, const BandImage& band, LONG x, LONG y,
+                   StreamOutput& out) {
     // A page with both turns gets the quarter turn: it is the one its windows describe.
-    const PlaneTurn turn = instance.quarterTurn == 1   ? PlaneTurn::Quarter
+    const PlaneTurn turn = instance.quarterTurn == 1      ? PlaneTurn::Quarter
                            : instance.halfTurnActive == 1 ? PlaneTurn::Half
                                                           : PlaneTurn::None;
     const bool grey = instance.printMethod == 1;
@@ -76,13 +77,18 @@ void WriteScsiBand(const DeviceInstance& instance, const BandImage& band, LONG x
     const int first = 1, last = grey ? 1 : 3;
     for (int plane = first; plane <= last; ++plane) {
         const BandWindow window = MakeBandWindow(instance, plane, x, y, band.width, band.height);
-        if (!out.Write(wire::scsi::kBandWindowCommand, sizeof wire::scsi::kBandWindowCommand) || !out.Write(&window, sizeof window)) return;
-        if (!WritePlaneLines(band, grey ? kGreyPlane : plane, turn, scratch.Data(), scratch.Size(), out)) return;
+        if (!out.Write(wire::scsi::kBandWindowCommand, sizeof wire::scsi::kBandWindowCommand) ||
+            !out.Write(&window, sizeof window))
+            return;
+        if (!WritePlaneLines(band, grey ? kGreyPlane : plane, turn, scratch.Data(), scratch.Size(),
+                             out))
+            return;
     }
 }
 
 void WriteScsiPageEnd(StreamOutput& out) {
-    if (out.Write(wire::scsi::kEndOfBands, sizeof wire::scsi::kEndOfBands)) out.Write(wire::scsi::kPrint, sizeof wire::scsi::kPrint);
+    if (out.Write(wire::scsi::kEndOfBands, sizeof wire::scsi::kEndOfBands))
+        out.Write(wire::scsi::kPrint, sizeof wire::scsi::kPrint);
 }
 
 }  // namespace luma::render

@@ -15,10 +15,12 @@ using wire::scsi::PageSetupRecord;
 
 PageSetupRecord MakePageSetupRecord(const DeviceInstance& instance);
 // The window of one plane of the band at (x, y) of w × h dots.
-BandWindow MakeBandWindow(const DeviceInstance& instance, int plane, LONG x, LONG y, LONG w, LONG h);
+BandWindow MakeBandWindow(const DeviceInstance& instance, int plane, LONG x, LONG y, LONG w,
+                          LONG h);
 
 void WriteScsiPageStart(const DeviceInstance& instance, StreamOutput& out);
-void WriteScsiBand(const DeviceInstance& instance, const BandImage& band, LONG x, LONG y, StreamOutput& out);
+void WriteScsiBand(const DeviceInstance& instance, const BandImage& band, LONG x, LONG y,
+                   StreamOutput& out);
 void WriteScsiPageEnd(StreamOutput& out);
 
 }  // namespace luma::render

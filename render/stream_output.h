@@ -9,7 +9,7 @@ namespace luma::render {
 struct DeviceInstance;
 
 class StreamOutput {
-public:
+  public:
     virtual ~StreamOutput() = default;
     // Writes the bytes in one call while the latch is open, nothing once it
     // is closed. Returns whether the latch is still open afterwards.
@@ -21,12 +21,12 @@ public:
 // takes fewer bytes than asked, closes the latch (streamOk = 0) for the rest
 // of the document.
 class PrinterOutput final : public StreamOutput {
-public:
+  public:
     explicit PrinterOutput(DeviceInstance& instance) : instance_(instance) {}
     bool Write(const void* data, DWORD size) override;
     bool Ok() const override;
 
-private:
+  private:
     DeviceInstance& instance_;
 };
 

@@ -8,11 +8,11 @@
 namespace luma::render {
 
 BOOL DrvStretchBlt(SURFOBJ* dest, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
-                   COLORADJUSTMENT* colorAdjustment, POINTL* halftoneOrigin, RECTL* destRect, RECTL* sourceRect,
-                   POINTL* maskOrigin, ULONG mode) {
+                   COLORADJUSTMENT* colorAdjustment, POINTL* halftoneOrigin, RECTL* destRect,
+                   RECTL* sourceRect, POINTL* maskOrigin, ULONG mode) {
     if (dest && InstanceOf(dest->dhpdev)) mode = COLORONCOLOR;
-    return EngStretchBlt(dest, source, mask, clip, xlate, colorAdjustment, halftoneOrigin, destRect, sourceRect,
-                         maskOrigin, mode);
+    return EngStretchBlt(dest, source, mask, clip, xlate, colorAdjustment, halftoneOrigin, destRect,
+                         sourceRect, maskOrigin, mode);
 }
 
 }  // namespace luma::render

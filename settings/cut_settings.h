@@ -10,9 +10,9 @@
 namespace luma::settings {
 
 struct CutSettings {
-    SHORT marginCut = 0;          // 1 on, 0 off, -1 the model has no margin cut
-    SHORT cutCount = 0;           // 0 = the print is not divided
-    SHORT cutPosition1 = 0;       // tenths of a millimetre, cumulative
+    SHORT marginCut = 0;     // 1 on, 0 off, -1 the model has no margin cut
+    SHORT cutCount = 0;      // 0 = the print is not divided
+    SHORT cutPosition1 = 0;  // tenths of a millimetre, cumulative
     SHORT cutPosition2 = 0;
     SHORT cutPosition3 = 0;
     SHORT multiCutSelection = 0;  // 0 none, 1 and 2 presets, negative: custom (minus the cuts)

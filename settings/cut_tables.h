@@ -60,8 +60,9 @@ inline std::optional<CutDivision> PresetDivision(int paperIndex, int presetCount
 // Checks custom part widths (a, b, c; as many as cuts) as the Custom cut
 // dialog's OK does: the cumulative positions, or nothing with the 0-based
 // index of the first width that fails in `failedPart`.
-inline std::optional<CutDivision> CustomDivision(int paperIndex, int maxCuts, const std::array<SHORT, 3>& widths,
-                                                 int cuts, int* failedPart) {
+inline std::optional<CutDivision> CustomDivision(int paperIndex, int maxCuts,
+                                                 const std::array<SHORT, 3>& widths, int cuts,
+                                                 int* failedPart) {
     if (failedPart) *failedPart = 0;
     if (paperIndex < 0 || paperIndex >= kCutPaperRows || cuts < 1 || cuts > maxCuts || cuts > 3)
         return std::nullopt;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "ui/framework/module_handle.h"
-#include "ui/paper_tables.h"
 #include "platform/printer_ui.h"
+#include "ui/framework/module_handle.h"
 #include "ui/framework/string_loader.h"
+#include "ui/paper_tables.h"
 
 namespace luma::ui {
 namespace {
@@ -41,7 +41,8 @@ DWORD AnswerFromTables(WORD capability, PVOID output, SHORT modelNumber) {
         case DC_PAPERSIZE:
             if (output) {
                 auto* sizes = static_cast<POINT*>(output);
-                for (const auto& paper : papers) *sizes++ = {paper.widthTenthsMm, paper.lengthTenthsMm};
+                for (const auto& paper : papers)
+                    *sizes++ = {paper.widthTenthsMm, paper.lengthTenthsMm};
             }
             return count;
         case DC_MINEXTENT:
@@ -50,8 +51,10 @@ DWORD AnswerFromTables(WORD capability, PVOID output, SHORT modelNumber) {
             LONG width = papers.front().widthTenthsMm;
             LONG length = papers.front().lengthTenthsMm;
             for (const auto& paper : papers) {
-                width = smallest ? std::min(width, paper.widthTenthsMm) : std::max(width, paper.widthTenthsMm);
-                length = smallest ? std::min(length, paper.lengthTenthsMm) : std::max(length, paper.lengthTenthsMm);
+                width = smallest ? std::min(width, paper.widthTenthsMm)
+                                 : std::max(width, paper.widthTenthsMm);
+                length = smallest ? std::min(length, paper.lengthTenthsMm)
+                                  : std::max(length, paper.lengthTenthsMm);
             }
             return static_cast<DWORD>(MAKELONG(width, length));
         }
@@ -72,7 +75,8 @@ DWORD AnswerFromTables(WORD capability, PVOID output, SHORT modelNumber) {
             if (output) {
                 auto* slot = static_cast<WCHAR*>(output);
                 for (const auto& paper : papers) {
-                    WriteTextSlot(slot, CCHPAPERNAME, static_cast<UINT>(paper.code + kPaperNameStringOffset));
+                    WriteTextSlot(slot, CCHPAPERNAME,
+                                  static_cast<UINT>(paper.code + kPaperNameStringOffset));
                     slot += CCHPAPERNAME;
                 }
             }
@@ -134,4 +138,3 @@ DWORD AnswerCapability(WORD capability, PVOID output, const DEVMODEW& formed, SH
 }
 
 }  // namespace luma::ui
-

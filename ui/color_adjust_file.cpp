@@ -79,7 +79,8 @@ bool DecodeColorAdjustFile(std::span<const BYTE> contents, color::ColorAdjust& a
     set.channel = file[lca::kCurveChannel];
     for (int slot = 0; slot < 4; ++slot) {
         std::memcpy(&set.curves[kFileCurveOrder[slot]],
-                    file + lca::kCurves + slot * sizeof(color::ToneCurve), sizeof(color::ToneCurve));
+                    file + lca::kCurves + slot * sizeof(color::ToneCurve),
+                    sizeof(color::ToneCurve));
     }
     adjust = values;
     curves = set;

@@ -5,8 +5,8 @@
 #include "settings/driver_devmode.h"
 #include "ui/settings_session.h"
 
-LUMA_EXPORT BOOL DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut, LONG* pcbNeeded,
-                                   DWORD fMode) {
+LUMA_EXPORT BOOL DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut,
+                                   LONG* pcbNeeded, DWORD fMode) {
     if (!pcbNeeded) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -1,7 +1,7 @@
 // The plug-in's entry: it remembers its own module for every resource load.
-#include "ui/framework/module_handle.h"
 #include "platform/module.h"
 #include "platform/resource.h"
+#include "ui/framework/module_handle.h"
 
 LUMA_EXPORT_RESOURCES(lumaui)
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "ui/framework/module_handle.h"
-#include "ui/paper_tables.h"
 #include "platform/error.h"
 #include "platform/printer_ui.h"
 #include "settings/driver_devmode.h"
+#include "ui/framework/module_handle.h"
 #include "ui/framework/string_loader.h"
+#include "ui/paper_tables.h"
 
 namespace luma::ui {
 namespace {
@@ -30,9 +30,10 @@ DWORD CheckRecord(const DEVMODEW* record) {
     if (!model || model->papers.empty()) return kInvalidRecord;
     if (record->dmCopies < 1 || record->dmCopies > model->maximumCopies) return kInvalidCopies;
     const auto& entries = model->papers.front().resolutions;
-    bool matches = std::any_of(entries.begin(), entries.end(), [record](const ResolutionChoice& entry) {
-        return entry.x == record->dmPrintQuality && entry.y == record->dmYResolution;
-    });
+    bool matches =
+        std::any_of(entries.begin(), entries.end(), [record](const ResolutionChoice& entry) {
+            return entry.x == record->dmPrintQuality && entry.y == record->dmYResolution;
+        });
     return matches ? kPrintable : kInvalidResolution;
 }
 

@@ -3,7 +3,8 @@
 #include "platform/error.h"
 #include "platform/printer_ui.h"
 
-LUMA_EXPORT BOOL DrvPrinterEvent(LPWSTR /*pPrinterName*/, INT DriverEvent, DWORD /*Flags*/, LPARAM /*lParam*/) {
+LUMA_EXPORT BOOL DrvPrinterEvent(LPWSTR /*pPrinterName*/, INT DriverEvent, DWORD /*Flags*/,
+                                 LPARAM /*lParam*/) {
     switch (DriverEvent) {
         case PRINTER_EVENT_ADD_CONNECTION:
         case PRINTER_EVENT_DELETE_CONNECTION:

@@ -8,15 +8,15 @@
 #include <cstring>
 #include <new>
 
-#include "ui/framework/dialog_base.h"
-#include "ui/pages/device_sheet.h"
-#include "ui/pages/document_sheet.h"
-#include "platform/error.h"
 #include "platform/common_ui.h"
+#include "platform/error.h"
 #include "platform/printer_ui.h"
 #include "platform/property_sheet.h"
 #include "settings/driver_devmode.h"
 #include "settings/recompute_paper_fields.h"
+#include "ui/framework/dialog_base.h"
+#include "ui/pages/device_sheet.h"
+#include "ui/pages/document_sheet.h"
 #include "ui/settings_session.h"
 
 namespace {
@@ -42,7 +42,8 @@ void MergeCallerRecord(luma::settings::SettingsHolder& holder, const DEVMODEW* i
 LONG DocumentSheetsWithoutSheet(LPARAM lParam) {
     auto* header = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(lParam);
     if (!header) return Fail(ERROR_INVALID_PARAMETER);
-    if (header->fMode == 0 || !header->pdmOut) return static_cast<LONG>(luma::settings::kRecordSize);
+    if (header->fMode == 0 || !header->pdmOut)
+        return static_cast<LONG>(luma::settings::kRecordSize);
 
     auto session = luma::ui::SettingsSession::ForHandle(header->hPrinter);
     bool defaultsFormed = session.LoadDefaults();
@@ -61,7 +62,7 @@ LONG InitDocumentSheet(PROPSHEETUI_INFO& info, DOCUMENTPROPERTYHEADER& header) {
     // Without the common UI's callback no page can be added or report.
     if (!info.pfnComPropSheet) return Fail(ERROR_INVALID_PARAMETER);
     auto context = std::make_unique<DocumentSheetContext>(info.hComPropSheet, info.pfnComPropSheet,
-                                                         (header.fMode & DM_NOPERMISSION) == 0);
+                                                          (header.fMode & DM_NOPERMISSION) == 0);
     auto& holder = context->Holder();
     if (!holder.OpenForHandle(luma::framework::DialogBase::Module(), header.hPrinter))
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
@@ -89,7 +90,8 @@ void CopyRecordOut(DocumentSheetContext& context, DOCUMENTPROPERTYHEADER& header
 // outlives the sheet).
 void NameTheSheet(LPWSTR printerName, LPARAM lParam) {
     auto* header = reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lParam);
-    if (header && printerName && header->cbSize >= sizeof(PROPSHEETUI_INFO_HEADER)) header->pTitle = printerName;
+    if (header && printerName && header->cbSize >= sizeof(PROPSHEETUI_INFO_HEADER))
+        header->pTitle = printerName;
 }
 
 LONG DocumentSheets(PROPSHEETUI_INFO& info, LPARAM lParam) {
@@ -121,7 +123,8 @@ LONG DeviceSheets(PROPSHEETUI_INFO& info, LPARAM lParam) {
         if (!info.pfnComPropSheet) return Fail(ERROR_INVALID_PARAMETER);
         auto context = std::make_unique<DeviceSheetContext>();
         context->header = header;
-        context->page = std::make_unique<luma::ui::DevicePage>(luma::framework::DialogBase::Module());
+        context->page =
+            std::make_unique<luma::ui::DevicePage>(luma::framework::DialogBase::Module());
         PROPSHEETPAGEW description{};
         description.dwSize = sizeof description;
         description.hInstance = luma::framework::DialogBase::Module();

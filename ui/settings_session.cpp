@@ -1,7 +1,7 @@
 #include "ui/settings_session.h"
 
-#include "ui/framework/module_handle.h"
 #include "settings/settings_holder.h"
+#include "ui/framework/module_handle.h"
 
 namespace luma::ui {
 
@@ -28,7 +28,9 @@ SettingsSession SettingsSession::ForName(LPCWSTR printerName) {
     return SettingsSession(std::move(holder));
 }
 
-bool SettingsSession::LoadDefaults() { return holder_->opened && holder_->holder.LoadDefaults() != FALSE; }
+bool SettingsSession::LoadDefaults() {
+    return holder_->opened && holder_->holder.LoadDefaults() != FALSE;
+}
 
 void SettingsSession::Merge(const DEVMODEW* in) {
     if (!in) return;
@@ -43,6 +45,8 @@ void SettingsSession::AdoptOutput(DEVMODEW* out) {
 
 const DEVMODEW& SettingsSession::Public() const { return holder_->holder.Record()->dmPublic; }
 
-SHORT SettingsSession::ModelNumber() const { return holder_->holder.Record()->dmPrivate.modelNumber; }
+SHORT SettingsSession::ModelNumber() const {
+    return holder_->holder.Record()->dmPrivate.modelNumber;
+}
 
 }  // namespace luma::ui

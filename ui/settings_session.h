@@ -10,7 +10,7 @@
 namespace luma::ui {
 
 class SettingsSession {
-public:
+  public:
     static SettingsSession ForHandle(HANDLE printer);
     static SettingsSession ForName(LPCWSTR printerName);
     SettingsSession(SettingsSession&&) noexcept;
@@ -31,7 +31,7 @@ public:
 
     struct Holder;
 
-private:
+  private:
     explicit SettingsSession(std::unique_ptr<Holder> holder);
     std::unique_ptr<Holder> holder_;
 };

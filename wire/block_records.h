@@ -15,8 +15,10 @@ inline constexpr std::size_t kBlockBytes = 64;
 
 // The kinds of block: the letters each starts with.
 inline constexpr std::uint8_t kStartOfPage[3] = {kEscape, 'Z', 'C'};
-inline constexpr std::uint8_t kParameterPageCommand[2] = {kEscape, 'W'};  // a parameter page follows
-inline constexpr std::uint8_t kSharpnessCommand[5] = {kEscape, 'c', 0x05, 0x00, 0x0E};  // a data block follows
+inline constexpr std::uint8_t kParameterPageCommand[2] = {kEscape,
+                                                          'W'};  // a parameter page follows
+inline constexpr std::uint8_t kSharpnessCommand[5] = {kEscape, 'c', 0x05, 0x00,
+                                                      0x0E};             // a data block follows
 inline constexpr std::uint8_t kLookupTablesCommand[2] = {kEscape, 'G'};  // the lookup tables follow
 inline constexpr std::uint8_t kColourBand[3] = {kEscape, 'Z', 'T'};
 inline constexpr std::uint8_t kGreyBand[3] = {kEscape, 'Z', 't'};
@@ -39,7 +41,7 @@ inline constexpr std::uint8_t kParameterPageLength = 0x2E;
 
 // Byte offsets within the parameter pages and the sharpness data block.
 namespace image_size_page {
-inline constexpr std::size_t kWidth = 12;   // dots as rendered
+inline constexpr std::size_t kWidth = 12;  // dots as rendered
 inline constexpr std::size_t kHeight = 14;
 }  // namespace image_size_page
 namespace print_options_page {
@@ -48,7 +50,8 @@ inline constexpr std::size_t kOptionFlags = 6;
 inline constexpr std::size_t kMarginCutOffered = 7;
 inline constexpr std::size_t kQuarterTurn = 25;
 inline constexpr std::size_t kCopies = 26;  // 0xFF: continuous print
-inline constexpr std::size_t kCutPositions = 30;  // three 16-bit positions, each | 0x8000 when present
+inline constexpr std::size_t kCutPositions =
+    30;  // three 16-bit positions, each | 0x8000 when present
 inline constexpr std::size_t kPrintingMode = 36;
 inline constexpr std::size_t kMarginCut = 47;
 inline constexpr std::uint8_t kContinuousPrintCopies = 0xFF;
@@ -77,7 +80,9 @@ inline constexpr std::size_t kUsedBytes = 11;  // zeros from here on
 inline constexpr std::size_t kTrailingZeroBlocks = 8;
 
 // Zero bytes that follow `length` data bytes to end on a block boundary.
-constexpr std::uint64_t PaddingAfter(std::uint64_t length) { return (kBlockBytes - length % kBlockBytes) % kBlockBytes; }
+constexpr std::uint64_t PaddingAfter(std::uint64_t length) {
+    return (kBlockBytes - length % kBlockBytes) % kBlockBytes;
+}
 constexpr std::uint64_t PaddedLength(std::uint64_t length) { return length + PaddingAfter(length); }
 
 static_assert(kBlockBytes % 2 == 0 && band::kUsedBytes <= kBlockBytes);

@@ -13,7 +13,8 @@
 
 namespace luma::wire {
 
-static_assert(std::endian::native == std::endian::little, "the SCSI records are written and read in place");
+static_assert(std::endian::native == std::endian::little,
+              "the SCSI records are written and read in place");
 
 inline constexpr std::uint8_t kEscape = 0x1B;
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "tests/support/block_job_stream.h"
 #include "LangMonitor/fixed_commands.h"
+#include "tests/support/block_job_stream.h"
 
 namespace luma::langmon::testing {
 
@@ -17,8 +17,9 @@ inline Bytes AsSentWithStatus(const Bytes& stream) {
     Bytes out;
     std::size_t i = 0;
     while (i < stream.size()) {
-        if (i % 64 == 0 && i + 64 <= stream.size() && std::equal(PrintBlock().begin(), PrintBlock().end(),
-                                                                 stream.begin() + static_cast<std::ptrdiff_t>(i))) {
+        if (i % 64 == 0 && i + 64 <= stream.size() &&
+            std::equal(PrintBlock().begin(), PrintBlock().end(),
+                       stream.begin() + static_cast<std::ptrdiff_t>(i))) {
             Append(out, CommandBytes(luma::langmon::kStatusPrint));
             Append(out, CommandBytes(luma::langmon::kPrintEnd));
             i += 64 + 512;

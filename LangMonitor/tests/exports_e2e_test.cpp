@@ -3,30 +3,51 @@
 // pages that reach the printer's sheet.
 #include <gtest/gtest.h>
 
-#include "tests/support/block_job_stream.h"
 #include "monitor_fixture.h"
 #include "platform/module.h"
 #include "sim/lpt_printer.h"
 #include "sim/scenario.h"
+#include "tests/support/block_job_stream.h"
 
 namespace {
 
 using namespace luma::langmon::testing;
 
-constexpr std::uint16_t kWidth = 1892;   // "W" portrait
+constexpr std::uint16_t kWidth = 1892;  // "W" portrait
 constexpr std::uint16_t kHeight = 2788;
 constexpr std::uint16_t kRows = 184;
-constexpr char16_t kLibraryKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\LUMETRA Library";
+constexpr char16_t kLibraryKey[] =
+    u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\LUMETRA Library";
 
-std::uint8_t DataByte(std::size_t i, int y) { return static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(y)) & 0xFF); }
+std::uint8_t DataByte(std::size_t i, int y) {
+    return static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(y)) & 0xFF);
+}
 
 // A "W" page as the rendering plug-in writes it: bands from the bottom up.
 Bytes WPage() {
     Bytes s(64, 0);
     Append(s, Block({0x1B, 0x5A, 0x43}));
     Append(s, Block({0x1B, 0x57}));
-    Append(s, Block({0x20, 0x2E, 0, 0x0A, 0x10, 0, 0, 0, 0, 0, 0, 0, kWidth >> 8, kWidth & 0xFF, kHeight >> 8,
-                     kHeight & 0xFF, 0, 0, 0, 0x51}));
+    Append(s, Block({0x20,
+                     0x2E,
+                     0,
+                     0x0A,
+                     0x10,
+                     0,
+                     0,
+                     0,
+                     0,
+                     0,
+                     0,
+                     0,
+                     kWidth >> 8,
+                     kWidth & 0xFF,
+                     kHeight >> 8,
+                     kHeight & 0xFF,
+                     0,
+                     0,
+                     0,
+                     0x51}));
     Append(s, Block({0x1B, 0x57}));
     Bytes p21 = Block({0x21, 0x2E, 0, 0, 0, 0xA2, 0xA8, 0x01});
     p21[26] = 1;
@@ -40,7 +61,8 @@ Bytes WPage() {
     for (int top = kHeight; top > 0; top -= kRows) {
         int rows = std::min<int>(kRows, top);
         int y = top - rows;
-        Append(s, BandBlock(true, 0, static_cast<std::uint16_t>(y), kWidth, static_cast<std::uint16_t>(rows)));
+        Append(s, BandBlock(true, 0, static_cast<std::uint16_t>(y), kWidth,
+                            static_cast<std::uint16_t>(rows)));
         std::size_t length = std::size_t{3} * kWidth * static_cast<std::size_t>(rows);
         for (std::size_t i = 0; i < length; ++i) s.push_back(DataByte(i, y));
         s.resize(s.size() + (Padded(length) - length), 0);
@@ -64,21 +86,24 @@ std::size_t WrongDots(const luma::sim::Sheet& sheet) {
         int rows = std::min<int>(kRows, bandTop);
         bandY = bandTop - rows;
         for (int x = 0; x < kWidth; ++x) {
-            std::size_t i = (static_cast<std::size_t>(y - bandY) * kWidth + static_cast<std::size_t>(x)) * 3;
+            std::size_t i =
+                (static_cast<std::size_t>(y - bandY) * kWidth + static_cast<std::size_t>(x)) * 3;
             luma::sim::Rgb want{DataByte(i + 2, bandY), DataByte(i + 1, bandY), DataByte(i, bandY)};
-            if (!(sheet.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) == want)) ++wrong;
+            if (!(sheet.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) == want))
+                ++wrong;
         }
     }
     return wrong;
 }
 
 class Library : public MonitorFixture {
-protected:
+  protected:
     void SetUp() override {
         MonitorFixture::SetUp();
         module_ = LoadLibraryW(u"lumalangmon.so");
         ASSERT_NE(module_, nullptr);
-        auto init = reinterpret_cast<InitializePrintMonitorProc>(GetProcAddress(module_, "InitializePrintMonitor"));
+        auto init = reinterpret_cast<InitializePrintMonitorProc>(
+            GetProcAddress(module_, "InitializePrintMonitor"));
         ASSERT_NE(init, nullptr);
         std::u16string key = kLibraryKey;
         library_ = init(key.data());
@@ -108,13 +133,15 @@ protected:
         libraryPorts_.push_back(handle);
         DWORD jobId = NewSpoolerJob();
         DOC_INFO_1W doc{const_cast<LPWSTR>(u"W"), nullptr, nullptr};
-        EXPECT_TRUE(m.pfnStartDocPort(handle, printer.data(), jobId, 1, reinterpret_cast<LPBYTE>(&doc)));
+        EXPECT_TRUE(
+            m.pfnStartDocPort(handle, printer.data(), jobId, 1, reinterpret_cast<LPBYTE>(&doc)));
         std::size_t at = 0;
         int idle = 0;
         while (at < stream.size() && idle < 50) {
             DWORD written = 0;
             DWORD n = static_cast<DWORD>(std::min(piece, stream.size() - at));
-            EXPECT_TRUE(m.pfnWritePort(handle, const_cast<LPBYTE>(stream.data() + at), n, &written));
+            EXPECT_TRUE(
+                m.pfnWritePort(handle, const_cast<LPBYTE>(stream.data() + at), n, &written));
             at += written;
             idle = written ? 0 : idle + 1;
         }
@@ -192,7 +219,8 @@ TEST_F(Library, PaperEmptyWithCancelSendsNothingMore) {
     EXPECT_EQ(control.front(), JOB_CONTROL_CANCEL);
     EXPECT_EQ(output_->Prints(), 0u);
     // The first page up to its print block, and not a byte of the second.
-    EXPECT_EQ(printer->BytesTaken() - printer->StatusRequests() * 64, WPage().size() - 576 - before);
+    EXPECT_EQ(printer->BytesTaken() - printer->StatusRequests() * 64,
+              WPage().size() - 576 - before);
 }
 
 }  // namespace

@@ -30,25 +30,20 @@ TEST_P(ModelText, DecidesWhetherThePrinterIsThisModel) {
     EXPECT_EQ(Passes(GetParam().id), GetParam().passes) << GetParam().id;
 }
 
-INSTANTIATE_TEST_SUITE_P(DeviceIds, ModelText,
-                         ::testing::Values(ModelCase{"MFG:VELDRAN;MDL:LUMETRA;CMD:X;", true},
-                                           ModelCase{"MDL:LUMETRA-X;", false},
-                                           ModelCase{"mdl:LUMETRA;", false},
-                                           ModelCase{"MODEL:XX LUMETRA;", true},
-                                           ModelCase{"MFG:VELDRAN;MODEL:LUMETRA;", true},
-                                           // a later model key overrides an earlier one
-                                           ModelCase{"MDL:OTHER;MODEL:LUMETRA;", true},
-                                           ModelCase{"MDL:LUMETRA;MDL:OTHER;", false},
-                                           // the value counts only with its closing ';'
-                                           ModelCase{"MFG:VELDRAN;MDL:LUMETRA", false},
-                                           // keys are compared whole, blanks included
-                                           ModelCase{"MFG:VELDRAN; MDL:LUMETRA;", false},
-                                           ModelCase{"MANUFACTURER:LUMETRA;", false},
-                                           ModelCase{"MDL:lumetra;", false},
-                                           ModelCase{"MDL:;", false},
-                                           ModelCase{"", false},
-                                           ModelCase{"MDL:LUMETRA;;", true},
-                                           ModelCase{"no separators at all", false}));
+INSTANTIATE_TEST_SUITE_P(
+    DeviceIds, ModelText,
+    ::testing::Values(
+        ModelCase{"MFG:VELDRAN;MDL:LUMETRA;CMD:X;", true}, ModelCase{"MDL:LUMETRA-X;", false},
+        ModelCase{"mdl:LUMETRA;", false}, ModelCase{"MODEL:XX LUMETRA;", true},
+        ModelCase{"MFG:VELDRAN;MODEL:LUMETRA;", true},
+        // a later model key overrides an earlier one
+        ModelCase{"MDL:OTHER;MODEL:LUMETRA;", true}, ModelCase{"MDL:LUMETRA;MDL:OTHER;", false},
+        // the value counts only with its closing ';'
+        ModelCase{"MFG:VELDRAN;MDL:LUMETRA", false},
+        // keys are compared whole, blanks included
+        ModelCase{"MFG:VELDRAN; MDL:LUMETRA;", false}, ModelCase{"MANUFACTURER:LUMETRA;", false},
+        ModelCase{"MDL:lumetra;", false}, ModelCase{"MDL:;", false}, ModelCase{"", false},
+        ModelCase{"MDL:LUMETRA;;", true}, ModelCase{"no separators at all", false}));
 
 TEST(ModelTextReply, EndsAtItsFirstZeroByte) {
     std::string id("MFG:VELDRAN;\0MDL:LUMETRA;", 25);

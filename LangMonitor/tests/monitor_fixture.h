@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fake_lpt_device.h"
 #include "LangMonitor/lang_port.h"
 #include "LangMonitor/monitor_state.h"
+#include "LangMonitor/port_operations.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/lpt_monitor.h"
@@ -21,13 +21,14 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
-#include "LangMonitor/port_operations.h"
+#include "tests/support/fake_lpt_device.h"
 
 LUMA_DECLARE_RESOURCES(lumalangmon);
 
 namespace luma::langmon::testing {
 
-inline constexpr char16_t kMonitorKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\LUMETRA Language Monitor";
+inline constexpr char16_t kMonitorKey[] =
+    u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\LUMETRA Language Monitor";
 inline constexpr char16_t kPrinterName[] = u"VELDRAN LUMETRA-DX";
 
 struct WriteResult {
@@ -37,7 +38,7 @@ struct WriteResult {
 };
 
 class MonitorFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr std::uint64_t kStartTick = 5000;
 
     void SetUp() override {
@@ -48,11 +49,13 @@ protected:
         responder_ = std::make_shared<luma::msgbox::ScriptedResponder>(IDCANCEL);
         luma::msgbox::MessageBoxes::Instance().SetResponder(responder_);
         luma::msgbox::MessageBoxes::Instance().ClearShown();
-        luma::langmon::AttachProcess(LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
+        luma::langmon::AttachProcess(
+            LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
         table_ = luma::langmon::InitializeLanguageMonitor(const_cast<LPWSTR>(kMonitorKey));
         ASSERT_NE(table_, nullptr);
         device_ = std::make_shared<FakeLptDevice>();
-        luma::spooler::Spooler::Instance().AddPrinter({kPrinterName, u"VELDRAN LUMETRA-DX USB", PortName(), u"", {}});
+        luma::spooler::Spooler::Instance().AddPrinter(
+            {kPrinterName, u"VELDRAN LUMETRA-DX USB", PortName(), u"", {}});
         luma::devices::AttachParallelDevice(PortName(), device_);
     }
 
@@ -70,8 +73,8 @@ protected:
     HANDLE Open(std::u16string name = {}) {
         if (name.empty()) name = PortName();
         HANDLE port = nullptr;
-        BOOL ok = table_->Monitor.pfnOpenPortEx(name.data(), const_cast<LPWSTR>(kPrinterName), &port,
-                                                LumaLptPortMonitor());
+        BOOL ok = table_->Monitor.pfnOpenPortEx(name.data(), const_cast<LPWSTR>(kPrinterName),
+                                                &port, LumaLptPortMonitor());
         if (ok) open_.push_back(port);
         return ok ? port : nullptr;
     }
@@ -81,7 +84,9 @@ protected:
         EXPECT_TRUE(table_->Monitor.pfnClosePort(port));
     }
 
-    static luma::langmon::LangPort* Port(HANDLE handle) { return static_cast<luma::langmon::LangPort*>(handle); }
+    static luma::langmon::LangPort* Port(HANDLE handle) {
+        return static_cast<luma::langmon::LangPort*>(handle);
+    }
 
     // A job as the spooler knows it, so that job control reaches a record.
     DWORD NewSpoolerJob() {
@@ -97,13 +102,14 @@ protected:
     // point, so that timings seen by the test do not depend on the scheduler.
     BOOL StartDoc(HANDLE port, DWORD jobId, DWORD level = 1) {
         DOC_INFO_1W doc{const_cast<LPWSTR>(u"photo"), nullptr, nullptr};
-        BOOL ok = table_->Monitor.pfnStartDocPort(port, const_cast<LPWSTR>(kPrinterName), jobId, level,
-                                                  reinterpret_cast<LPBYTE>(&doc));
+        BOOL ok = table_->Monitor.pfnStartDocPort(port, const_cast<LPWSTR>(kPrinterName), jobId,
+                                                  level, reinterpret_cast<LPBYTE>(&doc));
         luma::clock::Clock::Instance().WaitUntilOthersIdle();
         return ok;
     }
 
-    WriteResult Write(HANDLE port, const Bytes& bytes, std::size_t from = 0, std::size_t count = SIZE_MAX) {
+    WriteResult Write(HANDLE port, const Bytes& bytes, std::size_t from = 0,
+                      std::size_t count = SIZE_MAX) {
         count = std::min(count, bytes.size() - from);
         DWORD written = 0;
         SetLastError(0);
@@ -151,7 +157,7 @@ protected:
 };
 
 class LptMonitorFixture : public MonitorFixture {
-protected:
+  protected:
     std::u16string PortName() const override { return u"LPT1:"; }
 };
 

@@ -1,10 +1,10 @@
 // Opening, starting, ending and closing ports; the registry values.
 #include <gtest/gtest.h>
 
-#include "tests/support/block_job_stream.h"
+#include "LangMonitor/status_thread.h"
 #include "monitor_fixture.h"
 #include "platform/registry.h"
-#include "LangMonitor/status_thread.h"
+#include "tests/support/block_job_stream.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ TEST_F(PortOperations, UsbPortsAreSixCharactersBeginningWithUsb) {
     struct {
         const char16_t* name;
         DWORD isUsb;
-    } cases[] = {{u"USB001", 1}, {u"USB999", 1}, {u"USB0001", 0}, {u"usb001", 0}, {u"LPT1:", 0}, {u"USB01", 0}};
+    } cases[] = {{u"USB001", 1}, {u"USB999", 1}, {u"USB0001", 0},
+                 {u"usb001", 0}, {u"LPT1:", 0},  {u"USB01", 0}};
     for (auto& c : cases) {
         luma::devices::AttachParallelDevice(c.name, device_);
         HANDLE port = Open(c.name);
@@ -82,13 +83,15 @@ TEST_F(PortOperations, StartDocPortChecksItsArguments) {
     DWORD job = NewSpoolerJob();
     EXPECT_FALSE(StartDoc(port, job, 2));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
-    EXPECT_FALSE(table_->Monitor.pfnStartDocPort(port, const_cast<LPWSTR>(kPrinterName), job, 1, nullptr));
+    EXPECT_FALSE(
+        table_->Monitor.pfnStartDocPort(port, const_cast<LPWSTR>(kPrinterName), job, 1, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     DOC_INFO_1W doc{};
-    EXPECT_FALSE(table_->Monitor.pfnStartDocPort(port, const_cast<LPWSTR>(u""), job, 1, reinterpret_cast<LPBYTE>(&doc)));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_FALSE(table_->Monitor.pfnStartDocPort(port, const_cast<LPWSTR>(u"No such printer"), job, 1,
+    EXPECT_FALSE(table_->Monitor.pfnStartDocPort(port, const_cast<LPWSTR>(u""), job, 1,
                                                  reinterpret_cast<LPBYTE>(&doc)));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(table_->Monitor.pfnStartDocPort(port, const_cast<LPWSTR>(u"No such printer"), job,
+                                                 1, reinterpret_cast<LPBYTE>(&doc)));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
     EXPECT_EQ(Port(port)->jobs, nullptr);
     EXPECT_FALSE(Port(port)->flags.Has(luma::langmon::kPortJobActive));
@@ -135,7 +138,8 @@ TEST_F(PortOperations, ModelCheckOutcomes) {
     for (auto& c : cases) {
         device_->SetDeviceId(c.id);
         bool answers = c.answers;
-        device_->SetScript([answers](int) { return answers ? std::optional<Bytes>(ReadyReply()) : std::nullopt; });
+        device_->SetScript(
+            [answers](int) { return answers ? std::optional<Bytes>(ReadyReply()) : std::nullopt; });
         responder_->Push(IDOK);
         HANDLE port = Open();
         DWORD job = NewSpoolerJob();
@@ -212,7 +216,8 @@ TEST_F(PortOperations, EndDocPortAsksForTheDeviceIdAgainOnLptOnly) {
     EXPECT_EQ(device_->DeviceIdQueries(), queries);
 }
 
-HANDLE FailingThreadCreator(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD) {
+HANDLE FailingThreadCreator(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                            LPDWORD) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
 }
@@ -241,12 +246,12 @@ TEST_F(PortOperations, MemoryQueryWaitsForTheTokenAndStartsTheThread) {
     EXPECT_FALSE(Port(port)->flags.Has(luma::langmon::kPortThreadRun));
     DWORD returned = 7;
     SetLastError(12345);
-    EXPECT_FALSE(table_->Monitor.pfnGetPrinterDataFromPort(port, 0, const_cast<LPWSTR>(u"installed memory"), nullptr,
-                                                           0, nullptr, 0, &returned));
+    EXPECT_FALSE(table_->Monitor.pfnGetPrinterDataFromPort(
+        port, 0, const_cast<LPWSTR>(u"installed memory"), nullptr, 0, nullptr, 0, &returned));
     EXPECT_EQ(GetLastError(), 12345u);
     EXPECT_TRUE(Port(port)->flags.Has(luma::langmon::kPortThreadRun));
-    EXPECT_FALSE(table_->Monitor.pfnGetPrinterDataFromPort(port, 0, const_cast<LPWSTR>(u"Free Memory"), nullptr, 0,
-                                                           nullptr, 0, &returned));
+    EXPECT_FALSE(table_->Monitor.pfnGetPrinterDataFromPort(
+        port, 0, const_cast<LPWSTR>(u"Free Memory"), nullptr, 0, nullptr, 0, &returned));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
@@ -254,8 +259,9 @@ TEST_F(PortOperations, ControlCodesPassToTheLowerMonitor) {
     HANDLE port = Open();
     char id[64] = {};
     DWORD returned = 0;
-    ASSERT_TRUE(table_->Monitor.pfnGetPrinterDataFromPort(port, IOCTL_PAR_QUERY_DEVICE_ID, nullptr, nullptr, 0,
-                                                          reinterpret_cast<LPWSTR>(id), sizeof id, &returned));
+    ASSERT_TRUE(table_->Monitor.pfnGetPrinterDataFromPort(port, IOCTL_PAR_QUERY_DEVICE_ID, nullptr,
+                                                          nullptr, 0, reinterpret_cast<LPWSTR>(id),
+                                                          sizeof id, &returned));
     EXPECT_EQ(std::string(id, returned), "MFG:VELDRAN;MDL:LUMETRA;CMD:X;");
 }
 

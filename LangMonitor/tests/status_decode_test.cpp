@@ -3,10 +3,10 @@
 
 #include "LangMonitor/block_writer.h"
 #include "LangMonitor/job_list.h"
-#include "monitor_fixture.h"
-#include "platform/sync.h"
 #include "LangMonitor/status_poll.h"
 #include "LangMonitor/status_table.h"
+#include "monitor_fixture.h"
+#include "platform/sync.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(PollLimits, StopAtTwoHundredTurnsAHundredRepliesOrNinetySeconds) {
         DWORD turns, recognised, elapsed;
         bool stop;
     } cases[] = {
-        {199, 99, 90000, false}, {200, 0, 0, true},      {0, 100, 0, true},
+        {199, 99, 90000, false}, {200, 0, 0, true},       {0, 100, 0, true},
         {0, 0, 90001, true},     {150, 99, 89999, false}, {1, 1, 500, false},
     };
     for (auto& c : cases)
@@ -91,7 +91,7 @@ TEST(PollLimits, StopAtTwoHundredTurnsAHundredRepliesOrNinetySeconds) {
 // A port record with a job, as StartDocPort leaves it, for running polls on
 // the test's own thread.
 class PollTest : public MonitorFixture {
-protected:
+  protected:
     void SetUp() override {
         MonitorFixture::SetUp();
         name_ = PortName();
@@ -149,7 +149,7 @@ protected:
 };
 
 class LptPollTest : public PollTest {
-protected:
+  protected:
     std::u16string PortName() const override { return u"LPT1:"; }
 };
 

@@ -2,16 +2,16 @@
 // what is dropped, and commands that arrive in pieces.
 #include <gtest/gtest.h>
 
-#include "tests/support/block_job_stream.h"
 #include "expected_stream.h"
 #include "monitor_fixture.h"
+#include "tests/support/block_job_stream.h"
 
 namespace {
 
 using namespace luma::langmon::testing;
 
 class Stream : public MonitorFixture {
-protected:
+  protected:
     // A printer of another model: no status, no waiting.
     HANDLE StartWithoutStatus() {
         device_->SetDeviceId("MFG:VELDRAN;MDL:OTHER;");

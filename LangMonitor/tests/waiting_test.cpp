@@ -2,10 +2,10 @@
 // Cancel, a poll that does not end, high temperature, busy.
 #include <gtest/gtest.h>
 
-#include "tests/support/block_job_stream.h"
 #include "expected_stream.h"
 #include "monitor_fixture.h"
 #include "platform/language.h"
+#include "tests/support/block_job_stream.h"
 
 namespace {
 
@@ -15,9 +15,11 @@ constexpr UINT kOkStyle = 0x12030;
 constexpr UINT kRetryCancelStyle = 0x12035;
 
 class Waiting : public MonitorFixture {
-protected:
+  protected:
     // Replies by request number; the model check's request is number 1.
-    void Script(std::function<std::optional<Bytes>(int)> script) { device_->SetScript(std::move(script)); }
+    void Script(std::function<std::optional<Bytes>(int)> script) {
+        device_->SetScript(std::move(script));
+    }
     HANDLE StartJob() {
         HANDLE port = Open();
         jobId_ = NewSpoolerJob();
@@ -100,7 +102,9 @@ TEST_F(Waiting, ReadTimeoutComesFromTheRegistry) {
 
 TEST_F(Waiting, PaperEmptyWithRetryGoesOnAndLosesNothing) {
     // Paper empty for the first wait's two replies, ready after the Retry.
-    Script([](int n) { return std::optional<Bytes>(n == 2 || n == 3 ? Reply(0x02, 0x92, 0x02) : ReadyReply()); });
+    Script([](int n) {
+        return std::optional<Bytes>(n == 2 || n == 3 ? Reply(0x02, 0x92, 0x02) : ReadyReply());
+    });
     responder_->Push(IDRETRY);
     HANDLE port = StartJob();
     Bytes stream = PageStream(12, 3, 2);
@@ -123,7 +127,9 @@ TEST_F(Waiting, PaperEmptyWithRetryGoesOnAndLosesNothing) {
 
 TEST_F(Waiting, PaperEmptyWithCancelDropsTheRest) {
     // Paper runs out at the print command's wait.
-    Script([](int n) { return std::optional<Bytes>(n >= 4 ? Reply(0x02, 0x92, 0x02) : ReadyReply()); });
+    Script([](int n) {
+        return std::optional<Bytes>(n >= 4 ? Reply(0x02, 0x92, 0x02) : ReadyReply());
+    });
     HANDLE port = StartJob();
     Bytes stream = PageStream(12, 3, 2);
     Append(stream, PageStream(12, 3, 1));
@@ -137,13 +143,15 @@ TEST_F(Waiting, PaperEmptyWithCancelDropsTheRest) {
     for (DWORD c : control) EXPECT_EQ(c, JOB_CONTROL_CANCEL);
     // The first page up to its print block reached the printer, nothing after.
     std::size_t printAt = PageStream(12, 3, 2).size() - 512 - 64;
-    EXPECT_EQ(device_->JobBytes(), Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(printAt)));
+    EXPECT_EQ(device_->JobBytes(),
+              Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(printAt)));
 }
 
 TEST_F(Waiting, PollThatDoesNotEndShowsNotRespondingEveryFifteenSeconds) {
     // Two recognised codes in turn: no status is ever accepted, and the poll
     // runs until it has counted 100 replies, about 50 seconds.
-    Script([](int n) { return std::optional<Bytes>(n % 2 ? ReadyReply() : Reply(0x02, 0x92, 0x02)); });
+    Script(
+        [](int n) { return std::optional<Bytes>(n % 2 ? ReadyReply() : Reply(0x02, 0x92, 0x02)); });
     HANDLE port = StartJob();
     Bytes stream = PageStream(8, 2, 1);
     std::uint64_t start = Now();
@@ -170,7 +178,9 @@ TEST_F(Waiting, PollThatDoesNotEndShowsNotRespondingEveryFifteenSeconds) {
 
 TEST_F(Waiting, PrintCommandAtHighTemperatureIsTakenAgainLater) {
     // Hot for the print command's first wait (requests 4 and 5), ready after.
-    Script([](int n) { return std::optional<Bytes>(n == 4 || n == 5 ? Reply(0x02, 0x93, 0x01) : ReadyReply()); });
+    Script([](int n) {
+        return std::optional<Bytes>(n == 4 || n == 5 ? Reply(0x02, 0x93, 0x01) : ReadyReply());
+    });
     HANDLE port = StartJob();
     Bytes stream = PageStream(8, 2, 1);
     std::size_t printAt = stream.size() - 512 - 64;
@@ -181,27 +191,34 @@ TEST_F(Waiting, PrintCommandAtHighTemperatureIsTakenAgainLater) {
     EXPECT_TRUE(HasReport(PORT_STATUS_WARMING_UP, 1));
     auto sent = device_->JobBytes();
     EXPECT_EQ(sent, Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(printAt)));
-    ASSERT_TRUE(Spool(port, Bytes(stream.begin() + static_cast<std::ptrdiff_t>(printAt), stream.end())));
+    ASSERT_TRUE(
+        Spool(port, Bytes(stream.begin() + static_cast<std::ptrdiff_t>(printAt), stream.end())));
     EXPECT_EQ(device_->JobBytes(), AsSentWithStatus(stream));
     EXPECT_TRUE(HasReport(0, 1));  // back to ready
 }
 
 TEST_F(Waiting, PrintCommandSplitAcrossCallsIsDeferredWhole) {
-    Script([](int n) { return std::optional<Bytes>(n == 4 || n == 5 ? Reply(0x02, 0x93, 0x01) : ReadyReply()); });
+    Script([](int n) {
+        return std::optional<Bytes>(n == 4 || n == 5 ? Reply(0x02, 0x93, 0x01) : ReadyReply());
+    });
     HANDLE port = StartJob();
     Bytes stream = PageStream(8, 2, 1);
     std::size_t printAt = stream.size() - 512 - 64;
-    ASSERT_TRUE(Spool(port, Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(printAt + 20))));
+    ASSERT_TRUE(Spool(
+        port, Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(printAt + 20))));
     // The rest of the print block completes it; hot: nothing of it is taken.
     WriteResult r = Write(port, stream, printAt + 20);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.written, 0u);
-    ASSERT_TRUE(Spool(port, Bytes(stream.begin() + static_cast<std::ptrdiff_t>(printAt + 20), stream.end())));
+    ASSERT_TRUE(Spool(
+        port, Bytes(stream.begin() + static_cast<std::ptrdiff_t>(printAt + 20), stream.end())));
     EXPECT_EQ(device_->JobBytes(), AsSentWithStatus(stream));
 }
 
 TEST_F(Waiting, HighTemperatureAtTheFirstWriteTakesNothing) {
-    Script([](int n) { return std::optional<Bytes>(n == 2 || n == 3 ? Reply(0x02, 0x93, 0x01) : ReadyReply()); });
+    Script([](int n) {
+        return std::optional<Bytes>(n == 2 || n == 3 ? Reply(0x02, 0x93, 0x01) : ReadyReply());
+    });
     HANDLE port = StartJob();
     Bytes stream = PageStream(8, 2, 1);
     std::uint64_t start = Now();
@@ -215,7 +232,9 @@ TEST_F(Waiting, HighTemperatureAtTheFirstWriteTakesNothing) {
 }
 
 TEST_F(Waiting, BusyPrinterTakesNothingUntilItIsReady) {
-    Script([](int n) { return std::optional<Bytes>(n >= 2 && n <= 5 ? Reply(0x00, 0x50, 0x34) : ReadyReply()); });
+    Script([](int n) {
+        return std::optional<Bytes>(n >= 2 && n <= 5 ? Reply(0x00, 0x50, 0x34) : ReadyReply());
+    });
     HANDLE port = StartJob();
     Bytes stream = PageStream(8, 2, 1);
     WriteResult r = Write(port, stream);
@@ -245,7 +264,9 @@ TEST_F(Waiting, WriteThatRunsOutOfTimeShowsNotConnected) {
 
 TEST_F(Waiting, JapaneseMessagesHaveTheSameIds) {
     LumaSetUiLanguage(LANG_ID_JAPANESE);
-    Script([](int n) { return std::optional<Bytes>(n == 2 || n == 3 ? Reply(0x02, 0x90, 0x00) : ReadyReply()); });
+    Script([](int n) {
+        return std::optional<Bytes>(n == 2 || n == 3 ? Reply(0x02, 0x90, 0x00) : ReadyReply());
+    });
     HANDLE port = StartJob();
     Write(port, PageStream(8, 2, 1));
     LumaSetUiLanguage(0);
@@ -255,7 +276,7 @@ TEST_F(Waiting, JapaneseMessagesHaveTheSameIds) {
 }
 
 class LptWaiting : public Waiting {
-protected:
+  protected:
     std::u16string PortName() const override { return u"LPT1:"; }
 };
 

@@ -15,13 +15,12 @@ TEST(PaperMedia, NamesAreSelfDescribingPwgNames) {
         int width, length;
         const char* pwg;
     } cases[] = {
-        {"W", 1580, 2330, "om_w_158x233mm"},
-        {"Postcard", 1060, 1580, "om_postcard_106x158mm"},
-        {"M", 930, 1330, "om_m_93x133mm"},
-        {"A 5/x", 1485, 2100, "om_a-5-x_148.5x210mm"},
+        {"W", 1580, 2330, "om_w_158x233mm"},    {"Postcard", 1060, 1580, "om_postcard_106x158mm"},
+        {"M", 930, 1330, "om_m_93x133mm"},      {"A 5/x", 1485, 2100, "om_a-5-x_148.5x210mm"},
         {"", 1000, 1000, "om_paper_100x100mm"},
     };
-    for (const Case& c : cases) EXPECT_EQ(PwgMediaName(c.paper, c.width, c.length), c.pwg) << c.paper;
+    for (const Case& c : cases)
+        EXPECT_EQ(PwgMediaName(c.paper, c.width, c.length), c.pwg) << c.paper;
 }
 
 TEST(PaperMedia, APaperIsFoundByNameElseBySizeWithinHalfAMillimetre) {
@@ -68,7 +67,7 @@ TEST(VendorOptions, OnlyWhatTheModelOffersWithTheRecordsValuesAsDefaults) {
 }
 
 class IppChoices : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::memset(&options_, 0, sizeof options_);
         std::strcpy(options_.media.size_name, "om_w_158x233mm");
@@ -125,7 +124,7 @@ TEST_F(IppChoices, ValuesOutsideTheChoicesAreRefused) {
     struct Case {
         const char* name;
         const char* value;
-    } cases[] = {{kSharpness, "sharpest"}, {kMultiCut, "4-parts"}, {kPrintingMode, "draft"},
+    } cases[] = {{kSharpness, "sharpest"}, {kMultiCut, "4-parts"},        {kPrintingMode, "draft"},
                  {kMarginCut, "maybe"},    {kSharpnessCoefficient, "32"}, {kSharpnessOffset, "-1"}};
     for (const Case& c : cases) {
         cupsFreeOptions(options_.num_vendor, options_.vendor);

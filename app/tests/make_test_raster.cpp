@@ -16,7 +16,8 @@
 
 int main(int argc, char* argv[]) {
     if (argc != 6) {
-        std::fprintf(stderr, "usage: make_test_raster MEDIA srgb_8|sgray_8 PAGES OUT.pwg OUT.png\n");
+        std::fprintf(stderr,
+                     "usage: make_test_raster MEDIA srgb_8|sgray_8 PAGES OUT.pwg OUT.png\n");
         return 2;
     }
     pwg_media_t* media = pwgMediaForPWG(argv[1]);
@@ -42,7 +43,8 @@ int main(int argc, char* argv[]) {
             p[0] = static_cast<std::uint8_t>(255 * x / w);
             p[1] = static_cast<std::uint8_t>(255 * y / h);
             p[2] = grid ? 200 : 40;
-            if (channels == 1) p[0] = p[1] = p[2] = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
+            if (channels == 1)
+                p[0] = p[1] = p[2] = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
         }
     int fd = open(argv[4], O_WRONLY | O_CREAT | O_TRUNC, 0644);
     cups_raster_t* raster = fd < 0 ? nullptr : cupsRasterOpen(fd, CUPS_RASTER_WRITE_PWG);
@@ -56,8 +58,10 @@ int main(int argc, char* argv[]) {
         ok = cupsRasterWriteHeader2(raster, &header);
         for (unsigned y = 0; ok && y < h; ++y) {
             for (unsigned x = 0; x < w; ++x)
-                for (unsigned c = 0; c < channels; ++c) line[x * channels + c] = rgb[(static_cast<std::size_t>(y) * w + x) * 3 + c];
-            ok = cupsRasterWritePixels(raster, line.data(), header.cupsBytesPerLine) == header.cupsBytesPerLine;
+                for (unsigned c = 0; c < channels; ++c)
+                    line[x * channels + c] = rgb[(static_cast<std::size_t>(y) * w + x) * 3 + c];
+            ok = cupsRasterWritePixels(raster, line.data(), header.cupsBytesPerLine) ==
+                 header.cupsBytesPerLine;
         }
     }
     cupsRasterClose(raster);

@@ -27,7 +27,8 @@ std::optional<Bitmap24> DescribeBitmap24(const BITMAPINFOHEADER* header, void* p
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "pixel words are taken apart as little-endian");
+static_assert(std::endian::native == std::endian::little,
+              "pixel words are taken apart as little-endian");
 
 // Four pixels are 12 bytes, three 32-bit words whose bytes run
 // B G R B | G R B G | R B G R. For each word and each byte in it, a table
@@ -60,11 +61,12 @@ inline std::uint32_t Load32(const BYTE* p) {
 inline void Store32(BYTE* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
 inline std::uint32_t MapWord(const std::uint32_t (&lanes)[4][256], std::uint32_t w) {
-    return lanes[0][w & 0xFF] | lanes[1][(w >> 8) & 0xFF] | lanes[2][(w >> 16) & 0xFF] | lanes[3][w >> 24];
+    return lanes[0][w & 0xFF] | lanes[1][(w >> 8) & 0xFF] | lanes[2][(w >> 16) & 0xFF] |
+           lanes[3][w >> 24];
 }
 
-void MapRow(BYTE* row, std::size_t pixels, const WordTables& words, const BYTE* blue, const BYTE* green,
-            const BYTE* red) {
+void MapRow(BYTE* row, std::size_t pixels, const WordTables& words, const BYTE* blue,
+            const BYTE* green, const BYTE* red) {
     std::size_t p = 0;
     for (; p + 4 <= pixels; p += 4) {
         BYTE* at = row + p * 3;

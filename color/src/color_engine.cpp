@@ -17,7 +17,8 @@ std::unique_ptr<ColorEngine> ColorEngine::Create() {
     if (!curves || !tables) {
         return nullptr;
     }
-    std::unique_ptr<ColorEngine> engine(new (std::nothrow) ColorEngine(std::move(curves), std::move(tables)));
+    std::unique_ptr<ColorEngine> engine(new (std::nothrow)
+                                            ColorEngine(std::move(curves), std::move(tables)));
     return engine;
 }
 

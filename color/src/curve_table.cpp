@@ -41,7 +41,8 @@ void BuildLine(ToneCurveWork& curve) {
 }
 
 void BuildPowerCurve(ToneCurveWork& curve) {
-    const double exponent = std::log(curve.pointOutput * kOneOver256) / std::log(curve.pointInput * kOneOver256);
+    const double exponent =
+        std::log(curve.pointOutput * kOneOver256) / std::log(curve.pointInput * kOneOver256);
     // For a point inside 1..255 on both axes every entry lies in 0..255 and
     // the clamp changes nothing; a damaged point with a 0 gives an exponent of
     // 0, infinity or NaN, and the clamp keeps the table defined.
@@ -55,7 +56,7 @@ void BuildPowerCurve(ToneCurveWork& curve) {
 // operation on the same operands as in the formula, so the entries are
 // bit-for-bit those of evaluating the formula whole for each input.
 class SplineSegment {
-public:
+  public:
     SplineSegment(const ToneCurveWork& curve, int k)
         : x_(curve.inputs[k]),
           y_(static_cast<double>(curve.outputs[k])),
@@ -74,7 +75,7 @@ public:
         return ClampTruncate((q_ + e * t) * t + y_);
     }
 
-private:
+  private:
     int x_;
     double y_;
     double h_;

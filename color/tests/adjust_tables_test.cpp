@@ -40,7 +40,8 @@ TEST_P(AdjustRows, GiveTheTabulatedEntriesOnEveryChannel) {
     auto engine = ColorEngine::Create();
     ASSERT_TRUE(engine);
     const AdjustRow& row = GetParam();
-    engine->SetColorAdjust(Uniform(row.gamma, row.contrast, row.brightness), GammaTableSource::UserInterface(UiModule()));
+    engine->SetColorAdjust(Uniform(row.gamma, row.contrast, row.brightness),
+                           GammaTableSource::UserInterface(UiModule()));
     const AdjustTables& t = engine->Tables();
     for (int n = 0; n < 7; ++n) {
         const int i = kInputs[n];
@@ -52,16 +53,19 @@ TEST_P(AdjustRows, GiveTheTabulatedEntriesOnEveryChannel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worked, AdjustRows,
-    ::testing::Values(AdjustRow{"Neutral", 0, 0, 0, {0, 1, 16, 64, 128, 192, 255}},
-                      AdjustRow{"ContrastPlus128", 0, 128, 0, {0, 2, 32, 128, 255, 255, 255}},
-                      AdjustRow{"ContrastMinus128", 0, -128, 0, {0, 0, 8, 32, 64, 96, 127}},
-                      AdjustRow{"ContrastPlus64", 0, 64, 0, {0, 1, 24, 96, 192, 255, 255}},
-                      AdjustRow{"ContrastMinus64", 0, -64, 0, {0, 0, 12, 48, 96, 144, 191}},
-                      AdjustRow{"BrightnessPlus128", 0, 0, 128, {128, 129, 144, 192, 255, 255, 255}},
-                      AdjustRow{"BrightnessMinus128", 0, 0, -128, {0, 0, 0, 0, 0, 64, 127}},
-                      AdjustRow{"ContrastMinus128BrightnessPlus128", 0, -128, 128, {128, 128, 136, 160, 192, 224, 255}},
-                      AdjustRow{"GammaMinus3", -3, 0, 0, {0, 0, 2, 21, 74, 153, 254}},
-                      AdjustRow{"GammaPlus2Contrast32BrightnessMinus16", 2, 32, -16, {0, 0, 25, 97, 174, 241, 255}}),
+    ::testing::Values(
+        AdjustRow{"Neutral", 0, 0, 0, {0, 1, 16, 64, 128, 192, 255}},
+        AdjustRow{"ContrastPlus128", 0, 128, 0, {0, 2, 32, 128, 255, 255, 255}},
+        AdjustRow{"ContrastMinus128", 0, -128, 0, {0, 0, 8, 32, 64, 96, 127}},
+        AdjustRow{"ContrastPlus64", 0, 64, 0, {0, 1, 24, 96, 192, 255, 255}},
+        AdjustRow{"ContrastMinus64", 0, -64, 0, {0, 0, 12, 48, 96, 144, 191}},
+        AdjustRow{"BrightnessPlus128", 0, 0, 128, {128, 129, 144, 192, 255, 255, 255}},
+        AdjustRow{"BrightnessMinus128", 0, 0, -128, {0, 0, 0, 0, 0, 64, 127}},
+        AdjustRow{
+            "ContrastMinus128BrightnessPlus128", 0, -128, 128, {128, 128, 136, 160, 192, 224, 255}},
+        AdjustRow{"GammaMinus3", -3, 0, 0, {0, 0, 2, 21, 74, 153, 254}},
+        AdjustRow{
+            "GammaPlus2Contrast32BrightnessMinus16", 2, 32, -16, {0, 0, 25, 97, 174, 241, 255}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdjustTables, NeutralValuesGiveTheIdentityEverywhere) {

@@ -59,8 +59,8 @@ ColorAdjust Adjust(BYTE on) {
 }
 
 // Every pixel byte through its channel's table, padding untouched.
-std::vector<BYTE> Expected(const std::vector<BYTE>& in, std::size_t width, std::size_t height, const BYTE* blue,
-                           const BYTE* green, const BYTE* red) {
+std::vector<BYTE> Expected(const std::vector<BYTE>& in, std::size_t width, std::size_t height,
+                           const BYTE* blue, const BYTE* green, const BYTE* red) {
     std::vector<BYTE> out = in;
     const std::size_t stride = RowStride24(width);
     for (std::size_t r = 0; r < height; ++r) {
@@ -75,7 +75,7 @@ std::vector<BYTE> Expected(const std::vector<BYTE>& in, std::size_t width, std::
 }
 
 class ApplyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine = ColorEngine::Create();
         ASSERT_TRUE(engine);
@@ -97,7 +97,8 @@ TEST_F(ApplyTest, EachColorSendsEveryChannelThroughItsOwnCurve) {
     const BITMAPINFOHEADER h = Header24(13, 5);
     std::vector<BYTE> pixels = Pixels24(13, 5, 2);
     const auto& c = engine->Curves().curves;
-    const std::vector<BYTE> expected = Expected(pixels, 13, 5, c[kBlue].table, c[kGreen].table, c[kRed].table);
+    const std::vector<BYTE> expected =
+        Expected(pixels, 13, 5, c[kBlue].table, c[kGreen].table, c[kRed].table);
     engine->ApplyCurves(&h, pixels.data());
     EXPECT_EQ(pixels, expected);
     EXPECT_EQ(c[kRed].table[0], 255);  // the red curve really is the inverting one
@@ -177,8 +178,10 @@ TEST_F(ApplyTest, RowsWalkedWithTheirStrideForEveryWidth) {
     const AdjustTables& t = engine->Tables();
     for (LONG width = 1; width <= 35; ++width) {
         const BITMAPINFOHEADER h = Header24(width, 3);
-        std::vector<BYTE> pixels = Pixels24(static_cast<std::size_t>(width), 3, static_cast<std::uint32_t>(width));
-        const std::vector<BYTE> expected = Expected(pixels, static_cast<std::size_t>(width), 3, t.blue, t.green, t.red);
+        std::vector<BYTE> pixels =
+            Pixels24(static_cast<std::size_t>(width), 3, static_cast<std::uint32_t>(width));
+        const std::vector<BYTE> expected =
+            Expected(pixels, static_cast<std::size_t>(width), 3, t.blue, t.green, t.red);
         engine->ApplyAdjustTables(&h, pixels.data());
         ASSERT_EQ(pixels, expected) << "width " << width;
     }
@@ -192,7 +195,8 @@ TEST_F(ApplyTest, PixelsBehindTheHeaderWhenNoPointerIsGiven) {
     std::memcpy(block.data(), &h, sizeof h);
     std::memcpy(block.data() + sizeof h, pixels.data(), pixels.size());
     const auto& c = engine->Curves().curves;
-    const std::vector<BYTE> expected = Expected(pixels, 5, 2, c[kBlue].table, c[kGreen].table, c[kRed].table);
+    const std::vector<BYTE> expected =
+        Expected(pixels, 5, 2, c[kBlue].table, c[kGreen].table, c[kRed].table);
     engine->ApplyCurves(reinterpret_cast<const BITMAPINFOHEADER*>(block.data()), nullptr);
     EXPECT_EQ(0, std::memcmp(block.data(), &h, sizeof h));
     EXPECT_EQ(std::vector<BYTE>(block.begin() + sizeof h, block.end()), expected);
@@ -209,7 +213,8 @@ TEST_F(ApplyTest, PixelsBehindALargerHeaderFollowItsSize) {
     const BYTE* all = engine->Curves().curves[kAll].table;
     const std::vector<BYTE> expected = Expected(pixels, 2, 2, all, all, all);
     engine->ApplyCurves(reinterpret_cast<const BITMAPINFOHEADER*>(block.data()), nullptr);
-    EXPECT_EQ(std::vector<BYTE>(block.begin() + 40, block.begin() + 52), std::vector<BYTE>(12, 0x11));
+    EXPECT_EQ(std::vector<BYTE>(block.begin() + 40, block.begin() + 52),
+              std::vector<BYTE>(12, 0x11));
     EXPECT_EQ(std::vector<BYTE>(block.begin() + 52, block.end()), expected);
 }
 
@@ -238,24 +243,28 @@ TEST_P(UnwalkableBitmaps, AreLeftAlone) {
     EXPECT_EQ(pixels, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headers, UnwalkableBitmaps,
-    ::testing::Values(Unwalkable{"ZeroHeight", 4, 0, 24, BI_RGB}, Unwalkable{"NegativeHeight", 4, -3, 24, BI_RGB},
-                      Unwalkable{"ZeroWidth", 0, 4, 24, BI_RGB}, Unwalkable{"NegativeWidth", -4, 4, 24, BI_RGB},
-                      Unwalkable{"EightBit", 4, 4, 8, BI_RGB}, Unwalkable{"ThirtyTwoBit", 4, 4, 32, BI_RGB},
-                      Unwalkable{"Compressed", 4, 4, 24, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Headers, UnwalkableBitmaps,
+                         ::testing::Values(Unwalkable{"ZeroHeight", 4, 0, 24, BI_RGB},
+                                           Unwalkable{"NegativeHeight", 4, -3, 24, BI_RGB},
+                                           Unwalkable{"ZeroWidth", 0, 4, 24, BI_RGB},
+                                           Unwalkable{"NegativeWidth", -4, 4, 24, BI_RGB},
+                                           Unwalkable{"EightBit", 4, 4, 8, BI_RGB},
+                                           Unwalkable{"ThirtyTwoBit", 4, 4, 32, BI_RGB},
+                                           Unwalkable{"Compressed", 4, 4, 24, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class OneWalk : public ::testing::TestWithParam<std::tuple<int, int, int>> {};
 
 TEST_P(OneWalk, GivesTheBytesOfTheTwoWalks) {
     const auto [adjustOn, curvesOn, eachColor] = GetParam();
     auto engine = ColorEngine::Create();
-    engine->SetColorAdjust(Adjust(static_cast<BYTE>(adjustOn)), GammaTableSource::UserInterface(UiModule()));
+    engine->SetColorAdjust(Adjust(static_cast<BYTE>(adjustOn)),
+                           GammaTableSource::UserInterface(UiModule()));
     engine->LoadCurves(CurveSet(static_cast<BYTE>(curvesOn), static_cast<BYTE>(eachColor)));
     for (const LONG width : {1, 7, 8, 9, 31, 640}) {
         const BITMAPINFOHEADER h = Header24(width, 5);
-        std::vector<BYTE> twice = Pixels24(static_cast<std::size_t>(width), 5, static_cast<std::uint32_t>(width * 3));
+        std::vector<BYTE> twice =
+            Pixels24(static_cast<std::size_t>(width), 5, static_cast<std::uint32_t>(width * 3));
         std::vector<BYTE> once = twice;
         engine->ApplyAdjustTables(&h, twice.data());
         engine->ApplyCurves(&h, twice.data());
@@ -265,7 +274,8 @@ TEST_P(OneWalk, GivesTheBytesOfTheTwoWalks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, OneWalk,
-                         ::testing::Combine(::testing::Values(0, 1), ::testing::Values(0, 1), ::testing::Values(0, 1)));
+                         ::testing::Combine(::testing::Values(0, 1), ::testing::Values(0, 1),
+                                            ::testing::Values(0, 1)));
 
 }  // namespace
 }  // namespace luma::color

@@ -19,8 +19,9 @@ inline BITMAPINFOHEADER Header24(LONG width, LONG height) {
     h.biPlanes = 1;
     h.biBitCount = 24;
     h.biCompression = BI_RGB;
-    h.biSizeImage = static_cast<DWORD>(RowStride24(width > 0 ? static_cast<std::size_t>(width) : 0) *
-                                       static_cast<std::size_t>(height > 0 ? height : 0));
+    h.biSizeImage =
+        static_cast<DWORD>(RowStride24(width > 0 ? static_cast<std::size_t>(width) : 0) *
+                           static_cast<std::size_t>(height > 0 ? height : 0));
     return h;
 }
 

@@ -1,5 +1,7 @@
 // Curve tables from points: the line, the power curve and the natural spline,
 // with the arithmetic rounded to double at every step.
+#include "color/curve_table.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <random>
 #include <vector>
 
-#include "color/curve_table.h"
 #include "curve_test_support.h"
 
 namespace luma::color {
@@ -106,7 +107,8 @@ TEST(CurveTable, SinglePointAtTheMiddleIsTheIdentity) {
 TEST(CurveTable, SinglePointAt64To128IsASquareRoot) {
     ToneCurveWork curve = SinglePointCurve(64, 128);
     BuildCurveTable(curve);
-    ExpectSamples(curve, {{0, 0}, {1, 16}, {16, 64}, {64, 128}, {128, 181}, {192, 221}, {255, 255}});
+    ExpectSamples(curve,
+                  {{0, 0}, {1, 16}, {16, 64}, {64, 128}, {128, 181}, {192, 221}, {255, 255}});
 }
 
 TEST(CurveTable, EveryKindButMultiPointIsAPowerCurve) {
@@ -159,20 +161,36 @@ TEST_P(SplineExamples, GiveTheTabulatedEntries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worked, SplineExamples,
-    ::testing::Values(
-        SplineExample{"FourPoints",
-                      {{0, 0}, {64, 96}, {192, 160}, {255, 255}},
-                      {{0, 0}, {32, 54}, {64, 96}, {96, 117}, {128, 127}, {160, 137}, {192, 160}, {224, 202}, {255, 255}}},
-        SplineExample{"ThreePoints",
-                      {{0, 0}, {128, 160}, {255, 255}},
-                      {{0, 0}, {32, 43}, {64, 86}, {96, 125}, {128, 160}, {160, 189}, {192, 213}, {224, 235}, {255, 255}}},
-        SplineExample{"Overshoot",
-                      {{0, 0}, {20, 200}, {40, 0}, {255, 255}},
-                      {{10, 138}, {20, 200}, {30, 133}, {40, 0}, {60, 0}}}),
+    ::testing::Values(SplineExample{"FourPoints",
+                                    {{0, 0}, {64, 96}, {192, 160}, {255, 255}},
+                                    {{0, 0},
+                                     {32, 54},
+                                     {64, 96},
+                                     {96, 117},
+                                     {128, 127},
+                                     {160, 137},
+                                     {192, 160},
+                                     {224, 202},
+                                     {255, 255}}},
+                      SplineExample{"ThreePoints",
+                                    {{0, 0}, {128, 160}, {255, 255}},
+                                    {{0, 0},
+                                     {32, 43},
+                                     {64, 86},
+                                     {96, 125},
+                                     {128, 160},
+                                     {160, 189},
+                                     {192, 213},
+                                     {224, 235},
+                                     {255, 255}}},
+                      SplineExample{"Overshoot",
+                                    {{0, 0}, {20, 200}, {40, 0}, {255, 255}},
+                                    {{10, 138}, {20, 200}, {30, 133}, {40, 0}, {60, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SplineSolve, CoefficientsSolveTheInteriorEquations) {
-    ToneCurveWork curve = MultiPointCurve({{0, 0}, {30, 80}, {64, 96}, {150, 140}, {192, 160}, {255, 255}});
+    ToneCurveWork curve =
+        MultiPointCurve({{0, 0}, {30, 80}, {64, 96}, {150, 140}, {192, 160}, {255, 255}});
     SolveSpline(curve);
     const int n = curve.count;
     EXPECT_EQ(curve.coefficients[0], 0.0);
@@ -325,7 +343,8 @@ TEST(SplineTable, WalkingTheSegmentsGivesTheEntriesOfEvaluatingEachInput) {
         }
         BuildCurveTable(curve);
         for (int v = 0; v < 256; ++v) {
-            ASSERT_EQ(curve.table[v], EvaluateSpline(curve, v)) << "trial " << trial << " input " << v;
+            ASSERT_EQ(curve.table[v], EvaluateSpline(curve, v))
+                << "trial " << trial << " input " << v;
         }
     }
 }

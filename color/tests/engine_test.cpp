@@ -114,7 +114,7 @@ TEST(Engine, StoreLeavesTablesAndCoefficientsOut) {
 }
 
 class Editing : public ::testing::Test {
-protected:
+  protected:
     void Load(const PointList& points) {
         engine = ColorEngine::Create();
         ToneCurveSet set;
@@ -203,19 +203,19 @@ TEST_P(RemoveRange, RemovesEveryPointWithBothEndsIncluded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, RemoveRange,
-    ::testing::Values(RangeCase{10, 30, {{0, 0}, {40, 90}, {255, 255}}},
-                      RangeCase{11, 29, {{0, 0}, {10, 5}, {30, 40}, {40, 90}, {255, 255}}},
-                      RangeCase{21, 29, {{0, 0}, {10, 5}, {20, 30}, {30, 40}, {40, 90}, {255, 255}}},
-                      RangeCase{30, 30, {{0, 0}, {10, 5}, {20, 30}, {40, 90}, {255, 255}}},
-                      RangeCase{1, 254, {{0, 0}, {255, 255}}},
-                      RangeCase{0, 255, {}},
-                      RangeCase{200, 100, {{0, 0}, {10, 5}, {20, 30}, {30, 40}, {40, 90}, {255, 255}}}));
+    ::testing::Values(
+        RangeCase{10, 30, {{0, 0}, {40, 90}, {255, 255}}},
+        RangeCase{11, 29, {{0, 0}, {10, 5}, {30, 40}, {40, 90}, {255, 255}}},
+        RangeCase{21, 29, {{0, 0}, {10, 5}, {20, 30}, {30, 40}, {40, 90}, {255, 255}}},
+        RangeCase{30, 30, {{0, 0}, {10, 5}, {20, 30}, {40, 90}, {255, 255}}},
+        RangeCase{1, 254, {{0, 0}, {255, 255}}}, RangeCase{0, 255, {}},
+        RangeCase{200, 100, {{0, 0}, {10, 5}, {20, 30}, {30, 40}, {40, 90}, {255, 255}}}));
 
 TEST_F(Editing, MovePointKeepsTheOrderOfPoints) {
     Load({{0, 0}, {64, 30}, {128, 60}, {255, 255}});
     engine->MovePoint(kBlue, 64, 100, 200);
     EXPECT_EQ(Blue(), (PointList{{0, 0}, {100, 200}, {128, 60}, {255, 255}}));
-    engine->MovePoint(kBlue, 50, 10, 10);  // no such point
+    engine->MovePoint(kBlue, 50, 10, 10);    // no such point
     engine->MovePoint(kBlue, 100, 300, 10);  // outside the range
     EXPECT_EQ(Blue(), (PointList{{0, 0}, {100, 200}, {128, 60}, {255, 255}}));
 }

@@ -1,4 +1,6 @@
 // The gamma table both plug-ins carry, and how the engine finds it.
+#include "color/gamma_table.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <iterator>
 #include <vector>
 
-#include "color/gamma_table.h"
 #include "gamma_test_support.h"
 
 namespace luma::color {
@@ -59,7 +60,8 @@ TEST(GammaTable, NoModuleOrNoSourceFindsNothing) {
 }
 
 TEST(GammaTable, AResourceShorterThanElevenRowsCountsAsMissing) {
-    const std::vector<unsigned char> blob = OneResourceTable(2002, 116, std::vector<unsigned char>(2815, 7));
+    const std::vector<unsigned char> blob =
+        OneResourceTable(2002, 116, std::vector<unsigned char>(2815, 7));
     const HMODULE module = LumaOpenResourceBlob(blob.data(), u"short.so");
     ASSERT_NE(module, nullptr);
     ASSERT_NE(FindResourceW(module, MAKEINTRESOURCEW(116), MAKEINTRESOURCEW(2002)), nullptr);
@@ -70,7 +72,8 @@ TEST(GammaTable, AResourceShorterThanElevenRowsCountsAsMissing) {
 TEST(GammaTable, GeneratedFileIsTheResource) {
     std::ifstream in(LUMA_GAMMA_TABLE_FILE, std::ios::binary);
     ASSERT_TRUE(in) << LUMA_GAMMA_TABLE_FILE;
-    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     ASSERT_EQ(file.size(), 2816u);
     const BYTE* table = GammaTableSource::Rendering(RenderModule()).Find();
     ASSERT_NE(table, nullptr);
@@ -89,7 +92,8 @@ TEST_P(GammaRows, HoldTheTabulatedEntries) {
     ASSERT_NE(table, nullptr);
     const int inputs[] = {0, 1, 16, 64, 128, 192, 255};
     for (int n = 0; n < 7; ++n) {
-        EXPECT_EQ(RowOf(table, GetParam().step)[inputs[n]], GetParam().entries[n]) << "input " << inputs[n];
+        EXPECT_EQ(RowOf(table, GetParam().step)[inputs[n]], GetParam().entries[n])
+            << "input " << inputs[n];
     }
 }
 
@@ -121,17 +125,21 @@ TEST(GammaTable, EveryEntryFollowsTheRule) {
     // without doubt; the test also checks that no entry lies near a tie.
     const BYTE* table = GammaTableSource::UserInterface(UiModule()).Find();
     ASSERT_NE(table, nullptr);
-    const long double exponents[11] = {2.6L, 2.2L, 1.8L, 1.4L, 1.2L, 1.0L, 0.8L, 0.7L, 0.6L, 0.5L, 0.4L};
+    const long double exponents[11] = {2.6L, 2.2L, 1.8L, 1.4L, 1.2L, 1.0L,
+                                       0.8L, 0.7L, 0.6L, 0.5L, 0.4L};
     for (int row = 0; row < 11; ++row) {
         for (int i = 0; i < 256; ++i) {
             if (row == 2 && i == 8) {
                 continue;
             }
-            const long double y = 256.0L * std::pow(static_cast<long double>(i) / 256.0L, exponents[row]) + 0.5L;
+            const long double y =
+                256.0L * std::pow(static_cast<long double>(i) / 256.0L, exponents[row]) + 0.5L;
             const long double fraction = y - std::floor(y);
-            EXPECT_TRUE(i == 0 || (fraction > 1e-9L && fraction < 1 - 1e-9L)) << "row " << row << " input " << i;
+            EXPECT_TRUE(i == 0 || (fraction > 1e-9L && fraction < 1 - 1e-9L))
+                << "row " << row << " input " << i;
             const long double expected = std::fmin(255.0L, std::floor(y));
-            ASSERT_EQ(table[row * 256 + i], static_cast<int>(expected)) << "row " << row << " input " << i;
+            ASSERT_EQ(table[row * 256 + i], static_cast<int>(expected))
+                << "row " << row << " input " << i;
         }
     }
 }

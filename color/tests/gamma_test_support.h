@@ -39,7 +39,8 @@ inline std::vector<unsigned char> OneResourceTable(std::uint32_t type, std::uint
     put32(4, rsrc::kVersion);
     put32(8, total);
     put32(12, 1);
-    const std::uint32_t entry[5] = {type, id, rsrc::kLangNeutral, dataOffset, static_cast<std::uint32_t>(data.size())};
+    const std::uint32_t entry[5] = {type, id, rsrc::kLangNeutral, dataOffset,
+                                    static_cast<std::uint32_t>(data.size())};
     for (int n = 0; n < 5; ++n) put32(rsrc::kHeaderSize + 4 * n, entry[n]);
     std::memcpy(table.data() + dataOffset, data.data(), data.size());
     return table;

@@ -44,7 +44,8 @@ TEST(ToneCurveRecord, DefaultSetIsOffAllColorChannelZeroAndFourDefaultCurves) {
     EXPECT_EQ(bytes[2], 0);
     const std::vector<BYTE> curve = DefaultCurveBytes();
     for (int k = 0; k < 4; ++k) {
-        const std::vector<BYTE> stored(bytes.begin() + 3 + 516 * k, bytes.begin() + 3 + 516 * (k + 1));
+        const std::vector<BYTE> stored(bytes.begin() + 3 + 516 * k,
+                                       bytes.begin() + 3 + 516 * (k + 1));
         EXPECT_EQ(stored, curve) << "curve " << k;
     }
 }
@@ -76,7 +77,8 @@ TEST(ColorAdjustRecord, SignedLittleEndianValuesReadAtAnOddOffset) {
     EXPECT_EQ(adjust->adjust, 1);
     for (int c = 0; c < 3; ++c) {
         // Copied out first: a reference to a packed field would be misaligned.
-        const SHORT gamma = adjust->gamma[c], contrast = adjust->contrast[c], brightness = adjust->brightness[c];
+        const SHORT gamma = adjust->gamma[c], contrast = adjust->contrast[c],
+                    brightness = adjust->brightness[c];
         EXPECT_EQ(gamma, values[c]);
         EXPECT_EQ(contrast, values[3 + c]);
         EXPECT_EQ(brightness, values[6 + c]);

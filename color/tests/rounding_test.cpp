@@ -62,10 +62,14 @@ std::vector<int> ReferenceTable(const ToneCurveWork& curve) {
         int lo = 0, hi = n - 1;
         while (lo < hi) {
             const int mid = (lo + hi) / 2;
-            if (x[mid] < v) lo = mid + 1; else hi = mid;
+            if (x[mid] < v)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         const int k = lo > 0 ? lo - 1 : 0;
-        const double hk = x[k + 1] - x[k], t = v - x[k], dy = y[k + 1] - y[k], a = c[k], b = c[k + 1];
+        const double hk = x[k + 1] - x[k], t = v - x[k], dy = y[k + 1] - y[k], a = c[k],
+                     b = c[k + 1];
         double value;
         if (Fused) {
             const double q = std::fma(-((a + a) + b), hk, dy / hk);
@@ -120,13 +124,14 @@ TEST_P(RoundingSensitive, EntryFollowsRoundingAtEveryStep) {
 
 // Found by search; at each input the exact spline value is an integer (a point
 // or the end), and the rounding decides on which side of it the sum lands.
-INSTANTIATE_TEST_SUITE_P(Curves, RoundingSensitive,
-                         ::testing::Values(Sensitive{{{0, 0}, {224, 64}, {255, 255}}, 224},
-                                           Sensitive{{{0, 0}, {160, 8}, {255, 255}}, 255},
-                                           Sensitive{{{0, 0}, {64, 88}, {255, 255}}, 255},
-                                           Sensitive{{{0, 0}, {112, 176}, {224, 24}, {255, 255}}, 112},
-                                           Sensitive{{{0, 0}, {80, 184}, {176, 168}, {255, 255}}, 176},
-                                           Sensitive{{{0, 0}, {96, 0}, {144, 168}, {255, 255}}, 255}));
+INSTANTIATE_TEST_SUITE_P(
+    Curves, RoundingSensitive,
+    ::testing::Values(Sensitive{{{0, 0}, {224, 64}, {255, 255}}, 224},
+                      Sensitive{{{0, 0}, {160, 8}, {255, 255}}, 255},
+                      Sensitive{{{0, 0}, {64, 88}, {255, 255}}, 255},
+                      Sensitive{{{0, 0}, {112, 176}, {224, 24}, {255, 255}}, 112},
+                      Sensitive{{{0, 0}, {80, 184}, {176, 168}, {255, 255}}, 176},
+                      Sensitive{{{0, 0}, {96, 0}, {144, 168}, {255, 255}}, 255}));
 
 TEST(Rounding, EngineMatchesTheStepByStepSplineOnRandomCurves) {
     std::mt19937 random(20240611);

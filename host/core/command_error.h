@@ -8,7 +8,8 @@
 namespace luma::host {
 
 struct CommandError : std::runtime_error {
-    explicit CommandError(const std::string& what, int code = 1) : std::runtime_error(what), exitCode(code) {}
+    explicit CommandError(const std::string& what, int code = 1)
+        : std::runtime_error(what), exitCode(code) {}
     int exitCode;
 };
 

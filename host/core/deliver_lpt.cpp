@@ -11,20 +11,34 @@ namespace luma::host {
 
 std::string PortStatusWords(DWORD status) {
     switch (status) {
-        case 0: return "ready";
-        case PORT_STATUS_OFFLINE: return "offline (not connected or not responding)";
-        case PORT_STATUS_PAPER_JAM: return "paper jam";
-        case PORT_STATUS_PAPER_OUT: return "paper out";
-        case PORT_STATUS_OUTPUT_BIN_FULL: return "output bin full";
-        case PORT_STATUS_PAPER_PROBLEM: return "paper problem";
-        case PORT_STATUS_NO_TONER: return "ink sheet problem";
-        case PORT_STATUS_DOOR_OPEN: return "door open";
-        case PORT_STATUS_USER_INTERVENTION: return "needs attention";
-        case PORT_STATUS_OUT_OF_MEMORY: return "out of memory";
-        case PORT_STATUS_TONER_LOW: return "ink sheet low";
-        case PORT_STATUS_WARMING_UP: return "warming up or in error";
-        case PORT_STATUS_POWER_SAVE: return "power save";
-        default: return "state " + std::to_string(status);
+        case 0:
+            return "ready";
+        case PORT_STATUS_OFFLINE:
+            return "offline (not connected or not responding)";
+        case PORT_STATUS_PAPER_JAM:
+            return "paper jam";
+        case PORT_STATUS_PAPER_OUT:
+            return "paper out";
+        case PORT_STATUS_OUTPUT_BIN_FULL:
+            return "output bin full";
+        case PORT_STATUS_PAPER_PROBLEM:
+            return "paper problem";
+        case PORT_STATUS_NO_TONER:
+            return "ink sheet problem";
+        case PORT_STATUS_DOOR_OPEN:
+            return "door open";
+        case PORT_STATUS_USER_INTERVENTION:
+            return "needs attention";
+        case PORT_STATUS_OUT_OF_MEMORY:
+            return "out of memory";
+        case PORT_STATUS_TONER_LOW:
+            return "ink sheet low";
+        case PORT_STATUS_WARMING_UP:
+            return "warming up or in error";
+        case PORT_STATUS_POWER_SAVE:
+            return "power save";
+        default:
+            return "state " + std::to_string(status);
     }
 }
 
@@ -49,6 +63,8 @@ PortStatusEcho::PortStatusEcho(std::u16string port, bool quiet, std::FILE* strea
         });
 }
 
-PortStatusEcho::~PortStatusEcho() { luma::spooler::Spooler::Instance().SetPortStatusListener(nullptr); }
+PortStatusEcho::~PortStatusEcho() {
+    luma::spooler::Spooler::Instance().SetPortStatusListener(nullptr);
+}
 
 }  // namespace luma::host

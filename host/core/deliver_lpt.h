@@ -15,7 +15,7 @@ std::string PortStatusWords(DWORD status);
 // Prints "lumetra: <port>: <status>" for each report on `port` while it
 // lives (nothing when quiet); repeats of the same status are left out.
 class PortStatusEcho {
-public:
+  public:
     PortStatusEcho(std::u16string port, bool quiet, std::FILE* stream = stderr);
     ~PortStatusEcho();
     PortStatusEcho(const PortStatusEcho&) = delete;

@@ -15,12 +15,14 @@ std::string LastErrorText() { return "error " + std::to_string(GetLastError()); 
 
 RenderPlugin::RenderPlugin(const std::u16string& fileName) {
     module_ = LoadLibraryW(fileName.c_str());
-    if (!module_) throw EngineError("cannot load " + luma::ToUtf8(fileName) + " (" + LastErrorText() + ")");
+    if (!module_)
+        throw EngineError("cannot load " + luma::ToUtf8(fileName) + " (" + LastErrorText() + ")");
     auto enable = Export<DrvEnableDriverProc>("DrvEnableDriver");
     DRVENABLEDATA data{};
     if (!enable || !enable(DDI_DRIVER_VERSION_NT5, sizeof data, &data) || !data.pdrvfn) {
         FreeLibrary(module_);
-        throw EngineError(luma::ToUtf8(fileName) + " refused to be enabled (" + LastErrorText() + ")");
+        throw EngineError(luma::ToUtf8(fileName) + " refused to be enabled (" + LastErrorText() +
+                          ")");
     }
     for (ULONG i = 0; i < data.c; ++i) hooks_[data.pdrvfn[i].iFunc] = data.pdrvfn[i].pfn;
 }
@@ -38,8 +40,10 @@ PFN RenderPlugin::Hook(ULONG index) const {
 RECTL FitAndCentre(long iw, long ih, long pw, long ph) {
     long w = pw, h = ph;
     // Compare the aspect ratios in integers: iw/ih against pw/ph.
-    if (iw * ph > pw * ih) h = (ih * pw * 2 + iw) / (2 * iw);  // as wide as the page
-    else w = (iw * ph * 2 + ih) / (2 * ih);                    // as tall as the page
+    if (iw * ph > pw * ih)
+        h = (ih * pw * 2 + iw) / (2 * iw);  // as wide as the page
+    else
+        w = (iw * ph * 2 + ih) / (2 * ih);  // as tall as the page
     w = std::max(1L, w), h = std::max(1L, h);
     const long left = (pw - w) / 2, top = (ph - h) / 2;
     return RECTL{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + w),
@@ -52,12 +56,15 @@ DeviceContext::DeviceContext(const RenderPlugin& plugin, HANDLE printer, const D
     auto enablePdev = plugin.Hook<DrvEnablePDEVProc>(INDEX_DrvEnablePDEV);
     auto completePdev = plugin.Hook<DrvCompletePDEVProc>(INDEX_DrvCompletePDEV);
     auto enableSurface = plugin.Hook<DrvEnableSurfaceProc>(INDEX_DrvEnableSurface);
-    if (!enablePdev || !completePdev || !enableSurface) throw EngineError("the plug-in lacks a device hook");
+    if (!enablePdev || !completePdev || !enableSurface)
+        throw EngineError("the plug-in lacks a device hook");
     std::u16string name = deviceName;
     HSURF patterns[1] = {};
     pdev_ = enablePdev(const_cast<DEVMODEW*>(devMode), nullptr, 0, patterns, sizeof caps_,
-                       reinterpret_cast<ULONG*>(&caps_), sizeof info_, &info_, nullptr, name.data(), printer);
-    if (!pdev_) throw EngineError("the plug-in refused the device context (" + LastErrorText() + ")");
+                       reinterpret_cast<ULONG*>(&caps_), sizeof info_, &info_, nullptr, name.data(),
+                       printer);
+    if (!pdev_)
+        throw EngineError("the plug-in refused the device context (" + LastErrorText() + ")");
     hdev_ = luma::engine::CreateDevice(pdev_);
     completePdev(pdev_, hdev_);
     hsurf_ = enableSurface(pdev_);
@@ -86,9 +93,10 @@ bool DeviceContext::EndDoc(bool aborted) {
 }
 
 void DeviceContext::DrawImage(const Image& image, POINTL origin) {
-    HBITMAP source = EngCreateBitmap(SIZEL{static_cast<LONG>(image.width), static_cast<LONG>(image.height)},
-                                     static_cast<LONG>(image.stride), BMF_24BPP, BMF_TOPDOWN,
-                                     const_cast<std::uint8_t*>(image.bgr.data()));
+    HBITMAP source =
+        EngCreateBitmap(SIZEL{static_cast<LONG>(image.width), static_cast<LONG>(image.height)},
+                        static_cast<LONG>(image.stride), BMF_24BPP, BMF_TOPDOWN,
+                        const_cast<std::uint8_t*>(image.bgr.data()));
     if (!source) throw EngineError("the engine cannot hold the image (" + LastErrorText() + ")");
     SURFOBJ* src = EngLockSurface(SurfaceOf(source));
     const Placement placed =
@@ -96,7 +104,8 @@ void DeviceContext::DrawImage(const Image& image, POINTL origin) {
     const RECTL& onPage = placed.dest;
     // The band's surface holds the page from `origin` on; nothing may land
     // below the page's edge in the lowest band.
-    RECTL dest{onPage.left - origin.x, onPage.top - origin.y, onPage.right - origin.x, onPage.bottom - origin.y};
+    RECTL dest{onPage.left - origin.x, onPage.top - origin.y, onPage.right - origin.x,
+               onPage.bottom - origin.y};
     RECTL from = placed.source;
     CLIPOBJ clip{};
     clip.iDComplexity = DC_RECT;
@@ -108,10 +117,10 @@ void DeviceContext::DrawImage(const Image& image, POINTL origin) {
     const auto state = luma::engine::QuerySurface(hsurf_);
     auto hooked = plugin_.Hook<DrvStretchBltProc>(INDEX_DrvStretchBlt);
     const bool useHook = state && (state->hooks & HOOK_STRETCHBLT) && hooked;
-    const BOOL drawn = useHook ? hooked(surface_, src, nullptr, &clip, &identity, nullptr, nullptr, &dest, &from,
-                                        nullptr, applicationMode)
-                               : EngStretchBlt(surface_, src, nullptr, &clip, &identity, nullptr, nullptr, &dest,
-                                               &from, nullptr, applicationMode);
+    const BOOL drawn = useHook ? hooked(surface_, src, nullptr, &clip, &identity, nullptr, nullptr,
+                                        &dest, &from, nullptr, applicationMode)
+                               : EngStretchBlt(surface_, src, nullptr, &clip, &identity, nullptr,
+                                               nullptr, &dest, &from, nullptr, applicationMode);
     EngUnlockSurface(src);
     EngDeleteSurface(SurfaceOf(source));
     if (!drawn) throw EngineError("the image could not be drawn (" + LastErrorText() + ")");

@@ -22,7 +22,7 @@ struct EngineError : std::runtime_error {
 
 // The plug-in file, loaded and enabled as the engine enables a driver.
 class RenderPlugin {
-public:
+  public:
     // A bare name is looked up beside the program. Throws EngineError.
     explicit RenderPlugin(const std::u16string& fileName = u"lumarender.so");
     ~RenderPlugin();
@@ -41,7 +41,7 @@ public:
         return reinterpret_cast<Proc>(GetProcAddress(module_, name));
     }
 
-private:
+  private:
     HMODULE module_ = nullptr;
     std::map<ULONG, PFN> hooks_;
 };
@@ -53,7 +53,7 @@ RECTL FitAndCentre(long iw, long ih, long pw, long ph);
 // One device context: the plug-in's instance, the engine's device, the
 // banding surface.
 class DeviceContext {
-public:
+  public:
     // devMode may be null (the printer's defaults). Throws EngineError with the
     // plug-in's last error when it refuses the instance or the surface.
     DeviceContext(const RenderPlugin& plugin, HANDLE printer, const DEVMODEW* devMode,
@@ -84,7 +84,7 @@ public:
     // How the image of each page is placed on it.
     Scaling scaling = Scaling::Fit;
 
-private:
+  private:
     void DrawImage(const Image& image, POINTL origin);
 
     const RenderPlugin& plugin_;

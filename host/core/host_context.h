@@ -10,7 +10,8 @@ struct HostContext {
     std::filesystem::path stateDir;  // --state, else the user's data folder
     std::string language;            // --lang en|ja, else the locale
     bool quiet = false;              // --quiet: no progress lines
-    std::string clock = "real";      // --clock real|virtual: virtual lets every designed wait pass at once
+    std::string clock =
+        "real";  // --clock real|virtual: virtual lets every designed wait pass at once
 
     // Folder of the running program: the plug-ins sit beside it.
     std::filesystem::path ProgramDir() const;

@@ -1,11 +1,5 @@
 #include "host/core/image_io.h"
 
-#include "host/core/command_error.h"
-#include "host/core/input_file.h"
-#include "host/core/output_file.h"
-
-#include "host/core/image_metadata.h"
-
 #include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
@@ -18,6 +12,11 @@
 #include <iterator>
 #include <optional>
 
+#include "host/core/command_error.h"
+#include "host/core/image_metadata.h"
+#include "host/core/input_file.h"
+#include "host/core/output_file.h"
+
 namespace luma::host {
 namespace {
 
@@ -25,7 +24,8 @@ std::size_t StrideOf(long width) { return (static_cast<std::size_t>(width) * 3 +
 
 void CheckSize(long width, long height, const std::string& name) {
     if (width <= 0 || height <= 0) throw ImageError(name + ": the image has no pixels");
-    if (static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) > kMaxImagePixels)
+    if (static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) >
+        kMaxImagePixels)
         throw ImageError(name + ": " + std::to_string(width) + " x " + std::to_string(height) +
                          " pixels is larger than lumetra reads");
 }
@@ -43,7 +43,8 @@ void JpegFail(j_common_ptr info) {
     std::longjmp(errors->escape, 1);
 }
 
-Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, ImageMetadata* metadata) {
+Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name,
+                 ImageMetadata* metadata) {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
@@ -76,9 +77,11 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, I
     // Warnings before the pixels concern the markers (a damaged profile is
     // reported on its own); the ones while the pixels are read mean damage.
     const long warningsBeforePixels = errors.manager.num_warnings;
-    const long width = static_cast<long>(info.output_width), height = static_cast<long>(info.output_height);
+    const long width = static_cast<long>(info.output_width),
+               height = static_cast<long>(info.output_height);
     if (width <= 0 || height <= 0 ||
-        static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) > kMaxImagePixels) {
+        static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) >
+            kMaxImagePixels) {
         jpeg_destroy_decompress(&info);
         delete image;
         CheckSize(width, height, name);
@@ -99,7 +102,8 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, I
     return result;
 }
 
-Image DecodePng(std::span<const std::uint8_t> bytes, const std::string& name, ImageMetadata* metadata) {
+Image DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
+                ImageMetadata* metadata) {
     if (metadata) CollectPngMetadata(bytes, *metadata);
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
@@ -120,7 +124,8 @@ Image DecodePng(std::span<const std::uint8_t> bytes, const std::string& name, Im
     image.bgr.resize(image.stride * static_cast<std::size_t>(height));
     // Transparent pixels are laid over white paper.
     png_color white{255, 255, 255};
-    if (!png_image_finish_read(&png, &white, image.bgr.data(), static_cast<png_int_32>(image.stride), nullptr))
+    if (!png_image_finish_read(&png, &white, image.bgr.data(),
+                               static_cast<png_int_32>(image.stride), nullptr))
         throw ImageError(name + ": not a readable PNG file (" + png.message + ")");
     return image;
 }
@@ -134,18 +139,23 @@ Image DecodePpm(std::span<const std::uint8_t> bytes, const std::string& name) {
             while (at < bytes.size() && std::isspace(bytes[at])) ++at;
             if (at < bytes.size() && bytes[at] == '#')
                 while (at < bytes.size() && bytes[at] != '\n') ++at;
-            else break;
+            else
+                break;
         }
         long value = 0;
         std::size_t digits = 0;
-        while (at < bytes.size() && std::isdigit(bytes[at]) && digits < 9) value = value * 10 + (bytes[at++] - '0'), ++digits;
+        while (at < bytes.size() && std::isdigit(bytes[at]) && digits < 9)
+            value = value * 10 + (bytes[at++] - '0'), ++digits;
         if (digits == 0) throw ImageError(name + ": damaged PPM header (no " + what + ")");
         return value;
     };
-    const long width = number("width"), height = number("height"), maxValue = number("maximum value");
-    if (maxValue <= 0 || maxValue > 255) throw ImageError(name + ": only PPM files with 8-bit samples are read");
+    const long width = number("width"), height = number("height"),
+               maxValue = number("maximum value");
+    if (maxValue <= 0 || maxValue > 255)
+        throw ImageError(name + ": only PPM files with 8-bit samples are read");
     CheckSize(width, height, name);
-    if (at >= bytes.size() || !std::isspace(bytes[at])) throw ImageError(name + ": damaged PPM header");
+    if (at >= bytes.size() || !std::isspace(bytes[at]))
+        throw ImageError(name + ": damaged PPM header");
     ++at;
     const std::size_t need = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
     if (bytes.size() - at < need) throw ImageError(name + ": the PPM file is cut short");
@@ -177,7 +187,8 @@ Image MakeImage(long width, long height) {
     return image;
 }
 
-Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name, ImageMetadata* metadata) {
+Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
+                  ImageMetadata* metadata) {
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
         return DecodeJpeg(bytes, name, metadata);
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
@@ -193,7 +204,8 @@ Image ReadImage(const std::filesystem::path& path, ImageMetadata* metadata) {
     } catch (const CommandError& e) {
         throw ImageError(e.what());
     }
-    return DecodeImage(std::span<const std::uint8_t>(bytes.data(), bytes.size()), path.string(), metadata);
+    return DecodeImage(std::span<const std::uint8_t>(bytes.data(), bytes.size()), path.string(),
+                       metadata);
 }
 
 namespace {
@@ -223,7 +235,8 @@ void WritePng(const std::filesystem::path& path, long width, long height, const 
         throw ImageError(e.what());
     }
     PngTarget target{&*file};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, QuietPngWarning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, QuietPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -236,8 +249,9 @@ void WritePng(const std::filesystem::path& path, long width, long height, const 
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_compression_strategy(png, Z_RLE);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (long y = 0; y < height; ++y)
         png_write_row(png, rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
@@ -251,7 +265,8 @@ void WritePng(const std::filesystem::path& path, long width, long height, const 
 }
 
 void WriteImage(const std::filesystem::path& path, const Image& image) {
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) *
+                                  static_cast<std::size_t>(image.height) * 3);
     for (long y = 0; y < image.height; ++y)
         for (long x = 0; x < image.width; ++x) {
             const std::uint8_t* p = image.Pixel(x, y);

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <memory>
 #include <new>
-#include <utility>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace luma::host {

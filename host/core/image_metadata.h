@@ -24,7 +24,8 @@ struct ImageMetadata {
     std::vector<std::uint8_t> iccProfile;  // the whole profile (JPEG's APP2 chunks joined)
     std::string profileRefused;  // the decoder's reason when it dropped a profile it found
     bool grey = false;           // the file holds one channel
-    bool damaged = false;        // the decoder met damage (cut short, corrupt data) and read what it could
+    bool damaged =
+        false;  // the decoder met damage (cut short, corrupt data) and read what it could
 };
 
 // JPEG: ask for the APP1 and APP2 markers before the header is read, and

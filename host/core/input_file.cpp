@@ -22,7 +22,8 @@ int OpenInput(const std::filesystem::path& path, const std::string& kind, std::u
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) throw CommandError(path.string() + ": no such file");
-        throw CommandError(path.string() + ": cannot read the " + kind + ": " + std::strerror(errno));
+        throw CommandError(path.string() + ": cannot read the " + kind + ": " +
+                           std::strerror(errno));
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -34,8 +35,8 @@ int OpenInput(const std::filesystem::path& path, const std::string& kind, std::u
     const auto bytes = static_cast<std::uint64_t>(info.st_size);
     if (bytes > limit) {
         ::close(fd);
-        throw CommandError(path.string() + ": too large for a " + kind + " (" + std::to_string(bytes) +
-                           " bytes; at most " + Megabytes(limit) + ")");
+        throw CommandError(path.string() + ": too large for a " + kind + " (" +
+                           std::to_string(bytes) + " bytes; at most " + Megabytes(limit) + ")");
     }
     // Reads of a regular file never wait; the flag goes for tidiness.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

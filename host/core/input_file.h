@@ -24,6 +24,7 @@ inline constexpr std::uint64_t kMaxJobStreamBytes = std::uint64_t{4} << 30;
 int OpenInput(const std::filesystem::path& path, const std::string& kind, std::uint64_t limit,
               std::uint64_t* size);
 // The whole file, checked as OpenInput does.
-std::vector<std::uint8_t> ReadInput(const std::filesystem::path& path, const std::string& kind, std::uint64_t limit);
+std::vector<std::uint8_t> ReadInput(const std::filesystem::path& path, const std::string& kind,
+                                    std::uint64_t limit);
 
 }  // namespace luma::host

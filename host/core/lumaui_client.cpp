@@ -17,7 +17,9 @@ constexpr std::size_t kCapabilityRoom = 64 * 1024;
 template <typename F>
 F Entry(HMODULE module, const char* name) {
     auto entry = reinterpret_cast<F>(GetProcAddress(module, name));
-    if (!entry) throw CommandError(std::string("lumaui.so has no entry point ") + name + "; rebuild the project");
+    if (!entry)
+        throw CommandError(std::string("lumaui.so has no entry point ") + name +
+                           "; rebuild the project");
     return entry;
 }
 
@@ -26,8 +28,8 @@ F Entry(HMODULE module, const char* name) {
 LumauiClient::LumauiClient() {
     module_ = LoadLibraryW(kLibrary);
     if (!module_)
-        throw CommandError("cannot load lumaui.so beside the program (error " + std::to_string(GetLastError()) +
-                           "); build the project first");
+        throw CommandError("cannot load lumaui.so beside the program (error " +
+                           std::to_string(GetLastError()) + "); build the project first");
     documentSheets_ = Entry<DrvDocumentPropertySheetsProc>(module_, "DrvDocumentPropertySheets");
     capabilities_ = Entry<DrvDeviceCapabilitiesProc>(module_, "DrvDeviceCapabilities");
     convert_ = Entry<DrvConvertDevModeProc>(module_, "DrvConvertDevMode");
@@ -41,25 +43,35 @@ LumauiClient::~LumauiClient() {
 std::optional<DriverDevMode> LumauiClient::FormRecord(HANDLE printer, const DEVMODEW* in) const {
     DriverDevMode out;
     std::memset(&out, 0, sizeof out);
-    DOCUMENTPROPERTYHEADER header{sizeof(DOCUMENTPROPERTYHEADER), 0, printer, nullptr,
-                                  const_cast<DEVMODEW*>(in), &out.dmPublic, sizeof out, DM_COPY};
+    DOCUMENTPROPERTYHEADER header{sizeof(DOCUMENTPROPERTYHEADER),
+                                  0,
+                                  printer,
+                                  nullptr,
+                                  const_cast<DEVMODEW*>(in),
+                                  &out.dmPublic,
+                                  sizeof out,
+                                  DM_COPY};
     if (documentSheets_(nullptr, reinterpret_cast<LPARAM>(&header)) != 1) return std::nullopt;
     return out;
 }
 
-std::optional<DriverDevMode> LumauiClient::Convert(const std::u16string& printerName, const DEVMODEW& in) const {
+std::optional<DriverDevMode> LumauiClient::Convert(const std::u16string& printerName,
+                                                   const DEVMODEW& in) const {
     DriverDevMode out;
     std::memset(&out, 0, sizeof out);
     LONG size = sizeof out;
     std::u16string name = printerName;
-    if (!convert_(name.data(), const_cast<DEVMODEW*>(&in), &out.dmPublic, &size, CDM_CONVERT)) return std::nullopt;
+    if (!convert_(name.data(), const_cast<DEVMODEW*>(&in), &out.dmPublic, &size, CDM_CONVERT))
+        return std::nullopt;
     return out;
 }
 
-std::optional<std::u16string> LumauiClient::RefusalOf(HANDLE printer, const DEVMODEW* record) const {
+std::optional<std::u16string> LumauiClient::RefusalOf(HANDLE printer,
+                                                      const DEVMODEW* record) const {
     std::vector<WCHAR> text(64, u'\0');
-    DEVQUERYPRINT_INFO info{sizeof(DEVQUERYPRINT_INFO), 1, printer, const_cast<DEVMODEW*>(record), text.data(),
-                            static_cast<DWORD>(text.size()), 0};
+    DEVQUERYPRINT_INFO info{
+        sizeof(DEVQUERYPRINT_INFO),      1, printer, const_cast<DEVMODEW*>(record), text.data(),
+        static_cast<DWORD>(text.size()), 0};
     if (queryPrint_(&info)) return std::nullopt;
     if (info.cchNeeded > text.size()) {
         text.assign(info.cchNeeded, u'\0');
@@ -72,15 +84,18 @@ std::optional<std::u16string> LumauiClient::RefusalOf(HANDLE printer, const DEVM
 
 DWORD LumauiClient::Capability(HANDLE printer, WORD capability, const DEVMODEW* record,
                                std::vector<std::uint8_t>* output) const {
-    if (!output) return capabilities_(printer, nullptr, capability, nullptr, const_cast<DEVMODEW*>(record));
+    if (!output)
+        return capabilities_(printer, nullptr, capability, nullptr, const_cast<DEVMODEW*>(record));
     output->assign(kCapabilityRoom, 0);
-    return capabilities_(printer, nullptr, capability, output->data(), const_cast<DEVMODEW*>(record));
+    return capabilities_(printer, nullptr, capability, output->data(),
+                         const_cast<DEVMODEW*>(record));
 }
 
 std::vector<LumauiClient::Paper> LumauiClient::Papers(HANDLE printer) const {
     std::vector<std::uint8_t> codes, names;
     DWORD count = Capability(printer, DC_PAPERS, nullptr, &codes);
-    if (count == GDI_ERROR || Capability(printer, DC_PAPERNAMES, nullptr, &names) != count) return {};
+    if (count == GDI_ERROR || Capability(printer, DC_PAPERNAMES, nullptr, &names) != count)
+        return {};
     std::vector<Paper> papers;
     for (DWORD i = 0; i < count; ++i) {
         SHORT code = 0;

@@ -16,7 +16,7 @@ namespace luma::host {
 using luma::settings::DriverDevMode;
 
 class LumauiClient {
-public:
+  public:
     // Throws CommandError when the library or one of its entry points is missing.
     LumauiClient();
     ~LumauiClient();
@@ -27,11 +27,13 @@ public:
     // gets its record from DocumentProperties with DM_OUT_BUFFER.
     std::optional<DriverDevMode> FormRecord(HANDLE printer, const DEVMODEW* in) const;
     // DrvConvertDevMode with CDM_CONVERT: `in` merged over the named printer's defaults.
-    std::optional<DriverDevMode> Convert(const std::u16string& printerName, const DEVMODEW& in) const;
+    std::optional<DriverDevMode> Convert(const std::u16string& printerName,
+                                         const DEVMODEW& in) const;
     // DevQueryPrintEx: nothing when the record can print, else its message.
     std::optional<std::u16string> RefusalOf(HANDLE printer, const DEVMODEW* record) const;
     // DrvDeviceCapabilities: the answer and, when `withOutput`, the bytes it wrote.
-    DWORD Capability(HANDLE printer, WORD capability, const DEVMODEW* record, std::vector<std::uint8_t>* output) const;
+    DWORD Capability(HANDLE printer, WORD capability, const DEVMODEW* record,
+                     std::vector<std::uint8_t>* output) const;
 
     // The model's papers: codes and names, in the model's order.
     struct Paper {
@@ -40,7 +42,7 @@ public:
     };
     std::vector<Paper> Papers(HANDLE printer) const;
 
-private:
+  private:
     HMODULE module_ = nullptr;
     DrvDocumentPropertySheetsProc documentSheets_ = nullptr;
     DrvDeviceCapabilitiesProc capabilities_ = nullptr;

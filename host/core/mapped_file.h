@@ -9,7 +9,7 @@
 namespace luma::host {
 
 class MappedFile {
-public:
+  public:
     // Throws CommandError when the file cannot be read.
     explicit MappedFile(const std::filesystem::path& path);
     ~MappedFile();
@@ -21,7 +21,7 @@ public:
     // again from the file if touched); returns the end of what was let go.
     std::uint64_t Release(std::uint64_t from, std::uint64_t to) const;
 
-private:
+  private:
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
 };

@@ -18,13 +18,15 @@ void UsePrinterMessageAnswers(const std::string& onError) {
         return;
     }
     const bool retry = onError == "retry";
-    boxes.SetResponder(std::make_shared<luma::msgbox::FunctionResponder>([retry](const luma::msgbox::MessageBoxRecord& box) {
-        const std::vector<int> buttons = luma::msgbox::ButtonsOf(box.style);
-        const bool offersRetry = std::find(buttons.begin(), buttons.end(), IDRETRY) != buttons.end();
-        std::cerr << "lumetra: printer: " << luma::ToUtf8(box.text) << " -> "
-                  << (retry && offersRetry ? "retry" : "cancel") << "\n";
-        return retry && offersRetry ? IDRETRY : luma::msgbox::CloseAnswerOf(box.style);
-    }));
+    boxes.SetResponder(std::make_shared<luma::msgbox::FunctionResponder>(
+        [retry](const luma::msgbox::MessageBoxRecord& box) {
+            const std::vector<int> buttons = luma::msgbox::ButtonsOf(box.style);
+            const bool offersRetry =
+                std::find(buttons.begin(), buttons.end(), IDRETRY) != buttons.end();
+            std::cerr << "lumetra: printer: " << luma::ToUtf8(box.text) << " -> "
+                      << (retry && offersRetry ? "retry" : "cancel") << "\n";
+            return retry && offersRetry ? IDRETRY : luma::msgbox::CloseAnswerOf(box.style);
+        }));
 }
 
 }  // namespace luma::host

@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 
-std::string PartPrefix(const std::filesystem::path& target) { return "." + target.filename().string() + "."; }
+std::string PartPrefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".";
+}
 
 bool UnderProc(const std::filesystem::path& path) { return path.string().rfind("/proc/", 0) == 0; }
 
@@ -43,7 +45,8 @@ bool WriteStraight(const std::filesystem::path& target) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)), buffer_(kBufferBytes) {
+OutputFile::OutputFile(std::filesystem::path target)
+    : target_(std::move(target)), buffer_(kBufferBytes) {
     if (target_ == "-") {
         fd_ = STDOUT_FILENO;
         return;
@@ -51,13 +54,15 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
     if (WriteStraight(target_)) {
         // O_NONBLOCK is left off: a FIFO's reader sets the pace.
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd_ < 0) throw CommandError(target_.string() + ": cannot write: " + std::strerror(errno));
+        if (fd_ < 0)
+            throw CommandError(target_.string() + ": cannot write: " + std::strerror(errno));
         ownFd_ = true;
         return;
     }
     SweepOutputParts(target_);
     const std::filesystem::path dir = target_.has_parent_path() ? target_.parent_path() : ".";
-    std::string pattern = (dir / (PartPrefix(target_) + std::to_string(::getpid()) + ".XXXXXX.part")).string();
+    std::string pattern =
+        (dir / (PartPrefix(target_) + std::to_string(::getpid()) + ".XXXXXX.part")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd_ = ::mkstemps(name.data(), 5);
@@ -116,8 +121,10 @@ void OutputFile::Commit() {
     }
     if (!error_ && !part_.empty()) {
         // Over the old file in one step: no moment without a file of that name.
-        if (std::rename(part_.c_str(), target_.c_str()) != 0) error_ = errno;
-        else part_.clear();
+        if (std::rename(part_.c_str(), target_.c_str()) != 0)
+            error_ = errno;
+        else
+            part_.clear();
     }
     if (error_) throw CommandError(Error());
 }

@@ -16,7 +16,7 @@
 namespace luma::host {
 
 class OutputFile {
-public:
+  public:
     // Throws CommandError naming the file when it cannot be opened.
     explicit OutputFile(std::filesystem::path target);
     ~OutputFile();  // without Commit(): the part is removed, the target untouched
@@ -35,7 +35,7 @@ public:
     std::uint64_t Bytes() const { return bytes_; }
     std::string Error() const;
 
-private:
+  private:
     bool Drain();
 
     std::filesystem::path target_;

@@ -23,7 +23,9 @@ Photo ReadPhoto(const std::filesystem::path& path, const PhotoChoices& choices) 
         }
     }
     if (metadata.damaged)
-        photo.warning = name + ": the file is damaged (cut short or corrupt); what could be read of it is on the page";
+        photo.warning =
+            name +
+            ": the file is damaged (cut short or corrupt); what could be read of it is on the page";
     photo.exifOrientation = ExifOrientationOf(metadata.exif);
     if (photo.exifOrientation != 1) photo.image = Upright(photo.image, photo.exifOrientation);
     return photo;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/core/printer_setup.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/lpt_monitor.h"
@@ -10,7 +11,6 @@
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
 #include "platform/spooler.h"
-#include "host/core/printer_setup.h"
 
 namespace luma::host {
 namespace {
@@ -29,10 +29,12 @@ LoadedMonitor LoadMonitor(MonitorKind kind, std::string& failure) {
     LoadedMonitor loaded;
     loaded.module = LoadLibraryW(file);
     if (!loaded.module) {
-        failure = "cannot load " + luma::ToUtf8(file) + " beside the program; build the project first";
+        failure =
+            "cannot load " + luma::ToUtf8(file) + " beside the program; build the project first";
         return loaded;
     }
-    auto initialize = reinterpret_cast<InitializePrintMonitorProc>(GetProcAddress(loaded.module, "InitializePrintMonitor"));
+    auto initialize = reinterpret_cast<InitializePrintMonitorProc>(
+        GetProcAddress(loaded.module, "InitializePrintMonitor"));
     if (!initialize) {
         failure = luma::ToUtf8(file) + " has no InitializePrintMonitor; rebuild the project";
         return loaded;
@@ -49,13 +51,15 @@ bool JobCancelled(DWORD jobId) {
 }
 
 std::string Failure(const char* step, DWORD error) {
-    return std::string("the port monitor failed at ") + step + " (error " + std::to_string(error) + ")";
+    return std::string("the port monitor failed at ") + step + " (error " + std::to_string(error) +
+           ")";
 }
 
 }  // namespace
 
 MonitorKind MonitorForDriver(const std::u16string& driverName) {
-    return luma::EqualsIgnoreCase(driverName, kScsiDriverName) ? MonitorKind::Scsi : MonitorKind::LanguageMonitor;
+    return luma::EqualsIgnoreCase(driverName, kScsiDriverName) ? MonitorKind::Scsi
+                                                               : MonitorKind::LanguageMonitor;
 }
 
 DeliveryOutcome DeliverJob(const DeliveryTarget& target, std::span<const std::uint8_t> data,
@@ -71,16 +75,18 @@ DeliveryOutcome DeliverJob(const DeliveryTarget& target, std::span<const std::ui
     HANDLE handle = nullptr;
     BOOL opened = target.monitor == MonitorKind::Scsi
                       ? (m.pfnOpenPort ? m.pfnOpenPort(port.data(), &handle) : FALSE)
-                      : (m.pfnOpenPortEx ? m.pfnOpenPortEx(port.data(), printer.data(), &handle, LumaLptPortMonitor())
+                      : (m.pfnOpenPortEx ? m.pfnOpenPortEx(port.data(), printer.data(), &handle,
+                                                           LumaLptPortMonitor())
                                          : FALSE);
     if (!opened) {
         outcome.error = GetLastError();
-        outcome.failure = "cannot open port " + luma::ToUtf8(port) + " (error " + std::to_string(outcome.error) +
-                          "); is the printer connected?";
+        outcome.failure = "cannot open port " + luma::ToUtf8(port) + " (error " +
+                          std::to_string(outcome.error) + "); is the printer connected?";
         return outcome;
     }
     DOC_INFO_1W docInfo{document.data(), nullptr, nullptr};
-    if (!m.pfnStartDocPort(handle, printer.data(), target.jobId, 1, reinterpret_cast<LPBYTE>(&docInfo))) {
+    if (!m.pfnStartDocPort(handle, printer.data(), target.jobId, 1,
+                           reinterpret_cast<LPBYTE>(&docInfo))) {
         outcome.error = GetLastError();
         outcome.failure = Failure("the start of the job", outcome.error);
         m.pfnClosePort(handle);
@@ -90,7 +96,8 @@ DeliveryOutcome DeliverJob(const DeliveryTarget& target, std::span<const std::ui
     DeliveryProgress progress{0, data.size(), 0};
     while (progress.delivered < data.size()) {
         if (JobCancelled(target.jobId)) break;
-        std::size_t piece = std::min(kPiece, data.size() - static_cast<std::size_t>(progress.delivered));
+        std::size_t piece =
+            std::min(kPiece, data.size() - static_cast<std::size_t>(progress.delivered));
         DWORD written = 0;
         std::uint64_t before = GetTickCount64();
         BOOL ok = m.pfnWritePort(handle, const_cast<LPBYTE>(data.data() + progress.delivered),

@@ -16,14 +16,14 @@ namespace luma::host {
 struct DeliveryProgress {
     std::uint64_t delivered = 0;  // bytes the monitor has taken
     std::uint64_t total = 0;
-    std::uint64_t waitedMs = 0;   // how long the last write kept the job waiting
+    std::uint64_t waitedMs = 0;  // how long the last write kept the job waiting
 };
 
 struct DeliveryOutcome {
-    bool completed = false;   // every byte taken and the port closed normally
-    bool cancelled = false;   // the job was cancelled (by the user at a printer message)
-    DWORD error = 0;          // the monitor's last error when it failed
-    std::string failure;      // one line, when it failed
+    bool completed = false;  // every byte taken and the port closed normally
+    bool cancelled = false;  // the job was cancelled (by the user at a printer message)
+    DWORD error = 0;         // the monitor's last error when it failed
+    std::string failure;     // one line, when it failed
 };
 
 enum class MonitorKind { Scsi, LanguageMonitor };

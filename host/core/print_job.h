@@ -21,7 +21,7 @@ struct PrintRequest {
     std::vector<std::filesystem::path> images;  // one page each, in order
     std::string printer;                        // empty: the default printer
     PrintOptions options;
-    std::optional<std::filesystem::path> out;   // printouts folder for this job
+    std::optional<std::filesystem::path> out;  // printouts folder for this job
     std::optional<luma::sim::Scenario> scenario;
     std::optional<std::filesystem::path> trace;  // the printers' wire trace
 };
@@ -53,10 +53,10 @@ struct PrintSummary {
     std::uint64_t deliveredBytes = 0;
     bool completed = false;
     bool cancelled = false;
-    std::string failure;                        // one line when it did not complete
+    std::string failure;  // one line when it did not complete
     std::filesystem::path printouts;
     std::vector<std::filesystem::path> sheets;  // the PNG files of this job, in print order
-    bool sheetsKnown = true;                    // false when no simulated printer of ours stands behind the port
+    bool sheetsKnown = true;  // false when no simulated printer of ours stands behind the port
     DWORD jobId = 0;
 };
 

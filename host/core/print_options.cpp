@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/core/command_error.h"
-#include "platform/services/text.h"
 #include "host/core/record_file.h"
+#include "platform/services/text.h"
 #include "settings/cut_tables.h"
 
 namespace luma::host {
@@ -47,10 +47,13 @@ std::string PaperList(const std::vector<LumauiClient::Paper>& papers) {
     return list;
 }
 
-void ApplyPaper(DriverDevMode& record, const std::vector<LumauiClient::Paper>& papers, const std::string& name) {
-    auto it = std::find_if(papers.begin(), papers.end(),
-                           [&](const auto& p) { return Lower(luma::ToUtf8(p.name)) == Lower(name); });
-    if (it == papers.end()) throw CommandError("unknown paper \"" + name + "\" (papers: " + PaperList(papers) + ")");
+void ApplyPaper(DriverDevMode& record, const std::vector<LumauiClient::Paper>& papers,
+                const std::string& name) {
+    auto it = std::find_if(papers.begin(), papers.end(), [&](const auto& p) {
+        return Lower(luma::ToUtf8(p.name)) == Lower(name);
+    });
+    if (it == papers.end())
+        throw CommandError("unknown paper \"" + name + "\" (papers: " + PaperList(papers) + ")");
     record.dmPublic.dmPaperSize = it->code;
     record.dmPublic.dmFields |= DM_PAPERSIZE;
 }
@@ -65,12 +68,15 @@ void ApplySharpness(DriverDevMode& record, const std::string& text) {
         return;
     }
     auto colon = choice.find(':');
-    auto coefficient = colon == std::string::npos ? std::nullopt : WholeNumber(choice.substr(0, colon));
+    auto coefficient =
+        colon == std::string::npos ? std::nullopt : WholeNumber(choice.substr(0, colon));
     auto offset = colon == std::string::npos ? std::nullopt : WholeNumber(choice.substr(colon + 1));
     if (!coefficient || !offset)
-        throw CommandError("--sharpness is soft, normal, hard or COEFFICIENT:OFFSET (user definition), not \"" +
-                           text + "\"");
-    if (*coefficient < 0 || *coefficient > 31) throw CommandError("the sharpness coefficient is 0 to 31");
+        throw CommandError(
+            "--sharpness is soft, normal, hard or COEFFICIENT:OFFSET (user definition), not \"" +
+            text + "\"");
+    if (*coefficient < 0 || *coefficient > 31)
+        throw CommandError("the sharpness coefficient is 0 to 31");
     if (*offset < 0 || *offset > 15) throw CommandError("the sharpness offset is 0 to 15");
     p.sharpness = 3;
     p.sharpnessCoefficient = static_cast<SHORT>(*coefficient);
@@ -80,16 +86,22 @@ void ApplySharpness(DriverDevMode& record, const std::string& text) {
 void ApplyDensity(DriverDevMode& record, const std::string& text) {
     const std::string choice = Lower(text);
     if (record.dmPrivate.density == -1) throw CommandError("this printer offers no density choice");
-    if (choice == "high-contrast") record.dmPrivate.density = 0;
-    else if (choice == "photo") record.dmPrivate.density = 1;
-    else throw CommandError("--density is high-contrast or photo, not \"" + text + "\"");
+    if (choice == "high-contrast")
+        record.dmPrivate.density = 0;
+    else if (choice == "photo")
+        record.dmPrivate.density = 1;
+    else
+        throw CommandError("--density is high-contrast or photo, not \"" + text + "\"");
 }
 
-void ApplyCut(DriverDevMode& record, const std::vector<LumauiClient::Paper>& papers, const std::string& text) {
+void ApplyCut(DriverDevMode& record, const std::vector<LumauiClient::Paper>& papers,
+              const std::string& text) {
     auto& p = record.dmPrivate;
-    auto it = std::find_if(papers.begin(), papers.end(), [&](const auto& paper) { return paper.code == p.paperCode; });
+    auto it = std::find_if(papers.begin(), papers.end(),
+                           [&](const auto& paper) { return paper.code == p.paperCode; });
     const int paperIndex = it == papers.end() ? -1 : static_cast<int>(it - papers.begin());
-    const std::string paperName = it == papers.end() ? "this paper" : "paper \"" + luma::ToUtf8(it->name) + "\"";
+    const std::string paperName =
+        it == papers.end() ? "this paper" : "paper \"" + luma::ToUtf8(it->name) + "\"";
     const std::string choice = Lower(text);
     std::optional<luma::settings::CutDivision> division;
     SHORT selection = 0;
@@ -99,25 +111,32 @@ void ApplyCut(DriverDevMode& record, const std::vector<LumauiClient::Paper>& pap
         selection = static_cast<SHORT>(choice == "2" ? 1 : 2);
         division = luma::settings::PresetDivision(paperIndex, p.presetCutCount, selection);
         if (!division)
-            throw CommandError(paperName + " offers no preset cut \"" + choice + " parts\"" +
-                               (p.customCutLimit > 0 ? " (give part widths in millimetres instead)" : ""));
+            throw CommandError(
+                paperName + " offers no preset cut \"" + choice + " parts\"" +
+                (p.customCutLimit > 0 ? " (give part widths in millimetres instead)" : ""));
     } else {
         std::vector<std::string> parts;
         std::stringstream list(choice);
         for (std::string part; std::getline(list, part, ',');) parts.push_back(part);
         std::array<SHORT, 3> widths{0, 0, 0};
         if (parts.empty() || parts.size() > 3)
-            throw CommandError("--cut is none, 2, 3, or one to three part widths in millimetres such as 102.0,60.0");
+            throw CommandError(
+                "--cut is none, 2, 3, or one to three part widths in millimetres such as "
+                "102.0,60.0");
         for (std::size_t i = 0; i < parts.size(); ++i) {
             auto tenths = Tenths(parts[i]);
-            if (!tenths) throw CommandError("\"" + parts[i] + "\" is not a width in millimetres (one decimal)");
+            if (!tenths)
+                throw CommandError("\"" + parts[i] +
+                                   "\" is not a width in millimetres (one decimal)");
             widths[i] = static_cast<SHORT>(*tenths);
         }
         int cuts = static_cast<int>(parts.size());
         if (p.customCutLimit < cuts)
-            throw CommandError(paperName + " can be cut " + std::to_string(p.customCutLimit) + " time(s) at most");
+            throw CommandError(paperName + " can be cut " + std::to_string(p.customCutLimit) +
+                               " time(s) at most");
         int failed = 0;
-        division = luma::settings::CustomDivision(paperIndex, p.customCutLimit, widths, cuts, &failed);
+        division =
+            luma::settings::CustomDivision(paperIndex, p.customCutLimit, widths, cuts, &failed);
         if (!division)
             throw CommandError("part width " + parts[failed] + " mm does not fit " + paperName +
                                " (each part is at least 25.0 mm and all must fit the paper)");
@@ -132,7 +151,8 @@ void ApplyCut(DriverDevMode& record, const std::vector<LumauiClient::Paper>& pap
     if (selection != 0 && p.marginCut != -1) p.marginCut = 1;
 }
 
-DriverDevMode StartingRecord(const LumauiClient& lumaui, HANDLE printer, const std::string& devmodeFile) {
+DriverDevMode StartingRecord(const LumauiClient& lumaui, HANDLE printer,
+                             const std::string& devmodeFile) {
     DriverDevMode record;
     std::memset(&record, 0, sizeof record);
     if (!devmodeFile.empty()) {
@@ -151,12 +171,14 @@ void Check(const LumauiClient& lumaui, HANDLE printer, const DriverDevMode& reco
 
 }  // namespace
 
-void RequirePrintable(const LumauiClient& lumaui, HANDLE printer, const DEVMODEW* record, const std::string& source) {
+void RequirePrintable(const LumauiClient& lumaui, HANDLE printer, const DEVMODEW* record,
+                      const std::string& source) {
     if (auto refusal = lumaui.RefusalOf(printer, record))
         throw CommandError(source + "the driver refuses the settings: " + luma::ToUtf8(*refusal));
 }
 
-DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer, const PrintOptions& options) {
+DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer,
+                            const PrintOptions& options) {
     DriverDevMode record = StartingRecord(lumaui, printer, options.devmodeFile);
     const auto papers = lumaui.Papers(printer);
     if (!options.paper.empty()) ApplyPaper(record, papers, options.paper);

@@ -13,9 +13,9 @@
 namespace luma::host {
 
 struct PrintOptions {
-    std::string paper;        // "M", "L", "W", "X", "Postcard"; empty: the record's
-    bool landscape = false;   // landscape or portrait forces the page's orientation;
-    bool portrait = false;    // with neither, each job takes its photo's
+    std::string paper;       // "M", "L", "W", "X", "Postcard"; empty: the record's
+    bool landscape = false;  // landscape or portrait forces the page's orientation;
+    bool portrait = false;   // with neither, each job takes its photo's
     Scaling scaling = Scaling::Fill;
     bool colourManagement = true;
     std::optional<int> copies;
@@ -29,7 +29,8 @@ struct PrintOptions {
 // The record the job prints with. Throws CommandError with one line for an
 // unknown paper, an option the paper or model does not offer, or a record
 // the driver refuses (its own message).
-DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer, const PrintOptions& options);
+DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer,
+                            const PrintOptions& options);
 
 // The driver's print-time check (DevQueryPrintEx) of a record as an
 // application hands it over. Throws CommandError with the driver's message,

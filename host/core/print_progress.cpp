@@ -2,7 +2,8 @@
 
 namespace luma::host {
 
-PrintProgress::PrintProgress(std::FILE* stream, bool live, bool quiet) : stream_(stream), live_(live), quiet_(quiet) {}
+PrintProgress::PrintProgress(std::FILE* stream, bool live, bool quiet)
+    : stream_(stream), live_(live), quiet_(quiet) {}
 
 PrintProgress::~PrintProgress() { Finish(); }
 
@@ -39,27 +40,31 @@ void PrintProgress::operator()(const PrintEvent& event) {
     switch (event.kind) {
         case PrintEvent::Rendering:
             if (!live_ && event.page != lastPage_)
-                Line("rendering page " + std::to_string(event.page) + " of " + std::to_string(event.pages));
+                Line("rendering page " + std::to_string(event.page) + " of " +
+                     std::to_string(event.pages));
             lastPage_ = event.page;
-            Live("rendering page " + std::to_string(event.page) + "/" + std::to_string(event.pages) + ", band " +
-                 std::to_string(event.band) + "/" + std::to_string(event.bands));
+            Live("rendering page " + std::to_string(event.page) + "/" +
+                 std::to_string(event.pages) + ", band " + std::to_string(event.band) + "/" +
+                 std::to_string(event.bands));
             break;
         case PrintEvent::Rendered:
-            Line("rendered " + std::to_string(lastPage_) + (lastPage_ == 1 ? " page" : " pages") + ": " +
-                 std::to_string(event.bytes) + " bytes of job data");
+            Line("rendered " + std::to_string(lastPage_) + (lastPage_ == 1 ? " page" : " pages") +
+                 ": " + std::to_string(event.bytes) + " bytes of job data");
             break;
         case PrintEvent::Delivering: {
-            int percent = event.totalBytes ? static_cast<int>(event.bytes * 100 / event.totalBytes) : 100;
+            int percent =
+                event.totalBytes ? static_cast<int>(event.bytes * 100 / event.totalBytes) : 100;
             if (!live_ && percent / 25 != lastPercent_ / 25)
-                Line("delivered " + std::to_string(event.bytes) + " of " + std::to_string(event.totalBytes) +
-                     " bytes");
+                Line("delivered " + std::to_string(event.bytes) + " of " +
+                     std::to_string(event.totalBytes) + " bytes");
             lastPercent_ = percent;
             Live("delivering to the printer: " + std::to_string(event.bytes) + " of " +
                  std::to_string(event.totalBytes) + " bytes (" + std::to_string(percent) + "%)");
             break;
         }
         case PrintEvent::Waiting:
-            Line("the printer kept the job waiting " + std::to_string(event.waitedMs / 1000) + " s; still trying");
+            Line("the printer kept the job waiting " + std::to_string(event.waitedMs / 1000) +
+                 " s; still trying");
             break;
         case PrintEvent::Message:
             Line("printer message: \"" + event.text + "\" -> " + event.answer +

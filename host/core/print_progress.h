@@ -11,7 +11,7 @@
 namespace luma::host {
 
 class PrintProgress {
-public:
+  public:
     // `live`: the stream is a terminal and may be redrawn in place.
     PrintProgress(std::FILE* stream, bool live, bool quiet);
     ~PrintProgress();
@@ -19,7 +19,7 @@ public:
     // Ends the live line so that what follows starts on a fresh one.
     void Finish();
 
-private:
+  private:
     void Live(const std::string& text);
     void Line(const std::string& text);
     // Shown also when quiet: something the user should know about the result.

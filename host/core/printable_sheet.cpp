@@ -11,7 +11,8 @@ PrintableSheet LargestPrintableSheet() {
     PrintableSheet largest;
     // Models are numbered from 1 up to the first one the tables lack.
     for (int modelNumber = 1;; ++modelNumber) {
-        const auto model = luma::settings::EngModelRecordLoader(RenderResourceModule(), modelNumber).Record();
+        const auto model =
+            luma::settings::EngModelRecordLoader(RenderResourceModule(), modelNumber).Record();
         if (!model) break;
         for (std::size_t i = 0; i < model->PaperCount(); ++i) {
             const auto paper = luma::settings::LoadPaperRecord(model->PaperCode(i));

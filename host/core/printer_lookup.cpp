@@ -18,7 +18,8 @@ std::u16string Lower(std::u16string text) {
 
 std::string NamesOf(const std::vector<luma::spooler::PrinterRecord>& printers) {
     std::string names;
-    for (const auto& p : printers) names += (names.empty() ? "\"" : ", \"") + luma::ToUtf8(p.name) + "\"";
+    for (const auto& p : printers)
+        names += (names.empty() ? "\"" : ", \"") + luma::ToUtf8(p.name) + "\"";
     return names.empty() ? "none" : names;
 }
 
@@ -31,7 +32,8 @@ luma::spooler::PrinterRecord ResolvePrinter(const std::string& name) {
         auto fallback = spooler.DefaultPrinter();
         if (!fallback) throw CommandError("there is no default printer; name one with --printer");
         if (auto found = spooler.FindPrinter(*fallback)) return *found;
-        throw CommandError("the default printer \"" + luma::ToUtf8(*fallback) + "\" is gone; name one with --printer");
+        throw CommandError("the default printer \"" + luma::ToUtf8(*fallback) +
+                           "\" is gone; name one with --printer");
     }
     std::u16string wanted = luma::ToUtf16(name);
     if (auto exact = spooler.FindPrinter(wanted)) return *exact;
@@ -40,7 +42,9 @@ luma::spooler::PrinterRecord ResolvePrinter(const std::string& name) {
         return Lower(p.name).find(Lower(wanted)) != std::u16string::npos;
     });
     if (partial.size() == 1) return partial.front();
-    if (partial.empty()) throw CommandError("unknown printer \"" + name + "\" (printers: " + NamesOf(printers) + ")");
+    if (partial.empty())
+        throw CommandError("unknown printer \"" + name + "\" (printers: " + NamesOf(printers) +
+                           ")");
     throw CommandError("\"" + name + "\" names more than one printer (" + NamesOf(partial) + ")");
 }
 

@@ -16,14 +16,14 @@ luma::spooler::PrinterRecord ResolvePrinter(const std::string& name);
 
 // A spooler printer handle for the life of the object.
 class OpenedPrinter {
-public:
+  public:
     explicit OpenedPrinter(const std::u16string& name);  // throws CommandError
     ~OpenedPrinter();
     OpenedPrinter(const OpenedPrinter&) = delete;
     OpenedPrinter& operator=(const OpenedPrinter&) = delete;
     HANDLE Handle() const { return handle_; }
 
-private:
+  private:
     HANDLE handle_ = nullptr;
 };
 

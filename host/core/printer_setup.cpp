@@ -38,17 +38,20 @@ std::string RunPrefix() {
 // The port lumaport keeps for the printer it found, from its port list.
 std::u16string ScsiPortFromMonitor() {
     HMODULE monitor = LoadLibraryW(u"lumaport.so");
-    if (!monitor) throw CommandError("cannot load lumaport.so beside the program; build the project first");
-    auto initialize = reinterpret_cast<InitializePrintMonitorProc>(GetProcAddress(monitor, "InitializePrintMonitor"));
-    if (!initialize) throw CommandError("lumaport.so has no InitializePrintMonitor; rebuild the project");
+    if (!monitor)
+        throw CommandError("cannot load lumaport.so beside the program; build the project first");
+    auto initialize = reinterpret_cast<InitializePrintMonitorProc>(
+        GetProcAddress(monitor, "InitializePrintMonitor"));
+    if (!initialize)
+        throw CommandError("lumaport.so has no InitializePrintMonitor; rebuild the project");
     std::u16string key = kScsiMonitorKey;
     LPMONITOREX table = initialize(key.data());
     DWORD needed = 0, returned = 0;
     table->Monitor.pfnEnumPorts(nullptr, 1, nullptr, 0, &needed, &returned);
     std::vector<BYTE> buffer(needed ? needed : 1);
     std::u16string port;
-    if (table->Monitor.pfnEnumPorts(nullptr, 1, buffer.data(), static_cast<DWORD>(buffer.size()), &needed,
-                                    &returned)) {
+    if (table->Monitor.pfnEnumPorts(nullptr, 1, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                    &needed, &returned)) {
         std::string wanted(1, '(');
         wanted.append(std::to_string(kScsiPrinterAddress.portNumber)).append(1, ':');
         wanted.append(std::to_string(kScsiPrinterAddress.pathId)).append(1, ':');
@@ -60,8 +63,9 @@ std::u16string ScsiPortFromMonitor() {
         }
     }
     // The monitor stays loaded: the spooler keeps its monitors for the process.
-    if (port.empty()) throw CommandError("lumaport lists no port for the SCSI printer at " +
-                                         std::to_string(kScsiPrinterAddress.portNumber) + ":0:4");
+    if (port.empty())
+        throw CommandError("lumaport lists no port for the SCSI printer at " +
+                           std::to_string(kScsiPrinterAddress.portNumber) + ":0:4");
     return port;
 }
 
@@ -69,31 +73,44 @@ void CreateReadyMadePrinters() {
     auto& spooler = luma::spooler::Spooler::Instance();
     bool created = false;
     if (!spooler.FindPrinter(kScsiPrinterName)) {
-        created |= spooler.AddPrinter({kScsiPrinterName, kScsiDriverName, ScsiPortFromMonitor(),
-                                       u"SCSI model, simulated", {}});
+        created |= spooler.AddPrinter({kScsiPrinterName,
+                                       kScsiDriverName,
+                                       ScsiPortFromMonitor(),
+                                       u"SCSI model, simulated",
+                                       {}});
     }
     if (!spooler.FindPrinter(kLptPrinterName)) {
-        created |= spooler.AddPrinter({kLptPrinterName, kLptDriverName, kLptPortName, u"LPT/USB model, simulated", {}});
+        created |= spooler.AddPrinter(
+            {kLptPrinterName, kLptDriverName, kLptPortName, u"LPT/USB model, simulated", {}});
     }
     // Added to older state folders too: it takes nothing from the other two.
     if (!spooler.FindPrinter(kParallelPrinterName)) {
-        spooler.AddPrinter({kParallelPrinterName, kLptDriverName, kParallelPortName,
-                            u"LPT/USB model on a parallel port, simulated", {}});
+        spooler.AddPrinter({kParallelPrinterName,
+                            kLptDriverName,
+                            kParallelPortName,
+                            u"LPT/USB model on a parallel port, simulated",
+                            {}});
     }
     auto current = spooler.DefaultPrinter();
-    if (created || !current || !spooler.FindPrinter(*current)) spooler.SetDefaultPrinter(kScsiPrinterName);
+    if (created || !current || !spooler.FindPrinter(*current))
+        spooler.SetDefaultPrinter(kScsiPrinterName);
 }
 
 }  // namespace
 
-std::filesystem::path PrintoutsFolder(const HostContext& context) { return context.stateDir / "printouts"; }
+std::filesystem::path PrintoutsFolder(const HostContext& context) {
+    return context.stateDir / "printouts";
+}
 
-const AttachedPrinters& EnsurePrinterSetup(const HostContext& context, const SetupChoices& choices) {
+const AttachedPrinters& EnsurePrinterSetup(const HostContext& context,
+                                           const SetupChoices& choices) {
     auto& attached = Attached();
     std::filesystem::path folder = choices.printouts.value_or(PrintoutsFolder(context));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) throw CommandError("cannot make the printouts folder " + folder.string() + ": " + ec.message());
+    if (ec)
+        throw CommandError("cannot make the printouts folder " + folder.string() + ": " +
+                           ec.message());
 
     luma::sim::Scenario scenario = choices.scenario.value_or(luma::sim::Scenario{});
     scenario.scsi.address = kScsiPrinterAddress;
@@ -104,7 +121,8 @@ const AttachedPrinters& EnsurePrinterSetup(const HostContext& context, const Set
     attached.parallelSheetPrefix = prefix + "-lpt1";
     auto scsiOutput = std::make_shared<luma::sim::PrintOutput>(folder, attached.scsiSheetPrefix);
     auto lptOutput = std::make_shared<luma::sim::PrintOutput>(folder, attached.lptSheetPrefix);
-    auto parallelOutput = std::make_shared<luma::sim::PrintOutput>(folder, attached.parallelSheetPrefix);
+    auto parallelOutput =
+        std::make_shared<luma::sim::PrintOutput>(folder, attached.parallelSheetPrefix);
     // The files are the record; memory keeps only the last few sheets.
     scsiOutput->SetKeptSheets(kSheetsKept);
     lptOutput->SetKeptSheets(kSheetsKept);
@@ -115,9 +133,11 @@ const AttachedPrinters& EnsurePrinterSetup(const HostContext& context, const Set
         if (!attached.trace->OpenFile(*choices.trace))
             throw CommandError("cannot write the trace file " + choices.trace->string());
     }
-    attached.scsi = std::make_shared<luma::sim::ScsiPrinter>(scenario.scsi, scsiOutput, attached.trace);
+    attached.scsi =
+        std::make_shared<luma::sim::ScsiPrinter>(scenario.scsi, scsiOutput, attached.trace);
     attached.lpt = std::make_shared<luma::sim::LptPrinter>(scenario.lpt, lptOutput, attached.trace);
-    attached.parallel = std::make_shared<luma::sim::LptPrinter>(scenario.lpt, parallelOutput, attached.trace);
+    attached.parallel =
+        std::make_shared<luma::sim::LptPrinter>(scenario.lpt, parallelOutput, attached.trace);
     luma::devices::AttachScsiDevice(kScsiDeviceName, attached.scsi);
     luma::devices::AttachParallelDevice(kLptPortName, attached.lpt);
     luma::devices::AttachParallelDevice(kParallelPortName, attached.parallel);
@@ -139,7 +159,8 @@ luma::sim::PrintOutput* OutputFor(const std::u16string& printerName) {
         const bool ownPort = scsi && luma::EqualsIgnoreCase(printer->portName, scsi->portName);
         return ownPort && attached.scsi ? &attached.scsi->Output() : nullptr;
     }
-    if (luma::EqualsIgnoreCase(printer->portName, kLptPortName) && attached.lpt) return &attached.lpt->Output();
+    if (luma::EqualsIgnoreCase(printer->portName, kLptPortName) && attached.lpt)
+        return &attached.lpt->Output();
     if (luma::EqualsIgnoreCase(printer->portName, kParallelPortName) && attached.parallel)
         return &attached.parallel->Output();
     return nullptr;

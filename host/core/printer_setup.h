@@ -37,7 +37,8 @@ struct SetupChoices {
     std::optional<std::filesystem::path> printouts;  // else <state>/printouts
     std::optional<luma::sim::Scenario> scenario;     // faults of the simulated printers
     std::string sheetPrefix;                         // else one of this run's own
-    std::optional<std::filesystem::path> trace;      // the wire trace of both printers, one JSON line each
+    std::optional<std::filesystem::path>
+        trace;  // the wire trace of both printers, one JSON line each
 };
 
 struct AttachedPrinters {
@@ -48,7 +49,7 @@ struct AttachedPrinters {
     std::shared_ptr<luma::sim::ScsiPrinter> scsi;
     std::shared_ptr<luma::sim::LptPrinter> lpt;       // on USB001
     std::shared_ptr<luma::sim::LptPrinter> parallel;  // on LPT1
-    std::shared_ptr<luma::sim::Trace> trace;  // null without a trace file
+    std::shared_ptr<luma::sim::Trace> trace;          // null without a trace file
 };
 
 // On first use creates the three printers (the SCSI one on the port that
@@ -56,7 +57,8 @@ struct AttachedPrinters {
 // printer, all kept in the state folder. In every process it attaches the
 // simulated printers; a second call with new choices attaches fresh ones.
 // Throws CommandError when the state cannot be made.
-const AttachedPrinters& EnsurePrinterSetup(const HostContext& context, const SetupChoices& choices = {});
+const AttachedPrinters& EnsurePrinterSetup(const HostContext& context,
+                                           const SetupChoices& choices = {});
 
 std::filesystem::path PrintoutsFolder(const HostContext& context);
 

@@ -16,7 +16,8 @@ RecordFile::RecordFile(const std::filesystem::path& path) {
     fileSize_ = bytes_.size();
     if (fileSize_ < sizeof(DEVMODEW))
         throw CommandError(path.string() + ": not a settings record (" + std::to_string(fileSize_) +
-                           " bytes; a record has at least " + std::to_string(sizeof(DEVMODEW)) + ")");
+                           " bytes; a record has at least " + std::to_string(sizeof(DEVMODEW)) +
+                           ")");
     const auto* header = reinterpret_cast<const DEVMODEW*>(bytes_.data());
     std::size_t claimed = static_cast<std::size_t>(header->dmSize) + header->dmDriverExtra;
     bytes_.resize(std::max({bytes_.size(), claimed, luma::settings::kRecordSize}), 0);

@@ -14,14 +14,14 @@ namespace luma::host {
 // size so that nothing the record claims reads past the buffer. Throws
 // CommandError for a missing, unreadable or too short file.
 class RecordFile {
-public:
+  public:
     explicit RecordFile(const std::filesystem::path& path);
     const DEVMODEW* Record() const { return reinterpret_cast<const DEVMODEW*>(bytes_.data()); }
     std::size_t FileSize() const { return fileSize_; }
     // The bytes held: the file's, padded as above.
     std::size_t Bytes() const { return bytes_.size(); }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
     std::size_t fileSize_ = 0;
 };

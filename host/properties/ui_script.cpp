@@ -33,7 +33,8 @@ std::string_view NextWord(std::string_view& rest) {
 std::optional<int> Number(std::string_view word, int lowest, int highest) {
     int value = 0;
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size() || value < lowest || value > highest)
+    if (error != std::errc() || end != word.data() + word.size() || value < lowest ||
+        value > highest)
         return std::nullopt;
     return value;
 }
@@ -75,7 +76,8 @@ bool OneOf(const std::string& word, const std::array<const char*, N>& choices) {
     return false;
 }
 
-std::optional<ScriptAction> ParseLine(int lineNumber, std::string_view text, std::optional<ScriptError>& error) {
+std::optional<ScriptAction> ParseLine(int lineNumber, std::string_view text,
+                                      std::optional<ScriptError>& error) {
     LineParser p{lineNumber, text, std::nullopt};
     std::string verb = std::string(NextWord(p.rest));
     ScriptAction action;
@@ -116,7 +118,8 @@ std::optional<ScriptAction> ParseLine(int lineNumber, std::string_view text, std
         action.kind = Kind::Spin;
         if (auto id = p.Int("control id", 0, kLargestControlId)) action.id = *id;
         std::string direction = p.Word("direction up or down");
-        if (!direction.empty() && direction != "up" && direction != "down") p.Fail("spin goes up or down");
+        if (!direction.empty() && direction != "up" && direction != "down")
+            p.Fail("spin goes up or down");
         action.up = direction == "up";
         action.number = 1;
         if (!Trim(p.rest).empty())
@@ -125,14 +128,16 @@ std::optional<ScriptAction> ParseLine(int lineNumber, std::string_view text, std
     } else if (verb == "slide") {
         action.kind = Kind::Slide;
         if (auto id = p.Int("control id", 0, kLargestControlId)) action.id = *id;
-        if (auto pos = p.Int("position", -kLargestCoordinate, kLargestCoordinate)) action.number = *pos;
+        if (auto pos = p.Int("position", -kLargestCoordinate, kLargestCoordinate))
+            action.number = *pos;
         p.End();
     } else if (verb == "key") {
         action.kind = Kind::Key;
         action.text = p.Word("key name");
         if (!action.text.empty() && !IsKnownKeyName(action.text))
-            p.Fail("unknown key \"" + action.text + "\" (Tab, Shift+Tab, Up, Down, Left, Right, Enter, Escape, "
-                                                    "Space, Alt+X)");
+            p.Fail("unknown key \"" + action.text +
+                   "\" (Tab, Shift+Tab, Up, Down, Left, Right, Enter, Escape, "
+                   "Space, Alt+X)");
         p.End();
     } else if (verb == "mouse") {
         action.kind = Kind::Mouse;
@@ -147,7 +152,8 @@ std::optional<ScriptAction> ParseLine(int lineNumber, std::string_view text, std
         if (what == "box") {
             action.kind = Kind::AnswerBox;
             action.text = p.Word("answer");
-            if (!action.text.empty() && !OneOf(action.text, std::array{"ok", "cancel", "yes", "no", "retry"}))
+            if (!action.text.empty() &&
+                !OneOf(action.text, std::array{"ok", "cancel", "yes", "no", "retry"}))
                 p.Fail("a message box is answered ok, cancel, yes, no or retry");
             p.End();
         } else if (what == "file") {
@@ -166,9 +172,12 @@ std::optional<ScriptAction> ParseLine(int lineNumber, std::string_view text, std
         action.text = p.Word("picture name");
         bool plain = !action.text.empty() && action.text.size() <= 64 && action.text.front() != '.';
         for (char c : action.text)
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') plain = false;
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+                plain = false;
         if (!action.text.empty() && !plain)
-            p.Fail("a picture name is letters, digits, '-', '_' and '.' (at most 64, not starting with '.')");
+            p.Fail(
+                "a picture name is letters, digits, '-', '_' and '.' (at most 64, not starting "
+                "with '.')");
         p.End();
     } else if (verb == "dump") {
         action.kind = Kind::Dump;
@@ -186,11 +195,12 @@ std::optional<ScriptAction> ParseLine(int lineNumber, std::string_view text, std
 }  // namespace
 
 bool IsKnownKeyName(const std::string& name) {
-    static const std::array<const char*, 10> kNames{"Tab",   "Shift+Tab", "Up",     "Down",  "Left",
-                                                    "Right", "Enter",     "Escape", "Space", "Alt+"};
+    static const std::array<const char*, 10> kNames{
+        "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "Enter", "Escape", "Space", "Alt+"};
     for (std::size_t i = 0; i + 1 < kNames.size(); ++i)
         if (name == kNames[i]) return true;
-    return name.size() == 5 && name.rfind("Alt+", 0) == 0 && std::isalnum(static_cast<unsigned char>(name[4]));
+    return name.size() == 5 && name.rfind("Alt+", 0) == 0 &&
+           std::isalnum(static_cast<unsigned char>(name[4]));
 }
 
 LineParse ParseScriptLine(int lineNumber, std::string line) {

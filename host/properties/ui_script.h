@@ -27,13 +27,13 @@ struct ScriptAction {
         Dump,        // dump
     };
     Kind kind = Kind::Dump;
-    int line = 0;           // 1-based line of the script
-    int id = 0;             // control id
+    int line = 0;              // 1-based line of the script
+    int id = 0;                // control id
     std::optional<int> index;  // tab N, select #N
-    std::string text;       // tab TITLE, type TEXT, select TEXT, key NAME, answers, shot NAME, file PATH
-    int number = 0;         // spin count, slide position
-    int x = 0, y = 0;       // mouse position
-    bool up = false;        // spin direction
+    std::string text;  // tab TITLE, type TEXT, select TEXT, key NAME, answers, shot NAME, file PATH
+    int number = 0;    // spin count, slide position
+    int x = 0, y = 0;  // mouse position
+    bool up = false;   // spin direction
 };
 
 struct ScriptError {

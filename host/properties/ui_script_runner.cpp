@@ -1,9 +1,9 @@
 #include "host/properties/ui_script_runner.h"
 
+#include "host/properties/window_dump.h"
 #include "platform/msgbox.h"
 #include "platform/property_sheet.h"
 #include "platform/services/text.h"
-#include "host/properties/window_dump.h"
 
 namespace luma::host {
 namespace {

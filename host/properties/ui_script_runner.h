@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_automation.h"
 #include "host/properties/ui_script.h"
+#include "platform/ui_automation.h"
 
 namespace luma::host {
 

@@ -54,6 +54,8 @@ nlohmann::json DumpWindow(const luma::windows::WindowState& window, int beeps) {
     return out;
 }
 
-std::string DumpTopmostLine() { return DumpWindow(luma::windows::Topmost(), luma::windows::Beeps()).dump(); }
+std::string DumpTopmostLine() {
+    return DumpWindow(luma::windows::Topmost(), luma::windows::Beeps()).dump();
+}
 
 }  // namespace luma::host

@@ -10,10 +10,10 @@
 #include <system_error>
 #include <vector>
 
-#include "host/verbs/verbs.h"
-#include "host/core/record_file.h"
 #include "host/core/devmode_defaults.h"
 #include "host/core/devmode_show.h"
+#include "host/core/record_file.h"
+#include "host/verbs/verbs.h"
 #include "platform/services/text.h"
 #include "settings/driver_devmode.h"
 

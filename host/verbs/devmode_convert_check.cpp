@@ -3,12 +3,12 @@
 #include <iostream>
 #include <memory>
 
-#include "host/verbs/verbs.h"
 #include "host/core/lumaui_client.h"
-#include "platform/services/text.h"
 #include "host/core/printer_lookup.h"
 #include "host/core/printer_setup.h"
 #include "host/core/record_file.h"
+#include "host/verbs/verbs.h"
+#include "platform/services/text.h"
 
 namespace luma::host {
 namespace {
@@ -30,12 +30,13 @@ int RunConvert(const ConvertOptions& options, HostContext& context) {
     auto printer = ResolvePrinter(options.printer);
     LumauiClient lumaui;
     auto converted = lumaui.Convert(printer.name, *input.Record());
-    if (!converted) throw CommandError("the driver cannot convert " + options.input + " for \"" +
-                                       luma::ToUtf8(printer.name) + "\"");
+    if (!converted)
+        throw CommandError("the driver cannot convert " + options.input + " for \"" +
+                           luma::ToUtf8(printer.name) + "\"");
     WriteFileWhole(options.output, &*converted, sizeof *converted);
     if (!context.quiet)
-        std::cout << options.output << ": " << sizeof *converted << "-byte record for \"" << luma::ToUtf8(printer.name)
-                  << "\"\n";
+        std::cout << options.output << ": " << sizeof *converted << "-byte record for \""
+                  << luma::ToUtf8(printer.name) << "\"\n";
     return 0;
 }
 
@@ -47,7 +48,8 @@ int RunCheck(const CheckOptions& options, HostContext& context) {
     OpenedPrinter opened(printer.name);
     if (auto refusal = lumaui.RefusalOf(opened.Handle(), record.Record()))
         throw CommandError(options.file + ": " + luma::ToUtf8(*refusal));
-    std::cout << options.file << ": the driver accepts the record for \"" << luma::ToUtf8(printer.name) << "\"\n";
+    std::cout << options.file << ": the driver accepts the record for \""
+              << luma::ToUtf8(printer.name) << "\"\n";
     return 0;
 }
 
@@ -56,17 +58,23 @@ int RunCheck(const CheckOptions& options, HostContext& context) {
 void AddDevmodeConvertAndCheck(CLI::App& app, HostContext& context, int& exitCode) {
     CLI::App& devmode = DevmodeCommand(app);
     auto convert = std::make_shared<ConvertOptions>();
-    auto* convertCommand =
-        devmode.add_subcommand("convert", "convert a record for a printer (DrvConvertDevMode, CDM_CONVERT)");
+    auto* convertCommand = devmode.add_subcommand(
+        "convert", "convert a record for a printer (DrvConvertDevMode, CDM_CONVERT)");
     convertCommand->add_option("IN", convert->input, "settings record file")->required();
-    convertCommand->add_option("-o,--output", convert->output, "file to write the converted record to")->required();
-    convertCommand->add_option("--printer", convert->printer, "printer name (default: the default printer)");
-    convertCommand->callback([convert, &context, &exitCode] { exitCode = RunConvert(*convert, context); });
+    convertCommand
+        ->add_option("-o,--output", convert->output, "file to write the converted record to")
+        ->required();
+    convertCommand->add_option("--printer", convert->printer,
+                               "printer name (default: the default printer)");
+    convertCommand->callback(
+        [convert, &context, &exitCode] { exitCode = RunConvert(*convert, context); });
 
     auto check = std::make_shared<CheckOptions>();
-    auto* checkCommand = devmode.add_subcommand("check", "ask the driver whether a record can print (DevQueryPrintEx)");
+    auto* checkCommand = devmode.add_subcommand(
+        "check", "ask the driver whether a record can print (DevQueryPrintEx)");
     checkCommand->add_option("FILE", check->file, "settings record file")->required();
-    checkCommand->add_option("--printer", check->printer, "printer name (default: the default printer)");
+    checkCommand->add_option("--printer", check->printer,
+                             "printer name (default: the default printer)");
     checkCommand->callback([check, &context, &exitCode] { exitCode = RunCheck(*check, context); });
 }
 

@@ -1,7 +1,7 @@
 // lumetra ports: the ports the SCSI port monitor lists (EnumPorts level 2),
 // real SCSI printers on SCSI generic among them, with the machine's USB and
-// parallel printer devices and the port names they get; and `ports configure PORT`: the port's settings dialog, as the spooler's
-// port pages open it through the monitor's ConfigurePort.
+// parallel printer devices and the port names they get; and `ports configure PORT`: the port's
+// settings dialog, as the spooler's port pages open it through the monitor's ConfigurePort.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,22 +21,27 @@ namespace {
 
 LPMONITOREX StartMonitor() {
     HMODULE module = LoadLibraryW(u"lumaport.so");
-    if (!module) throw CommandError("cannot load lumaport.so beside the program; build the project first");
-    auto initialize = reinterpret_cast<InitializePrintMonitorProc>(GetProcAddress(module, "InitializePrintMonitor"));
-    if (!initialize) throw CommandError("lumaport.so has no InitializePrintMonitor; rebuild the project");
+    if (!module)
+        throw CommandError("cannot load lumaport.so beside the program; build the project first");
+    auto initialize = reinterpret_cast<InitializePrintMonitorProc>(
+        GetProcAddress(module, "InitializePrintMonitor"));
+    if (!initialize)
+        throw CommandError("lumaport.so has no InitializePrintMonitor; rebuild the project");
     std::u16string key = kScsiMonitorKey;
     LPMONITOREX monitor = initialize(key.data());
     if (!monitor || !monitor->Monitor.pfnEnumPorts) throw CommandError("lumaport.so did not start");
     return monitor;
 }
 
-std::vector<std::u16string> ListPorts(LPMONITOREX monitor, std::vector<BYTE>& buffer, DWORD& returned) {
+std::vector<std::u16string> ListPorts(LPMONITOREX monitor, std::vector<BYTE>& buffer,
+                                      DWORD& returned) {
     DWORD needed = 0;
     returned = 0;
-    while (!monitor->Monitor.pfnEnumPorts(nullptr, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed,
-                                          &returned)) {
+    while (!monitor->Monitor.pfnEnumPorts(nullptr, 2, buffer.data(),
+                                          static_cast<DWORD>(buffer.size()), &needed, &returned)) {
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= buffer.size())
-            throw CommandError("the port monitor cannot list its ports (error " + std::to_string(GetLastError()) + ")");
+            throw CommandError("the port monitor cannot list its ports (error " +
+                               std::to_string(GetLastError()) + ")");
         buffer.resize(needed);
     }
     std::vector<std::u16string> names;
@@ -58,7 +63,8 @@ int RunPorts(HostContext& context) {
     std::printf("%-24s %-36s %-12s %s\n", "PORT", "MONITOR", "DESCRIPTION", "TYPE");
     for (DWORD i = 0; i < returned; ++i) {
         std::printf("%-24s %-36s %-12s %s\n", luma::ToUtf8(ports[i].pPortName).c_str(),
-                    luma::ToUtf8(ports[i].pMonitorName).c_str(), luma::ToUtf8(ports[i].pDescription).c_str(),
+                    luma::ToUtf8(ports[i].pMonitorName).c_str(),
+                    luma::ToUtf8(ports[i].pDescription).c_str(),
                     (ports[i].fPortType & PORT_TYPE_WRITE) ? "write" : "-");
     }
     if (returned == 0) std::printf("(no ports: no printer was found on the SCSI buses)\n");
@@ -85,28 +91,33 @@ std::string PortSettings(const std::u16string& port) {
         return "(the port has no settings)";
     DWORD enabled = 1;
     DWORD seconds = 180;
-    for (auto [name, value] : {std::pair{u"EnableTimeOut", &enabled}, std::pair{u"TimeOutSec", &seconds}}) {
+    for (auto [name, value] :
+         {std::pair{u"EnableTimeOut", &enabled}, std::pair{u"TimeOutSec", &seconds}}) {
         DWORD data = 0;
         DWORD size = sizeof data;
-        if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&data), &size) == ERROR_SUCCESS &&
+        if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&data), &size) ==
+                ERROR_SUCCESS &&
             size == sizeof data)
             *value = data;
     }
     RegCloseKey(key);
-    return std::string("time-out ") + (enabled ? "on" : "off") + ", " + std::to_string(seconds) + " seconds";
+    return std::string("time-out ") + (enabled ? "on" : "off") + ", " + std::to_string(seconds) +
+           " seconds";
 }
 
 int RunConfigure(HostContext& context, const ConfigureArgs& args) {
     EnsurePrinterSetup(context);
     auto runner = PrepareScript(args.script, args.shots);
     LPMONITOREX monitor = StartMonitor();
-    if (!monitor->Monitor.pfnConfigurePort) throw CommandError("lumaport.so has no ConfigurePort; rebuild the project");
+    if (!monitor->Monitor.pfnConfigurePort)
+        throw CommandError("lumaport.so has no ConfigurePort; rebuild the project");
     std::vector<BYTE> buffer;
     DWORD returned = 0;
     const std::u16string port = luma::ToUtf16(args.port);
     const auto ports = ListPorts(monitor, buffer, returned);
     if (std::find(ports.begin(), ports.end(), port) == ports.end())
-        throw CommandError("the port monitor has no port " + args.port + "; `lumetra ports` lists them");
+        throw CommandError("the port monitor has no port " + args.port +
+                           "; `lumetra ports` lists them");
     std::u16string portName = port;
     BOOL configured = FALSE;
     {
@@ -124,11 +135,14 @@ int RunConfigure(HostContext& context, const ConfigureArgs& args) {
 }  // namespace
 
 void AddPortsCommand(CLI::App& app, HostContext& context, int& exitCode) {
-    auto* ports = app.add_subcommand("ports", "list the SCSI port monitor's ports; `ports configure PORT` sets one");
+    auto* ports = app.add_subcommand(
+        "ports", "list the SCSI port monitor's ports; `ports configure PORT` sets one");
     auto args = std::make_shared<ConfigureArgs>();
-    auto* configure = ports->add_subcommand("configure", "open a port's settings dialog (time-out) and drive it with a script");
+    auto* configure = ports->add_subcommand(
+        "configure", "open a port's settings dialog (time-out) and drive it with a script");
     configure->add_option("PORT", args->port, "the port, as `lumetra ports` lists it")->required();
-    configure->add_option("--script", args->script, "actions, one a line (- or none: standard input)");
+    configure->add_option("--script", args->script,
+                          "actions, one a line (- or none: standard input)");
     configure->add_option("--shots", args->shots, "folder for the pictures of `shot NAME`");
     configure->callback([&context, &exitCode, args] { exitCode = RunConfigure(context, *args); });
     ports->callback([&context, &exitCode, ports] {

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <iostream>
 
-#include "host/verbs/verbs.h"
 #include "host/core/lumaui_client.h"
+#include "host/core/printer_lookup.h"
+#include "host/core/printer_setup.h"
+#include "host/verbs/verbs.h"
 #include "platform/parallel_backend.h"
 #include "platform/scsi_backend.h"
 #include "platform/services/text.h"
-#include "host/core/printer_lookup.h"
-#include "host/core/printer_setup.h"
 
 namespace luma::host {
 namespace {
@@ -20,9 +20,12 @@ std::string ModelOf(const LumauiClient& lumaui, const luma::spooler::PrinterReco
         auto record = lumaui.FormRecord(opened.Handle(), nullptr);
         if (!record) return "unknown";
         switch (record->dmPrivate.modelNumber) {
-            case 1: return "SCSI";
-            case 2: return "LPT/USB";
-            default: return "unknown";
+            case 1:
+                return "SCSI";
+            case 2:
+                return "LPT/USB";
+            default:
+                return "unknown";
         }
     } catch (const CommandError&) {
         return "unknown";
@@ -37,12 +40,14 @@ std::string StatusOf(const luma::spooler::PrinterRecord& printer) {
     char close = 0;
     auto open = port.rfind('(');
     if (open != std::string::npos &&
-        std::sscanf(port.c_str() + open, "(%u:%u:%u%c", &adapter, &bus, &target, &close) == 4 && close == ')') {
+        std::sscanf(port.c_str() + open, "(%u:%u:%u%c", &adapter, &bus, &target, &close) == 4 &&
+        close == ')') {
         for (const auto& name : luma::devices::ScsiDeviceNames()) {
             auto device = luma::devices::FindScsiDevice(name);
             if (!device) continue;
             auto address = device->Address();
-            if (address.portNumber == adapter && address.pathId == bus && address.targetId == target)
+            if (address.portNumber == adapter && address.pathId == bus &&
+                address.targetId == target)
                 return device->Present() ? "ready" : "not connected";
         }
         return "not connected";
@@ -59,8 +64,9 @@ int RunPrinters(HostContext& context) {
     std::printf("%-30s %-8s %-16s %-14s %s\n", "NAME", "MODEL", "PORT", "STATUS", "DEFAULT");
     for (const auto& printer : spooler.Printers()) {
         bool isDefault = fallback && luma::EqualsIgnoreCase(*fallback, printer.name);
-        std::printf("%-30s %-8s %-16s %-14s %s\n", luma::ToUtf8(printer.name).c_str(), ModelOf(lumaui, printer).c_str(),
-                    luma::ToUtf8(printer.portName).c_str(), StatusOf(printer).c_str(), isDefault ? "yes" : "");
+        std::printf("%-30s %-8s %-16s %-14s %s\n", luma::ToUtf8(printer.name).c_str(),
+                    ModelOf(lumaui, printer).c_str(), luma::ToUtf8(printer.portName).c_str(),
+                    StatusOf(printer).c_str(), isDefault ? "yes" : "");
     }
     std::printf("printouts: %s\n", PrintoutsFolder(context).string().c_str());
     return 0;
@@ -69,7 +75,8 @@ int RunPrinters(HostContext& context) {
 }  // namespace
 
 void AddPrintersCommand(CLI::App& app, HostContext& context, int& exitCode) {
-    auto* printers = app.add_subcommand("printers", "list the printers: name, model, port, status, default");
+    auto* printers =
+        app.add_subcommand("printers", "list the printers: name, model, port, status, default");
     printers->callback([&context, &exitCode] { exitCode = RunPrinters(context); });
 }
 

@@ -50,20 +50,23 @@ constexpr int kExitCancelled = 2;
 constexpr DWORD DPS_NOPERMISSION = 0x0001;
 
 class PluginLibrary {
-public:
+  public:
     PluginLibrary() : module_(LoadLibraryW(u"lumaui.so")) {
-        if (!module_) throw CommandError("cannot load lumaui.so beside the program; build the project first");
+        if (!module_)
+            throw CommandError("cannot load lumaui.so beside the program; build the project first");
     }
     ~PluginLibrary() { FreeLibrary(module_); }
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
     PFNPROPSHEETUI Entry(const char* name) const {
         auto entry = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(module_, name));
-        if (!entry) throw CommandError(std::string("lumaui.so has no entry point ") + name + "; rebuild the project");
+        if (!entry)
+            throw CommandError(std::string("lumaui.so has no entry point ") + name +
+                               "; rebuild the project");
         return entry;
     }
 
-private:
+  private:
     HMODULE module_;
 };
 
@@ -71,15 +74,19 @@ void StorePreferences(HANDLE printer, DriverDevMode& record) {
     PRINTER_INFO_2W info{};
     info.pDevMode = &record.dmPublic;
     if (!SetPrinterW(printer, 2, reinterpret_cast<LPBYTE>(&info), 0))
-        throw CommandError("cannot store the printer's printing preferences in the state folder (error " +
-                           std::to_string(GetLastError()) + ")");
+        throw CommandError(
+            "cannot store the printer's printing preferences in the state folder (error " +
+            std::to_string(GetLastError()) + ")");
 }
 
 int RunProperties(HostContext& context, const PropertiesArgs& args) {
-    if (!args.language.empty()) LumaSetUiLanguage(args.language == "ja" ? LANG_ID_JAPANESE : LANG_ID_ENGLISH);
+    if (!args.language.empty())
+        LumaSetUiLanguage(args.language == "ja" ? LANG_ID_JAPANESE : LANG_ID_ENGLISH);
     EnsurePrinterSetup(context);
     if (args.device && (!args.devmodeIn.empty() || !args.out.empty()))
-        throw CommandError("--device shows the printer sheet, which has no settings record: leave out --devmode and -o");
+        throw CommandError(
+            "--device shows the printer sheet, which has no settings record: leave out --devmode "
+            "and -o");
     auto runner = PrepareScript(args.script, args.shots);
 
     luma::spooler::PrinterRecord printer = ResolvePrinter(args.printer);
@@ -97,12 +104,13 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
     PFNPROPSHEETUI sheet = nullptr;
     LPARAM lParam = 0;
     if (args.device) {
-        device = {sizeof device, static_cast<WORD>(args.readOnly ? DPS_NOPERMISSION : 0), opened.Handle(),
-                  printerName.data()};
+        device = {sizeof device, static_cast<WORD>(args.readOnly ? DPS_NOPERMISSION : 0),
+                  opened.Handle(), printerName.data()};
         sheet = lumaui.Entry("DrvDevicePropertySheets");
         lParam = reinterpret_cast<LPARAM>(&device);
     } else {
-        DWORD mode = DM_OUT_BUFFER | DM_PROMPT | (input ? DM_IN_BUFFER : 0) | (args.readOnly ? DM_NOPERMISSION : 0);
+        DWORD mode = DM_OUT_BUFFER | DM_PROMPT | (input ? DM_IN_BUFFER : 0) |
+                     (args.readOnly ? DM_NOPERMISSION : 0);
         document = {sizeof document,
                     0,
                     opened.Handle(),
@@ -122,7 +130,9 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
         answer = CommonPropertySheetUIW(nullptr, sheet, lParam, &result);
         scripted.ThrowIfFailed();
     }
-    if (answer < 0) throw CommandError("the driver could not open the sheet (error " + std::to_string(answer) + ")");
+    if (answer < 0)
+        throw CommandError("the driver could not open the sheet (error " + std::to_string(answer) +
+                           ")");
     const std::string name = luma::ToUtf8(printerName);
     auto say = [&context](const std::string& line) {
         if (!context.quiet) std::cout << line << "\n";
@@ -141,7 +151,8 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
         WriteFileWhole(args.out, &out, sizeof out);
         say("settings record of \"" + name + "\" written to " + args.out);
     } else if (args.readOnly) {
-        std::cerr << "lumetra: opened without permission to change: the printing preferences stay as they were\n";
+        std::cerr << "lumetra: opened without permission to change: the printing preferences stay "
+                     "as they were\n";
     } else {
         StorePreferences(opened.Handle(), out);
         say("printing preferences of \"" + name + "\" stored");
@@ -153,14 +164,20 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
 
 void AddPropertiesCommand(CLI::App& app, HostContext& context, int& exitCode) {
     auto args = std::make_shared<PropertiesArgs>();
-    auto* cmd = app.add_subcommand("properties", "open the printer's property sheet and drive it with a script");
-    cmd->add_option("--printer", args->printer, "printer by name, or any unique part of it (default: the default printer)");
+    auto* cmd = app.add_subcommand("properties",
+                                   "open the printer's property sheet and drive it with a script");
+    cmd->add_option("--printer", args->printer,
+                    "printer by name, or any unique part of it (default: the default printer)");
     cmd->add_flag("--device", args->device, "the printer sheet instead of the document sheet");
     cmd->add_option("--devmode", args->devmodeIn, "settings record file the sheet starts from");
-    cmd->add_option("-o,--out", args->out, "write the record to this file instead of storing it with the printer");
-    cmd->add_flag("--read-only", args->readOnly, "open without permission to change (every setting disabled)");
-    cmd->add_option("--lang", args->language, "language of the dialogs: en or ja")->check(CLI::IsMember({"en", "ja"}));
-    cmd->add_option("--script", args->script, "actions, one a line (- or none: standard input, line by line)");
+    cmd->add_option("-o,--out", args->out,
+                    "write the record to this file instead of storing it with the printer");
+    cmd->add_flag("--read-only", args->readOnly,
+                  "open without permission to change (every setting disabled)");
+    cmd->add_option("--lang", args->language, "language of the dialogs: en or ja")
+        ->check(CLI::IsMember({"en", "ja"}));
+    cmd->add_option("--script", args->script,
+                    "actions, one a line (- or none: standard input, line by line)");
     cmd->add_option("--shots", args->shots, "folder for the pictures of `shot NAME`");
     cmd->callback([&context, &exitCode, args] { exitCode = RunProperties(context, *args); });
 }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include "host/verbs/verbs.h"
 #include "host/core/devmode_defaults.h"
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
@@ -17,6 +16,7 @@
 #include "host/core/photo_input.h"
 #include "host/core/print_options.h"
 #include "host/core/record_file.h"
+#include "host/verbs/verbs.h"
 #include "platform/devmode.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
@@ -49,7 +49,8 @@ SHORT PaperCode(const std::string& paper) {
 // The job's settings record as an application hands it over: a record file
 // or the printer's defaults, with the paper, orientation and copies written
 // into it. The buffer is as long as the record says it is.
-std::vector<std::uint8_t> FormJobRecord(const RenderOptions& options, int model, const std::u16string& printer) {
+std::vector<std::uint8_t> FormJobRecord(const RenderOptions& options, int model,
+                                        const std::u16string& printer) {
     std::vector<std::uint8_t> bytes;
     if (!options.devmode.empty()) {
         // Read as print reads a record file: the same bounds and padding.
@@ -118,11 +119,12 @@ int Render(const HostContext& context, const RenderOptions& given) {
     // neither take part nor change.
     auto& spooler = luma::spooler::Spooler::Instance();
     spooler.Reset();
-    luma::spooler::PrinterRecord printer{printerName, ModelDriverName(model), model == 1 ? u"SCSI" : u"USB001",
-                                         u"", {}};
+    luma::spooler::PrinterRecord printer{
+        printerName, ModelDriverName(model), model == 1 ? u"SCSI" : u"USB001", u"", {}};
     spooler.AddPrinter(printer);
     HANDLE handle = nullptr;
-    if (!OpenPrinterW(printer.name.data(), &handle, nullptr)) throw CommandError("cannot open the render printer");
+    if (!OpenPrinterW(printer.name.data(), &handle, nullptr))
+        throw CommandError("cannot open the render printer");
     std::shared_ptr<void> closer(handle, [](HANDLE h) { ClosePrinter(h); });
     // The driver's print-time check, as print makes it: a record the driver
     // would not print is not rendered either. A record file is named.
@@ -154,15 +156,18 @@ int Render(const HostContext& context, const RenderOptions& given) {
         for (const auto& path : options.images) {
             Photo photo = page == 0 && first ? std::move(*first) : ReadPhoto(path, choices);
             ++page;
-            if (!photo.warning.empty()) std::fprintf(stderr, "warning: %s\n", photo.warning.c_str());
+            if (!photo.warning.empty())
+                std::fprintf(stderr, "warning: %s\n", photo.warning.c_str());
             const Image& upright = photo.image;
-            const bool turned = autoOrientation && TurnsOnto(upright.width, upright.height, pageLandscape);
+            const bool turned =
+                autoOrientation && TurnsOnto(upright.width, upright.height, pageLandscape);
             if (!context.quiet)
-                std::fprintf(stderr, "page %d/%zu: %s (%ld x %ld) on a %ld x %ld dot page: %s\n", page,
-                             options.images.size(), path.string().c_str(), upright.width, upright.height,
-                             static_cast<long>(dc.PageWidth()), static_cast<long>(dc.PageHeight()),
-                             PhotoLine(path.filename().string(), photo, scaling, PaperName(header.dmPaperSize),
-                                       pageLandscape, turned)
+                std::fprintf(stderr, "page %d/%zu: %s (%ld x %ld) on a %ld x %ld dot page: %s\n",
+                             page, options.images.size(), path.string().c_str(), upright.width,
+                             upright.height, static_cast<long>(dc.PageWidth()),
+                             static_cast<long>(dc.PageHeight()),
+                             PhotoLine(path.filename().string(), photo, scaling,
+                                       PaperName(header.dmPaperSize), pageLandscape, turned)
                                  .c_str());
             const Image image = turned ? TurnedForPage(upright, pageLandscape) : Image{};
             if (!dc.PrintPage(turned ? &image : &upright)) {
@@ -183,8 +188,9 @@ int Render(const HostContext& context, const RenderOptions& given) {
         file->Abandon();
         throw;
     }
-    if (!context.quiet) std::fprintf(stderr, "%s: %llu bytes\n", options.out.string().c_str(),
-                                     static_cast<unsigned long long>(file->Bytes()));
+    if (!context.quiet)
+        std::fprintf(stderr, "%s: %llu bytes\n", options.out.string().c_str(),
+                     static_cast<unsigned long long>(file->Bytes()));
     return 0;
 }
 
@@ -192,17 +198,20 @@ int Render(const HostContext& context, const RenderOptions& given) {
 
 void AddRenderCommand(CLI::App& app, HostContext& context, int& exitCode) {
     auto options = std::make_shared<RenderOptions>();
-    CLI::App* cmd = app.add_subcommand("render", "render photos into a job stream file, one page each");
+    CLI::App* cmd =
+        app.add_subcommand("render", "render photos into a job stream file, one page each");
     cmd->add_option("images", options->images, "JPEG, PNG or PPM files")->required();
     cmd->add_option("--model", options->model, "the printer model: scsi or usb")
         ->check(CLI::IsMember({"scsi", "usb"}));
     cmd->add_option("--paper", options->paper, "M, L, W, X or Postcard (else the record's)")
         ->check(CLI::IsMember({"M", "L", "W", "X", "Postcard"}));
-    auto* landscape = cmd->add_flag("--landscape", options->landscape,
-                                    "landscape pages (default: the job takes its first photo's orientation)");
+    auto* landscape =
+        cmd->add_flag("--landscape", options->landscape,
+                      "landscape pages (default: the job takes its first photo's orientation)");
     cmd->add_flag("--portrait", options->portrait, "portrait pages")->excludes(landscape);
     cmd->add_option("--scaling", options->scaling,
-                    "fill: the photo covers the page, cropped evenly (default); fit: the whole photo, white margins")
+                    "fill: the photo covers the page, cropped evenly (default); fit: the whole "
+                    "photo, white margins")
         ->check(CLI::IsMember({"fit", "fill"}));
     cmd->add_flag("--no-color-management", options->noColourManagement,
                   "take the pixels as sRGB, whatever colour profile the photo carries");

@@ -20,7 +20,8 @@ std::string ReadScriptFile(const std::string& path) {
     char buffer[4096];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kLongestScript) throw CommandError("the script " + path + " is longer than 1 MiB");
+        if (text.size() > kLongestScript)
+            throw CommandError("the script " + path + " is longer than 1 MiB");
     }
     if (in.bad()) throw CommandError("cannot read the script " + path);
     return text;
@@ -53,7 +54,8 @@ std::shared_ptr<ScriptRunner> PrepareScript(const std::string& path, const std::
     if (!shots.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(shots, ec);
-        if (ec) throw CommandError("cannot make the pictures folder " + shots + ": " + ec.message());
+        if (ec)
+            throw CommandError("cannot make the pictures folder " + shots + ": " + ec.message());
     }
     ScriptRunnerOptions options;
     if (!shots.empty()) options.shotsDir = shots;
@@ -63,7 +65,8 @@ std::shared_ptr<ScriptRunner> PrepareScript(const std::string& path, const std::
     };
     // A script file is checked whole before the dialog opens; standard input
     // is taken line by line, as it is typed.
-    if (path.empty() || path == "-") return std::make_shared<ScriptRunner>(StandardInputLines(), options);
+    if (path.empty() || path == "-")
+        return std::make_shared<ScriptRunner>(StandardInputLines(), options);
     auto parsed = ParseScript(ReadScriptFile(path));
     if (parsed.error) throw CommandError("script " + parsed.error->Text());
     return std::make_shared<ScriptRunner>(std::move(parsed.actions), options);

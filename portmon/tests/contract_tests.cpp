@@ -11,13 +11,14 @@ namespace luma::portmon::testing {
 namespace {
 
 class ContractTest : public MonitorTest {
-protected:
+  protected:
     void SetUp() override {
         MonitorTest::SetUp();
         Attach(u"\\\\.\\Scanner0", 1, 0, 4);
         module = LoadLibraryW(u"lumaport.so");
         ASSERT_NE(module, nullptr);
-        auto initialize = reinterpret_cast<InitializePrintMonitorProc>(GetProcAddress(module, "InitializePrintMonitor"));
+        auto initialize = reinterpret_cast<InitializePrintMonitorProc>(
+            GetProcAddress(module, "InitializePrintMonitor"));
         ASSERT_NE(initialize, nullptr);
         std::u16string key = kMonitorKey;
         LPMONITOREX table = initialize(key.data());
@@ -47,13 +48,15 @@ TEST_F(ContractTest, ListsThePrintersPortWithItsOwnStrings) {
 }
 
 TEST_F(ContractTest, StartDocPortOfLevel2ReportsTheJobId) {
-    spooler::Spooler::Instance().AddPrinter({u"P", u"VELDRAN LUMETRA-DX(SCSI)", u"LUMETRA(1:0:4)", u"", {}});
+    spooler::Spooler::Instance().AddPrinter(
+        {u"P", u"VELDRAN LUMETRA-DX(SCSI)", u"LUMETRA(1:0:4)", u"", {}});
     std::u16string portName = u"LUMETRA(1:0:4)";
     std::u16string printer = u"P";
     HANDLE port = nullptr;
     ASSERT_TRUE(monitor->pfnOpenPort(portName.data(), &port));
     DOC_INFO_2W info{nullptr, nullptr, nullptr, 0, 0};
-    ASSERT_TRUE(monitor->pfnStartDocPort(port, printer.data(), 42, 2, reinterpret_cast<LPBYTE>(&info)));
+    ASSERT_TRUE(
+        monitor->pfnStartDocPort(port, printer.data(), 42, 2, reinterpret_cast<LPBYTE>(&info)));
     EXPECT_EQ(info.JobId, 42u);
     EXPECT_TRUE(monitor->pfnEndDocPort(port));
     EXPECT_TRUE(monitor->pfnClosePort(port));

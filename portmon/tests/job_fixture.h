@@ -4,16 +4,16 @@
 
 #include <algorithm>
 
-#include "tests/support/scsi_job_stream.h"
-#include "portmon/monitor_entry.h"
 #include "monitor_fixture.h"
 #include "platform/error.h"
 #include "platform/registry.h"
+#include "portmon/monitor_entry.h"
+#include "tests/support/scsi_job_stream.h"
 
 namespace luma::portmon::testing {
 
 class JobTest : public MonitorTest {
-protected:
+  protected:
     static constexpr char16_t kPort[] = u"LUMETRA(1:0:4)";
     static constexpr char16_t kPrinter[] = u"Lumetra SCSI";
 
@@ -39,7 +39,8 @@ protected:
 
     // Offers the bytes in chunks as the spooler does, offering the rest again
     // when fewer were taken. False when WritePort fails.
-    bool Deliver(const std::vector<std::uint8_t>& bytes, std::size_t chunk = 1 << 20, int maxCalls = 100000) {
+    bool Deliver(const std::vector<std::uint8_t>& bytes, std::size_t chunk = 1 << 20,
+                 int maxCalls = 100000) {
         std::size_t at = 0;
         while (at < bytes.size() && maxCalls-- > 0) {
             DWORD offered = static_cast<DWORD>(std::min(chunk, bytes.size() - at));
@@ -68,7 +69,9 @@ protected:
             if (!c.data.empty() && c.data[0] == page) out.push_back(c);
         return out;
     }
-    std::shared_ptr<spooler::JobRecord> Job() const { return spooler::Spooler::Instance().FindJob(jobId); }
+    std::shared_ptr<spooler::JobRecord> Job() const {
+        return spooler::Spooler::Instance().FindJob(jobId);
+    }
 
     std::shared_ptr<FakeScsiDevice> device;
     HANDLE port = nullptr;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "portmon/bounds.h"
 #include "job_fixture.h"
-#include "portmon/job_stream.h"
 #include "platform/clock.h"
 #include "platform/services/spooler_service.h"
+#include "portmon/bounds.h"
+#include "portmon/job_stream.h"
 
 namespace luma::portmon::testing {
 namespace {
@@ -14,7 +14,8 @@ class JobFlowTest : public JobTest {};
 JobStream SmallPage(const HeaderRecord& header = {}) {
     JobStream s;
     s.Header(header);
-    for (int plane = 1; plane <= 3; ++plane) s.Window(static_cast<std::int16_t>(plane), 0, 0, 40, 10);
+    for (int plane = 1; plane <= 3; ++plane)
+        s.Window(static_cast<std::int16_t>(plane), 0, 0, 40, 10);
     s.EndOfPage().Print();
     return s;
 }
@@ -105,7 +106,8 @@ TEST_F(JobFlowTest, BytesBeforeTheFirstEscapeAreSkippedAfterTheFirstPoll) {
     ASSERT_TRUE(Deliver(s.Bytes()));
     ASSERT_FALSE(device->commands.empty());
     EXPECT_EQ(device->commands[0].Opcode(), 0x1A);  // the poll comes first
-    EXPECT_EQ(OpcodesWithoutPolls(), (std::vector<std::uint8_t>{}));  // the header waits for one more byte
+    EXPECT_EQ(OpcodesWithoutPolls(),
+              (std::vector<std::uint8_t>{}));  // the header waits for one more byte
     ASSERT_TRUE(Deliver({0x00}));
     EXPECT_EQ(device->Count(0x19), 1u);
     EXPECT_EQ(device->Count(0x10), 0u);
@@ -287,15 +289,19 @@ TEST_P(RefusedWindowTest, WindowNoPageCanHaveFailsTheJobWithoutAllocating) {
     s.Raw({0x1B, 'W'}).U16(1).U16(w.x0).U16(w.y0).U16(w.x1).U16(w.y1).Raw({0x00});
     bare.parserState = ParserState::SeekEscape;
     DWORD consumed = 0;
-    EXPECT_EQ(ParseJobStream(bare, s.Bytes().data(), static_cast<DWORD>(s.Bytes().size()), &consumed),
-              ERROR_CAN_NOT_COMPLETE);
+    EXPECT_EQ(
+        ParseJobStream(bare, s.Bytes().data(), static_cast<DWORD>(s.Bytes().size()), &consumed),
+        ERROR_CAN_NOT_COMPLETE);
     EXPECT_LE(bare.collectBuffer.capacity(), 16u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RefusedWindowTest,
-                         ::testing::Values(RefusedWindow{0, 0, -32768, 32767}, RefusedWindow{-32768, -32768, 32767, 32767},
-                                           RefusedWindow{0, 0, 2789, 1}, RefusedWindow{0, 0, 1, 2789},
-                                           RefusedWindow{0, 0, 2788, 2788}, RefusedWindow{10, 10, 9, 20}));
+                         ::testing::Values(RefusedWindow{0, 0, -32768, 32767},
+                                           RefusedWindow{-32768, -32768, 32767, 32767},
+                                           RefusedWindow{0, 0, 2789, 1},
+                                           RefusedWindow{0, 0, 1, 2789},
+                                           RefusedWindow{0, 0, 2788, 2788},
+                                           RefusedWindow{10, 10, 9, 20}));
 
 TEST_F(JobFlowTest, HeaderLengthBeyondTheBoundFailsTheJob) {
     Open();

@@ -39,8 +39,10 @@ TEST_F(MonitorLockTest, WaitingJobHoldsUpEveryOtherEntry) {
         std::vector<std::uint8_t> bytes = s.Bytes();
         // The other thread starts while the job is inside WritePort: the
         // first poll's settled read sleeps with the lock held.
-        device->onCommand = [&](const RecordedCommand& c, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
-            if (c.Opcode() == 0x1A && !thread) thread = CreateThread(nullptr, 0, ListPorts, &listing, 0, nullptr);
+        device->onCommand = [&](const RecordedCommand& c,
+                                std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+            if (c.Opcode() == 0x1A && !thread)
+                thread = CreateThread(nullptr, 0, ListPorts, &listing, 0, nullptr);
             return std::nullopt;
         };
         DWORD written = 0;

@@ -5,16 +5,16 @@
 #include <functional>
 
 #include "allocation_failure.h"
-#include "tests/support/scsi_job_stream.h"
-#include "portmon/monitor_entry.h"
 #include "monitor_fixture.h"
 #include "platform/error.h"
+#include "portmon/monitor_entry.h"
+#include "tests/support/scsi_job_stream.h"
 
 namespace luma::portmon::testing {
 namespace {
 
 class OutOfMemoryTest : public MonitorTest {
-protected:
+  protected:
     void SetUp() override {
         MonitorTest::SetUp();
         Attach(u"\\\\.\\Scanner0", 1, 0, 4);
@@ -30,7 +30,8 @@ protected:
 
     // Runs the call with its first, second, ... allocation failing, until a
     // run in which no allocation was made to fail.
-    void EveryAllocationFails(const std::function<BOOL()>& call, const std::function<void()>& after = {}) {
+    void EveryAllocationFails(const std::function<BOOL()>& call,
+                              const std::function<void()>& after = {}) {
         for (std::size_t index = 0; index < 10000; ++index) {
             SCOPED_TRACE(index);
             SetLastError(0);
@@ -46,7 +47,8 @@ protected:
             StopFailingAllocations();
             const DWORD error = GetLastError();
             if (!result) {
-                EXPECT_TRUE(error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY) << error;
+                EXPECT_TRUE(error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY)
+                    << error;
             }
             if (after) after();
             if (!AllocationFailed()) {
@@ -75,8 +77,8 @@ TEST_F(OutOfMemoryTest, EnumPortsAtBothLevels) {
     DWORD needed = 0, returned = 0;
     for (DWORD level : {1u, 2u})
         EveryAllocationFails([&] {
-            return table->pfnEnumPorts(nullptr, level, buffer.data(), static_cast<DWORD>(buffer.size()), &needed,
-                                       &returned);
+            return table->pfnEnumPorts(nullptr, level, buffer.data(),
+                                       static_cast<DWORD>(buffer.size()), &needed, &returned);
         });
 }
 
@@ -98,8 +100,9 @@ TEST_F(OutOfMemoryTest, AJobFromStartToEnd) {
     JobStream s;
     s.Header(HeaderRecord{}).Window(1, 0, 0, 8, 2).EndOfPage();
     std::vector<std::uint8_t> bytes = s.Bytes();
-    EveryAllocationFails([&] { return table->pfnStartDocPort(port, printer.data(), jobId, 1, nullptr); },
-                         [&] { table->pfnEndDocPort(port); });
+    EveryAllocationFails(
+        [&] { return table->pfnStartDocPort(port, printer.data(), jobId, 1, nullptr); },
+        [&] { table->pfnEndDocPort(port); });
     ASSERT_TRUE(table->pfnStartDocPort(port, printer.data(), jobId, 1, nullptr));
     DWORD written = 0;
     EveryAllocationFails([&] {
@@ -111,8 +114,9 @@ TEST_F(OutOfMemoryTest, AJobFromStartToEnd) {
 
 TEST_F(OutOfMemoryTest, DeletePortOfALeftOver) {
     std::u16string leftOver = u"LUMETRA(0:0:2)";
-    EveryAllocationFails([&] { return table->pfnDeletePort(nullptr, nullptr, leftOver.data()); },
-                         [&] { registry::Registry::Instance().SetDword(PortKey(leftOver), u"Port", 0); });
+    EveryAllocationFails(
+        [&] { return table->pfnDeletePort(nullptr, nullptr, leftOver.data()); },
+        [&] { registry::Registry::Instance().SetDword(PortKey(leftOver), u"Port", 0); });
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ constexpr int kSeconds = 1004;
 
 // One step each time the model is at rest; then it closes what is open.
 class Steps : public windows::InputSource {
-public:
+  public:
     explicit Steps(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {}
     bool Idle() override {
         if (next_ >= steps_.size()) return false;
@@ -39,7 +39,7 @@ public:
     }
     bool Done() const { return next_ >= steps_.size(); }
 
-private:
+  private:
     std::vector<std::function<void()>> steps_;
     std::size_t next_ = 0;
 };
@@ -63,7 +63,7 @@ void TypeInto(int id, std::u16string_view text) {
 }
 
 class PortConfigDialogTest : public JobTest {
-protected:
+  protected:
     void SetUp() override {
         JobTest::SetUp();
         windows::ResetForTests();
@@ -85,18 +85,22 @@ protected:
     }
     void Forget(const char16_t* name) const {
         HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, PortKey(kPort).c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegOpenKeyExW(HKEY_LOCAL_MACHINE, PortKey(kPort).c_str(), 0, KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
         RegDeleteValueW(key, name);
         RegCloseKey(key);
     }
     std::optional<DWORD> Stored(const char16_t* name) const {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, PortKey(kPort).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, PortKey(kPort).c_str(), 0, KEY_READ, &key) !=
+            ERROR_SUCCESS)
             return std::nullopt;
         DWORD value = 0;
         DWORD size = sizeof value;
         const bool found =
-            RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size) == ERROR_SUCCESS;
+            RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value),
+                             &size) == ERROR_SUCCESS;
         RegCloseKey(key);
         return found ? std::optional<DWORD>(value) : std::nullopt;
     }
@@ -187,15 +191,15 @@ TEST_F(PortConfigDialogTest, WithCtrlHeldNothingIsShown) {
 
 TEST_F(PortConfigDialogTest, DeletePortWithCtrlAsksAndRemovesTheMonitorKey) {
     std::vector<windows::WindowState> boxes;
-    auto source = std::make_shared<Steps>(std::vector<std::function<void()>>{
-        [&] {
-            boxes.push_back(windows::Topmost());
-            EXPECT_TRUE(windows::AnswerMessageBox(IDYES));
-        },
-        [&] {
-            boxes.push_back(windows::Topmost());
-            EXPECT_TRUE(windows::AnswerMessageBox(IDOK));
-        }});
+    auto source = std::make_shared<Steps>(
+        std::vector<std::function<void()>>{[&] {
+                                               boxes.push_back(windows::Topmost());
+                                               EXPECT_TRUE(windows::AnswerMessageBox(IDYES));
+                                           },
+                                           [&] {
+                                               boxes.push_back(windows::Topmost());
+                                               EXPECT_TRUE(windows::AnswerMessageBox(IDOK));
+                                           }});
     windows::SetInputSource(source);
     BOOL removed = FALSE;
     {

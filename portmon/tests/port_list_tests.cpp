@@ -2,18 +2,18 @@
 
 #include <cstring>
 
-#include "portmon/monitor_entry.h"
 #include "monitor_fixture.h"
 #include "platform/error.h"
 #include "platform/keyboard.h"
 #include "platform/registry.h"
+#include "portmon/monitor_entry.h"
 #include "portmon/port_subkeys.h"
 
 namespace luma::portmon::testing {
 namespace {
 
 class PortListTest : public MonitorTest {
-protected:
+  protected:
     LPMONITOREX Initialize() {
         std::u16string key = kMonitorKey;
         return InitializeMonitor(key.data());
@@ -85,9 +85,11 @@ TEST_F(PortListTest, OtherDevicesGetNoPort) {
 }
 
 TEST_F(PortListTest, PortNameDropsOnlyTrailingBlanks) {
-    const std::uint8_t product[16] = {'A', ' ', 'B', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    const std::uint8_t product[16] = {'A', ' ', 'B', ' ', ' ', ' ', ' ', ' ',
+                                      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     EXPECT_EQ(FormatPortName(product, 0, 0, 1), u"A B(0:0:1)");
-    const std::uint8_t full[16] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'};
+    const std::uint8_t full[16] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H',
+                                   'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'};
     EXPECT_EQ(FormatPortName(full, 15, 7, 12), u"ABCDEFGHIJKLMNOP(15:7:12)");
 }
 
@@ -99,7 +101,7 @@ TEST_F(PortListTest, NeededSizeOfTheWorkedExampleWithThe32BitRecords) {
 }
 
 class EnumPortsTest : public PortListTest {
-protected:
+  protected:
     void SetUp() override {
         PortListTest::SetUp();
         Reg().SetDword(PortKey(u"A(0:0:1)"), u"Port", 0);
@@ -135,7 +137,8 @@ TEST_F(EnumPortsTest, Level2FillsRecordsAndPacksStringsFromTheEnd) {
     }
     // The first port's name ends exactly at the end of the buffer, and the
     // strings meet the records without a gap.
-    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(records[0].pPortName) + 18, buffer.data() + size);
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(records[0].pPortName) + 18,
+              buffer.data() + size);
     EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(records[1].pDescription),
               buffer.data() + 2 * sizeof(PORT_INFO_2W));
     EXPECT_EQ(buffer[size], 0xEE);
@@ -144,7 +147,8 @@ TEST_F(EnumPortsTest, Level2FillsRecordsAndPacksStringsFromTheEnd) {
 TEST_F(EnumPortsTest, Level1ListsTheNames) {
     std::vector<std::uint8_t> buffer(256);
     DWORD needed = 0, returned = 0;
-    ASSERT_TRUE(EnumPorts(nullptr, 1, buffer.data(), static_cast<DWORD>(buffer.size()), &needed, &returned));
+    ASSERT_TRUE(EnumPorts(nullptr, 1, buffer.data(), static_cast<DWORD>(buffer.size()), &needed,
+                          &returned));
     EXPECT_EQ(needed, 2 * 18 + 2 * sizeof(PORT_INFO_1W));
     ASSERT_EQ(returned, 2u);
     const auto* records = reinterpret_cast<const PORT_INFO_1W*>(buffer.data());
@@ -159,11 +163,13 @@ TEST_F(EnumPortsTest, NamesOf64CharactersAndMoreAreListedWithTheOthers) {
     const std::vector<std::u16string> expected = {longName, u"A(0:0:1)", u"B(0:0:2)", longest};
     std::vector<std::uint8_t> buffer(4096);
     DWORD needed = 0, returned = 0;
-    ASSERT_TRUE(EnumPorts(nullptr, 1, buffer.data(), static_cast<DWORD>(buffer.size()), &needed, &returned));
+    ASSERT_TRUE(EnumPorts(nullptr, 1, buffer.data(), static_cast<DWORD>(buffer.size()), &needed,
+                          &returned));
     EXPECT_EQ(needed, EnumPortsNeeded(expected, 1, 0, 0, sizeof(PORT_INFO_1W)));
     ASSERT_EQ(returned, expected.size());
     const auto* records = reinterpret_cast<const PORT_INFO_1W*>(buffer.data());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(std::u16string(records[i].pName), expected[i]);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(std::u16string(records[i].pName), expected[i]);
 }
 
 // An error that no further index can clear ends the enumeration.
@@ -223,7 +229,11 @@ TEST_F(PortListTest, DeletePortOfANameWithoutItsOwnSubkeyDeletesNothingAndFails)
     expectRefused(empty.data());
     expectRefused(nullptr);
     Reg().SetDword(PortKey(u"LUMETRA(0:0:3)\\Inner"), u"Port", 0);
-    const std::u16string names[] = {u"", u"\\", u"LUMETRA(0:0:9)", u"LUMETRA(0:0:3)\\Inner", u"\\LUMETRA(0:0:3)",
+    const std::u16string names[] = {u"",
+                                    u"\\",
+                                    u"LUMETRA(0:0:9)",
+                                    u"LUMETRA(0:0:3)\\Inner",
+                                    u"\\LUMETRA(0:0:3)",
                                     u"LUMETRA(0:0:3)\\"};
     for (std::u16string name : names) {
         SCOPED_TRACE(std::string(name.begin(), name.end()));

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "portmon/bounds.h"
 #include "job_fixture.h"
-#include "platform/language.h"
 #include "platform/clock.h"
+#include "platform/language.h"
+#include "portmon/bounds.h"
 #include "portmon/printer_messages.h"
 #include "portmon/printer_wait.h"
 
@@ -11,12 +11,13 @@ namespace luma::portmon::testing {
 namespace {
 
 class PrinterStatusTest : public JobTest {
-protected:
+  protected:
     // TEST UNIT READY answers CHECK CONDITION with this sense code `times` times.
     void SenseOnReadyCheck(std::uint16_t senseCode, int times) {
         remaining = times;
-        device->onCommand = [this, senseCode](const RecordedCommand& c,
-                                              std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+        device->onCommand = [this, senseCode](
+                                const RecordedCommand& c,
+                                std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
             if (c.Opcode() == 0x00 && remaining > 0) {
                 --remaining;
                 return FakeScsiDevice::Check(2, senseCode);
@@ -45,10 +46,11 @@ TEST(TimeOut, ComparesElapsedTimeAcrossTheWrap) {
 
 TEST(SenseMessages, TableMapsEveryRange) {
     const std::pair<std::uint16_t, DWORD> cases[] = {
-        {0x0000, 0},    {0x9000, 1011}, {0x9003, 1011}, {0x9004, 1012}, {0x9101, 1013}, {0x9102, 1009},
-        {0x9103, 1023}, {0x9104, 1014}, {0x9105, 1022}, {0x9201, 1015}, {0x9202, 1010}, {0x9203, 1016},
-        {0x9204, 1016}, {0x9205, 1017}, {0x9206, 1017}, {0x9207, 1018}, {0x9301, 1019}, {0x9302, 1020},
-        {0x9501, 1021}, {0x9208, 1007}, {0x2900, 1007}, {0x9106, 1007}, {0xFFFF, 1007}};
+        {0x0000, 0},    {0x9000, 1011}, {0x9003, 1011}, {0x9004, 1012}, {0x9101, 1013},
+        {0x9102, 1009}, {0x9103, 1023}, {0x9104, 1014}, {0x9105, 1022}, {0x9201, 1015},
+        {0x9202, 1010}, {0x9203, 1016}, {0x9204, 1016}, {0x9205, 1017}, {0x9206, 1017},
+        {0x9207, 1018}, {0x9301, 1019}, {0x9302, 1020}, {0x9501, 1021}, {0x9208, 1007},
+        {0x2900, 1007}, {0x9106, 1007}, {0xFFFF, 1007}};
     for (auto [code, id] : cases) EXPECT_EQ(MessageForSenseCode(code), id) << std::hex << code;
     EXPECT_EQ(MessageBoxStyleFor(1002), 0x12030u);
     EXPECT_EQ(MessageBoxStyleFor(1006), 0x12030u);
@@ -115,7 +117,8 @@ TEST_F(PrinterStatusTest, HighTemperatureReturnsEarlyAndTheJobGoesOnWhenReady) {
     Open();
     const std::vector<std::uint8_t> stream = Stream();
     DWORD written = 99;
-    ASSERT_TRUE(WritePort(port, const_cast<std::uint8_t*>(stream.data()), static_cast<DWORD>(stream.size()), &written));
+    ASSERT_TRUE(WritePort(port, const_cast<std::uint8_t*>(stream.data()),
+                          static_cast<DWORD>(stream.size()), &written));
     EXPECT_EQ(written, 0u);
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(device->Count(0x15), 0u);
@@ -199,7 +202,7 @@ TEST_F(PrinterStatusTest, PrinterGoneBeforeTheJobShowsNotConnectedWithOkAndCance
 }
 
 class BusyAtPrintTest : public PrinterStatusTest {
-protected:
+  protected:
     // START PRINT answers BUSY `times` times, then GOOD.
     void BusyAtPrint(int times) {
         busy = times;
@@ -268,7 +271,8 @@ TEST_F(BusyAtPrintTest, TheBusyWaitFollowsThePortsTimeOut) {
 
 TEST_F(PrinterStatusTest, ModePageThatFailsIsShownAndEndsTheJob) {
     Open();
-    device->onCommand = [](const RecordedCommand& c, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+    device->onCommand = [](const RecordedCommand& c,
+                           std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
         if (c.Opcode() != 0x15) return std::nullopt;
         devices::ScsiOutcome outcome;
         outcome.platformError = ERROR_GEN_FAILURE;
@@ -285,7 +289,8 @@ TEST_F(PrinterStatusTest, ModePageThatFailsIsShownAndEndsTheJob) {
 
 TEST_F(PrinterStatusTest, EndOfSetupNeverAcceptedIsBoundedAndFails) {
     Open();
-    device->onCommand = [](const RecordedCommand& c, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+    device->onCommand = [](const RecordedCommand& c,
+                           std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
         if (c.Opcode() != 0x19) return std::nullopt;
         devices::ScsiOutcome outcome;
         outcome.platformError = ERROR_NOT_READY;

@@ -3,11 +3,11 @@
 // when the printer runs out of paper in the middle of the job.
 #include <gtest/gtest.h>
 
-#include "tests/support/scsi_job_stream.h"
 #include "monitor_fixture.h"
-#include "portmon/monitor_entry.h"
 #include "platform/error.h"
+#include "portmon/monitor_entry.h"
 #include "sim/scsi_printer.h"
+#include "tests/support/scsi_job_stream.h"
 
 namespace luma::portmon::testing {
 namespace {
@@ -17,19 +17,23 @@ constexpr std::int16_t kFeed = 1112;
 
 // Counts the image commands that reach the printer.
 class CountingPrinter : public devices::ScsiDeviceBackend {
-public:
-    explicit CountingPrinter(std::shared_ptr<sim::ScsiPrinter> printer) : printer_(std::move(printer)) {}
+  public:
+    explicit CountingPrinter(std::shared_ptr<sim::ScsiPrinter> printer)
+        : printer_(std::move(printer)) {}
     bool Present() const override { return printer_->Present(); }
     devices::ScsiAddress Address() const override { return printer_->Address(); }
-    devices::ScsiAdapterCapabilities Capabilities() const override { return printer_->Capabilities(); }
-    devices::ScsiOutcome Execute(std::span<const std::uint8_t> cdb, devices::ScsiDataDirection direction,
+    devices::ScsiAdapterCapabilities Capabilities() const override {
+        return printer_->Capabilities();
+    }
+    devices::ScsiOutcome Execute(std::span<const std::uint8_t> cdb,
+                                 devices::ScsiDataDirection direction,
                                  std::span<std::uint8_t> data) override {
         if (!cdb.empty() && cdb[0] == 0xC0) ++images;
         return printer_->Execute(cdb, direction, data);
     }
     int images = 0;
 
-private:
+  private:
     std::shared_ptr<sim::ScsiPrinter> printer_;
 };
 
@@ -40,22 +44,22 @@ JobStream Page(int seed) {
     s.Header(header);
     for (std::int16_t y = 0; y < kFeed; y += 200) {
         const std::int16_t y1 = static_cast<std::int16_t>(std::min<int>(y + 200, kFeed));
-        for (std::int16_t plane = 1; plane <= 3; ++plane)
-            s.Window(plane, 0, y, kHead, y1, seed);
+        for (std::int16_t plane = 1; plane <= 3; ++plane) s.Window(plane, 0, y, kHead, y1, seed);
     }
     s.EndOfPage().Print();
     return s;
 }
 
 class SimDeliveryTest : public MonitorTest {
-protected:
+  protected:
     void SetUp() override {
         MonitorTest::SetUp();
         sim::ScsiScenario scenario;
         scenario.address = {1, 0, 4, 0};
         scenario.faults = faults;
         scenario.capabilities.alignmentMask = alignmentMask;
-        printer = std::make_shared<sim::ScsiPrinter>(scenario, std::make_shared<sim::PrintOutput>());
+        printer =
+            std::make_shared<sim::ScsiPrinter>(scenario, std::make_shared<sim::PrintOutput>());
         counting = std::make_shared<CountingPrinter>(printer);
         devices::AttachScsiDevice(u"\\\\.\\Scanner0", counting);
         std::u16string key = kMonitorKey;
@@ -74,7 +78,8 @@ protected:
         for (int calls = 0; at < stream.size() && calls < 100000; ++calls) {
             DWORD piece = static_cast<DWORD>(std::min(chunk, stream.size() - at));
             DWORD written = 0;
-            if (!table->pfnWritePort(port, const_cast<std::uint8_t*>(stream.data() + at), piece, &written)) {
+            if (!table->pfnWritePort(port, const_cast<std::uint8_t*>(stream.data() + at), piece,
+                                     &written)) {
                 lastError = GetLastError();
                 ok = false;
                 break;
@@ -94,7 +99,8 @@ protected:
             std::size_t wrong = 0;
             for (int y = 0; y < kFeed; ++y)
                 for (int x = 0; x < kHead; ++x)
-                    wrong += values[static_cast<std::size_t>(y) * kHead + x] != JobStream::Pixel(plane + seed, x, y);
+                    wrong += values[static_cast<std::size_t>(y) * kHead + x] !=
+                             JobStream::Pixel(plane + seed, x, y);
             EXPECT_EQ(wrong, 0u) << "plane " << plane;
         }
     }
@@ -118,8 +124,9 @@ TEST_F(SimDeliveryTest, EveryPlaneByteLandsOnTheSheet) {
 
 // The lookup tables come from the monitor's read-only resources; the job
 // stream is handed over as the spooler maps it.
-class AlignedAdapterTest : public SimDeliveryTest, public ::testing::WithParamInterface<std::uint32_t> {
-protected:
+class AlignedAdapterTest : public SimDeliveryTest,
+                           public ::testing::WithParamInterface<std::uint32_t> {
+  protected:
     void SetUp() override {
         alignmentMask = GetParam();
         SimDeliveryTest::SetUp();
@@ -137,7 +144,7 @@ TEST_P(AlignedAdapterTest, AdapterWithAnAlignmentMaskPrintsTheSheet) {
 INSTANTIATE_TEST_SUITE_P(Masks, AlignedAdapterTest, ::testing::Values(1u, 3u, 7u));
 
 class PaperEmptyTest : public SimDeliveryTest {
-protected:
+  protected:
     void SetUp() override {
         sim::ScsiFault paperEmpty;
         paperEmpty.kind = sim::ScsiFaultKind::Sense;

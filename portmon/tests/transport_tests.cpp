@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-
 #include <sys/mman.h>
 
 #include <cstring>
 
-#include "portmon/device_list.h"
 #include "monitor_fixture.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
+#include "portmon/device_list.h"
 #include "portmon/printer_identity.h"
 #include "portmon/scsi_commands.h"
 #include "portmon/scsi_transport.h"
@@ -39,7 +38,7 @@ TEST_F(TransportTest, DeviceUnderBothFamiliesKeepsItsScannerName) {
 
 TEST_F(TransportTest, FamilyProbeEndsAtTheFirstMissingName) {
     Attach(u"LPT1:", 0, 0, 1);
-    Attach(u"LPT3:", 0, 0, 3);  // behind the gap at LPT2:
+    Attach(u"LPT3:", 0, 0, 3);            // behind the gap at LPT2:
     Attach(u"\\\\.\\Scanner1", 0, 0, 5);  // behind the gap at Scanner0
     DiscoverDevices();
     ASSERT_EQ(DeviceList().size(), 1u);
@@ -53,7 +52,8 @@ TEST_F(TransportTest, SelectNextDeviceVisitsAddressesInKeyOrder) {
     DiscoverDevices();
     ScsiTransport transport;
     transport.SelectNoDevice();
-    const std::int32_t expected[] = {ScsiAddressKey(0, 0, 4), ScsiAddressKey(0, 1, 0), ScsiAddressKey(1, 0, 2)};
+    const std::int32_t expected[] = {ScsiAddressKey(0, 0, 4), ScsiAddressKey(0, 1, 0),
+                                     ScsiAddressKey(1, 0, 2)};
     for (std::int32_t key : expected) {
         ASSERT_TRUE(SelectNextDevice(transport));
         EXPECT_EQ(transport.AddressKey(), key);
@@ -83,7 +83,8 @@ struct CapabilityCase {
     std::int32_t maxTransfer;
 };
 
-class CapabilityTest : public TransportTest, public ::testing::WithParamInterface<CapabilityCase> {};
+class CapabilityTest : public TransportTest,
+                       public ::testing::WithParamInterface<CapabilityCase> {};
 
 TEST_P(CapabilityTest, TransferLimitIsTheSmallerLimitCappedAt32768) {
     auto device = Attach(u"\\\\.\\Scanner0", 1, 0, 4);
@@ -93,8 +94,10 @@ TEST_P(CapabilityTest, TransferLimitIsTheSmallerLimitCappedAt32768) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, CapabilityTest,
-                         ::testing::Values(CapabilityCase{65536, 17, 32768}, CapabilityCase{65536, 16, 32768},
-                                           CapabilityCase{65536, 4, 16384}, CapabilityCase{10000, 17, 10000},
+                         ::testing::Values(CapabilityCase{65536, 17, 32768},
+                                           CapabilityCase{65536, 16, 32768},
+                                           CapabilityCase{65536, 4, 16384},
+                                           CapabilityCase{10000, 17, 10000},
                                            CapabilityCase{0xFFFFFFFFu, 0xFFFFFFFFu, 32768}));
 
 TEST_F(TransportTest, MissingDeviceHasNoTransferAndEveryCommandFailsWithNoDevice) {
@@ -108,7 +111,8 @@ TEST_F(TransportTest, MissingDeviceHasNoTransferAndEveryCommandFailsWithNoDevice
 TEST_F(TransportTest, RegistryOverrideReplacesTheLimitWithoutTheCap) {
     Attach(u"\\\\.\\Scanner0", 1, 0, 4);
     DiscoverDevices();
-    registry::Registry::Instance().SetDword(PortKey(u"LUMETRA(1:0:4)"), u"MaxTransferLength", 131072);
+    registry::Registry::Instance().SetDword(PortKey(u"LUMETRA(1:0:4)"), u"MaxTransferLength",
+                                            131072);
     ScsiTransport transport = At(1, 0, 4);
     transport.registryPath = PortKey(u"LUMETRA(1:0:4)");
     LoadMaxTransferOverride(transport);
@@ -154,7 +158,8 @@ TEST_F(TransportTest, UnitAttentionIsRepeatedAtOnceAndBounded) {
     auto device = Attach(u"\\\\.\\Scanner0", 1, 0, 4);
     DiscoverDevices();
     int attentions = 2;
-    device->onCommand = [&](const RecordedCommand&, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+    device->onCommand = [&](const RecordedCommand&,
+                            std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
         if (attentions-- > 0) return FakeScsiDevice::Check(6, 0x2900);
         return std::nullopt;
     };
@@ -179,7 +184,8 @@ TEST_F(TransportTest, UnitAttentionRepeatThatFailsIsClassifiedAfresh) {
     auto device = Attach(u"\\\\.\\Scanner0", 1, 0, 4);
     DiscoverDevices();
     int calls = 0;
-    device->onCommand = [&](const RecordedCommand&, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+    device->onCommand = [&](const RecordedCommand&,
+                            std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
         if (calls++ == 0) return FakeScsiDevice::Check(6, 0x2900);
         devices::ScsiOutcome outcome;
         outcome.platformError = ERROR_NOT_READY;
@@ -195,7 +201,8 @@ TEST_F(TransportTest, UnitAttentionRepeatThatFailsIsClassifiedAfresh) {
 TEST_F(TransportTest, CheckConditionKeepsTheSenseCode) {
     auto device = Attach(u"\\\\.\\Scanner0", 1, 0, 4);
     DiscoverDevices();
-    device->onCommand = [](const RecordedCommand&, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+    device->onCommand = [](const RecordedCommand&,
+                           std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
         return FakeScsiDevice::Check(2, 0x9202);
     };
     ScsiTransport transport = At(1, 0, 4);
@@ -209,7 +216,8 @@ TEST_F(TransportTest, PlatformErrorsClassifyAsNotReadyOrFailed) {
     auto device = Attach(u"\\\\.\\Scanner0", 1, 0, 4);
     DiscoverDevices();
     DWORD error = ERROR_NOT_READY;
-    device->onCommand = [&](const RecordedCommand&, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+    device->onCommand = [&](const RecordedCommand&,
+                            std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
         devices::ScsiOutcome outcome;
         outcome.platformError = error;
         return outcome;
@@ -223,7 +231,8 @@ TEST_F(TransportTest, PlatformErrorsClassifyAsNotReadyOrFailed) {
     error = ERROR_GEN_FAILURE;
     EXPECT_FALSE(EndSetup(transport));
     EXPECT_EQ(transport.error, ScsiErrorClass::Failed);
-    device->onCommand = [](const RecordedCommand&, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+    device->onCommand = [](const RecordedCommand&,
+                           std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
         devices::ScsiOutcome outcome;
         outcome.scsiStatus = devices::kScsiStatusBusy;
         return outcome;
@@ -246,7 +255,8 @@ TEST_F(TransportTest, SettledReadOfAnAlternatingPrinterStopsAfterElevenExecution
     auto device = Attach(u"\\\\.\\Scanner0", 1, 0, 4);
     DiscoverDevices();
     int n = 0;
-    device->onCommand = [&](const RecordedCommand& c, std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
+    device->onCommand = [&](const RecordedCommand& c,
+                            std::span<std::uint8_t>) -> std::optional<devices::ScsiOutcome> {
         if (c.Opcode() != 0x00) return std::nullopt;
         if (n++ % 2) return FakeScsiDevice::Check(2, 0x9202);
         return devices::ScsiOutcome{};
@@ -307,8 +317,9 @@ TEST_F(TransportTest, WriteImageCommandBlockExample) {
     transport.data = rows.data();
     ASSERT_TRUE(WriteImage(transport, 100, 0, 1900, 17));
     ASSERT_EQ(device->commands.size(), 1u);
-    EXPECT_EQ(device->commands[0].cdb, (std::vector<std::uint8_t>{0xC0, 0x00, 0x00, 0x64, 0x07, 0x08, 0x00, 0x00,
-                                                                   0x00, 0x11, 0x00, 0x00}));
+    EXPECT_EQ(device->commands[0].cdb,
+              (std::vector<std::uint8_t>{0xC0, 0x00, 0x00, 0x64, 0x07, 0x08, 0x00, 0x00, 0x00, 0x11,
+                                         0x00, 0x00}));
     EXPECT_EQ(device->commands[0].data.size(), 30600u);
 }
 
@@ -328,7 +339,8 @@ TEST_F(TransportTest, FixedCommandBlocks) {
     EndSetup(transport);
     ASSERT_EQ(device->commands.size(), 4u);
     EXPECT_EQ(device->commands[0].cdb, (std::vector<std::uint8_t>{0x11, 0, 2, 1, 0, 0}));
-    EXPECT_EQ(device->commands[1].cdb, (std::vector<std::uint8_t>{0xC2, 0, 5, 0, 0, 0, 14, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(device->commands[1].cdb,
+              (std::vector<std::uint8_t>{0xC2, 0, 5, 0, 0, 0, 14, 0, 0, 0, 0, 0}));
     EXPECT_EQ(device->commands[2].cdb, (std::vector<std::uint8_t>{0x10, 0, 0, 0, 0, 0}));
     EXPECT_EQ(device->commands[3].cdb, (std::vector<std::uint8_t>{0x19, 0, 0, 0, 0, 0}));
 }
@@ -337,7 +349,8 @@ TEST_F(TransportTest, AlignedBufferCarriesDataBothWays) {
     auto device = Attach(u"\\\\.\\Scanner0", 1, 0, 4);
     device->capabilities.alignmentMask = 7;
     DiscoverDevices();
-    device->onCommand = [](const RecordedCommand&, std::span<std::uint8_t> data) -> std::optional<devices::ScsiOutcome> {
+    device->onCommand = [](const RecordedCommand&,
+                           std::span<std::uint8_t> data) -> std::optional<devices::ScsiOutcome> {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(data.data()) % 8, 0u);
         return std::nullopt;
     };
@@ -349,9 +362,10 @@ TEST_F(TransportTest, AlignedBufferCarriesDataBothWays) {
 // A source page the process may read but not write, as a mapped job file or
 // a library's table resource is.
 class ReadOnlyPage {
-public:
+  public:
     explicit ReadOnlyPage(std::uint8_t fill) {
-        void* page = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* page =
+            mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (page == MAP_FAILED) return;
         std::memset(page, fill, kSize);
         mprotect(page, kSize, PROT_READ);
@@ -365,7 +379,7 @@ public:
     std::uint8_t* data() const { return bytes_; }
     static constexpr std::size_t kSize = 4096;
 
-private:
+  private:
     std::uint8_t* bytes_ = nullptr;
 };
 
@@ -376,8 +390,10 @@ TEST_P(AlignedOutTest, DataOutFromAReadOnlySourceIsSentAndNeverWrittenBack) {
     device->capabilities.alignmentMask = GetParam();
     DiscoverDevices();
     // A device that uses its data buffer as scratch space after reading it.
-    device->onCommand = [](const RecordedCommand& c, std::span<std::uint8_t> data) -> std::optional<devices::ScsiOutcome> {
-        if (c.direction == devices::ScsiDataDirection::Out) std::fill(data.begin(), data.end(), 0xEE);
+    device->onCommand = [](const RecordedCommand& c,
+                           std::span<std::uint8_t> data) -> std::optional<devices::ScsiOutcome> {
+        if (c.direction == devices::ScsiDataDirection::Out)
+            std::fill(data.begin(), data.end(), 0xEE);
         return std::nullopt;
     };
     ScsiTransport transport = At(1, 0, 4);

@@ -19,11 +19,13 @@ bool Starts(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> l
 }
 
 // A command block: its letters, then zeros to the end.
-void ExpectCommand(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> letters, std::size_t at,
-                   const char* what) {
-    if (!Starts(bytes, letters)) throw MalformedStream(at, std::string("expected the ") + what + ", found " + Hex(bytes));
+void ExpectCommand(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> letters,
+                   std::size_t at, const char* what) {
+    if (!Starts(bytes, letters))
+        throw MalformedStream(at, std::string("expected the ") + what + ", found " + Hex(bytes));
     if (!AllZero(bytes.subspan(letters.size())))
-        throw MalformedStream(at, std::string("the ") + what + " carries non-zero bytes after its command");
+        throw MalformedStream(
+            at, std::string("the ") + what + " carries non-zero bytes after its command");
 }
 
 void AddField(Page& page, const char* name, long value) { page.setup.push_back({name, value}); }
@@ -43,8 +45,10 @@ void ParameterPage(Page& page, std::span<const std::uint8_t> p) {
             AddField(page, "copies", p[at::kCopies]);  // 255: continuous print
             for (int i = 0; i < 3; ++i) {
                 const auto v = Be16(p, at::kCutPositions + 2 * static_cast<std::size_t>(i));
-                static const char* const names[3] = {"cutPosition1", "cutPosition2", "cutPosition3"};
-                if (v & at::kCutPositionPresent) AddField(page, names[i], v & ~at::kCutPositionPresent & 0xFFFF);
+                static const char* const names[3] = {"cutPosition1", "cutPosition2",
+                                                     "cutPosition3"};
+                if (v & at::kCutPositionPresent)
+                    AddField(page, names[i], v & ~at::kCutPositionPresent & 0xFFFF);
             }
             AddField(page, "printingMode", Be16(p, at::kPrintingMode) == 0x8001 ? 1 : 0);
             AddField(page, "marginCut", p[at::kMarginCut] & 1);
@@ -65,26 +69,30 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
     if (!AllZero(reader.Take(kBlock, "leading zero block")))
         throw MalformedStream(page.offset, "a block-form page starts with 64 zero bytes");
     std::size_t at = reader.Offset();
-    ExpectCommand(reader.Take(kBlock, "start-of-page block"), block::kStartOfPage, at, "start-of-page block (ZC)");
+    ExpectCommand(reader.Take(kBlock, "start-of-page block"), block::kStartOfPage, at,
+                  "start-of-page block (ZC)");
 
     long pageWidth = 0, pageHeight = 0;
     bool quarterTurn = false;
     std::size_t sizeAt = 0;
-    for (std::uint8_t code : {block::kImageSizePage, block::kPrintOptionsPage, block::kImageQualityPage}) {
+    for (std::uint8_t code :
+         {block::kImageSizePage, block::kPrintOptionsPage, block::kImageQualityPage}) {
         at = reader.Offset();
         ExpectCommand(reader.Take(kBlock, "parameter-page block"), block::kParameterPageCommand, at,
                       "parameter-page block (W)");
         at = reader.Offset();
         const auto p = reader.Take(kBlock, "parameter page");
         if (p[0] != code || p[1] != block::kParameterPageLength)
-            throw MalformedStream(at, "expected parameter page " + Hex(std::span(&code, 1)) + " of length 2E, found " +
-                                          Hex(p, 2));
+            throw MalformedStream(at, "expected parameter page " + Hex(std::span(&code, 1)) +
+                                          " of length 2E, found " + Hex(p, 2));
         ParameterPage(page, p);
         if (code == block::kImageSizePage) {
-            pageWidth = Be16(p, block::image_size_page::kWidth), pageHeight = Be16(p, block::image_size_page::kHeight);
+            pageWidth = Be16(p, block::image_size_page::kWidth),
+            pageHeight = Be16(p, block::image_size_page::kHeight);
             sizeAt = at + block::image_size_page::kWidth;
         }
-        if (code == block::kPrintOptionsPage) quarterTurn = p[block::print_options_page::kQuarterTurn] == 1;
+        if (code == block::kPrintOptionsPage)
+            quarterTurn = p[block::print_options_page::kQuarterTurn] == 1;
     }
 
     at = reader.Offset();
@@ -100,19 +108,23 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
     ExpectCommand(next, block::kLookupTablesCommand, at, "lookup-table block (G)");
     const auto tables = reader.Take(wire::kLookupTablesBytes, "lookup tables");
     page.lookupTablesIdentity = true;
-    for (std::size_t i = 0; i < tables.size(); ++i) page.lookupTablesIdentity &= tables[i] == (i & 0xFF);
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        page.lookupTablesIdentity &= tables[i] == (i & 0xFF);
 
     // The printer turns a page a quarter when page 0x21 says so: page row y
     // then runs along the head from its far end, page column x along the feed.
-    const long sheetHead = quarterTurn ? pageHeight : pageWidth, sheetFeed = quarterTurn ? pageWidth : pageHeight;
+    const long sheetHead = quarterTurn ? pageHeight : pageWidth,
+               sheetFeed = quarterTurn ? pageWidth : pageHeight;
     CheckPrintable(sheetHead, sheetFeed, options, sizeAt);
     // Bands are laid straight onto the sheet, so a page holds one sheet.
     std::optional<Sheet> image;
     if (options.buildSheets) image = NewSheet(sheetHead, sheetFeed, options, page.offset);
     auto dot = [&](long px, long py) {
         const long head = quarterTurn ? pageHeight - 1 - py : px, feed = quarterTurn ? px : py;
-        return image->rgb.data() + (static_cast<std::size_t>(feed) * static_cast<std::size_t>(sheetHead) +
-                                    static_cast<std::size_t>(head)) * 3;
+        return image->rgb.data() +
+               (static_cast<std::size_t>(feed) * static_cast<std::size_t>(sheetHead) +
+                static_cast<std::size_t>(head)) *
+                   3;
     };
     for (;;) {
         at = reader.Offset();
@@ -125,11 +137,13 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
                        w = Be16(next, block::band::kWidth), h = Be16(next, block::band::kHeight);
             if (w == 0 || h == 0) throw MalformedStream(at, "empty band");
             if (x + w > pageWidth || y + h > pageHeight)
-                throw MalformedStream(at, "band (" + std::to_string(x) + ", " + std::to_string(y) + ") of " +
-                                              std::to_string(w) + " x " + std::to_string(h) + " lies outside the " +
-                                              std::to_string(pageWidth) + " x " + std::to_string(pageHeight) +
-                                              " page");
-            const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * (grey ? 1 : 3);
+                throw MalformedStream(at, "band (" + std::to_string(x) + ", " + std::to_string(y) +
+                                              ") of " + std::to_string(w) + " x " +
+                                              std::to_string(h) + " lies outside the " +
+                                              std::to_string(pageWidth) + " x " +
+                                              std::to_string(pageHeight) + " page");
+            const std::size_t bytes =
+                static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * (grey ? 1 : 3);
             const auto data = reader.Take(bytes, "band data");
             const auto padding = static_cast<std::size_t>(block::PaddingAfter(bytes));
             const std::size_t padAt = reader.Offset();
@@ -138,11 +152,15 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
             page.bands.push_back(BandEntry{at, 0, grey, x, y, w, h, bytes, padding});
             if (image)
                 for (long r = 0; r < h; ++r) {
-                    const std::uint8_t* line = data.data() + static_cast<std::size_t>(r * w) * (grey ? 1 : 3);
+                    const std::uint8_t* line =
+                        data.data() + static_cast<std::size_t>(r * w) * (grey ? 1 : 3);
                     for (long j = 0; j < w; ++j) {
                         std::uint8_t* out = dot(x + j, y + r);
-                        if (grey) out[0] = out[1] = out[2] = line[j];
-                        else out[0] = line[3 * j + 2], out[1] = line[3 * j + 1], out[2] = line[3 * j];
+                        if (grey)
+                            out[0] = out[1] = out[2] = line[j];
+                        else
+                            out[0] = line[3 * j + 2], out[1] = line[3 * j + 1],
+                            out[2] = line[3 * j];
                     }
                 }
         } else if (Starts(next, block::kPrint)) {
@@ -154,7 +172,8 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
             }
             break;
         } else {
-            throw MalformedStream(at, "unexpected block " + Hex(next) + " where a band or the print block belongs");
+            throw MalformedStream(
+                at, "unexpected block " + Hex(next) + " where a band or the print block belongs");
         }
     }
 

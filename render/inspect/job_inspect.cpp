@@ -10,9 +10,11 @@ Sheet NewSheet(long width, long height, const DecodeOptions& options, std::size_
     if (width <= 0 || height <= 0)
         throw MalformedStream(offset, "the page has no dots (" + std::to_string(width) + " x " +
                                           std::to_string(height) + ")");
-    const auto dots = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
+    const auto dots =
+        static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
     if (dots > options.maxSheetDots)
-        throw MalformedStream(offset, "a sheet of " + std::to_string(width) + " x " + std::to_string(height) +
+        throw MalformedStream(offset, "a sheet of " + std::to_string(width) + " x " +
+                                          std::to_string(height) +
                                           " dots is larger than this inspector lays out");
     Sheet sheet;
     sheet.width = width;
@@ -24,7 +26,8 @@ Sheet NewSheet(long width, long height, const DecodeOptions& options, std::size_
 void CheckPrintable(long head, long feed, const DecodeOptions& options, std::size_t offset) {
     if (!options.printable) return;
     if (head > options.printable->headDots || feed > options.printable->feedDots)
-        throw MalformedStream(offset, "a sheet of " + std::to_string(head) + " x " + std::to_string(feed) +
+        throw MalformedStream(offset, "a sheet of " + std::to_string(head) + " x " +
+                                          std::to_string(feed) +
                                           " dots is larger than the printer prints (at most " +
                                           std::to_string(options.printable->headDots) + " x " +
                                           std::to_string(options.printable->feedDots) + ")");
@@ -39,14 +42,20 @@ DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream, const DecodeO
         const auto head = reader.Peek(64);
         // A stream cut short is still recognised by what it has, so that the
         // report says where it ends rather than that it is unknown.
-        if (head[0] == 0x1B && (head.size() == 1 || head[1] == 'H')) job.form = CommandSetForm::Scsi;
-        else if (AllZero(head)) job.form = CommandSetForm::Block;
+        if (head[0] == 0x1B && (head.size() == 1 || head[1] == 'H'))
+            job.form = CommandSetForm::Scsi;
+        else if (AllZero(head))
+            job.form = CommandSetForm::Block;
         else
-            throw MalformedStream(0, "neither command set: a stream starts with ESC H (SCSI) or 64 zero bytes "
-                                     "(block), found " + Hex(head));
+            throw MalformedStream(
+                0,
+                "neither command set: a stream starts with ESC H (SCSI) or 64 zero bytes "
+                "(block), found " +
+                    Hex(head));
         while (!reader.AtEnd()) {
-            job.pages.push_back(job.form == CommandSetForm::Scsi ? DecodeScsiPage(reader, options)
-                                                                 : DecodeBlockPage(reader, options));
+            job.pages.push_back(job.form == CommandSetForm::Scsi
+                                    ? DecodeScsiPage(reader, options)
+                                    : DecodeBlockPage(reader, options));
             Page& page = job.pages.back();
             page.end = reader.Offset();
             if (!options.onPage) continue;

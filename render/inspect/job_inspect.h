@@ -43,10 +43,10 @@ struct Sheet {
 
 struct Page {
     std::size_t offset = 0;
-    std::size_t end = 0;       // the byte after the page's last
+    std::size_t end = 0;  // the byte after the page's last
 
-    std::string modelName;     // SCSI: the page setup's model field
-    std::vector<Field> setup;  // the page-setup record or the parameter pages, by name
+    std::string modelName;              // SCSI: the page setup's model field
+    std::vector<Field> setup;           // the page-setup record or the parameter pages, by name
     bool lookupTablesIdentity = false;  // block form: the G block's tables are 0..255 three times
     std::vector<BandEntry> bands;
     std::optional<Sheet> sheet;
@@ -85,10 +85,11 @@ struct DecodeError {
 };
 
 struct DecodeResult {
-    std::optional<Job> job;           // set when the whole stream is well formed
+    std::optional<Job> job;            // set when the whole stream is well formed
     std::optional<DecodeError> error;  // set otherwise
 };
 
-DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream, const DecodeOptions& options = {});
+DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream,
+                             const DecodeOptions& options = {});
 
 }  // namespace luma::inspect

@@ -7,8 +7,8 @@ namespace luma::inspect {
 
 std::span<const std::uint8_t> StreamReader::Take(std::size_t n, const char* what) {
     if (n > Remaining())
-        throw MalformedStream(at_, std::string("truncated ") + what + ": " + std::to_string(n) + " bytes needed, " +
-                                       std::to_string(Remaining()) + " left");
+        throw MalformedStream(at_, std::string("truncated ") + what + ": " + std::to_string(n) +
+                                       " bytes needed, " + std::to_string(Remaining()) + " left");
     auto part = bytes_.subspan(at_, n);
     at_ += n;
     return part;

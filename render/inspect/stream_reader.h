@@ -11,12 +11,13 @@ namespace luma::inspect {
 
 // Thrown inside the decoder only; DecodeJobStream turns it into a DecodeError.
 struct MalformedStream : std::runtime_error {
-    MalformedStream(std::size_t at, const std::string& what) : std::runtime_error(what), offset(at) {}
+    MalformedStream(std::size_t at, const std::string& what)
+        : std::runtime_error(what), offset(at) {}
     std::size_t offset;
 };
 
 class StreamReader {
-public:
+  public:
     explicit StreamReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t Offset() const { return at_; }
@@ -27,7 +28,7 @@ public:
     std::span<const std::uint8_t> Take(std::size_t n, const char* what);
     std::span<const std::uint8_t> Peek(std::size_t n) const;
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t at_ = 0;
 };

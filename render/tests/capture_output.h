@@ -13,7 +13,7 @@
 namespace luma::render::testing {
 
 class CaptureOutput final : public StreamOutput {
-public:
+  public:
     bool Write(const void* data, DWORD size) override {
         if (!ok_) return false;
         if (failAfter_ && writes.size() >= *failAfter_) {
@@ -35,7 +35,7 @@ public:
 
     std::vector<std::vector<std::uint8_t>> writes;
 
-private:
+  private:
     bool ok_ = true;
     std::optional<std::size_t> failAfter_;
 };

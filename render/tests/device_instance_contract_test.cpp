@@ -14,7 +14,7 @@ namespace luma::render::testing {
 namespace {
 
 class DeviceInstanceContract : public ::testing::Test {
-protected:
+  protected:
     template <typename Proc>
     Proc Hook(ULONG index) {
         return Plugin().Hook<Proc>(index);
@@ -23,10 +23,11 @@ protected:
                   ULONG infoSize = sizeof(DEVINFO)) {
         std::memset(&caps_, 0xEE, sizeof caps_);
         std::memset(&info_, 0xEE, sizeof info_);
-        HSURF patterns[3] = {reinterpret_cast<HSURF>(1), reinterpret_cast<HSURF>(2), reinterpret_cast<HSURF>(3)};
+        HSURF patterns[3] = {reinterpret_cast<HSURF>(1), reinterpret_cast<HSURF>(2),
+                             reinterpret_cast<HSURF>(3)};
         DHPDEV pdev = Hook<DrvEnablePDEVProc>(INDEX_DrvEnablePDEV)(
-            const_cast<DEVMODEW*>(record), nullptr, 3, patterns, capsSize, reinterpret_cast<ULONG*>(&caps_),
-            infoSize, &info_, nullptr, nullptr, printer.Handle());
+            const_cast<DEVMODEW*>(record), nullptr, 3, patterns, capsSize,
+            reinterpret_cast<ULONG*>(&caps_), infoSize, &info_, nullptr, nullptr, printer.Handle());
         if (pdev) {
             for (HSURF p : patterns) EXPECT_EQ(p, nullptr);
         }
@@ -41,8 +42,8 @@ protected:
 TEST_F(DeviceInstanceContract, GeometryAndCapabilitiesForEveryPaper) {
     for (int model : {kScsiModel, kBlockModel})
         for (const PaperCase& c : AllPaperCases()) {
-            SCOPED_TRACE(std::string(c.name) + (c.orientation == 1 ? " portrait" : " landscape") + " model " +
-                         std::to_string(model));
+            SCOPED_TRACE(std::string(c.name) + (c.orientation == 1 ? " portrait" : " landscape") +
+                         " model " + std::to_string(model));
             TestPrinter printer(model);
             const DriverDevMode record = JobRecord(printer.Handle(), c.code, c.orientation);
             DHPDEV pdev = Enable(printer, &record.dmPublic);
@@ -119,7 +120,8 @@ TEST_F(DeviceInstanceContract, GeometryAndCapabilitiesForEveryPaper) {
             Hook<DrvDisableSurfaceProc>(INDEX_DrvDisableSurface)(pdev);
             EXPECT_FALSE(luma::engine::QuerySurface(hsurf));
             Disable(pdev);
-            EXPECT_FALSE(luma::engine::QueryPalette(info_.hpalDefault)) << "the palette goes with the instance";
+            EXPECT_FALSE(luma::engine::QueryPalette(info_.hpalDefault))
+                << "the palette goes with the instance";
             luma::engine::DeleteDevice(hdev);
         }
 }
@@ -190,14 +192,15 @@ TEST_F(DeviceInstanceContract, RefusesAnInstanceThatWouldDivideByZero) {
     EXPECT_EQ(luma::engine::LivePaletteCount(), palettes);
 
     // A printer whose driver name is no model of this driver has no defaults to build on.
-    luma::spooler::PrinterRecord stranger{u"render test stranger", u"Some Other Driver", u"LPT1:", u"", {}};
+    luma::spooler::PrinterRecord stranger{
+        u"render test stranger", u"Some Other Driver", u"LPT1:", u"", {}};
     luma::spooler::Spooler::Instance().AddPrinter(stranger);
     HANDLE handle = nullptr;
     ASSERT_TRUE(OpenPrinterW(stranger.name.data(), &handle, nullptr));
     HSURF patterns[1];
-    EXPECT_EQ(Hook<DrvEnablePDEVProc>(INDEX_DrvEnablePDEV)(nullptr, nullptr, 0, patterns, sizeof caps_,
-                                                           reinterpret_cast<ULONG*>(&caps_), sizeof info_, &info_,
-                                                           nullptr, nullptr, handle),
+    EXPECT_EQ(Hook<DrvEnablePDEVProc>(INDEX_DrvEnablePDEV)(
+                  nullptr, nullptr, 0, patterns, sizeof caps_, reinterpret_cast<ULONG*>(&caps_),
+                  sizeof info_, &info_, nullptr, nullptr, handle),
               nullptr);
     ClosePrinter(handle);
     luma::spooler::Spooler::Instance().RemovePrinter(stranger.name);
@@ -274,7 +277,8 @@ TEST_F(DeviceInstanceContract, EveryHookRefusesAnInvalidInstance) {
     SetLastError(0);
     Hook<DrvDisableSurfaceProc>(INDEX_DrvDisableSurface)(pdev);
     EXPECT_EQ(GetLastError(), 0u) << "DrvDisableSurface ignores an invalid instance silently";
-    EXPECT_TRUE(luma::engine::QuerySurface(hsurf)) << "nothing was released through the damaged instance";
+    EXPECT_TRUE(luma::engine::QuerySurface(hsurf))
+        << "nothing was released through the damaged instance";
 
     d.endSignature = kInstanceSignature;  // repaired, so it can be released
     EXPECT_TRUE(Hook<DrvResetPDEVProc>(INDEX_DrvResetPDEV)(pdev, pdev));

@@ -14,7 +14,8 @@ namespace {
 
 struct Session {
     explicit Session(int model, SHORT paper = 292, SHORT orientation = 1)
-        : printer(model), record(JobRecord(printer.Handle(), paper, orientation)),
+        : printer(model),
+          record(JobRecord(printer.Handle(), paper, orientation)),
           dc(Plugin(), printer.Handle(), &record.dmPublic) {}
     template <typename Proc>
     Proc Hook(ULONG index) {
@@ -22,7 +23,9 @@ struct Session {
     }
     BOOL StartDoc() { return Hook<DrvStartDocProc>(INDEX_DrvStartDoc)(dc.Surface(), nullptr, 0); }
     BOOL StartPage() { return Hook<DrvStartPageProc>(INDEX_DrvStartPage)(dc.Surface()); }
-    BOOL StartBanding(POINTL& o) { return Hook<DrvStartBandingProc>(INDEX_DrvStartBanding)(dc.Surface(), &o); }
+    BOOL StartBanding(POINTL& o) {
+        return Hook<DrvStartBandingProc>(INDEX_DrvStartBanding)(dc.Surface(), &o);
+    }
     BOOL NextBand(POINTL& o) { return Hook<DrvNextBandProc>(INDEX_DrvNextBand)(dc.Surface(), &o); }
     BOOL SendPage() { return Hook<DrvSendPageProc>(INDEX_DrvSendPage)(dc.Surface()); }
     BOOL EndDoc() { return Hook<DrvEndDocProc>(INDEX_DrvEndDoc)(dc.Surface(), 0); }
@@ -50,7 +53,8 @@ TEST(DocumentFlow, BandsRunFromTheBottomOfThePageUpForEveryPaper) {
         ASSERT_TRUE(s.dc.EndDoc());
         const LONG count = (c.vertRes + c.bandHeight - 1) / c.bandHeight;
         ASSERT_EQ(ys.size(), std::size_t(count));
-        for (LONG i = 0; i < count; ++i) EXPECT_EQ(ys[std::size_t(i)], c.bandHeight * (count - 1 - i));
+        for (LONG i = 0; i < count; ++i)
+            EXPECT_EQ(ys[std::size_t(i)], c.bandHeight * (count - 1 - i));
     }
     // The listed sequences, as a second opinion on the rule above.
     Session m(kScsiModel, 292, 1);
@@ -71,7 +75,8 @@ TEST(DocumentFlow, TheSurfaceIsWhiteWheneverTheEngineStartsABand) {
     for (int page = 0; page < 2; ++page)
         ASSERT_TRUE(s.dc.PrintPage(&black, [&](POINTL) {
             const auto* bits = static_cast<const BYTE*>(s.dc.Surface()->pvBits);
-            EXPECT_TRUE(std::all_of(bits, bits + s.dc.Surface()->cjBits, [](BYTE b) { return b == 0xFF; }));
+            EXPECT_TRUE(
+                std::all_of(bits, bits + s.dc.Surface()->cjBits, [](BYTE b) { return b == 0xFF; }));
             ++bands;
         }));
     EXPECT_EQ(bands, 14);

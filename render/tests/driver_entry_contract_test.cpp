@@ -12,9 +12,11 @@ namespace {
 
 TEST(DriverEntry, ExportsOnlyTheEngineEntryPoints) {
     const auto& plugin = Plugin();
-    for (const char* name : {"DrvQueryDriverInfo", "DrvEnableDriver", "DrvDisableDriver", "DllMain"})
+    for (const char* name :
+         {"DrvQueryDriverInfo", "DrvEnableDriver", "DrvDisableDriver", "DllMain"})
         EXPECT_NE(GetProcAddress(plugin.Module(), name), nullptr) << name;
-    for (const char* name : {"DrvEnablePDEV", "DrvStretchBlt", "DrvNextBand", "DrvStartDoc", "MergeSettings"})
+    for (const char* name :
+         {"DrvEnablePDEV", "DrvStretchBlt", "DrvNextBand", "DrvStartDoc", "MergeSettings"})
         EXPECT_EQ(GetProcAddress(plugin.Module(), name), nullptr) << name;
 }
 
@@ -46,9 +48,10 @@ TEST(DriverEntry, EnableDriverChecksTheEngineAndTheRecord) {
         ULONG version;
         ULONG size;
     };
-    // 12 bytes was the whole record where pointers had 4 bytes; here it cannot hold the table pointer.
-    for (const Case& c : {Case{0x1FFFF, sizeof(DRVENABLEDATA)}, Case{0x20000, 11}, Case{0x20000, 12},
-                          Case{0x20000, 15}}) {
+    // 12 bytes was the whole record where pointers had 4 bytes; here it cannot hold the table
+    // pointer.
+    for (const Case& c : {Case{0x1FFFF, sizeof(DRVENABLEDATA)}, Case{0x20000, 11},
+                          Case{0x20000, 12}, Case{0x20000, 15}}) {
         DRVENABLEDATA data;
         std::memset(&data, 0x5C, sizeof data);
         SetLastError(0);
@@ -65,7 +68,8 @@ TEST(DriverEntry, EnableDriverChecksTheEngineAndTheRecord) {
         EXPECT_EQ(data.pdrvfn[i].iFunc, order[i]) << i;
         EXPECT_NE(data.pdrvfn[i].pfn, nullptr) << i;
     }
-    EXPECT_TRUE(enable(0x30000, sizeof data + 8, &data)) << "a newer engine and a larger record are fine";
+    EXPECT_TRUE(enable(0x30000, sizeof data + 8, &data))
+        << "a newer engine and a larger record are fine";
 }
 
 }  // namespace

@@ -27,8 +27,10 @@ luma::inspect::Sheet ExpectedSheet(const luma::host::Image& page, LONG quarterTu
     for (long py = 0; py < H; ++py)
         for (long px = 0; px < W; ++px) {
             long sx = px, sy = py;
-            if (quarterTurn) sx = H - 1 - py, sy = px;
-            else if (halfTurn) sx = W - 1 - px, sy = H - 1 - py;
+            if (quarterTurn)
+                sx = H - 1 - py, sy = px;
+            else if (halfTurn)
+                sx = W - 1 - px, sy = H - 1 - py;
             const std::uint8_t* p = page.Pixel(px, py);
             std::uint8_t* q = &sheet.rgb[std::size_t((sy * sheet.width + sx) * 3)];
             q[0] = p[2], q[1] = p[1], q[2] = p[0];
@@ -42,8 +44,8 @@ void ExpectSameSheet(const luma::inspect::Sheet& actual, const luma::inspect::Sh
     const auto mismatch = std::mismatch(actual.rgb.begin(), actual.rgb.end(), expected.rgb.begin());
     if (mismatch.first != actual.rgb.end()) {
         const auto at = std::size_t(mismatch.first - actual.rgb.begin()) / 3;
-        FAIL() << "first differing dot (" << at % std::size_t(actual.width) << ", " << at / std::size_t(actual.width)
-               << ")";
+        FAIL() << "first differing dot (" << at % std::size_t(actual.width) << ", "
+               << at / std::size_t(actual.width) << ")";
     }
 }
 
@@ -57,7 +59,8 @@ luma::inspect::Sheet DecodeOnePage(const std::vector<std::uint8_t>& stream) {
 TEST(EndToEnd, EveryPaperAndOrientationInBothCommandSetsComesBackDotForDot) {
     for (const PaperCase& c : AllPaperCases()) {
         SCOPED_TRACE(std::string(c.name) + (c.orientation == 1 ? " portrait" : " landscape"));
-        const luma::host::Image page = SyntheticImage(c.horzRes, c.vertRes, unsigned(c.code * 3 + c.orientation));
+        const luma::host::Image page =
+            SyntheticImage(c.horzRes, c.vertRes, unsigned(c.code * 3 + c.orientation));
         const auto expected = ExpectedSheet(page, c.quarterTurn, c.halfTurnActive);
         std::vector<luma::inspect::Sheet> sheets;
         for (int model : {kScsiModel, kBlockModel}) {
@@ -79,7 +82,8 @@ TEST(EndToEnd, MonochromePagesAreGreyAndTurnedLikeColourInBothCommandSets) {
         for (long y = 0; y < page.height; ++y)
             for (long x = 0; x < page.width; ++x) {
                 std::uint8_t* p = grey.Pixel(x, y);
-                p[0] = p[1] = p[2] = static_cast<std::uint8_t>((59 * p[1] + 30 * p[2] + 11 * p[0]) / 100);
+                p[0] = p[1] = p[2] =
+                    static_cast<std::uint8_t>((59 * p[1] + 30 * p[2] + 11 * p[0]) / 100);
             }
         const auto expected = ExpectedSheet(grey, c.quarterTurn, c.halfTurnActive);
         for (int model : {kScsiModel, kBlockModel}) {
@@ -98,7 +102,8 @@ TEST(EndToEnd, MonochromePagesAreGreyAndTurnedLikeColourInBothCommandSets) {
 TEST(EndToEnd, APhotoOfAnotherShapeIsFittedAndCentredOnWhite) {
     TestPrinter printer(kBlockModel);
     const DriverDevMode record = JobRecord(printer.Handle(), 294, 1);
-    const luma::host::Image photo = SyntheticImage(946, 697, 3);  // half the page's width, wider in proportion
+    const luma::host::Image photo =
+        SyntheticImage(946, 697, 3);  // half the page's width, wider in proportion
     const auto sheet = DecodeOnePage(RenderPage(kBlockModel, record, &photo));
     ASSERT_EQ(sheet.width, 1892);
     const RECTL placed = luma::host::FitAndCentre(946, 697, 1892, 2788);
@@ -108,7 +113,8 @@ TEST(EndToEnd, APhotoOfAnotherShapeIsFittedAndCentredOnWhite) {
     EXPECT_EQ(placed.top, (2788 - 1394) / 2);
     auto dot = [&](long x, long y) { return &sheet.rgb[std::size_t((y * 1892 + x) * 3)]; };
     for (long y : {0L, long(placed.top) - 1, long(placed.bottom), 2787L})
-        for (long x : {0L, 900L, 1891L}) EXPECT_EQ(dot(x, y)[0] & dot(x, y)[1] & dot(x, y)[2], 255) << x << "," << y;
+        for (long x : {0L, 900L, 1891L})
+            EXPECT_EQ(dot(x, y)[0] & dot(x, y)[1] & dot(x, y)[2], 255) << x << "," << y;
     // Doubled in both directions, each photo pixel covers a 2 x 2 block of dots.
     for (long y = placed.top; y < placed.bottom; y += 97)
         for (long x = 0; x < 1892; x += 61) {
@@ -209,7 +215,7 @@ TEST(EndToEnd, CurvesThroughAllIgnoreTheRedCurve) {
     for (long py = 0; py < 1592; py += 11)
         for (long px = 0; px < 1112; px += 13) {
             const std::uint8_t* p = page.Pixel(px, py);
-            const std::uint8_t* q = &sheet.rgb[std::size_t(((px) * 1592 + (1591 - py)) * 3)];
+            const std::uint8_t* q = &sheet.rgb[std::size_t(((px)*1592 + (1591 - py)) * 3)];
             ASSERT_EQ(q[0], all[p[2]]);
             ASSERT_EQ(q[1], all[p[1]]);
             ASSERT_EQ(q[2], all[p[0]]);

@@ -1,10 +1,11 @@
 // The inspector on good and damaged streams: it names the byte where a
 // stream goes wrong and never reads past what it was given.
+#include "render/inspect/job_inspect.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "render/inspect/job_inspect.h"
 #include "tests/support/render_fixture.h"
 
 namespace luma::render::testing {
@@ -41,7 +42,8 @@ TEST(JobInspect, ListsTheSetupAndTheBandsOfEitherForm) {
     EXPECT_EQ(field("marginCut"), 1);
     EXPECT_EQ(field("printMethod"), -1);
 
-    const auto block = luma::inspect::DecodeJobStream(SmallStream(kBlockModel), {.buildSheets = false});
+    const auto block =
+        luma::inspect::DecodeJobStream(SmallStream(kBlockModel), {.buildSheets = false});
     ASSERT_TRUE(block.job);
     EXPECT_EQ(block.job->form, luma::inspect::CommandSetForm::Block);
     EXPECT_TRUE(block.job->pages[0].lookupTablesIdentity);
@@ -62,7 +64,8 @@ TEST(JobInspect, EachSheetIsHandedOverAsItsPageEndsAndThenLetGo) {
         luma::inspect::DecodeOptions options;
         options.onPage = [&](std::size_t index, const luma::inspect::Page& p) {
             ASSERT_TRUE(p.sheet);
-            EXPECT_EQ(p.sheet->rgb.size(), static_cast<std::size_t>(p.sheet->width * p.sheet->height * 3));
+            EXPECT_EQ(p.sheet->rgb.size(),
+                      static_cast<std::size_t>(p.sheet->width * p.sheet->height * 3));
             handed.push_back(index);
         };
         const auto result = luma::inspect::DecodeJobStream(stream, options);
@@ -74,7 +77,8 @@ TEST(JobInspect, EachSheetIsHandedOverAsItsPageEndsAndThenLetGo) {
             EXPECT_TRUE(p.sheet->rgb.empty());
             EXPECT_GT(p.sheet->width, 0);
             // Where the page's bytes end, so that a reader can let them go.
-            EXPECT_EQ(p.end, i + 1 < result.job->pages.size() ? result.job->pages[i + 1].offset : stream.size());
+            EXPECT_EQ(p.end, i + 1 < result.job->pages.size() ? result.job->pages[i + 1].offset
+                                                              : stream.size());
         }
     }
 }
@@ -83,7 +87,8 @@ TEST(JobInspect, EachSheetIsHandedOverAsItsPageEndsAndThenLetGo) {
 // whether sheets are laid out or not: the page setup's head dots (SCSI) or
 // page 0x20's width (block form).
 TEST(JobInspect, APageLargerThanThePrinterPrintsIsRefusedAtItsSize) {
-    const luma::inspect::SheetBound bound{1592, 1112};  // "M": 1592 dots across the head, 1112 along the feed
+    const luma::inspect::SheetBound bound{
+        1592, 1112};  // "M": 1592 dots across the head, 1112 along the feed
     const struct {
         int model;
         std::size_t sizeAt;
@@ -91,14 +96,17 @@ TEST(JobInspect, APageLargerThanThePrinterPrintsIsRefusedAtItsSize) {
     for (const auto& c : cases)
         for (bool build : {false, true}) {
             SCOPED_TRACE(c.model);
-            const auto fits = luma::inspect::DecodeJobStream(SmallStream(c.model), {.buildSheets = build, .printable = bound});
+            const auto fits = luma::inspect::DecodeJobStream(
+                SmallStream(c.model), {.buildSheets = build, .printable = bound});
             ASSERT_TRUE(fits.job) << fits.error->message;
             const auto refused = luma::inspect::DecodeJobStream(
-                SmallStream(c.model), {.buildSheets = build, .printable = luma::inspect::SheetBound{1591, 1112}});
+                SmallStream(c.model),
+                {.buildSheets = build, .printable = luma::inspect::SheetBound{1591, 1112}});
             ASSERT_TRUE(refused.error);
             EXPECT_EQ(refused.error->offset, c.sizeAt);
-            EXPECT_NE(refused.error->message.find("larger than the printer prints (at most 1591 x 1112)"),
-                      std::string::npos)
+            EXPECT_NE(
+                refused.error->message.find("larger than the printer prints (at most 1591 x 1112)"),
+                std::string::npos)
                 << refused.error->message;
         }
 }
@@ -106,9 +114,10 @@ TEST(JobInspect, APageLargerThanThePrinterPrintsIsRefusedAtItsSize) {
 TEST(JobInspect, TruncationIsReportedAtTheByteWhereTheStreamEnds) {
     for (int model : {kScsiModel, kBlockModel}) {
         const auto& stream = SmallStream(model);
-        for (std::size_t cut : {std::size_t{1}, std::size_t{3}, std::size_t{63}, std::size_t{79}, std::size_t{100},
-                                stream.size() / 2, stream.size() - 1}) {
-            std::vector<std::uint8_t> part(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut));
+        for (std::size_t cut : {std::size_t{1}, std::size_t{3}, std::size_t{63}, std::size_t{79},
+                                std::size_t{100}, stream.size() / 2, stream.size() - 1}) {
+            std::vector<std::uint8_t> part(stream.begin(),
+                                           stream.begin() + static_cast<std::ptrdiff_t>(cut));
             const auto result = luma::inspect::DecodeJobStream(part);
             ASSERT_FALSE(result.job) << model << " cut at " << cut;
             ASSERT_TRUE(result.error);
@@ -128,13 +137,15 @@ TEST(JobInspect, DamageIsNamedWithItsOffset) {
         const char* words;
     };
     const std::size_t firstPlane = 80, firstBandBlock = 64 * 9 + 768;
-    for (const Case& c : {Case{kScsiModel, 2, 0x4D, 2, "length"}, Case{kScsiModel, firstPlane + 2, 2, firstPlane, "plane 2"},
-                          Case{kScsiModel, firstPlane + 9, 0x07, firstPlane, "outside"},
-                          Case{kScsiModel, 0, 0x20, 0, "neither"}, Case{kBlockModel, 5, 1, 0, "64 zero bytes"},
-                          Case{kBlockModel, 64 * 3, 0x23, 64 * 3, "parameter page"},
-                          Case{kBlockModel, firstBandBlock + 2, 0x55, firstBandBlock, "unexpected block"},
-                          Case{kBlockModel, firstBandBlock + 20, 0x01, firstBandBlock, "non-zero"},
-                          Case{kBlockModel, firstBandBlock + 5, 0x7F, firstBandBlock, "outside"}}) {
+    for (const Case& c :
+         {Case{kScsiModel, 2, 0x4D, 2, "length"},
+          Case{kScsiModel, firstPlane + 2, 2, firstPlane, "plane 2"},
+          Case{kScsiModel, firstPlane + 9, 0x07, firstPlane, "outside"},
+          Case{kScsiModel, 0, 0x20, 0, "neither"}, Case{kBlockModel, 5, 1, 0, "64 zero bytes"},
+          Case{kBlockModel, 64 * 3, 0x23, 64 * 3, "parameter page"},
+          Case{kBlockModel, firstBandBlock + 2, 0x55, firstBandBlock, "unexpected block"},
+          Case{kBlockModel, firstBandBlock + 20, 0x01, firstBandBlock, "non-zero"},
+          Case{kBlockModel, firstBandBlock + 5, 0x7F, firstBandBlock, "outside"}}) {
         std::vector<std::uint8_t> damaged = SmallStream(c.model);
         damaged[c.at] = c.value;
         const auto result = luma::inspect::DecodeJobStream(damaged);
@@ -153,9 +164,11 @@ TEST(JobInspect, RandomDamageNeverCrashesAndHugeSheetsAreRefused) {
         for (int round = 0; round < 120; ++round) {
             std::vector<std::uint8_t> damaged = SmallStream(model);
             const int flips = 1 + static_cast<int>(rng() % 4);
-            for (int i = 0; i < flips; ++i) damaged[rng() % std::min<std::size_t>(damaged.size(), 4096)] = BYTE(rng());
+            for (int i = 0; i < flips; ++i)
+                damaged[rng() % std::min<std::size_t>(damaged.size(), 4096)] = BYTE(rng());
             damaged.resize(damaged.size() - rng() % 64);
-            const auto result = luma::inspect::DecodeJobStream(damaged, {.buildSheets = round % 4 == 0, .maxSheetDots = 4000000});
+            const auto result = luma::inspect::DecodeJobStream(
+                damaged, {.buildSheets = round % 4 == 0, .maxSheetDots = 4000000});
             EXPECT_TRUE(result.job || result.error);
         }
     // A page setup that claims a 65535 x 65535 sheet.

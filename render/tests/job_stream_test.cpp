@@ -1,5 +1,7 @@
 // The pieces of the job stream from an instance's fields: records, blocks,
 // windows, turns, padding and the latch inside a piece.
+#include "render/job_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,7 +10,6 @@
 #include "platform/resource.h"
 #include "render/block_records.h"
 #include "render/block_stream.h"
-#include "render/job_stream.h"
 #include "render/plane_lines.h"
 #include "render/scsi_stream.h"
 
@@ -27,18 +28,23 @@ struct TestBand {
         for (LONG r = 0; r < h; ++r)
             for (LONG x = 0; x < w; ++x) {
                 BYTE* p = Pixel(x, r);
-                p[0] = static_cast<BYTE>(noise()), p[1] = static_cast<BYTE>(noise()), p[2] = static_cast<BYTE>(noise());
+                p[0] = static_cast<BYTE>(noise()), p[1] = static_cast<BYTE>(noise()),
+                p[2] = static_cast<BYTE>(noise());
             }
         top = bits.data() + (surfaceRows - 1) * stride;
     }
-    BYTE* Pixel(LONG x, LONG r) { return bits.data() + (bits.size() / stride - 1 - r) * stride + 3 * x; }
+    BYTE* Pixel(LONG x, LONG r) {
+        return bits.data() + (bits.size() / stride - 1 - r) * stride + 3 * x;
+    }
     BandImage Image() const { return BandImage{top, -stride, width, height}; }
     LONG width, height, stride;
     std::vector<BYTE> bits;
     const BYTE* top;
 };
 
-BYTE PlaneOf(const BYTE* p, int plane) { return plane == 0 ? BYTE((59 * p[1] + 30 * p[2] + 11 * p[0]) / 100) : p[3 - plane]; }
+BYTE PlaneOf(const BYTE* p, int plane) {
+    return plane == 0 ? BYTE((59 * p[1] + 30 * p[2] + 11 * p[0]) / 100) : p[3 - plane];
+}
 
 TEST(JobStream, BandBlockIsFollowedByPaddingToSixtyFourBytes) {
     struct Case {
@@ -46,15 +52,17 @@ TEST(JobStream, BandBlockIsFollowedByPaddingToSixtyFourBytes) {
         SHORT method;
         std::size_t padding;
     };
-    for (const Case& c : {Case{64, 1, 0, 0}, Case{1, 1, 0, 61}, Case{5, 7, 0, 23}, Case{1892, 28, 0, 48},
-                          Case{1892, 184, 0, 32}, Case{70, 3, 1, 46}, Case{64, 2, 1, 0}}) {
+    for (const Case& c :
+         {Case{64, 1, 0, 0}, Case{1, 1, 0, 61}, Case{5, 7, 0, 23}, Case{1892, 28, 0, 48},
+          Case{1892, 184, 0, 32}, Case{70, 3, 1, 46}, Case{64, 2, 1, 0}}) {
         DeviceInstance d = MakeInstance(1, c.w, 3000, 0, 0);
         d.printMethod = c.method;
         TestBand band(c.w, c.h, c.h);
         CaptureOutput out;
         WriteBand(d, band.Image(), 0, 100, out);
         const std::size_t dataBytes = std::size_t(c.w * c.h) * (c.method == 1 ? 1 : 3);
-        ASSERT_EQ(out.writes.size(), 1 + std::size_t(c.h) + (c.padding ? 1 : 0)) << "block, one write a line, padding";
+        ASSERT_EQ(out.writes.size(), 1 + std::size_t(c.h) + (c.padding ? 1 : 0))
+            << "block, one write a line, padding";
         EXPECT_EQ(out.writes[0].size(), 64u);
         EXPECT_EQ(out.Bytes().size(), 64 + dataBytes + c.padding);
         if (c.padding) {
@@ -166,9 +174,10 @@ TEST(JobStream, BandWindowsForEachTurn) {
         LONG quarter, half;
         std::array<WORD, 4> window;  // for the band at y = 100 of h = 30, w = 1268, H = 1892
     };
-    for (const Case& c : {Case{1, 0, {1892 - 30 - 100, 0, 1892 - 100, 1268}},
-                          Case{0, 1, {0, 1892 - 30 - 100, 1268, 1892 - 100}}, Case{0, 0, {0, 100, 1268, 130}},
-                          Case{1, 1, {1892 - 30 - 100, 0, 1892 - 100, 1268}}}) {
+    for (const Case& c :
+         {Case{1, 0, {1892 - 30 - 100, 0, 1892 - 100, 1268}},
+          Case{0, 1, {0, 1892 - 30 - 100, 1268, 1892 - 100}}, Case{0, 0, {0, 100, 1268, 130}},
+          Case{1, 1, {1892 - 30 - 100, 0, 1892 - 100, 1268}}}) {
         DeviceInstance d = MakeInstance(0, 1268, 1892, c.quarter, c.half);
         const BandWindow w = MakeBandWindow(d, 2, 0, 100, 1268, 30);
         EXPECT_EQ(w.plane, 2);
@@ -179,9 +188,12 @@ TEST(JobStream, BandWindowsForEachTurn) {
 // Where each line byte of a plane comes from: (band x, band row) for line i, byte j.
 std::pair<LONG, LONG> SourceOf(PlaneTurn turn, LONG w, LONG h, LONG i, LONG j) {
     switch (turn) {
-        case PlaneTurn::Quarter: return {i, h - 1 - j};
-        case PlaneTurn::Half: return {w - 1 - j, h - 1 - i};
-        case PlaneTurn::None: break;
+        case PlaneTurn::Quarter:
+            return {i, h - 1 - j};
+        case PlaneTurn::Half:
+            return {w - 1 - j, h - 1 - i};
+        case PlaneTurn::None:
+            break;
     }
     return {j, i};
 }
@@ -196,8 +208,11 @@ TEST(JobStream, ScsiPlanesAreTurnedAsTheirWindowsSay) {
                           Case{0, 0, 0, PlaneTurn::None}, Case{1, 1, 0, PlaneTurn::Quarter},
                           Case{1, 0, 1, PlaneTurn::Quarter}, Case{0, 1, 1, PlaneTurn::Half},
                           Case{0, 0, 1, PlaneTurn::None}}) {
-        SCOPED_TRACE(std::to_string(c.quarter) + std::to_string(c.half) + " method " + std::to_string(c.method));
-        const LONG w = 211, h = 37;  // more columns than one turning tile holds at this height is not needed here
+        SCOPED_TRACE(std::to_string(c.quarter) + std::to_string(c.half) + " method " +
+                     std::to_string(c.method));
+        const LONG
+            w = 211,
+            h = 37;  // more columns than one turning tile holds at this height is not needed here
         DeviceInstance d = MakeInstance(0, w, 500, c.quarter, c.half);
         d.printMethod = c.method;
         TestBand band(w, h, 40);
@@ -216,7 +231,8 @@ TEST(JobStream, ScsiPlanesAreTurnedAsTheirWindowsSay) {
                 ASSERT_EQ(out.writes[k].size(), std::size_t(lineBytes));
                 for (LONG j = 0; j < lineBytes; ++j) {
                     const auto [x, r] = SourceOf(c.turn, w, h, i, j);
-                    ASSERT_EQ(out.writes[k][std::size_t(j)], PlaneOf(band.Pixel(x, r), c.method == 1 ? 0 : plane))
+                    ASSERT_EQ(out.writes[k][std::size_t(j)],
+                              PlaneOf(band.Pixel(x, r), c.method == 1 ? 0 : plane))
                         << "plane " << plane << " line " << i << " byte " << j;
                 }
             }
@@ -233,7 +249,8 @@ TEST(JobStream, QuarterTurnOfAWideTallBandSpansSeveralTiles) {
     ASSERT_EQ(out.writes.size(), std::size_t(3 * (2 + w)));
     for (LONG x : {LONG{0}, LONG{272}, LONG{273}, LONG{1000}, w - 1}) {
         const auto& line = out.writes[std::size_t(2 + 2 * (2 + w) + x)];  // blue plane
-        for (LONG j = 0; j < h; ++j) ASSERT_EQ(line[std::size_t(j)], band.Pixel(x, h - 1 - j)[0]) << x << "," << j;
+        for (LONG j = 0; j < h; ++j)
+            ASSERT_EQ(line[std::size_t(j)], band.Pixel(x, h - 1 - j)[0]) << x << "," << j;
     }
 }
 
@@ -246,8 +263,9 @@ TEST(JobStream, BlockBandsOfHalfTurnedAndOffsetPages) {
         SHORT method;
         LONG expectX, expectY;
     };
-    for (const Case& c : {Case{1, 1, 0, 0, H - h - 300}, Case{1, 0, 0, 0, 300}, Case{2, 0, 0, 7, 311},
-                          Case{2, 1, 0, 7, H - h - 311}, Case{1, 1, 1, 0, H - h - 300}}) {
+    for (const Case& c :
+         {Case{1, 1, 0, 0, H - h - 300}, Case{1, 0, 0, 0, 300}, Case{2, 0, 0, 7, 311},
+          Case{2, 1, 0, 7, H - h - 311}, Case{1, 1, 1, 0, H - h - 300}}) {
         DeviceInstance d = MakeInstance(c.commandSet, w, H, 0, c.half);
         d.printMethod = c.method;
         d.physOffsetX = 7, d.physOffsetY = 11;

@@ -14,11 +14,11 @@ namespace {
 struct Scene {
     Scene() {
         source = luma::host::MakeImage(4, 2);
-        const BYTE values[8][3] = {{10, 100, 200}, {20, 50, 0},  {200, 0, 9}, {1, 2, 3},
+        const BYTE values[8][3] = {{10, 100, 200}, {20, 50, 0},   {200, 0, 9}, {1, 2, 3},
                                    {30, 60, 90},   {41, 71, 255}, {5, 5, 5},   {250, 250, 250}};
         for (int i = 0; i < 8; ++i) std::memcpy(source.Pixel(i % 4, i / 4), values[i], 3);
-        bitmap = EngCreateBitmap(SIZEL{4, 2}, static_cast<LONG>(source.stride), BMF_24BPP, BMF_TOPDOWN,
-                                 source.bgr.data());
+        bitmap = EngCreateBitmap(SIZEL{4, 2}, static_cast<LONG>(source.stride), BMF_24BPP,
+                                 BMF_TOPDOWN, source.bgr.data());
         src = EngLockSurface(SurfaceOf(bitmap));
     }
     ~Scene() {
@@ -39,21 +39,24 @@ TEST(StretchHook, EveryModeBecomesColourOnColourOnThePluginsSurface) {
     HBITMAP plain = EngCreateBitmap(SIZEL{2, 1}, 0, BMF_24BPP, 0, nullptr);
     SURFOBJ* reference = EngLockSurface(SurfaceOf(plain));
     RECTL dest{0, 0, 2, 1}, from{0, 0, 4, 2};
-    ASSERT_TRUE(EngStretchBlt(reference, scene.src, nullptr, nullptr, nullptr, nullptr, nullptr, &dest, &from,
-                              nullptr, COLORONCOLOR));
+    ASSERT_TRUE(EngStretchBlt(reference, scene.src, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              &dest, &from, nullptr, COLORONCOLOR));
     const BYTE* expected = static_cast<const BYTE*>(reference->pvScan0);
 
     for (ULONG mode : {HALFTONE, BLACKONWHITE, WHITEONBLACK, COLORONCOLOR}) {
         SURFOBJ* surface = dc.Surface();
         std::memset(surface->pvBits, 0xFF, surface->cjBits);
-        ASSERT_TRUE(hook(surface, scene.src, nullptr, nullptr, nullptr, nullptr, nullptr, &dest, &from, nullptr, mode))
+        ASSERT_TRUE(hook(surface, scene.src, nullptr, nullptr, nullptr, nullptr, nullptr, &dest,
+                         &from, nullptr, mode))
             << mode;
-        EXPECT_EQ(std::memcmp(surface->pvScan0, expected, 6), 0) << "mode " << mode << " was carried out as 3";
+        EXPECT_EQ(std::memcmp(surface->pvScan0, expected, 6), 0)
+            << "mode " << mode << " was carried out as 3";
     }
     // Elsewhere the hook leaves the mode alone: halftone blends.
     HBITMAP other = EngCreateBitmap(SIZEL{2, 1}, 0, BMF_24BPP, 0, nullptr);
     SURFOBJ* elsewhere = EngLockSurface(SurfaceOf(other));
-    ASSERT_TRUE(hook(elsewhere, scene.src, nullptr, nullptr, nullptr, nullptr, nullptr, &dest, &from, nullptr, HALFTONE));
+    ASSERT_TRUE(hook(elsewhere, scene.src, nullptr, nullptr, nullptr, nullptr, nullptr, &dest,
+                     &from, nullptr, HALFTONE));
     const BYTE* blended = static_cast<const BYTE*>(elsewhere->pvScan0);
     EXPECT_EQ(blended[0], 25);  // the mean of 10, 20, 30, 41
     EXPECT_NE(std::memcmp(blended, expected, 6), 0);
@@ -69,9 +72,10 @@ TEST(StretchHook, TheEnginesResultIsTheHooksResult) {
     auto hook = Plugin().Hook<DrvStretchBltProc>(INDEX_DrvStretchBlt);
     Scene scene;
     RECTL dest{0, 0, 2, 1}, outside{0, 0, 5, 2}, from{0, 0, 4, 2};
-    EXPECT_TRUE(hook(dc.Surface(), scene.src, nullptr, nullptr, nullptr, nullptr, nullptr, &dest, &from, nullptr, 4));
-    EXPECT_FALSE(
-        hook(dc.Surface(), scene.src, nullptr, nullptr, nullptr, nullptr, nullptr, &dest, &outside, nullptr, 4));
+    EXPECT_TRUE(hook(dc.Surface(), scene.src, nullptr, nullptr, nullptr, nullptr, nullptr, &dest,
+                     &from, nullptr, 4));
+    EXPECT_FALSE(hook(dc.Surface(), scene.src, nullptr, nullptr, nullptr, nullptr, nullptr, &dest,
+                      &outside, nullptr, 4));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ struct Item {
     std::uint32_t style = 0, exStyle = 0;
     std::int16_t x = 0, y = 0, cx = 0, cy = 0;
     std::uint16_t id = 0;
-    std::uint16_t atom = 0;   // 0: a class name
+    std::uint16_t atom = 0;  // 0: a class name
     std::u16string className;
     std::optional<std::uint16_t> ordinal;  // a resource id as the title
     std::u16string text;
@@ -34,7 +34,7 @@ struct Dialog {
 };
 
 class Reader {
-public:
+  public:
     Reader(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
     std::uint16_t Word() {
         if (at_ + 2 > size_) throw std::out_of_range("template ends early");
@@ -51,7 +51,7 @@ public:
     void Align() { at_ = (at_ + 3) & ~std::size_t{3}; }
     std::size_t At() const { return at_; }
 
-private:
+  private:
     const unsigned char* data_;
     std::size_t size_, at_ = 0;
 };

@@ -31,7 +31,8 @@ TEST(LumarcDialog, CompilesTheClassicTemplateLayout) {
     })");
     EXPECT_EQ(id, 110u);
     const auto d = ReadDialog(bytes.data(), bytes.size());
-    EXPECT_EQ(d.style, 0x40000000u | 0x00C00000u | 0x40u | 0x4u);  // child, caption, set font, 3-D look
+    EXPECT_EQ(d.style,
+              0x40000000u | 0x00C00000u | 0x40u | 0x4u);  // child, caption, set font, 3-D look
     EXPECT_EQ(d.cx, 252);
     EXPECT_EQ(d.cy, 218);
     EXPECT_EQ(d.caption, u"Paper");
@@ -70,20 +71,22 @@ TEST(LumarcDialog, CompilesTheClassicTemplateLayout) {
 }
 
 TEST(LumarcDialog, ModalDialogsAndMistakesInTheScript) {
-    auto [id, bytes] = Dialog(R"(dialog 100 modal 220 124 "設定 - %s" font 9 "MS UI Gothic" at 3 4 { })");
+    auto [id, bytes] =
+        Dialog(R"(dialog 100 modal 220 124 "設定 - %s" font 9 "MS UI Gothic" at 3 4 { })");
     const auto d = ReadDialog(bytes.data(), bytes.size());
     EXPECT_EQ(d.style, 0x80000000u | 0x00C00000u | 0x00080000u | 0x80u | 0x40u | 0x4u);
     EXPECT_EQ(d.caption, u"設定 - %s");
     EXPECT_EQ(d.face, u"MS UI Gothic");
     EXPECT_EQ(d.x, 3);
     EXPECT_TRUE(d.items.empty());
-    for (const char* wrong : {
-             R"(dialog 1 page 10 10 "x" font 8 "f" { label 5 "a" 0 0 1 1  label 5 "b" 0 0 1 1 })",  // id twice
-             R"(dialog 1 page 10 10 "x" font 8 "f" { label 5 "a" 0 0 1 1  updown 6 "" 0 0 1 1 })",  // no buddy
-             R"(dialog 1 page 10 10 "x" font 8 "f" { label 5 "a" 0 0 1 1 readonly })",               // wrong flag
-             R"(dialog 1 page 10 10 "x" font 8 "f" { widget 5 "a" 0 0 1 1 })",                       // unknown kind
-             R"(dialog 1 sheet 10 10 "x" font 8 "f" { })",
-         })
+    for (
+        const char* wrong : {
+            R"(dialog 1 page 10 10 "x" font 8 "f" { label 5 "a" 0 0 1 1  label 5 "b" 0 0 1 1 })",  // id twice
+            R"(dialog 1 page 10 10 "x" font 8 "f" { label 5 "a" 0 0 1 1  updown 6 "" 0 0 1 1 })",  // no buddy
+            R"(dialog 1 page 10 10 "x" font 8 "f" { label 5 "a" 0 0 1 1 readonly })",  // wrong flag
+            R"(dialog 1 page 10 10 "x" font 8 "f" { widget 5 "a" 0 0 1 1 })",  // unknown kind
+            R"(dialog 1 sheet 10 10 "x" font 8 "f" { })",
+        })
         EXPECT_THROW(Dialog(wrong), std::runtime_error) << wrong;
 }
 
@@ -91,7 +94,7 @@ TEST(LumarcVersion, TheVsVersionInfoTreeCarriesFixedPartStringsAndTranslation) {
     const auto bytes = VersionBlock({{u"FileVersion", u"1.2.3.4"}, {u"ProductName", u"P"}});
     testing::Reader r(bytes.data(), bytes.size());
     EXPECT_EQ(r.Word(), bytes.size());  // wLength of the whole
-    EXPECT_EQ(r.Word(), 52);           // the fixed part
+    EXPECT_EQ(r.Word(), 52);            // the fixed part
     EXPECT_EQ(r.Word(), 0);
     EXPECT_EQ(r.Text(), u"VS_VERSION_INFO");
     r.Align();
@@ -138,7 +141,9 @@ TEST(LumarcVersion, TheVsVersionInfoTreeCarriesFixedPartStringsAndTranslation) {
 
 TEST(LumarcPixmap, IconsAreBottomUp24BitDibs) {
     std::string text = "icon 7 { \".\" 0xFF00FF \"r\" 0xFF0000 \n";
-    for (int y = 0; y < 32; ++y) text += y == 0 ? "\"r" + std::string(31, '.') + "\"\n" : "\"" + std::string(32, '.') + "\"\n";
+    for (int y = 0; y < 32; ++y)
+        text +=
+            y == 0 ? "\"r" + std::string(31, '.') + "\"\n" : "\"" + std::string(32, '.') + "\"\n";
     text += "}";
     Lexer lex(text, "t.lrc");
     lex.Next();
@@ -155,7 +160,7 @@ TEST(LumarcPixmap, IconsAreBottomUp24BitDibs) {
     const std::size_t top = 40 + 31 * 96;
     EXPECT_EQ(bytes[top], 0x00);
     EXPECT_EQ(bytes[top + 2], 0xFF);
-    EXPECT_EQ(bytes[40], 0xFF);      // bottom row: magenta
+    EXPECT_EQ(bytes[40], 0xFF);  // bottom row: magenta
     EXPECT_EQ(bytes[41], 0x00);
     EXPECT_EQ(bytes[42], 0xFF);
     Lexer small("icon 7 { \".\" 0 \"..\" }", "t.lrc");

@@ -25,19 +25,23 @@ constexpr WORD kEnglish = 0x0409, kJapanese = 0x0411;
 constexpr std::uint32_t WS_VISIBLE = 0x10000000, WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000;
 
 class LibraryFile {
-public:
+  public:
     explicit LibraryFile(const char* name) {
         const fs::path file = fs::path(LUMA_PLUGIN_DIR) / name;
-        if (fs::exists(file)) module_ = LoadLibraryExW(luma::ToUtf16(file.string()).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (fs::exists(file))
+            module_ = LoadLibraryExW(luma::ToUtf16(file.string()).c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE);
     }
     ~LibraryFile() {
         if (module_) FreeLibrary(module_);
     }
     bool Open() const { return module_ != nullptr; }
     std::vector<unsigned char> Resource(int type, int id, WORD language) const {
-        HRSRC found = FindResourceExW(module_, MAKEINTRESOURCEW(type), MAKEINTRESOURCEW(id), language);
+        HRSRC found =
+            FindResourceExW(module_, MAKEINTRESOURCEW(type), MAKEINTRESOURCEW(id), language);
         if (!found) return {};
-        const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(module_, found)));
+        const auto* data =
+            static_cast<const unsigned char*>(LockResource(LoadResource(module_, found)));
         return std::vector<unsigned char>(data, data + SizeofResource(module_, found));
     }
     Dialog Template(int id, WORD language) const {
@@ -46,7 +50,7 @@ public:
         return ReadDialog(bytes.data(), bytes.size());
     }
 
-private:
+  private:
     HMODULE module_ = nullptr;
 };
 
@@ -54,16 +58,21 @@ const std::map<int, std::vector<int>>& UiTemplates() {
     static const std::map<int, std::vector<int>> templates{
         {100, {1029, 1016, 1017, 1018, 1019, 1}},
         {101, {}},
-        {110, {1015, 1000, 1020, 1039, 1021, 1022, 1018, 1001, 1002, 1016, 1004, 1009, 1090, 1038, 1017, 1005, 1008,
-               1019, 1025, 1003}},
-        {114, {1008, 1009, 1010, 1011, 1012, 1013, 1014, 1044, 1046, 1047, 1026, 1015, 1017, 1027, 1028, 1, 2}},
-        {120, {1023, 1006, 1024, 1000, 1120, 1081, 1080, 1121, 1082, 1052, 1127, 1047, 1007, 1128, 1048, 1055}},
-        {125, {1024, 1013, 1027, 1014, 1018, 1030, 1031, 1029, 1028, 1112, 1108, 1109, 1110, 1111, 1, 2, 1016, 1017,
-               1021, 1022}},
-        {127, {1091, 1023, 1024, 1025, 1141, 1142, 1140, 1026, 1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034,
-               1151, 1152, 1153, 1127, 1128, 1129, 1130, 1131, 1132, 1148, 1149, 1150, 1125, 1118, 1108, 1126,
-               1119, 1109, 1122, 1112, 1102, 1123, 1113, 1103, 1124, 1114, 1104, 1036, 1037, 1038, 1039, 1040,
-               1041, 1076, 1077, 1078, 1079, 1095, 1105, 1106, 1107}},
+        {110, {1015, 1000, 1020, 1039, 1021, 1022, 1018, 1001, 1002, 1016,
+               1004, 1009, 1090, 1038, 1017, 1005, 1008, 1019, 1025, 1003}},
+        {114,
+         {1008, 1009, 1010, 1011, 1012, 1013, 1014, 1044, 1046, 1047, 1026, 1015, 1017, 1027, 1028,
+          1, 2}},
+        {120,
+         {1023, 1006, 1024, 1000, 1120, 1081, 1080, 1121, 1082, 1052, 1127, 1047, 1007, 1128, 1048,
+          1055}},
+        {125, {1024, 1013, 1027, 1014, 1018, 1030, 1031, 1029, 1028, 1112,
+               1108, 1109, 1110, 1111, 1,    2,    1016, 1017, 1021, 1022}},
+        {127,
+         {1091, 1023, 1024, 1025, 1141, 1142, 1140, 1026, 1027, 1028, 1029, 1030, 1031, 1032, 1033,
+          1034, 1151, 1152, 1153, 1127, 1128, 1129, 1130, 1131, 1132, 1148, 1149, 1150, 1125, 1118,
+          1108, 1126, 1119, 1109, 1122, 1112, 1102, 1123, 1113, 1103, 1124, 1114, 1104, 1036, 1037,
+          1038, 1039, 1040, 1041, 1076, 1077, 1078, 1079, 1095, 1105, 1106, 1107}},
     };
     return templates;
 }
@@ -86,7 +95,8 @@ void ExpectNoOverlaps(const Dialog& d, int id) {
     for (std::size_t i = 0; i < boxes.size(); ++i)
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
             const Box &a = boxes[i], &b = boxes[j];
-            const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+            const bool overlap =
+                a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
             EXPECT_FALSE(overlap) << "template " << id << ": controls " << a.id << " and " << b.id;
         }
 }
@@ -97,7 +107,8 @@ void ExpectUpDownsFollowTheirEdits(const Dialog& d, int id) {
         if (d.items[i].className != u"msctls_updown32") continue;
         ASSERT_GT(i, 0u);
         EXPECT_EQ(d.items[i - 1].atom, 0x81) << "template " << id << " up-down " << d.items[i].id;
-        EXPECT_EQ(d.items[i].style & 0x36, 0x36u);  // auto buddy, set buddy int, align right, arrow keys
+        EXPECT_EQ(d.items[i].style & 0x36,
+                  0x36u);  // auto buddy, set buddy int, align right, arrow keys
     }
 }
 
@@ -115,8 +126,10 @@ TEST(UiTemplates, EveryTemplateInBothLanguagesWithItsControls) {
         EXPECT_EQ(en.cy, ja.cy) << id;
         EXPECT_NE(en.caption, ja.caption) << id;
         for (int control : controls) {
-            EXPECT_NE(en.Find(static_cast<std::uint16_t>(control)), nullptr) << id << "/" << control << " en";
-            EXPECT_NE(ja.Find(static_cast<std::uint16_t>(control)), nullptr) << id << "/" << control << " ja";
+            EXPECT_NE(en.Find(static_cast<std::uint16_t>(control)), nullptr)
+                << id << "/" << control << " en";
+            EXPECT_NE(ja.Find(static_cast<std::uint16_t>(control)), nullptr)
+                << id << "/" << control << " ja";
         }
         ASSERT_EQ(en.items.size(), ja.items.size()) << id;
         for (std::size_t i = 0; i < en.items.size(); ++i) {
@@ -182,8 +195,10 @@ TEST(UiTemplates, IconsRampsAndDiagramsArePictures) {
         ASSERT_EQ(bytes.size(), 40u + 128u * 128u * 3u) << diagram;
     }
     // Ramps: bitmap files, 256 wide, column x of intensity x in the ramp's channel.
-    const std::map<int, std::pair<int, std::array<int, 3>>> ramps{
-        {143, {20, {0, 0, 1}}}, {144, {20, {0, 1, 0}}}, {145, {16, {1, 0, 0}}}, {146, {20, {1, 1, 1}}}};
+    const std::map<int, std::pair<int, std::array<int, 3>>> ramps{{143, {20, {0, 0, 1}}},
+                                                                  {144, {20, {0, 1, 0}}},
+                                                                  {145, {16, {1, 0, 0}}},
+                                                                  {146, {20, {1, 1, 1}}}};
     for (const auto& [id, ramp] : ramps) {
         const auto bytes = ui.Resource(2000, id, 0);
         const std::size_t size = 14 + 40 + 256u * 3u * static_cast<std::size_t>(ramp.first);
@@ -194,7 +209,8 @@ TEST(UiTemplates, IconsRampsAndDiagramsArePictures) {
         EXPECT_EQ(bytes[14 + 8], ramp.first);
         for (int x : {0, 1, 128, 255})
             for (int c = 0; c < 3; ++c)
-                EXPECT_EQ(bytes[54 + static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(c)], x * ramp.second[c])
+                EXPECT_EQ(bytes[54 + static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(c)],
+                          x * ramp.second[c])
                     << id << " x " << x;
     }
 }
@@ -216,7 +232,7 @@ TEST(PortTemplates, TheConfigurationDialogInBothLanguages) {
     ASSERT_NE(seconds, nullptr);
     EXPECT_EQ(seconds->x, 82);
     EXPECT_EQ(seconds->y, 25);
-    EXPECT_TRUE(seconds->style & 0x2000);          // digits only in English
+    EXPECT_TRUE(seconds->style & 0x2000);         // digits only in English
     EXPECT_FALSE(ja.Find(1004)->style & 0x2000);  // any text in Japanese
     EXPECT_EQ(en.Find(1)->style & 0xF, 1u);
     EXPECT_EQ(en.Find(1)->x, 145);

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
         }
     }
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(table.data()), static_cast<std::streamsize>(table.size()));
+    out.write(reinterpret_cast<const char*>(table.data()),
+              static_cast<std::streamsize>(table.size()));
     out.close();
     if (!out) {
         std::cerr << "gamma_table_gen: cannot write " << argv[1] << "\n";

@@ -65,7 +65,7 @@ inline std::u16string Utf8ToUtf16(const std::string& s, const std::string& file,
 }
 
 class Lexer {
-public:
+  public:
     Lexer(std::string text, std::string file) : text_(std::move(text)), file_(std::move(file)) {}
 
     Token Next() {
@@ -109,7 +109,7 @@ public:
 
     const std::string& File() const { return file_; }
 
-private:
+  private:
     void SkipSpace() {
         while (pos_ < text_.size()) {
             char c = text_[pos_];
@@ -158,12 +158,24 @@ private:
             if (pos_ >= text_.size()) Fail(file_, t.line, "unterminated escape");
             char e = text_[pos_++];
             switch (e) {
-                case '"': raw.push_back('"'); break;
-                case '\\': raw.push_back('\\'); break;
-                case 'n': raw.push_back('\n'); break;
-                case 't': raw.push_back('\t'); break;
-                case 'r': raw.push_back('\r'); break;
-                case '0': raw.push_back('\0'); break;
+                case '"':
+                    raw.push_back('"');
+                    break;
+                case '\\':
+                    raw.push_back('\\');
+                    break;
+                case 'n':
+                    raw.push_back('\n');
+                    break;
+                case 't':
+                    raw.push_back('\t');
+                    break;
+                case 'r':
+                    raw.push_back('\r');
+                    break;
+                case '0':
+                    raw.push_back('\0');
+                    break;
                 case 'x':
                 case 'u': {
                     size_t digits = e == 'x' ? 2 : 4;
@@ -183,7 +195,8 @@ private:
                     }
                     break;
                 }
-                default: Fail(file_, t.line, std::string("unknown escape \\") + e);
+                default:
+                    Fail(file_, t.line, std::string("unknown escape \\") + e);
             }
         }
         t.text = raw;

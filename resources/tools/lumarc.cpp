@@ -13,13 +13,13 @@
 //   dwords TYPE ID { n n ... }    32-bit little-endian words
 //   bytes TYPE ID { n n ... }     bytes
 //   include "name"                the statements of another script, at this place
-//   file TYPE ID "name"           the bytes of a file (beside the script, else in --include folders)
-//   utf16 TYPE ID "text"          the text as UTF-16 units, zero-terminated
-//   version { "Key" "Value" ... } version information (type 16, id 1) in the
+//   file TYPE ID "name"           the bytes of a file (beside the script, else in --include
+//   folders) utf16 TYPE ID "text"          the text as UTF-16 units, zero-terminated version {
+//   "Key" "Value" ... } version information (type 16, id 1) in the
 //                                 VS_VERSIONINFO layout (version_block.h)
-//   dialog ID ... { controls }    a dialog template (type 5), DLGTEMPLATE layout (dialog_template.h)
-//   icon ID { palette rows }      a 32 x 32 icon (type 3), drawn as text (pixmap.h)
-//   bitmap ID { palette rows }    a bitmap (type 2), drawn as text (pixmap.h)
+//   dialog ID ... { controls }    a dialog template (type 5), DLGTEMPLATE layout
+//   (dialog_template.h) icon ID { palette rows }      a 32 x 32 icon (type 3), drawn as text
+//   (pixmap.h) bitmap ID { palette rows }    a bitmap (type 2), drawn as text (pixmap.h)
 //
 // Strings are UTF-8 in the script and UTF-16 in the table; escapes: \" \\ \n \t \r \0 \xHH \uXXXX.
 // Numbers may be negative or hexadecimal (0x...).
@@ -43,8 +43,8 @@
 #include "dialog_template.h"
 #include "lrc_lexer.h"
 #include "pixmap.h"
-#include "version_block.h"
 #include "platform/resource_blob.h"
+#include "version_block.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ struct Resource {
 };
 
 class Compiler {
-public:
+  public:
     Compiler(fs::path script, std::vector<fs::path> includes)
         : script_(std::move(script)), includes_(std::move(includes)) {}
 
@@ -83,7 +83,8 @@ public:
         PutLe(out, rsrc::kVersion, 4);
         PutLe(out, 0, 4);  // total size, patched below
         PutLe(out, sorted.size(), 4);
-        std::uint32_t offset = rsrc::kHeaderSize + rsrc::kEntrySize * static_cast<std::uint32_t>(sorted.size());
+        std::uint32_t offset =
+            rsrc::kHeaderSize + rsrc::kEntrySize * static_cast<std::uint32_t>(sorted.size());
         for (const Resource& r : sorted) {
             offset = (offset + 3) & ~3u;
             PutLe(out, r.type, 4);
@@ -105,7 +106,7 @@ public:
 
     const std::set<fs::path>& Inputs() const { return inputs_; }
 
-private:
+  private:
     // One script; `include "file"` reads another one (beside it, else in the
     // include folders) at that place. The language set before an include
     // holds again after it.
@@ -128,10 +129,14 @@ private:
                 language_ = language;
             } else if (t.text == "language") {
                 Token v = Expect(lex, Token::Name);
-                if (v.text == "en") language_ = rsrc::kLangEnglish;
-                else if (v.text == "ja") language_ = rsrc::kLangJapanese;
-                else if (v.text == "neutral") language_ = rsrc::kLangNeutral;
-                else Fail(lex.File(), v.line, "language is en, ja or neutral");
+                if (v.text == "en")
+                    language_ = rsrc::kLangEnglish;
+                else if (v.text == "ja")
+                    language_ = rsrc::kLangJapanese;
+                else if (v.text == "neutral")
+                    language_ = rsrc::kLangNeutral;
+                else
+                    Fail(lex.File(), v.line, "language is en, ja or neutral");
             } else if (t.text == "string") {
                 long long id = Expect(lex, Token::Number).value;
                 Token s = Expect(lex, Token::String);
@@ -162,7 +167,8 @@ private:
                 Add(lex, t.line, rsrc::kTypeDialog, id, std::move(data));
             } else if (t.text == "icon" || t.text == "bitmap") {
                 auto [id, data] = CompilePixmap(lex, t.text == "icon");
-                Add(lex, t.line, t.text == "icon" ? kTypeIcon : rsrc::kTypeBitmap, id, std::move(data));
+                Add(lex, t.line, t.text == "icon" ? kTypeIcon : rsrc::kTypeBitmap, id,
+                    std::move(data));
             } else {
                 Fail(lex.File(), t.line, "unknown directive '" + t.text + "'");
             }
@@ -185,7 +191,8 @@ private:
             Token t = lex.Next();
             if (t.kind == Token::Close) break;
             if (t.kind != Token::Number) Fail(lex.File(), t.line, "expected a number or '}'");
-            if (t.value < lo || t.value > hi) Fail(lex.File(), t.line, "number out of range: " + t.text);
+            if (t.value < lo || t.value > hi)
+                Fail(lex.File(), t.line, "number out of range: " + t.text);
             PutLe(data, static_cast<unsigned long long>(t.value), width);
         }
         return data;
@@ -209,16 +216,19 @@ private:
         return data;
     }
 
-    void Add(Lexer& lex, int line, std::uint32_t type, std::uint32_t id, std::vector<std::uint8_t> data) {
+    void Add(Lexer& lex, int line, std::uint32_t type, std::uint32_t id,
+             std::vector<std::uint8_t> data) {
         for (const Resource& r : resources_)
             if (r.type == type && r.id == id && r.language == language_)
-                Fail(lex.File(), line, "resource " + std::to_string(type) + "/" + std::to_string(id) +
-                                           " defined twice in one language");
+                Fail(lex.File(), line,
+                     "resource " + std::to_string(type) + "/" + std::to_string(id) +
+                         " defined twice in one language");
         resources_.push_back({type, id, language_, std::move(data)});
     }
 
     void BuildStringBlocks() {
-        std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<const std::u16string*>> blocks;
+        std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<const std::u16string*>>
+            blocks;
         for (const auto& [key, text] : strings_) {
             auto& block = blocks[{key.first, key.second / 16 + 1}];
             block.resize(16, nullptr);
@@ -292,14 +302,20 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (arg == "--name") name = value();
-        else if (arg == "-o") output = value();
-        else if (arg == "--include") includes.emplace_back(value());
-        else if (arg == "--depfile") depfile = value();
-        else script = arg;
+        if (arg == "--name")
+            name = value();
+        else if (arg == "-o")
+            output = value();
+        else if (arg == "--include")
+            includes.emplace_back(value());
+        else if (arg == "--depfile")
+            depfile = value();
+        else
+            script = arg;
     }
     if (name.empty() || output.empty() || script.empty()) {
-        std::cerr << "usage: lumarc --name NAME [--include DIR]... [--depfile FILE] -o OUT.cpp SCRIPT.lrc\n";
+        std::cerr << "usage: lumarc --name NAME [--include DIR]... [--depfile FILE] -o OUT.cpp "
+                     "SCRIPT.lrc\n";
         return 2;
     }
     try {

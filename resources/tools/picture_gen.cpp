@@ -73,13 +73,14 @@ const std::array<std::array<const char*, 7>, 4> kLetters{{
 
 void Fill(Image& image, int left, int top, int right, int bottom, std::uint32_t colour) {
     for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) image[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = colour;
+        for (int x = left; x < right; ++x)
+            image[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = colour;
 }
 
 // A sheet standing upright, cut across into `parts` equal parts.
 Image CutDiagram(int parts) {
-    constexpr std::uint32_t kBackground = 0xFFFFFF, kSheet = 0xE8F0FF, kEdge = 0x000000, kCut = 0xC00000,
-                            kText = 0x000080;
+    constexpr std::uint32_t kBackground = 0xFFFFFF, kSheet = 0xE8F0FF, kEdge = 0x000000,
+                            kCut = 0xC00000, kText = 0x000080;
     Image image(128, std::vector<std::uint32_t>(128, kBackground));
     const int left = 28, right = 100, top = 4, bottom = 124;
     Fill(image, left, top, right, bottom, kSheet);
@@ -97,8 +98,8 @@ Image CutDiagram(int parts) {
         for (int gy = 0; gy < 7; ++gy)
             for (int gx = 0; gx < 5; ++gx)
                 if (kLetters[static_cast<std::size_t>(k)][static_cast<std::size_t>(gy)][gx] == '#')
-                    Fill(image, glyphLeft + 2 * gx, glyphTop + 2 * gy, glyphLeft + 2 * gx + 2, glyphTop + 2 * gy + 2,
-                         kText);
+                    Fill(image, glyphLeft + 2 * gx, glyphTop + 2 * gy, glyphLeft + 2 * gx + 2,
+                         glyphTop + 2 * gy + 2, kText);
     }
     return image;
 }
@@ -108,7 +109,8 @@ bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& b
     temporary += ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
             std::fprintf(stderr, "picture_gen: cannot write %s\n", temporary.c_str());
@@ -118,7 +120,8 @@ bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& b
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
-        std::fprintf(stderr, "picture_gen: cannot rename %s: %s\n", temporary.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "picture_gen: cannot rename %s: %s\n", temporary.c_str(),
+                     ec.message().c_str());
         return false;
     }
     return true;

@@ -8,14 +8,17 @@ std::vector<std::uint8_t> Dib24(int width, const std::vector<std::vector<std::ui
     const int height = static_cast<int>(rows.size());
     const int stride = (width * 3 + 3) & ~3;
     std::vector<std::uint8_t> out;
-    for (std::uint32_t v : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)})
+    for (std::uint32_t v :
+         {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)})
         PutLe(out, v, 4);
     PutLe(out, 1, 2);   // planes
     PutLe(out, 24, 2);  // bits per pixel
-    for (std::uint32_t v : {0u, static_cast<std::uint32_t>(stride * height), 0u, 0u, 0u, 0u}) PutLe(out, v, 4);
+    for (std::uint32_t v : {0u, static_cast<std::uint32_t>(stride * height), 0u, 0u, 0u, 0u})
+        PutLe(out, v, 4);
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t rgb = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            const std::uint32_t rgb =
+                rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
             out.push_back(static_cast<std::uint8_t>(rgb));
             out.push_back(static_cast<std::uint8_t>(rgb >> 8));
             out.push_back(static_cast<std::uint8_t>(rgb >> 16));
@@ -38,7 +41,8 @@ std::pair<std::uint32_t, std::vector<std::uint8_t>> CompilePixmap(Lexer& lex, bo
         if (t.kind != Token::String) Fail(lex.File(), t.line, "expected a palette entry or a row");
         if (rows.empty() && t.text.size() == 1 && lex.Peek().kind == Token::Number) {
             Token colour = lex.Next();
-            if (colour.value < 0 || colour.value > 0xFFFFFF) Fail(lex.File(), colour.line, "colour is 0xRRGGBB");
+            if (colour.value < 0 || colour.value > 0xFFFFFF)
+                Fail(lex.File(), colour.line, "colour is 0xRRGGBB");
             if (!palette.emplace(t.text[0], static_cast<std::uint32_t>(colour.value)).second)
                 Fail(lex.File(), t.line, "palette character defined twice");
             continue;
@@ -49,7 +53,8 @@ std::pair<std::uint32_t, std::vector<std::uint8_t>> CompilePixmap(Lexer& lex, bo
         std::vector<std::uint32_t> row;
         for (char c : t.text) {
             auto colour = palette.find(c);
-            if (colour == palette.end()) Fail(lex.File(), t.line, std::string("no colour for '") + c + "'");
+            if (colour == palette.end())
+                Fail(lex.File(), t.line, std::string("no colour for '") + c + "'");
             row.push_back(colour->second);
         }
         rows.push_back(std::move(row));
@@ -57,7 +62,8 @@ std::pair<std::uint32_t, std::vector<std::uint8_t>> CompilePixmap(Lexer& lex, bo
     }
     if (rows.empty()) Fail(lex.File(), id.line, "a picture has at least one row");
     if (width > 4096) Fail(lex.File(), id.line, "picture too wide");
-    if (square32 && (width != 32 || rows.size() != 32)) Fail(lex.File(), id.line, "an icon is 32 x 32 pixels");
+    if (square32 && (width != 32 || rows.size() != 32))
+        Fail(lex.File(), id.line, "an icon is 32 x 32 pixels");
     return {static_cast<std::uint32_t>(id.value), Dib24(static_cast<int>(width), rows)};
 }
 

@@ -20,8 +20,8 @@ void PutText(std::vector<std::uint8_t>& out, const std::u16string& text) {
 // resource because the resource itself starts aligned.
 struct Block {
     std::u16string key;
-    std::uint16_t type;          // 0 binary, 1 text
-    std::uint16_t valueLength;   // bytes (binary) or characters (text)
+    std::uint16_t type;         // 0 binary, 1 text
+    std::uint16_t valueLength;  // bytes (binary) or characters (text)
     std::vector<std::uint8_t> value;
     std::vector<Block> children;
 };
@@ -60,7 +60,8 @@ std::pair<std::uint32_t, std::uint32_t> VersionNumbers(const std::u16string& tex
 
 }  // namespace
 
-std::vector<std::uint8_t> VersionBlock(const std::vector<std::pair<std::u16string, std::u16string>>& strings) {
+std::vector<std::uint8_t> VersionBlock(
+    const std::vector<std::pair<std::u16string, std::u16string>>& strings) {
     std::pair<std::uint32_t, std::uint32_t> file{}, product{};
     Block table{u"", 1, 0, {}, {}};
     char code[9];
@@ -74,9 +75,10 @@ std::vector<std::uint8_t> VersionBlock(const std::vector<std::pair<std::u16strin
         table.children.push_back(std::move(s));
     }
     Block fixed{u"VS_VERSION_INFO", 0, 52, {}, {}};
-    for (std::uint32_t v : {0xFEEF04BDu, 0x00010000u, file.first, file.second, product.first, product.second,
-                            0x3Fu /* flags mask */, 0u /* flags */, 0x00040004u /* VOS_NT_WINDOWS32 */,
-                            2u /* VFT_DLL */, 0u /* subtype */, 0u, 0u /* date */})
+    for (std::uint32_t v :
+         {0xFEEF04BDu, 0x00010000u, file.first, file.second, product.first, product.second,
+          0x3Fu /* flags mask */, 0u /* flags */, 0x00040004u /* VOS_NT_WINDOWS32 */,
+          2u /* VFT_DLL */, 0u /* subtype */, 0u, 0u /* date */})
         PutLe(fixed.value, v, 4);
     Block stringInfo{u"StringFileInfo", 1, 0, {}, {std::move(table)}};
     Block translation{u"Translation", 0, 4, {}, {}};
@@ -98,7 +100,8 @@ std::vector<std::uint8_t> CompileVersion(Lexer& lex) {
         if (k.kind == Token::Close) break;
         if (k.kind != Token::String) Fail(lex.File(), k.line, "expected \"key\" \"value\"");
         Token v = Expect(lex, Token::String);
-        strings.emplace_back(Utf8ToUtf16(k.text, lex.File(), k.line), Utf8ToUtf16(v.text, lex.File(), v.line));
+        strings.emplace_back(Utf8ToUtf16(k.text, lex.File(), k.line),
+                             Utf8ToUtf16(v.text, lex.File(), v.line));
     }
     try {
         return VersionBlock(strings);

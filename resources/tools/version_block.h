@@ -30,6 +30,7 @@ inline constexpr std::uint16_t kVersionCodePage = 1200;
 std::vector<std::uint8_t> CompileVersion(Lexer& lex);
 
 // The layout for the given pairs (used by CompileVersion and its tests).
-std::vector<std::uint8_t> VersionBlock(const std::vector<std::pair<std::u16string, std::u16string>>& strings);
+std::vector<std::uint8_t> VersionBlock(
+    const std::vector<std::pair<std::u16string, std::u16string>>& strings);
 
 }  // namespace lumarc

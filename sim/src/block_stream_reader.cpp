@@ -20,7 +20,8 @@ std::uint64_t BandGeometry::PaddedLength(bool grey) const {
 }
 
 BandGeometry ReadBandGeometry(std::span<const std::uint8_t, kBlockSize> block) {
-    return BandGeometry{ReadBe16(block, 3), ReadBe16(block, 5), ReadBe16(block, 7), ReadBe16(block, 9)};
+    return BandGeometry{ReadBe16(block, 3), ReadBe16(block, 5), ReadBe16(block, 7),
+                        ReadBe16(block, 9)};
 }
 
 void BlockStreamReader::StartPayload(std::span<const std::uint8_t, kBlockSize> block) {
@@ -28,9 +29,15 @@ void BlockStreamReader::StartPayload(std::span<const std::uint8_t, kBlockSize> b
     payloadRemaining_ = 0;
     payloadOffset_ = 0;
     switch (block[1]) {
-        case 0x57: payload_ = PayloadKind::ParameterPage, payloadRemaining_ = kBlockSize; break;
-        case 0x63: payload_ = PayloadKind::SharpnessData, payloadRemaining_ = kBlockSize; break;
-        case 0x47: payload_ = PayloadKind::LookupTables, payloadRemaining_ = kLookupTablesLength; break;
+        case 0x57:
+            payload_ = PayloadKind::ParameterPage, payloadRemaining_ = kBlockSize;
+            break;
+        case 0x63:
+            payload_ = PayloadKind::SharpnessData, payloadRemaining_ = kBlockSize;
+            break;
+        case 0x47:
+            payload_ = PayloadKind::LookupTables, payloadRemaining_ = kLookupTablesLength;
+            break;
         case 0x5A:
             if (block[2] == 0x54 || block[2] == 0x74) {
                 const bool grey = block[2] == 0x74;
@@ -38,7 +45,8 @@ void BlockStreamReader::StartPayload(std::span<const std::uint8_t, kBlockSize> b
                 payloadRemaining_ = ReadBandGeometry(block).PaddedLength(grey);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -52,7 +60,8 @@ void BlockStreamReader::Feed(std::span<const std::uint8_t> bytes, BlockStreamLis
     };
     while (!bytes.empty()) {
         if (payloadRemaining_ != 0) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(payloadRemaining_, bytes.size()));
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(payloadRemaining_, bytes.size()));
             listener.OnPayload(payload_, payloadOffset_, bytes.first(n));
             payloadOffset_ += n;
             payloadRemaining_ -= n;
@@ -69,7 +78,8 @@ void BlockStreamReader::Feed(std::span<const std::uint8_t> bytes, BlockStreamLis
                 blockFill_ = 0;
                 listener.OnBlock(block_);
                 StartPayload(block_);
-                if (payloadRemaining_ == 0 && payload_ != PayloadKind::None) listener.OnPayloadEnd(payload_);
+                if (payloadRemaining_ == 0 && payload_ != PayloadKind::None)
+                    listener.OnPayloadEnd(payload_);
             }
             continue;
         }
@@ -83,7 +93,8 @@ void BlockStreamReader::Feed(std::span<const std::uint8_t> bytes, BlockStreamLis
         // Skip up to the next escape byte in one go.
         const auto next = std::find(bytes.begin(), bytes.end(), kEscape);
         const std::size_t n = static_cast<std::size_t>(next - bytes.begin());
-        if (strayZero) strayZero = std::all_of(bytes.begin(), next, [](std::uint8_t b) { return b == 0; });
+        if (strayZero)
+            strayZero = std::all_of(bytes.begin(), next, [](std::uint8_t b) { return b == 0; });
         stray += n;
         bytes = bytes.subspan(n);
     }

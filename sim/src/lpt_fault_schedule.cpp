@@ -6,8 +6,8 @@ namespace luma::sim {
 namespace {
 
 bool IsReplyFault(LptFaultKind kind) {
-    return kind == LptFaultKind::Status || kind == LptFaultKind::Alternate || kind == LptFaultKind::Raw ||
-           kind == LptFaultKind::Silent;
+    return kind == LptFaultKind::Status || kind == LptFaultKind::Alternate ||
+           kind == LptFaultKind::Raw || kind == LptFaultKind::Silent;
 }
 
 // The two agreeing replies a host needs before it acts on a status.
@@ -26,8 +26,9 @@ LptFaultSchedule::LptFaultSchedule(std::vector<LptFault> faults) {
 }
 
 bool LptFaultSchedule::Armed(const LptFault& f, const LptCounters& c) {
-    return (f.atRequest == 0 || c.requests >= f.atRequest) && (f.atBlock == 0 || c.blocks >= f.atBlock) &&
-           (f.atByte == 0 || c.bytes >= f.atByte) && c.printsDone >= f.afterPrints;
+    return (f.atRequest == 0 || c.requests >= f.atRequest) &&
+           (f.atBlock == 0 || c.blocks >= f.atBlock) && (f.atByte == 0 || c.bytes >= f.atByte) &&
+           c.printsDone >= f.afterPrints;
 }
 
 void LptFaultSchedule::Spend(Entry& e, bool counts) {
@@ -39,7 +40,8 @@ void LptFaultSchedule::Spend(Entry& e, bool counts) {
     }
 }
 
-std::optional<LptFaultSchedule::Reply> LptFaultSchedule::NextReply(const LptCounters& counters, bool afterDeviceId) {
+std::optional<LptFaultSchedule::Reply> LptFaultSchedule::NextReply(const LptCounters& counters,
+                                                                   bool afterDeviceId) {
     for (Entry& e : entries_) {
         if (e.done || !IsReplyFault(e.fault.kind) || !Armed(e.fault, counters)) continue;
         Reply reply;

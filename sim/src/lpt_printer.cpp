@@ -17,11 +17,16 @@ constexpr std::uint16_t kWriteModes = devices::kIeee1284Centronics;
 
 const char* BlockName(std::span<const std::uint8_t, kBlockSize> b) {
     switch (b[1]) {
-        case 0x72: return "status request";
-        case 0x50: return "print";
-        case 0x57: return "parameter page";
-        case 0x63: return "sharpness";
-        case 0x47: return "lookup tables";
+        case 0x72:
+            return "status request";
+        case 0x50:
+            return "print";
+        case 0x57:
+            return "parameter page";
+        case 0x63:
+            return "sharpness";
+        case 0x47:
+            return "lookup tables";
         case 0x5A:
             if (b[2] == 0x43) return "start of page";
             if (b[2] == 0x54) return "colour band";
@@ -31,22 +36,28 @@ const char* BlockName(std::span<const std::uint8_t, kBlockSize> b) {
             if (b[3] == 0x50 && b[2] == 0x01) return "status print";
             if (b[3] == 0x50 && b[2] == 0x00) return "print end";
             return "unknown";
-        default: return "unknown";
+        default:
+            return "unknown";
     }
 }
 
 const char* PageResultName(PageResult r) {
     switch (r) {
-        case PageResult::Applied: return "applied";
-        case PageResult::UnknownPage: return "unknown page";
-        case PageResult::BadLength: return "bad length";
-        default: return "unknown field";
+        case PageResult::Applied:
+            return "applied";
+        case PageResult::UnknownPage:
+            return "unknown page";
+        case PageResult::BadLength:
+            return "bad length";
+        default:
+            return "unknown field";
     }
 }
 
 }  // namespace
 
-LptPrinter::LptPrinter(LptScenario scenario, std::shared_ptr<PrintOutput> output, std::shared_ptr<Trace> trace)
+LptPrinter::LptPrinter(LptScenario scenario, std::shared_ptr<PrintOutput> output,
+                       std::shared_ptr<Trace> trace)
     : scenario_(std::move(scenario)),
       output_(output ? std::move(output) : std::make_shared<PrintOutput>()),
       trace_(std::move(trace)),
@@ -113,7 +124,8 @@ std::size_t LptPrinter::Write(std::span<const std::uint8_t> data) {
     if (!present_) return 0;
     const std::size_t taken = faults_.Accept(counters_, data.size());
     if (taken < data.size())
-        TraceRecord({{"kind", "write"}, {"direction", "out"}, {"offered", data.size()}, {"taken", taken}});
+        TraceRecord(
+            {{"kind", "write"}, {"direction", "out"}, {"offered", data.size()}, {"taken", taken}});
     counters_.bytes += taken;
     reader_.Feed(data.first(taken), *this);
     return taken;
@@ -125,7 +137,8 @@ std::size_t LptPrinter::Read(std::span<std::uint8_t> data) {
     const std::size_t n = std::min(data.size(), replies_.size());
     std::copy_n(replies_.begin(), n, data.begin());
     replies_.erase(replies_.begin(), replies_.begin() + static_cast<std::ptrdiff_t>(n));
-    TraceRecord({{"kind", "read"}, {"direction", "in"}, {"length", n}, {"data", ToHex(data.first(n))}});
+    TraceRecord(
+        {{"kind", "read"}, {"direction", "in"}, {"length", n}, {"data", ToHex(data.first(n))}});
     return n;
 }
 
@@ -150,30 +163,39 @@ std::optional<std::vector<std::uint8_t>> LptPrinter::DeviceId() {
 std::optional<devices::Ieee1284Modes> LptPrinter::Negotiate(devices::Ieee1284Modes requested) {
     std::lock_guard lock(mutex_);
     const std::uint16_t ecp = scenario_.ecp ? devices::kIeee1284EcpMask : 0;
-    const devices::Ieee1284Modes agreed{static_cast<std::uint16_t>(requested.readMask & (kReadModes | ecp)),
-                                        static_cast<std::uint16_t>(requested.writeMask & (kWriteModes | ecp))};
+    const devices::Ieee1284Modes agreed{
+        static_cast<std::uint16_t>(requested.readMask & (kReadModes | ecp)),
+        static_cast<std::uint16_t>(requested.writeMask & (kWriteModes | ecp))};
     const bool ok = present_ && (requested.readMask == 0 || agreed.readMask != 0) &&
                     (requested.writeMask == 0 || agreed.writeMask != 0);
     TraceRecord({{"kind", "negotiate"},
                  {"requested", {requested.readMask, requested.writeMask}},
-                 {"agreed", ok ? nlohmann::json{agreed.readMask, agreed.writeMask} : nlohmann::json(nullptr)}});
+                 {"agreed", ok ? nlohmann::json{agreed.readMask, agreed.writeMask}
+                               : nlohmann::json(nullptr)}});
     if (!ok) return std::nullopt;
     return agreed;
 }
 
 void LptPrinter::OnBlock(std::span<const std::uint8_t, kBlockSize> block) {
     ++counters_.blocks;
-    TraceRecord({{"kind", "block"}, {"direction", "out"}, {"command", BlockName(block)}, {"length", kBlockSize},
+    TraceRecord({{"kind", "block"},
+                 {"direction", "out"},
+                 {"command", BlockName(block)},
+                 {"length", kBlockSize},
                  {"data", ToHex(block)}});
     switch (block[1]) {
-        case 0x72: AnswerStatusRequest(block); break;
+        case 0x72:
+            AnswerStatusRequest(block);
+            break;
         case 0x50:
             Print("print");
             ++counters_.printsDone;
             break;
         case 0x5A:
-            if (block[2] == 0x43) StartPage();
-            else if (block[2] == 0x54 || block[2] == 0x74) StartBand(block, block[2] == 0x74);
+            if (block[2] == 0x43)
+                StartPage();
+            else if (block[2] == 0x54 || block[2] == 0x74)
+                StartBand(block, block[2] == 0x74);
             break;
         case 0x74:
             if (block[2] == 0x01 && block[3] == 0x50) {
@@ -188,8 +210,11 @@ void LptPrinter::OnBlock(std::span<const std::uint8_t, kBlockSize> block) {
                 ++counters_.printsDone;
             }
             break;
-        case 0x47: tables_.clear(); break;
-        default: break;
+        case 0x47:
+            tables_.clear();
+            break;
+        default:
+            break;
     }
 }
 
@@ -228,39 +253,54 @@ void LptPrinter::StartBand(std::span<const std::uint8_t, kBlockSize> block, bool
     bandOnSheet_ = !sheet_.Empty();
 }
 
-void LptPrinter::OnPayload(PayloadKind kind, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+void LptPrinter::OnPayload(PayloadKind kind, std::uint64_t offset,
+                           std::span<const std::uint8_t> bytes) {
     switch (kind) {
         case PayloadKind::ParameterPage:
         case PayloadKind::SharpnessData:
-            std::copy(bytes.begin(), bytes.end(), payloadBlock_.begin() + static_cast<std::ptrdiff_t>(offset));
+            std::copy(bytes.begin(), bytes.end(),
+                      payloadBlock_.begin() + static_cast<std::ptrdiff_t>(offset));
             break;
-        case PayloadKind::LookupTables: tables_.insert(tables_.end(), bytes.begin(), bytes.end()); break;
+        case PayloadKind::LookupTables:
+            tables_.insert(tables_.end(), bytes.begin(), bytes.end());
+            break;
         case PayloadKind::ColourBand:
         case PayloadKind::GreyBand:
             if (bandOnSheet_ && !imageDataIgnored_) PlaceBandBytes(offset, bytes);
             break;
-        case PayloadKind::None: break;
+        case PayloadKind::None:
+            break;
     }
 }
 
 void LptPrinter::OnPayloadEnd(PayloadKind kind) {
     switch (kind) {
         case PayloadKind::ParameterPage: {
-            const PageResult result = pages_.Apply(std::span(payloadBlock_).first(kParameterPageSize));
-            TraceRecord({{"kind", "parameterPage"}, {"direction", "out"}, {"length", kBlockSize},
-                         {"data", ToHex(payloadBlock_)}, {"result", PageResultName(result)}});
+            const PageResult result =
+                pages_.Apply(std::span(payloadBlock_).first(kParameterPageSize));
+            TraceRecord({{"kind", "parameterPage"},
+                         {"direction", "out"},
+                         {"length", kBlockSize},
+                         {"data", ToHex(payloadBlock_)},
+                         {"result", PageResultName(result)}});
             break;
         }
         case PayloadKind::SharpnessData:
-            sharpness_ = std::make_pair(static_cast<int>(payloadBlock_[12]), static_cast<int>(payloadBlock_[13]));
-            TraceRecord({{"kind", "sharpnessData"}, {"direction", "out"}, {"length", kBlockSize},
+            sharpness_ = std::make_pair(static_cast<int>(payloadBlock_[12]),
+                                        static_cast<int>(payloadBlock_[13]));
+            TraceRecord({{"kind", "sharpnessData"},
+                         {"direction", "out"},
+                         {"length", kBlockSize},
                          {"data", ToHex(payloadBlock_)}});
             break;
         case PayloadKind::LookupTables:
             for (std::size_t i = 0; i < 3; ++i)
-                lookupTables_[i].assign(tables_.begin() + static_cast<std::ptrdiff_t>(i * 256),
-                                        tables_.begin() + static_cast<std::ptrdiff_t>((i + 1) * 256));
-            TraceRecord({{"kind", "lookupTables"}, {"direction", "out"}, {"length", tables_.size()},
+                lookupTables_[i].assign(
+                    tables_.begin() + static_cast<std::ptrdiff_t>(i * 256),
+                    tables_.begin() + static_cast<std::ptrdiff_t>((i + 1) * 256));
+            TraceRecord({{"kind", "lookupTables"},
+                         {"direction", "out"},
+                         {"length", tables_.size()},
                          {"data", ToHex(tables_)}});
             tables_.clear();
             break;
@@ -275,7 +315,8 @@ void LptPrinter::OnPayloadEnd(PayloadKind kind) {
             TraceRecord(std::move(record));
             break;
         }
-        case PayloadKind::None: break;
+        case PayloadKind::None:
+            break;
     }
 }
 
@@ -286,17 +327,21 @@ void LptPrinter::OnStrayBytes(std::size_t count, bool allZero) {
 void LptPrinter::PlaceBandBytes(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     const std::uint64_t dataLength = band_.DataLength(bandGrey_);
     if (offset >= dataLength) return;  // the zero padding after the image bytes
-    bytes = bytes.first(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), dataLength - offset)));
+    bytes = bytes.first(
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), dataLength - offset)));
     const std::uint32_t bpp = bandGrey_ ? 1 : 3;
     const std::uint64_t rowBytes = static_cast<std::uint64_t>(band_.width) * bpp;
     while (!bytes.empty()) {
         const std::uint64_t row = offset / rowBytes;
         const std::uint64_t inRow = offset % rowBytes;
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(rowBytes - inRow, bytes.size()));
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(rowBytes - inRow, bytes.size()));
         if (turn_) {
-            StageRowBytes(static_cast<std::uint32_t>(row), static_cast<std::size_t>(inRow), bytes.first(n));
+            StageRowBytes(static_cast<std::uint32_t>(row), static_cast<std::size_t>(inRow),
+                          bytes.first(n));
         } else {
-            PlacePixels(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(inRow), bytes.first(n));
+            PlacePixels(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(inRow),
+                        bytes.first(n));
         }
         offset += n;
         bytes = bytes.subspan(n);
@@ -306,7 +351,8 @@ void LptPrinter::PlaceBandBytes(std::uint64_t offset, std::span<const std::uint8
 // A turned band row runs along the feed, one sheet row per dot. Rows are
 // gathered into a strip first, so that the dots of the strip land as short
 // runs across the head instead of one scattered byte per sheet row.
-void LptPrinter::StageRowBytes(std::uint32_t row, std::size_t rowByte, std::span<const std::uint8_t> bytes) {
+void LptPrinter::StageRowBytes(std::uint32_t row, std::size_t rowByte,
+                               std::span<const std::uint8_t> bytes) {
     const std::size_t bpp = bandGrey_ ? 1 : 3;
     const std::size_t rowBytes = static_cast<std::size_t>(band_.width) * bpp;
     // Only the columns that land on the page are kept, so a band that claims
@@ -317,7 +363,8 @@ void LptPrinter::StageRowBytes(std::uint32_t row, std::size_t rowByte, std::span
     if (rowByte < keptBytes) {
         const std::size_t n = std::min(bytes.size(), keptBytes - rowByte);
         std::copy_n(bytes.begin(), n,
-                    staging_.begin() + static_cast<std::ptrdiff_t>((row - stripFirstRow_) * keptBytes + rowByte));
+                    staging_.begin() +
+                        static_cast<std::ptrdiff_t>((row - stripFirstRow_) * keptBytes + rowByte));
     }
     if (rowByte + bytes.size() < rowBytes) return;
     ++stagedRows_;
@@ -328,8 +375,9 @@ std::uint32_t LptPrinter::StagedColumns() const {
     return band_.x >= imageWidth_ ? 0 : std::min<std::uint32_t>(band_.width, imageWidth_ - band_.x);
 }
 
-void LptPrinter::TransposeColour(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns,
-                                 std::uint32_t rows, std::size_t head, std::size_t topHead) {
+void LptPrinter::TransposeColour(const std::uint8_t* staged, std::size_t rowBytes,
+                                 std::uint32_t columns, std::uint32_t rows, std::size_t head,
+                                 std::size_t topHead) {
     std::uint8_t* __restrict red = sheet_.MutablePlane(0).data();
     std::uint8_t* __restrict green = sheet_.MutablePlane(1).data();
     std::uint8_t* __restrict blue = sheet_.MutablePlane(2).data();
@@ -344,15 +392,17 @@ void LptPrinter::TransposeColour(const std::uint8_t* staged, std::size_t rowByte
     }
 }
 
-void LptPrinter::TransposeGrey(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns,
-                               std::uint32_t rows, std::size_t head, std::size_t topHead) {
+void LptPrinter::TransposeGrey(const std::uint8_t* staged, std::size_t rowBytes,
+                               std::uint32_t columns, std::uint32_t rows, std::size_t head,
+                               std::size_t topHead) {
     std::uint8_t* __restrict red = sheet_.MutablePlane(0).data();
     std::uint8_t* __restrict green = sheet_.MutablePlane(1).data();
     std::uint8_t* __restrict blue = sheet_.MutablePlane(2).data();
     for (std::uint32_t c = 0; c < columns; ++c) {
         const std::size_t line = static_cast<std::size_t>(band_.x + c) * head + topHead;
         const std::uint8_t* __restrict src = staged + c;
-        for (std::uint32_t r = 0; r < rows; ++r, src += rowBytes) red[line - r] = green[line - r] = blue[line - r] = *src;
+        for (std::uint32_t r = 0; r < rows; ++r, src += rowBytes)
+            red[line - r] = green[line - r] = blue[line - r] = *src;
     }
 }
 
@@ -362,7 +412,8 @@ void LptPrinter::FlushStrip() {
     const std::size_t keptBytes = static_cast<std::size_t>(columns) * bpp;
     bandClipped_ += static_cast<std::uint64_t>(band_.width - columns) * stagedRows_;
     const std::uint32_t firstY = band_.y + stripFirstRow_;
-    const std::uint32_t rows = firstY >= imageHeight_ ? 0 : std::min(stagedRows_, imageHeight_ - firstY);
+    const std::uint32_t rows =
+        firstY >= imageHeight_ ? 0 : std::min(stagedRows_, imageHeight_ - firstY);
     bandClipped_ += static_cast<std::uint64_t>(stagedRows_ - rows) * columns;
     if (rows != 0 && columns != 0) {
         // Image row y lands at head position imageHeight_ - 1 - y.
@@ -380,7 +431,8 @@ void LptPrinter::FlushStrip() {
 namespace {
 
 // Blue, green, red pixels into the three planes.
-inline __attribute__((always_inline)) void DeinterleaveLoop(const std::uint8_t* __restrict src, std::size_t count,
+inline __attribute__((always_inline)) void DeinterleaveLoop(const std::uint8_t* __restrict src,
+                                                            std::size_t count,
                                                             std::uint8_t* __restrict red,
                                                             std::uint8_t* __restrict green,
                                                             std::uint8_t* __restrict blue) {
@@ -394,16 +446,18 @@ inline __attribute__((always_inline)) void DeinterleaveLoop(const std::uint8_t* 
 #if defined(__x86_64__) && defined(__GNUC__)
 // With byte shuffles the compiler turns the loop into vector code that lays
 // a band about five times faster; the plain form stays for other processors.
-__attribute__((target("ssse3"))) void DeinterleaveShuffled(const std::uint8_t* __restrict src, std::size_t count,
-                                                            std::uint8_t* __restrict red,
-                                                            std::uint8_t* __restrict green,
-                                                            std::uint8_t* __restrict blue) {
+__attribute__((target("ssse3"))) void DeinterleaveShuffled(const std::uint8_t* __restrict src,
+                                                           std::size_t count,
+                                                           std::uint8_t* __restrict red,
+                                                           std::uint8_t* __restrict green,
+                                                           std::uint8_t* __restrict blue) {
     DeinterleaveLoop(src, count, red, green, blue);
 }
 #endif
 
-void Deinterleave(const std::uint8_t* __restrict src, std::size_t count, std::uint8_t* __restrict red,
-                  std::uint8_t* __restrict green, std::uint8_t* __restrict blue) {
+void Deinterleave(const std::uint8_t* __restrict src, std::size_t count,
+                  std::uint8_t* __restrict red, std::uint8_t* __restrict green,
+                  std::uint8_t* __restrict blue) {
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool shuffles = __builtin_cpu_supports("ssse3");
     if (shuffles) return DeinterleaveShuffled(src, count, red, green, blue);
@@ -416,7 +470,8 @@ void Deinterleave(const std::uint8_t* __restrict src, std::size_t count, std::ui
 // Bytes of one row of an unturned band, from byte `rowByte` of the row on.
 // Colour pixels come as blue, green, red; a piece may begin or end inside a
 // pixel.
-void LptPrinter::PlacePixels(std::uint32_t row, std::uint32_t rowByte, std::span<const std::uint8_t> bytes) {
+void LptPrinter::PlacePixels(std::uint32_t row, std::uint32_t rowByte,
+                             std::span<const std::uint8_t> bytes) {
     const std::uint32_t bpp = bandGrey_ ? 1 : 3;
     const std::uint32_t y = band_.y + row;
     if (y >= imageHeight_) {
@@ -447,11 +502,13 @@ void LptPrinter::PlacePixels(std::uint32_t row, std::uint32_t rowByte, std::span
     // Whole pixels inside the page.
     const std::uint32_t firstX = band_.x + column;
     const std::size_t whole = (bytes.size() - i) / bpp;
-    const std::size_t inside = firstX >= imageWidth_ ? 0 : std::min<std::size_t>(whole, imageWidth_ - firstX);
+    const std::size_t inside =
+        firstX >= imageWidth_ ? 0 : std::min<std::size_t>(whole, imageWidth_ - firstX);
     if (bandGrey_) {
         for (std::uint8_t* plane : planes) std::copy_n(bytes.data() + i, inside, plane + firstX);
     } else {
-        Deinterleave(bytes.data() + i, inside, planes[0] + firstX, planes[1] + firstX, planes[2] + firstX);
+        Deinterleave(bytes.data() + i, inside, planes[0] + firstX, planes[1] + firstX,
+                     planes[2] + firstX);
     }
     bandClipped_ += whole - inside;
     column += static_cast<std::uint32_t>(whole);
@@ -509,7 +566,8 @@ void LptPrinter::Print(const char* command) {
     ++counters_.prints;
     busyRemaining_ = scenario_.busyRepliesAfterPrint;
     printing_.Start(scenario_.busyMsAfterPrint);
-    TraceRecord({{"kind", "print"}, {"command", command}, {"printed", true}, {"sheet", counters_.prints}});
+    TraceRecord(
+        {{"kind", "print"}, {"command", command}, {"printed", true}, {"sheet", counters_.prints}});
 }
 
 }  // namespace luma::sim

@@ -10,17 +10,21 @@ struct FieldSpan {
     std::uint8_t length;
 };
 
-constexpr FieldSpan kImageSizeFields[] = {{field::kHeadDots, 2}, {field::kFeedDots, 2}, {field::kPlane, 1}};
-constexpr FieldSpan kPrintOptionFields[] = {{field::kTurn, 2}, {field::kCopies, 1}, {field::kCut1, 2},
-                                            {field::kCut2, 2}, {field::kCut3, 2}, {field::kPrintingMode, 2},
-                                            {field::kMarginCut, 1}};
+constexpr FieldSpan kImageSizeFields[] = {
+    {field::kHeadDots, 2}, {field::kFeedDots, 2}, {field::kPlane, 1}};
+constexpr FieldSpan kPrintOptionFields[] = {
+    {field::kTurn, 2}, {field::kCopies, 1},       {field::kCut1, 2},     {field::kCut2, 2},
+    {field::kCut3, 2}, {field::kPrintingMode, 2}, {field::kMarginCut, 1}};
 constexpr FieldSpan kImageQualityFields[] = {{field::kSharpness, 1}, {field::kDensity, 1}};
 
 std::span<const FieldSpan> FieldsOf(std::size_t index) {
     switch (index) {
-        case 0: return kImageSizeFields;
-        case 1: return kPrintOptionFields;
-        default: return kImageQualityFields;
+        case 0:
+            return kImageSizeFields;
+        case 1:
+            return kPrintOptionFields;
+        default:
+            return kImageQualityFields;
     }
 }
 
@@ -70,7 +74,8 @@ std::array<std::uint8_t, kParameterPageSize> ParameterPages::Current(std::uint8_
 
 std::optional<std::uint16_t> ParameterPages::Field16(std::uint8_t code, std::uint8_t offset) const {
     const auto index = IndexOf(code);
-    if (!index || offset + 1u >= kParameterPageSize || !pages_[*index].set[offset]) return std::nullopt;
+    if (!index || offset + 1u >= kParameterPageSize || !pages_[*index].set[offset])
+        return std::nullopt;
     return ReadBe16(pages_[*index].bytes, offset);
 }
 

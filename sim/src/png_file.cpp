@@ -23,8 +23,8 @@ void QuietWarning(png_structp, png_const_charp) {}
 // The part libpng may leave by longjmp, apart from every object with a
 // constructor: the row buffer is the caller's, so nothing of this frame
 // needs to survive the jump.
-[[gnu::noinline]] bool WritePng(png_structp png, png_infop info, std::FILE* file, const Sheet& sheet,
-                                std::vector<std::uint8_t>& row) {
+[[gnu::noinline]] bool WritePng(png_structp png, png_infop info, std::FILE* file,
+                                const Sheet& sheet, std::vector<std::uint8_t>& row) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
     // Measured on a photo-like "W" sheet: the one "sub" filter with run-length
@@ -33,8 +33,8 @@ void QuietWarning(png_structp, png_const_charp) {}
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_compression_strategy(png, Z_RLE);
-    png_set_IHDR(png, info, sheet.HeadDots(), sheet.FeedDots(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, sheet.HeadDots(), sheet.FeedDots(), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (std::uint32_t y = 0; y < sheet.FeedDots(); ++y) {
         sheet.ReadRgbRow(y, row);
@@ -50,7 +50,8 @@ bool WriteSheetPng(const std::filesystem::path& path, const Sheet& sheet) {
     if (sheet.Empty()) return false;
     FilePtr file(std::fopen(path.c_str(), "wb"));
     if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {

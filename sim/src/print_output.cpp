@@ -65,7 +65,8 @@ FiledSheet PrintOutput::File(const Sheet& sheet, const PrintSettings& settings) 
     };
     errno = 0;
     if (!WriteSheetPng(*part, sheet)) {
-        filed.error = "cannot write a sheet in " + directory_.string() + ": " + std::strerror(errno ? errno : EIO);
+        filed.error = "cannot write a sheet in " + directory_.string() + ": " +
+                      std::strerror(errno ? errno : EIO);
         drop();
         return filed;
     }
@@ -89,7 +90,8 @@ FiledSheet PrintOutput::File(const Sheet& sheet, const PrintSettings& settings) 
     side["png"] = filed.png.filename().string();
     side["mediaUsed"] = mediaUsed_;
     const std::filesystem::path sideFile = directory_ / (stem + ".json");
-    std::optional<std::filesystem::path> sidePart = CreatePartFile(directory_, prefix_, filed.error);
+    std::optional<std::filesystem::path> sidePart =
+        CreatePartFile(directory_, prefix_, filed.error);
     if (!sidePart) return filed;
     bool written = false;
     {
@@ -99,7 +101,9 @@ FiledSheet PrintOutput::File(const Sheet& sheet, const PrintSettings& settings) 
         written = !out.fail();
     }
     if (!written || !ReplaceWith(*sidePart, sideFile, filed.error)) {
-        if (!written) filed.error = "cannot write the side file " + sideFile.string() + ": " + std::strerror(errno ? errno : EIO);
+        if (!written)
+            filed.error = "cannot write the side file " + sideFile.string() + ": " +
+                          std::strerror(errno ? errno : EIO);
         std::filesystem::remove(*sidePart, ec);
     }
     return filed;

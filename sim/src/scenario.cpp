@@ -6,13 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
-
 #include <fstream>
 #include <initializer_list>
 #include <limits>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "sim/bytes.h"
 
@@ -50,7 +48,8 @@ std::uint64_t Number(const json& value, const std::string& where, std::uint64_t 
 
 // Every key of the object must be one of `known`: a misspelt key would
 // otherwise leave a default in place without a word.
-void OnlyKeys(const json& object, std::initializer_list<const char*> known, const std::string& where) {
+void OnlyKeys(const json& object, std::initializer_list<const char*> known,
+              const std::string& where) {
     if (!object.is_object()) Fail(where, "expected an object");
     for (const auto& item : object.items()) {
         bool found = false;
@@ -62,7 +61,8 @@ void OnlyKeys(const json& object, std::initializer_list<const char*> known, cons
 // The keys a fault of one kind takes beyond those of every kind: a key of
 // another kind would be taken without effect.
 void OnlyKindKeys(const json& fault, std::initializer_list<const char*> common,
-                  std::initializer_list<const char*> ofKind, const std::string& kind, const std::string& where) {
+                  std::initializer_list<const char*> ofKind, const std::string& kind,
+                  const std::string& where) {
     for (const auto& item : fault.items()) {
         bool found = false;
         for (const char* key : common) found = found || item.key() == key;
@@ -86,7 +86,8 @@ std::string Kind(const json& fault, const char* fallback, const std::string& whe
 template <typename T>
 void Read(const json& object, const char* key, T& target, const std::string& where) {
     if (!object.contains(key)) return;
-    target = static_cast<T>(Number(object.at(key), where + "." + key, std::numeric_limits<T>::max()));
+    target =
+        static_cast<T>(Number(object.at(key), where + "." + key, std::numeric_limits<T>::max()));
 }
 
 std::vector<std::uint8_t> Hex(const json& value, const std::string& where) {
@@ -107,7 +108,8 @@ std::string Text(const json& object, const char* key, std::string fallback, std:
     if (!object.contains(key)) return fallback;
     if (!object.at(key).is_string()) Fail(where + "." + key, "expected a string");
     std::string text = object.at(key).get<std::string>();
-    if (text.size() > width) Fail(where + "." + key, "longer than " + std::to_string(width) + " bytes");
+    if (text.size() > width)
+        Fail(where + "." + key, "longer than " + std::to_string(width) + " bytes");
     text.resize(width, ' ');
     return text;
 }
@@ -123,30 +125,43 @@ FaultDuration Duration(const json& fault, const std::string& where, std::int64_t
 }
 
 ScsiFault ParseScsiFault(const json& f, const std::string& where) {
-    OnlyKeys(f, {"kind", "count", "forever", "untilRetry", "senseKey", "sense", "opcodes", "atCommand", "occurrence",
-                 "afterPrints"},
+    OnlyKeys(f,
+             {"kind", "count", "forever", "untilRetry", "senseKey", "sense", "opcodes", "atCommand",
+              "occurrence", "afterPrints"},
              where);
     const std::string kind = Kind(f, "sense", where);
     ScsiFault fault;
     std::int64_t defaultCount = 1;
-    if (kind == "sense") fault.kind = ScsiFaultKind::Sense;
-    else if (kind == "busy") fault.kind = ScsiFaultKind::Busy;
-    else if (kind == "busyStatus") fault.kind = ScsiFaultKind::BusyStatus;
-    else if (kind == "unitAttention") fault.kind = ScsiFaultKind::UnitAttention;
-    else if (kind == "notReady") fault.kind = ScsiFaultKind::NotReady;
-    else if (kind == "vanish") fault.kind = ScsiFaultKind::Vanish, defaultCount = -1;
-    else Fail(where + ".kind", "unknown kind " + kind);
-    OnlyKindKeys(f, {"kind", "count", "forever", "untilRetry", "opcodes", "atCommand", "occurrence", "afterPrints"},
-                 fault.kind == ScsiFaultKind::Sense ? std::initializer_list<const char*>{"senseKey", "sense"}
-                                                    : std::initializer_list<const char*>{},
+    if (kind == "sense")
+        fault.kind = ScsiFaultKind::Sense;
+    else if (kind == "busy")
+        fault.kind = ScsiFaultKind::Busy;
+    else if (kind == "busyStatus")
+        fault.kind = ScsiFaultKind::BusyStatus;
+    else if (kind == "unitAttention")
+        fault.kind = ScsiFaultKind::UnitAttention;
+    else if (kind == "notReady")
+        fault.kind = ScsiFaultKind::NotReady;
+    else if (kind == "vanish")
+        fault.kind = ScsiFaultKind::Vanish, defaultCount = -1;
+    else
+        Fail(where + ".kind", "unknown kind " + kind);
+    OnlyKindKeys(f,
+                 {"kind", "count", "forever", "untilRetry", "opcodes", "atCommand", "occurrence",
+                  "afterPrints"},
+                 fault.kind == ScsiFaultKind::Sense
+                     ? std::initializer_list<const char*>{"senseKey", "sense"}
+                     : std::initializer_list<const char*>{},
                  kind, where);
     Read(f, "senseKey", fault.senseKey, where);
     Read(f, "sense", fault.senseCode, where);
-    if (fault.kind == ScsiFaultKind::Sense && !f.contains("sense")) Fail(where, "a sense fault needs \"sense\"");
+    if (fault.kind == ScsiFaultKind::Sense && !f.contains("sense"))
+        Fail(where, "a sense fault needs \"sense\"");
     if (f.contains("opcodes")) {
         if (!f.at("opcodes").is_array()) Fail(where + ".opcodes", "expected an array");
         for (const json& op : f.at("opcodes"))
-            fault.opcodes.push_back(static_cast<std::uint8_t>(Number(op, where + ".opcodes", 0xFF)));
+            fault.opcodes.push_back(
+                static_cast<std::uint8_t>(Number(op, where + ".opcodes", 0xFF)));
     }
     Read(f, "atCommand", fault.atCommand, where);
     Read(f, "occurrence", fault.occurrence, where);
@@ -156,17 +171,23 @@ ScsiFault ParseScsiFault(const json& f, const std::string& where) {
 }
 
 LptFault ParseLptFault(const json& f, const std::string& where) {
-    OnlyKeys(f, {"kind", "count", "forever", "untilRetry", "header", "code", "codes", "reply", "replies", "bytes",
-                 "atRequest", "atBlock", "atByte", "afterPrints"},
+    OnlyKeys(f,
+             {"kind", "count", "forever", "untilRetry", "header", "code", "codes", "reply",
+              "replies", "bytes", "atRequest", "atBlock", "atByte", "afterPrints"},
              where);
     const std::string kind = Kind(f, "status", where);
-    const std::initializer_list<const char*> common = {"kind",     "count",   "forever", "untilRetry",
-                                                       "atRequest", "atBlock", "atByte",  "afterPrints"};
-    if (kind == "status") OnlyKindKeys(f, common, {"header", "code"}, kind, where);
-    else if (kind == "alternate") OnlyKindKeys(f, common, {"header", "codes"}, kind, where);
-    else if (kind == "raw") OnlyKindKeys(f, common, {"reply", "replies"}, kind, where);
-    else if (kind == "partial") OnlyKindKeys(f, common, {"bytes"}, kind, where);
-    else if (kind == "silent" || kind == "stall") OnlyKindKeys(f, common, {}, kind, where);
+    const std::initializer_list<const char*> common = {
+        "kind", "count", "forever", "untilRetry", "atRequest", "atBlock", "atByte", "afterPrints"};
+    if (kind == "status")
+        OnlyKindKeys(f, common, {"header", "code"}, kind, where);
+    else if (kind == "alternate")
+        OnlyKindKeys(f, common, {"header", "codes"}, kind, where);
+    else if (kind == "raw")
+        OnlyKindKeys(f, common, {"reply", "replies"}, kind, where);
+    else if (kind == "partial")
+        OnlyKindKeys(f, common, {"bytes"}, kind, where);
+    else if (kind == "silent" || kind == "stall")
+        OnlyKindKeys(f, common, {}, kind, where);
     LptFault fault;
     std::array<std::uint8_t, 3> header{0x00, 0x00, 0x03};
     if (f.contains("header")) header = Code(f.at("header"), where + ".header");
@@ -178,13 +199,15 @@ LptFault ParseLptFault(const json& f, const std::string& where) {
         fault.kind = LptFaultKind::Alternate;
         if (!f.contains("codes") || !f.at("codes").is_array() || f.at("codes").empty())
             Fail(where, "an alternate fault needs a list \"codes\"");
-        for (const json& c : f.at("codes")) fault.replies.push_back(StatusReply(Code(c, where + ".codes"), header));
+        for (const json& c : f.at("codes"))
+            fault.replies.push_back(StatusReply(Code(c, where + ".codes"), header));
     } else if (kind == "raw") {
         fault.kind = LptFaultKind::Raw;
         if (f.contains("reply")) fault.replies.push_back(Hex(f.at("reply"), where + ".reply"));
         if (f.contains("replies")) {
             if (!f.at("replies").is_array()) Fail(where + ".replies", "expected an array");
-            for (const json& r : f.at("replies")) fault.replies.push_back(Hex(r, where + ".replies"));
+            for (const json& r : f.at("replies"))
+                fault.replies.push_back(Hex(r, where + ".replies"));
         }
         if (fault.replies.empty()) Fail(where, "a raw fault needs \"reply\" or \"replies\"");
         for (const auto& r : fault.replies)
@@ -211,8 +234,9 @@ LptFault ParseLptFault(const json& f, const std::string& where) {
 
 void ParseScsi(const json& s, ScsiScenario& out) {
     const std::string where = "scsi";
-    OnlyKeys(s, {"vendor", "product", "revision", "address", "capabilities", "freeMemory", "busyPollsAfterPrint",
-                 "busyMsAfterPrint", "faults"},
+    OnlyKeys(s,
+             {"vendor", "product", "revision", "address", "capabilities", "freeMemory",
+              "busyPollsAfterPrint", "busyMsAfterPrint", "faults"},
              where);
     out.vendor = Text(s, "vendor", out.vendor, 8, where);
     out.product = Text(s, "product", out.product, 16, where);
@@ -227,9 +251,12 @@ void ParseScsi(const json& s, ScsiScenario& out) {
     }
     if (s.contains("capabilities")) {
         const json& c = s.at("capabilities");
-        OnlyKeys(c, {"maximumTransferLength", "maximumPhysicalPages", "alignmentMask"}, where + ".capabilities");
-        Read(c, "maximumTransferLength", out.capabilities.maximumTransferLength, where + ".capabilities");
-        Read(c, "maximumPhysicalPages", out.capabilities.maximumPhysicalPages, where + ".capabilities");
+        OnlyKeys(c, {"maximumTransferLength", "maximumPhysicalPages", "alignmentMask"},
+                 where + ".capabilities");
+        Read(c, "maximumTransferLength", out.capabilities.maximumTransferLength,
+             where + ".capabilities");
+        Read(c, "maximumPhysicalPages", out.capabilities.maximumPhysicalPages,
+             where + ".capabilities");
         Read(c, "alignmentMask", out.capabilities.alignmentMask, where + ".capabilities");
     }
     Read(s, "freeMemory", out.freeMemory, where);
@@ -248,9 +275,12 @@ void ParseLpt(const json& l, LptScenario& out) {
     OnlyKeys(l, {"deviceId", "ecp", "busyRepliesAfterPrint", "busyMsAfterPrint", "faults"}, where);
     if (l.contains("deviceId")) {
         const json& id = l.at("deviceId");
-        if (id.is_null()) out.deviceId.reset();
-        else if (id.is_string() && id.get<std::string>().size() <= 1000) out.deviceId = id.get<std::string>();
-        else Fail(where + ".deviceId", "expected null or a string of at most 1000 bytes");
+        if (id.is_null())
+            out.deviceId.reset();
+        else if (id.is_string() && id.get<std::string>().size() <= 1000)
+            out.deviceId = id.get<std::string>();
+        else
+            Fail(where + ".deviceId", "expected null or a string of at most 1000 bytes");
     }
     out.ecp = Flag(l, "ecp", out.ecp, where);
     Read(l, "busyRepliesAfterPrint", out.busyRepliesAfterPrint, where);
@@ -265,7 +295,8 @@ void ParseLpt(const json& l, LptScenario& out) {
 
 }  // namespace
 
-std::vector<std::uint8_t> StatusReply(std::array<std::uint8_t, 3> code, std::array<std::uint8_t, 3> header) {
+std::vector<std::uint8_t> StatusReply(std::array<std::uint8_t, 3> code,
+                                      std::array<std::uint8_t, 3> header) {
     return {0xE4, 0x72, header[0], header[1], header[2], code[0], code[1], code[2]};
 }
 

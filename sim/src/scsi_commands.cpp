@@ -14,16 +14,26 @@ std::array<std::uint8_t, devices::kScsiSenseLength> Sense(std::uint8_t key, std:
 
 const char* CommandName(std::uint8_t opcode) {
     switch (opcode) {
-        case kTestUnitReady: return "TEST UNIT READY";
-        case kStartPrint: return "START PRINT";
-        case kWriteLookupTable: return "WRITE LOOKUP TABLE";
-        case kInquiry: return "INQUIRY";
-        case kModeSelect: return "MODE SELECT";
-        case kEndSetup: return "END SETUP";
-        case kModeSense: return "MODE SENSE";
-        case kWriteImage: return "WRITE IMAGE";
-        case kWriteSharpnessBlock: return "WRITE SHARPNESS BLOCK";
-        default: return "UNKNOWN";
+        case kTestUnitReady:
+            return "TEST UNIT READY";
+        case kStartPrint:
+            return "START PRINT";
+        case kWriteLookupTable:
+            return "WRITE LOOKUP TABLE";
+        case kInquiry:
+            return "INQUIRY";
+        case kModeSelect:
+            return "MODE SELECT";
+        case kEndSetup:
+            return "END SETUP";
+        case kModeSense:
+            return "MODE SENSE";
+        case kWriteImage:
+            return "WRITE IMAGE";
+        case kWriteSharpnessBlock:
+            return "WRITE SHARPNESS BLOCK";
+        default:
+            return "UNKNOWN";
     }
 }
 

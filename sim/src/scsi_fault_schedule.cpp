@@ -21,13 +21,17 @@ bool ScsiFaultSchedule::Matches(const ScsiFault& fault, std::uint8_t opcode) {
         return std::find(fault.opcodes.begin(), fault.opcodes.end(), opcode) != fault.opcodes.end();
     switch (fault.kind) {
         case ScsiFaultKind::Sense:
-        case ScsiFaultKind::BusyStatus: return opcode == scsi::kTestUnitReady;
-        case ScsiFaultKind::Busy: return opcode == scsi::kModeSense;
+        case ScsiFaultKind::BusyStatus:
+            return opcode == scsi::kTestUnitReady;
+        case ScsiFaultKind::Busy:
+            return opcode == scsi::kModeSense;
         // A unit attention is never reported to INQUIRY, so that a host can
         // always find out what the device is.
-        case ScsiFaultKind::UnitAttention: return opcode != scsi::kInquiry;
+        case ScsiFaultKind::UnitAttention:
+            return opcode != scsi::kInquiry;
         case ScsiFaultKind::NotReady:
-        case ScsiFaultKind::Vanish: return true;
+        case ScsiFaultKind::Vanish:
+            return true;
     }
     return false;
 }
@@ -51,7 +55,8 @@ std::optional<ScsiFault> ScsiFaultSchedule::Next(std::uint64_t commandNumber, st
     }
     if (chosen == nullptr) return std::nullopt;
     chosen->reported = true;
-    if (!chosen->fault.duration.untilRetry && chosen->remaining > 0 && --chosen->remaining == 0) chosen->done = true;
+    if (!chosen->fault.duration.untilRetry && chosen->remaining > 0 && --chosen->remaining == 0)
+        chosen->done = true;
     return chosen->fault;
 }
 

@@ -30,15 +30,19 @@ ScsiOutcome Illegal(std::uint16_t code) { return Check(scsi::kSenseKeyIllegalReq
 
 const char* DirectionName(ScsiDataDirection direction) {
     switch (direction) {
-        case ScsiDataDirection::In: return "in";
-        case ScsiDataDirection::Out: return "out";
-        default: return "none";
+        case ScsiDataDirection::In:
+            return "in";
+        case ScsiDataDirection::Out:
+            return "out";
+        default:
+            return "none";
     }
 }
 
 }  // namespace
 
-ScsiPrinter::ScsiPrinter(ScsiScenario scenario, std::shared_ptr<PrintOutput> output, std::shared_ptr<Trace> trace)
+ScsiPrinter::ScsiPrinter(ScsiScenario scenario, std::shared_ptr<PrintOutput> output,
+                         std::shared_ptr<Trace> trace)
     : scenario_(std::move(scenario)),
       output_(output ? std::move(output) : std::make_shared<PrintOutput>()),
       trace_(std::move(trace)),
@@ -111,17 +115,25 @@ ScsiOutcome ScsiPrinter::Execute(std::span<const std::uint8_t> cdb, ScsiDataDire
             outcome = Dispatch(opcode, cdb, data, false);
         } else {
             switch (fault->kind) {
-                case ScsiFaultKind::Sense: outcome = Check(fault->senseKey, fault->senseCode); break;
+                case ScsiFaultKind::Sense:
+                    outcome = Check(fault->senseKey, fault->senseCode);
+                    break;
                 case ScsiFaultKind::UnitAttention:
                     outcome = Check(scsi::kSenseKeyUnitAttention, scsi::kPowerOnReset);
                     break;
-                case ScsiFaultKind::BusyStatus: outcome.scsiStatus = devices::kScsiStatusBusy; break;
-                case ScsiFaultKind::NotReady: outcome.platformError = ERROR_NOT_READY; break;
+                case ScsiFaultKind::BusyStatus:
+                    outcome.scsiStatus = devices::kScsiStatusBusy;
+                    break;
+                case ScsiFaultKind::NotReady:
+                    outcome.platformError = ERROR_NOT_READY;
+                    break;
                 case ScsiFaultKind::Vanish:
                     present_ = false;
                     outcome.platformError = ERROR_DEVICE_NOT_CONNECTED;
                     break;
-                case ScsiFaultKind::Busy: busyFault = true; break;
+                case ScsiFaultKind::Busy:
+                    busyFault = true;
+                    break;
             }
             if (busyFault) outcome = Dispatch(opcode, cdb, data, true);
         }
@@ -133,20 +145,28 @@ ScsiOutcome ScsiPrinter::Execute(std::span<const std::uint8_t> cdb, ScsiDataDire
 ScsiOutcome ScsiPrinter::Dispatch(std::uint8_t opcode, std::span<const std::uint8_t> cdb,
                                   std::span<std::uint8_t> data, bool busyFault) {
     switch (opcode) {
-        case scsi::kTestUnitReady: return Good();
-        case scsi::kInquiry: return Inquiry(cdb, data);
-        case scsi::kModeSense: return ModeSense(cdb, data, busyFault);
-        case scsi::kModeSelect: return ModeSelect(cdb, data);
-        case scsi::kEndSetup: return EndSetup();
-        case scsi::kWriteLookupTable: return WriteLookupTable(cdb, data);
-        case scsi::kStartPrint: return StartPrint();
+        case scsi::kTestUnitReady:
+            return Good();
+        case scsi::kInquiry:
+            return Inquiry(cdb, data);
+        case scsi::kModeSense:
+            return ModeSense(cdb, data, busyFault);
+        case scsi::kModeSelect:
+            return ModeSelect(cdb, data);
+        case scsi::kEndSetup:
+            return EndSetup();
+        case scsi::kWriteLookupTable:
+            return WriteLookupTable(cdb, data);
+        case scsi::kStartPrint:
+            return StartPrint();
         case scsi::kWriteImage:
             if (cdb.size() < 12) return Illegal(scsi::kInvalidFieldInCdb);
             return WriteImage(cdb, data);
         case scsi::kWriteSharpnessBlock:
             if (cdb.size() < 12) return Illegal(scsi::kInvalidFieldInCdb);
             return WriteSharpnessBlock(cdb, data);
-        default: return Illegal(scsi::kInvalidOpcode);
+        default:
+            return Illegal(scsi::kInvalidOpcode);
     }
 }
 
@@ -159,7 +179,8 @@ ScsiOutcome ScsiPrinter::Inquiry(std::span<const std::uint8_t> cdb, std::span<st
     std::memcpy(reply + 8, scenario_.vendor.data(), 8);
     std::memcpy(reply + 16, scenario_.product.data(), 16);
     std::memcpy(reply + 32, scenario_.revision.data(), 4);
-    const std::size_t n = std::min({data.size(), static_cast<std::size_t>(cdb[4]), scsi::kInquiryLength});
+    const std::size_t n =
+        std::min({data.size(), static_cast<std::size_t>(cdb[4]), scsi::kInquiryLength});
     std::copy_n(reply, n, data.begin());  // data may be empty and have no address
     return Good(static_cast<std::uint32_t>(n));
 }
@@ -191,27 +212,34 @@ void ScsiPrinter::StartNewPageIfPrinted() {
     sharpnessBlock_.reset();
 }
 
-ScsiOutcome ScsiPrinter::ModeSelect(std::span<const std::uint8_t> cdb, std::span<const std::uint8_t> data) {
+ScsiOutcome ScsiPrinter::ModeSelect(std::span<const std::uint8_t> cdb,
+                                    std::span<const std::uint8_t> data) {
     const std::size_t length = cdb[4];
-    if (length < kParameterPageSize || data.size() < length) return Illegal(scsi::kParameterListLengthError);
+    if (length < kParameterPageSize || data.size() < length)
+        return Illegal(scsi::kParameterListLengthError);
     StartNewPageIfPrinted();
     switch (pages_.Apply(data.first(length))) {
-        case PageResult::Applied: return Good(static_cast<std::uint32_t>(length));
-        case PageResult::BadLength: return Illegal(scsi::kParameterListLengthError);
-        default: return Illegal(scsi::kInvalidFieldInParameterList);
+        case PageResult::Applied:
+            return Good(static_cast<std::uint32_t>(length));
+        case PageResult::BadLength:
+            return Illegal(scsi::kParameterListLengthError);
+        default:
+            return Illegal(scsi::kInvalidFieldInParameterList);
     }
 }
 
 ScsiOutcome ScsiPrinter::EndSetup() {
     const auto head = pages_.Field16(kPageImageSize, field::kHeadDots);
     const auto feed = pages_.Field16(kPageImageSize, field::kFeedDots);
-    if (!head || !feed || !Sheet::FitsMechanism(*head, *feed)) return Illegal(scsi::kCommandSequenceError);
+    if (!head || !feed || !Sheet::FitsMechanism(*head, *feed))
+        return Illegal(scsi::kCommandSequenceError);
     sheet_ = std::move(spare_);
     sheet_.Reset(*head, *feed);
     return Good();
 }
 
-ScsiOutcome ScsiPrinter::WriteLookupTable(std::span<const std::uint8_t> cdb, std::span<const std::uint8_t> data) {
+ScsiOutcome ScsiPrinter::WriteLookupTable(std::span<const std::uint8_t> cdb,
+                                          std::span<const std::uint8_t> data) {
     const std::uint8_t index = cdb[2];
     if (index > 2 || cdb[3] != 0x01 || data.size() != scsi::kLookupTableLength)
         return Illegal(scsi::kInvalidFieldInCdb);
@@ -220,7 +248,8 @@ ScsiOutcome ScsiPrinter::WriteLookupTable(std::span<const std::uint8_t> cdb, std
     return Good(static_cast<std::uint32_t>(data.size()));
 }
 
-ScsiOutcome ScsiPrinter::WriteImage(std::span<const std::uint8_t> cdb, std::span<const std::uint8_t> data) {
+ScsiOutcome ScsiPrinter::WriteImage(std::span<const std::uint8_t> cdb,
+                                    std::span<const std::uint8_t> data) {
     if (sheet_.Empty()) return Illegal(scsi::kCommandSequenceError);
     const auto plane = pages_.Field8(kPageImageSize, field::kPlane);
     if (!plane || *plane < 1 || *plane > 3) return Illegal(scsi::kCommandSequenceError);
@@ -233,11 +262,13 @@ ScsiOutcome ScsiPrinter::WriteImage(std::span<const std::uint8_t> cdb, std::span
         return Illegal(scsi::kInvalidFieldInCdb);
     if (imageDataIgnored_) return Good(static_cast<std::uint32_t>(data.size()));
     for (std::uint32_t row = 0; row < height; ++row)
-        sheet_.WriteChannelRun(*plane - 1, x0, y0 + row, data.subspan(static_cast<std::size_t>(row) * width, width));
+        sheet_.WriteChannelRun(*plane - 1, x0, y0 + row,
+                               data.subspan(static_cast<std::size_t>(row) * width, width));
     return Good(static_cast<std::uint32_t>(data.size()));
 }
 
-ScsiOutcome ScsiPrinter::WriteSharpnessBlock(std::span<const std::uint8_t> cdb, std::span<const std::uint8_t> data) {
+ScsiOutcome ScsiPrinter::WriteSharpnessBlock(std::span<const std::uint8_t> cdb,
+                                             std::span<const std::uint8_t> data) {
     if (cdb[2] != scsi::kSharpnessBlockCode || ReadBe16(cdb, 5) != scsi::kSharpnessBlockLength ||
         data.size() != scsi::kSharpnessBlockLength)
         return Illegal(scsi::kInvalidFieldInCdb);
@@ -285,9 +316,11 @@ void ScsiPrinter::TraceCommand(std::span<const std::uint8_t> cdb, ScsiDataDirect
     if (!trace_ || !trace_->Enabled()) return;
     const std::uint8_t opcode = cdb.empty() ? 0 : cdb[0];
     const bool bulk = opcode == scsi::kWriteImage;
-    // What crossed the wire: all of an outgoing phase, what the device gave back of an incoming one.
+    // What crossed the wire: all of an outgoing phase, what the device gave back of an incoming
+    // one.
     std::span<const std::uint8_t> shown = data;
-    if (direction == ScsiDataDirection::In) shown = data.first(std::min<std::size_t>(outcome.bytesTransferred, data.size()));
+    if (direction == ScsiDataDirection::In)
+        shown = data.first(std::min<std::size_t>(outcome.bytesTransferred, data.size()));
     nlohmann::json record{
         {"model", "scsi"},
         {"kind", "command"},
@@ -299,7 +332,8 @@ void ScsiPrinter::TraceCommand(std::span<const std::uint8_t> cdb, ScsiDataDirect
         {"status", outcome.scsiStatus},
     };
     if (outcome.platformError != 0) record["platformError"] = outcome.platformError;
-    if (outcome.scsiStatus == devices::kScsiStatusCheckCondition) record["sense"] = ToHex(outcome.sense);
+    if (outcome.scsiStatus == devices::kScsiStatusCheckCondition)
+        record["sense"] = ToHex(outcome.sense);
     trace_->Record(std::move(record));
 }
 

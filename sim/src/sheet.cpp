@@ -5,13 +5,16 @@
 
 namespace luma::sim {
 
-Sheet::Sheet(std::uint16_t headDots, std::uint16_t feedDots) : headDots_(headDots), feedDots_(feedDots) {
-    if (!FitsMechanism(headDots, feedDots)) throw std::invalid_argument("sheet geometry outside the mechanism");
+Sheet::Sheet(std::uint16_t headDots, std::uint16_t feedDots)
+    : headDots_(headDots), feedDots_(feedDots) {
+    if (!FitsMechanism(headDots, feedDots))
+        throw std::invalid_argument("sheet geometry outside the mechanism");
     for (auto& plane : planes_) plane.assign(static_cast<std::size_t>(headDots) * feedDots, 0xFF);
 }
 
 void Sheet::Reset(std::uint16_t headDots, std::uint16_t feedDots) {
-    if (!FitsMechanism(headDots, feedDots)) throw std::invalid_argument("sheet geometry outside the mechanism");
+    if (!FitsMechanism(headDots, feedDots))
+        throw std::invalid_argument("sheet geometry outside the mechanism");
     headDots_ = headDots;
     feedDots_ = feedDots;
     for (auto& plane : planes_) plane.assign(static_cast<std::size_t>(headDots) * feedDots, 0xFF);
@@ -32,7 +35,8 @@ void Sheet::Set(std::uint32_t head, std::uint32_t feed, Rgb dot) {
 void Sheet::WriteChannelRun(int channel, std::uint32_t head, std::uint32_t feed,
                             std::span<const std::uint8_t> values) {
     std::copy(values.begin(), values.end(),
-              planes_[channel].begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(feed) * headDots_ + head));
+              planes_[channel].begin() +
+                  static_cast<std::ptrdiff_t>(static_cast<std::size_t>(feed) * headDots_ + head));
 }
 
 void Sheet::SpreadFirstChannel() {

@@ -12,7 +12,7 @@ namespace luma::sim {
 namespace {
 
 class BusyTimeTest : public ::testing::TestWithParam<std::uint64_t> {
-protected:
+  protected:
     // The start tick puts the wrap of the 32-bit tick inside the busy time.
     void SetUp() override { clock::Clock::Instance().UseVirtualClock(GetParam()); }
     void TearDown() override { clock::Clock::Instance().UseRealClock(); }
@@ -31,7 +31,8 @@ TEST_P(BusyTimeTest, ScsiPrinterIsBusyUntilThePrintTimeHasPassed) {
     EXPECT_EQ(testing::ModeSense20(printer).data[47] & 0x08, 0x08);
     clock::Clock::Instance().Advance(4999);
     EXPECT_EQ(testing::ModeSense20(printer).data[47] & 0x08, 0x08);
-    EXPECT_EQ(testing::Command(printer, {0x10, 0, 0, 0, 0, 0}, devices::ScsiDataDirection::None).outcome.scsiStatus,
+    EXPECT_EQ(testing::Command(printer, {0x10, 0, 0, 0, 0, 0}, devices::ScsiDataDirection::None)
+                  .outcome.scsiStatus,
               devices::kScsiStatusBusy);
     clock::Clock::Instance().Advance(1);
     EXPECT_EQ(testing::ModeSense20(printer).data[47] & 0x08, 0);

@@ -9,7 +9,8 @@
 namespace luma::sim::testing {
 
 PageImage PatternPage(std::uint32_t width, std::uint32_t height, std::uint32_t seed) {
-    PageImage page{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+    PageImage page{width, height,
+                   std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
     std::uint32_t state = seed * 2654435761u + 1;
     for (auto& b : page.bgr) {
         state = state * 1664525u + 1013904223u;
@@ -34,9 +35,12 @@ namespace {
 
 std::uint8_t PlaneByte(const std::uint8_t* bgr, std::uint16_t plane) {
     switch (plane) {
-        case 1: return bgr[2];
-        case 2: return bgr[1];
-        default: return bgr[0];
+        case 1:
+            return bgr[2];
+        case 2:
+            return bgr[1];
+        default:
+            return bgr[0];
     }
 }
 
@@ -70,7 +74,8 @@ std::vector<PlaneWindow> ScsiWindows(const PageImage& page, const JobSettings& s
                 win.x1 = static_cast<std::uint16_t>(H - y);
                 win.y1 = static_cast<std::uint16_t>(w);
                 for (std::uint32_t col = 0; col < w; ++col)
-                    for (std::uint32_t r = 0; r < h; ++r) win.data.push_back(PlaneByte(page.Pixel(col, y + h - 1 - r), plane));
+                    for (std::uint32_t r = 0; r < h; ++r)
+                        win.data.push_back(PlaneByte(page.Pixel(col, y + h - 1 - r), plane));
             } else if (s.halfTurn) {
                 win.x0 = 0;
                 win.y0 = static_cast<std::uint16_t>(H - h - y);
@@ -78,14 +83,16 @@ std::vector<PlaneWindow> ScsiWindows(const PageImage& page, const JobSettings& s
                 win.y1 = static_cast<std::uint16_t>(H - y);
                 for (std::uint32_t r = 0; r < h; ++r)
                     for (std::uint32_t col = 0; col < w; ++col)
-                        win.data.push_back(PlaneByte(page.Pixel(w - 1 - col, y + h - 1 - r), plane));
+                        win.data.push_back(
+                            PlaneByte(page.Pixel(w - 1 - col, y + h - 1 - r), plane));
             } else {
                 win.x0 = 0;
                 win.y0 = static_cast<std::uint16_t>(y);
                 win.x1 = static_cast<std::uint16_t>(w);
                 win.y1 = static_cast<std::uint16_t>(y + h);
                 for (std::uint32_t r = 0; r < h; ++r)
-                    for (std::uint32_t col = 0; col < w; ++col) win.data.push_back(PlaneByte(page.Pixel(col, y + r), plane));
+                    for (std::uint32_t col = 0; col < w; ++col)
+                        win.data.push_back(PlaneByte(page.Pixel(col, y + r), plane));
             }
             windows.push_back(std::move(win));
         }
@@ -162,11 +169,12 @@ ScsiReply ModeSense20(devices::ScsiDeviceBackend& device) {
 
 ScsiReply ModeSelect(devices::ScsiDeviceBackend& device, std::vector<std::uint8_t> page) {
     const auto length = static_cast<std::uint8_t>(page.size());
-    return Command(device, {0x15, 0, 0, 0, length, 0}, devices::ScsiDataDirection::Out, std::move(page));
+    return Command(device, {0x15, 0, 0, 0, length, 0}, devices::ScsiDataDirection::Out,
+                   std::move(page));
 }
 
-ScsiReply WriteImage(devices::ScsiDeviceBackend& device, std::uint16_t x0, std::uint16_t y0, std::uint16_t x1,
-                     std::uint16_t y1, std::vector<std::uint8_t> data) {
+ScsiReply WriteImage(devices::ScsiDeviceBackend& device, std::uint16_t x0, std::uint16_t y0,
+                     std::uint16_t x1, std::uint16_t y1, std::vector<std::uint8_t> data) {
     std::vector<std::uint8_t> cdb(12, 0);
     cdb[0] = 0xC0;
     WriteBe16(cdb, 2, x0);
@@ -197,18 +205,22 @@ void PrintScsiPage(devices::ScsiDeviceBackend& device, const PageImage& page, co
     ExpectGood(ModeSelect(device, ScsiSetupPage20(s)), "page 0x20");
     ExpectGood(ModeSelect(device, ScsiSetupPage21(s)), "page 0x21");
     ExpectGood(ModeSelect(device, ScsiSetupPage22(s)), "page 0x22");
-    ExpectGood(Command(device, {0x19, 0, 0, 0, 0, 0}, devices::ScsiDataDirection::None), "end setup");
+    ExpectGood(Command(device, {0x19, 0, 0, 0, 0, 0}, devices::ScsiDataDirection::None),
+               "end setup");
     if (s.sharpness == 3) {
         std::vector<std::uint8_t> block(14, 0x2A);
         block[12] = static_cast<std::uint8_t>(s.sharpnessCoefficient);
         block[13] = static_cast<std::uint8_t>(s.sharpnessOffset);
-        ExpectGood(Command(device, {0xC2, 0, 5, 0, 0, 0, 14, 0, 0, 0, 0, 0}, devices::ScsiDataDirection::Out, block),
+        ExpectGood(Command(device, {0xC2, 0, 5, 0, 0, 0, 14, 0, 0, 0, 0, 0},
+                           devices::ScsiDataDirection::Out, block),
                    "sharpness");
     }
     for (std::uint8_t index = 0; index < 3; ++index) {
         std::vector<std::uint8_t> table = IdentityTable();
         if (s.printMethod == 1 && index > 0) std::fill(table.begin(), table.end(), 0);
-        ExpectGood(Command(device, {0x11, 0, index, 0x01, 0, 0}, devices::ScsiDataDirection::Out, table), "table");
+        ExpectGood(
+            Command(device, {0x11, 0, index, 0x01, 0, 0}, devices::ScsiDataDirection::Out, table),
+            "table");
     }
     for (const PlaneWindow& win : ScsiWindows(page, s, bands)) {
         ExpectGood(ModeSelect(device, ScsiPlanePage(win.plane)), "plane page");
@@ -219,9 +231,11 @@ void PrintScsiPage(devices::ScsiDeviceBackend& device, const PageImage& page, co
         for (std::uint32_t y = win.y0; y < win.y1; y += lines) {
             const std::uint32_t end = std::min<std::uint32_t>(y + lines, win.y1);
             const std::size_t n = static_cast<std::size_t>(end - y) * width;
-            ExpectGood(WriteImage(device, win.x0, static_cast<std::uint16_t>(y), win.x1, static_cast<std::uint16_t>(end),
-                                  std::vector<std::uint8_t>(win.data.begin() + static_cast<std::ptrdiff_t>(at),
-                                                            win.data.begin() + static_cast<std::ptrdiff_t>(at + n))),
+            ExpectGood(WriteImage(device, win.x0, static_cast<std::uint16_t>(y), win.x1,
+                                  static_cast<std::uint16_t>(end),
+                                  std::vector<std::uint8_t>(
+                                      win.data.begin() + static_cast<std::ptrdiff_t>(at),
+                                      win.data.begin() + static_cast<std::ptrdiff_t>(at + n))),
                        "write image");
             at += n;
         }
@@ -280,7 +294,9 @@ std::vector<std::uint8_t> BlockPage22(const JobSettings& s) {
 std::vector<std::uint8_t> BlockPageStream(const PageImage& page, const JobSettings& s,
                                           const std::vector<std::uint32_t>& bands) {
     std::vector<std::uint8_t> out(64, 0);
-    auto append = [&out](const std::vector<std::uint8_t>& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); };
+    auto append = [&out](const std::vector<std::uint8_t>& bytes) {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    };
     append(Block({0x1B, 0x5A, 0x43}));
     append(Block({0x1B, 0x57}));
     append(BlockPage20(s));
@@ -328,8 +344,8 @@ std::vector<std::uint8_t> BlockPageStream(const PageImage& page, const JobSettin
     return out;
 }
 
-void Deliver(devices::ParallelDeviceBackend& device, std::span<const std::uint8_t> stream, std::size_t chunk,
-             int stallLimit) {
+void Deliver(devices::ParallelDeviceBackend& device, std::span<const std::uint8_t> stream,
+             std::size_t chunk, int stallLimit) {
     int stalls = 0;
     while (!stream.empty()) {
         const std::size_t n = std::min(chunk, stream.size());

@@ -17,7 +17,9 @@ struct PageImage {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::vector<std::uint8_t> bgr;
-    const std::uint8_t* Pixel(std::uint32_t x, std::uint32_t y) const { return &bgr[(y * width + x) * 3]; }
+    const std::uint8_t* Pixel(std::uint32_t x, std::uint32_t y) const {
+        return &bgr[(y * width + x) * 3];
+    }
 };
 
 // A page whose every dot differs from its neighbours in all three channels.
@@ -65,7 +67,9 @@ std::vector<std::uint8_t> ScsiPlanePage(std::uint16_t plane);
 struct ScsiReply {
     devices::ScsiOutcome outcome;
     std::vector<std::uint8_t> data;
-    std::uint16_t SenseCode() const { return static_cast<std::uint16_t>(outcome.sense[12] << 8 | outcome.sense[13]); }
+    std::uint16_t SenseCode() const {
+        return static_cast<std::uint16_t>(outcome.sense[12] << 8 | outcome.sense[13]);
+    }
     std::uint8_t SenseKey() const { return outcome.sense[2] & 0x0F; }
 };
 ScsiReply Command(devices::ScsiDeviceBackend& device, std::vector<std::uint8_t> cdb,
@@ -74,8 +78,8 @@ ScsiReply TestUnitReady(devices::ScsiDeviceBackend& device);
 ScsiReply Inquiry(devices::ScsiDeviceBackend& device, std::uint8_t length = 36);
 ScsiReply ModeSense20(devices::ScsiDeviceBackend& device);
 ScsiReply ModeSelect(devices::ScsiDeviceBackend& device, std::vector<std::uint8_t> page);
-ScsiReply WriteImage(devices::ScsiDeviceBackend& device, std::uint16_t x0, std::uint16_t y0, std::uint16_t x1,
-                     std::uint16_t y1, std::vector<std::uint8_t> data);
+ScsiReply WriteImage(devices::ScsiDeviceBackend& device, std::uint16_t x0, std::uint16_t y0,
+                     std::uint16_t x1, std::uint16_t y1, std::vector<std::uint8_t> data);
 
 // Page setup, lookup tables, the windows cut into whole-line blocks of at
 // most maxTransfer bytes, and the print. Every command must succeed.
@@ -99,8 +103,8 @@ std::vector<std::uint8_t> BlockPageStream(const PageImage& page, const JobSettin
 // Hands the stream to the device in pieces of `chunk` bytes, offering what it
 // did not take again; fails the test after `stallLimit` writes in a row that
 // take nothing.
-void Deliver(devices::ParallelDeviceBackend& device, std::span<const std::uint8_t> stream, std::size_t chunk,
-             int stallLimit = 100);
+void Deliver(devices::ParallelDeviceBackend& device, std::span<const std::uint8_t> stream,
+             std::size_t chunk, int stallLimit = 100);
 
 // --- Expected sheets ------------------------------------------------------
 

@@ -1,3 +1,5 @@
+#include "sim/lpt_printer.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -5,7 +7,6 @@
 
 #include "job_fixtures.h"
 #include "sim/bytes.h"
-#include "sim/lpt_printer.h"
 
 namespace luma::sim {
 namespace {
@@ -86,17 +87,24 @@ TEST_P(LptStatusCodeTest, ScenarioCodeIsRepliedVerbatim) {
     EXPECT_EQ(AskStatus(printer), "e472000003000000");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StatusTable, LptStatusCodeTest,
-    ::testing::Values(std::array<std::uint8_t, 3>{0x00, 0x00, 0x00}, std::array<std::uint8_t, 3>{0x00, 0x50, 0x33},
-                      std::array<std::uint8_t, 3>{0x00, 0x50, 0x34}, std::array<std::uint8_t, 3>{0x02, 0x90, 0x00},
-                      std::array<std::uint8_t, 3>{0x02, 0x91, 0x01}, std::array<std::uint8_t, 3>{0x02, 0x91, 0x02},
-                      std::array<std::uint8_t, 3>{0x02, 0x91, 0x03}, std::array<std::uint8_t, 3>{0x02, 0x91, 0x04},
-                      std::array<std::uint8_t, 3>{0x02, 0x91, 0x05}, std::array<std::uint8_t, 3>{0x02, 0x92, 0x02},
-                      std::array<std::uint8_t, 3>{0x02, 0x92, 0x09}, std::array<std::uint8_t, 3>{0x02, 0x93, 0x01},
-                      std::array<std::uint8_t, 3>{0x02, 0x95, 0x01}, std::array<std::uint8_t, 3>{0x04, 0x08, 0x00},
-                      std::array<std::uint8_t, 3>{0x04, 0x15, 0x01}, std::array<std::uint8_t, 3>{0x0B, 0x94, 0x02}),
-    [](const auto& info) { return "Code" + ToHex(info.param); });
+INSTANTIATE_TEST_SUITE_P(StatusTable, LptStatusCodeTest,
+                         ::testing::Values(std::array<std::uint8_t, 3>{0x00, 0x00, 0x00},
+                                           std::array<std::uint8_t, 3>{0x00, 0x50, 0x33},
+                                           std::array<std::uint8_t, 3>{0x00, 0x50, 0x34},
+                                           std::array<std::uint8_t, 3>{0x02, 0x90, 0x00},
+                                           std::array<std::uint8_t, 3>{0x02, 0x91, 0x01},
+                                           std::array<std::uint8_t, 3>{0x02, 0x91, 0x02},
+                                           std::array<std::uint8_t, 3>{0x02, 0x91, 0x03},
+                                           std::array<std::uint8_t, 3>{0x02, 0x91, 0x04},
+                                           std::array<std::uint8_t, 3>{0x02, 0x91, 0x05},
+                                           std::array<std::uint8_t, 3>{0x02, 0x92, 0x02},
+                                           std::array<std::uint8_t, 3>{0x02, 0x92, 0x09},
+                                           std::array<std::uint8_t, 3>{0x02, 0x93, 0x01},
+                                           std::array<std::uint8_t, 3>{0x02, 0x95, 0x01},
+                                           std::array<std::uint8_t, 3>{0x04, 0x08, 0x00},
+                                           std::array<std::uint8_t, 3>{0x04, 0x15, 0x01},
+                                           std::array<std::uint8_t, 3>{0x0B, 0x94, 0x02}),
+                         [](const auto& info) { return "Code" + ToHex(info.param); });
 
 TEST(LptStatusTest, CodesOverTimeFollowTheirRequestNumbers) {
     LptScenario scenario;
@@ -108,7 +116,8 @@ TEST(LptStatusTest, CodesOverTimeFollowTheirRequestNumbers) {
     LptPrinter printer(scenario);
     std::vector<std::string> codes;
     for (int i = 0; i < 7; ++i) codes.push_back(AskStatus(printer).substr(10));
-    EXPECT_EQ(codes, (std::vector<std::string>{"000000", "029301", "029301", "029301", "000000", "029501", "000000"}));
+    EXPECT_EQ(codes, (std::vector<std::string>{"000000", "029301", "029301", "029301", "000000",
+                                               "029501", "000000"}));
 }
 
 TEST(LptStatusTest, AlternatingRepliesNeverAgreeTwiceInARow) {
@@ -299,7 +308,8 @@ TEST(LptPrinterTest, PartialWritesAndStallsLoseNothing) {
     std::size_t stalls = 0, writes = 0;
     std::span<const std::uint8_t> rest(stream);
     while (!rest.empty()) {
-        const std::size_t taken = printer.Write(rest.first(std::min<std::size_t>(rest.size(), 4096)));
+        const std::size_t taken =
+            printer.Write(rest.first(std::min<std::size_t>(rest.size(), 4096)));
         ++writes;
         ASSERT_LE(taken, 333u);
         if (taken == 0) ++stalls;
@@ -333,7 +343,8 @@ TEST(LptPrinterTest, BandsOutsideThePageAreClippedAndBandsWithoutAPageDropped) {
     const auto request = testing::StatusRequestBlock();
     stream.insert(stream.end(), request.begin(), request.end());
     testing::Deliver(printer, stream, 50);
-    EXPECT_EQ(printer.StatusRequests(), 1u) << "the band's escape bytes were not taken for a command";
+    EXPECT_EQ(printer.StatusRequests(), 1u)
+        << "the band's escape bytes were not taken for a command";
     bool dropped = false;
     for (const auto& r : trace->Records())
         if (r["kind"] == "bandData" && r.contains("dropped")) dropped = true;
@@ -405,8 +416,8 @@ namespace {
 // dropped, the others land turned.
 TEST(LptPrinterTest, TurnedBandWiderThanThePageKeepsThePartOnIt) {
     JobSettings s;
-    s.headDots = 6;   // page height
-    s.feedDots = 4;   // page width
+    s.headDots = 6;  // page height
+    s.feedDots = 4;  // page width
     s.quarterTurn = true;
     const auto page = testing::PatternPage(9, 6);
     LptPrinter printer;

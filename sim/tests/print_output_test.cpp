@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "sim/print_output.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,16 +9,16 @@
 #include <set>
 
 #include "sim/png_file.h"
-#include "sim/print_output.h"
 
 namespace luma::sim {
 namespace {
 
 class PrintOutputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("luma-sim-output-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ("luma-sim-output-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
     }
@@ -29,7 +30,9 @@ Sheet Gradient(std::uint16_t head, std::uint16_t feed) {
     Sheet sheet(head, feed);
     for (std::uint32_t y = 0; y < feed; ++y)
         for (std::uint32_t x = 0; x < head; ++x)
-            sheet.Set(x, y, Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x ^ y)});
+            sheet.Set(x, y,
+                      Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                          static_cast<std::uint8_t>(x ^ y)});
     return sheet;
 }
 
@@ -95,7 +98,8 @@ TEST_F(PrintOutputTest, OutputsWithOnePrefixNeverShareAFile) {
     for (const auto& filed : {a[0], a[1], b[0]}) {
         EXPECT_TRUE(filed.error.empty()) << filed.error;
         names.insert(filed.png);
-        const nlohmann::json side = nlohmann::json::parse(std::ifstream(std::filesystem::path(filed.png).replace_extension(".json")));
+        const nlohmann::json side = nlohmann::json::parse(
+            std::ifstream(std::filesystem::path(filed.png).replace_extension(".json")));
         EXPECT_EQ(side["png"], filed.png.filename().string());
     }
     EXPECT_EQ(names.size(), 3u);
@@ -105,7 +109,8 @@ TEST_F(PrintOutputTest, OutputsWithOnePrefixNeverShareAFile) {
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
         ++files;
-        EXPECT_TRUE(entry.path().extension() == ".png" || entry.path().extension() == ".json") << entry.path();
+        EXPECT_TRUE(entry.path().extension() == ".png" || entry.path().extension() == ".json")
+            << entry.path();
     }
     EXPECT_EQ(files, 6u);
 }

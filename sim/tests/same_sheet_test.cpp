@@ -60,12 +60,13 @@ TEST_P(SameSheetTest, BothModelsPrintThePageIntoTheSameDots) {
 
 INSTANTIATE_TEST_SUITE_P(
     Papers, SameSheetTest,
-    ::testing::Values(PaperCase{"MPortraitQuarterTurn", 1112, 1592, 312, Geometry(1592, 1112, true, false)},
-                      PaperCase{"WPortraitUnturned", 1892, 2788, 184, Geometry(1892, 2788, false, false)},
-                      PaperCase{"PostcardLandscapeHalfTurn", 1892, 1268, 200, Geometry(1892, 1268, false, true)},
-                      PaperCase{"OddSizesQuarterTurn", 37, 53, 7, Geometry(53, 37, true, false), 5},
-                      PaperCase{"TallBandsQuarterTurn", 40, 300, 300, Geometry(300, 40, true, false), 1000},
-                      PaperCase{"OddSizesHalfTurn", 41, 29, 6, Geometry(41, 29, false, true), 11}),
+    ::testing::Values(
+        PaperCase{"MPortraitQuarterTurn", 1112, 1592, 312, Geometry(1592, 1112, true, false)},
+        PaperCase{"WPortraitUnturned", 1892, 2788, 184, Geometry(1892, 2788, false, false)},
+        PaperCase{"PostcardLandscapeHalfTurn", 1892, 1268, 200, Geometry(1892, 1268, false, true)},
+        PaperCase{"OddSizesQuarterTurn", 37, 53, 7, Geometry(53, 37, true, false), 5},
+        PaperCase{"TallBandsQuarterTurn", 40, 300, 300, Geometry(300, 40, true, false), 1000},
+        PaperCase{"OddSizesHalfTurn", 41, 29, 6, Geometry(41, 29, false, true), 11}),
     [](const ::testing::TestParamInfo<PaperCase>& info) { return std::string(info.param.name); });
 
 TEST(SameSheetTest, TheSettingsOfBothModelsAgree) {
@@ -113,9 +114,12 @@ TEST(SameSheetTest, TheSettingsOfBothModelsAgree) {
 // and the next (h 312) and the top band, each 1112 lines.
 TEST(SameSheetTest, FixtureWindowsFollowTheMPortraitExample) {
     const PageImage page = testing::PatternPage(1112, 1592);
-    const auto windows = testing::ScsiWindows(page, Geometry(1592, 1112, true, false), BandHeights(1592, 312));
+    const auto windows =
+        testing::ScsiWindows(page, Geometry(1592, 1112, true, false), BandHeights(1592, 312));
     ASSERT_EQ(windows.size(), 6u * 3);
-    auto rect = [](const testing::PlaneWindow& w) { return std::vector<int>{w.plane, w.x0, w.y0, w.x1, w.y1}; };
+    auto rect = [](const testing::PlaneWindow& w) {
+        return std::vector<int>{w.plane, w.x0, w.y0, w.x1, w.y1};
+    };
     EXPECT_EQ(rect(windows[0]), (std::vector<int>{1, 0, 0, 32, 1112}));
     EXPECT_EQ(rect(windows[2]), (std::vector<int>{3, 0, 0, 32, 1112}));
     EXPECT_EQ(rect(windows[3]), (std::vector<int>{1, 32, 0, 344, 1112}));

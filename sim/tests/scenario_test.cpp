@@ -1,8 +1,8 @@
+#include "sim/scenario.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include "sim/scenario.h"
 
 namespace luma::sim {
 namespace {
@@ -83,16 +83,20 @@ TEST_P(BadScenarioTest, IsRefusedNamingTheMember) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, BadScenarioTest,
-    ::testing::Values(BadScenario{"NotJson", "{", "scenario"},
-                      BadScenario{"UnknownKind", R"({"scsi":{"faults":[{"kind":"fire"}]}})", "scsi.faults[0].kind"},
-                      BadScenario{"SenseWithoutCode", R"({"scsi":{"faults":[{"kind":"sense"}]}})", "sense"},
-                      BadScenario{"ProductTooLong", R"({"scsi":{"product":"LUMETRA-SUPER-DELUXE"}})", "scsi.product"},
-                      BadScenario{"TargetOutOfRange", R"({"scsi":{"address":{"target":300}}})", "address.target"},
-                      BadScenario{"NegativeCount", R"({"lpt":{"faults":[{"kind":"silent","count":-2}]}})", "count"},
-                      BadScenario{"ShortCode", R"({"lpt":{"faults":[{"kind":"status","code":"0292"}]}})", "code"},
-                      BadScenario{"BadHex", R"({"lpt":{"faults":[{"kind":"raw","reply":"E4 7"}]}})", "reply"},
-                      BadScenario{"PartialWithoutBytes", R"({"lpt":{"faults":[{"kind":"partial"}]}})", "bytes"},
-                      BadScenario{"DeviceIdNotText", R"({"lpt":{"deviceId":5}})", "lpt.deviceId"}),
+    ::testing::Values(
+        BadScenario{"NotJson", "{", "scenario"},
+        BadScenario{"UnknownKind", R"({"scsi":{"faults":[{"kind":"fire"}]}})",
+                    "scsi.faults[0].kind"},
+        BadScenario{"SenseWithoutCode", R"({"scsi":{"faults":[{"kind":"sense"}]}})", "sense"},
+        BadScenario{"ProductTooLong", R"({"scsi":{"product":"LUMETRA-SUPER-DELUXE"}})",
+                    "scsi.product"},
+        BadScenario{"TargetOutOfRange", R"({"scsi":{"address":{"target":300}}})", "address.target"},
+        BadScenario{"NegativeCount", R"({"lpt":{"faults":[{"kind":"silent","count":-2}]}})",
+                    "count"},
+        BadScenario{"ShortCode", R"({"lpt":{"faults":[{"kind":"status","code":"0292"}]}})", "code"},
+        BadScenario{"BadHex", R"({"lpt":{"faults":[{"kind":"raw","reply":"E4 7"}]}})", "reply"},
+        BadScenario{"PartialWithoutBytes", R"({"lpt":{"faults":[{"kind":"partial"}]}})", "bytes"},
+        BadScenario{"DeviceIdNotText", R"({"lpt":{"deviceId":5}})", "lpt.deviceId"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScenarioTest, EveryShippedScenarioFileLoads) {
@@ -103,7 +107,8 @@ TEST(ScenarioTest, EveryShippedScenarioFileLoads) {
         EXPECT_NO_THROW(LoadScenario(entry.path())) << entry.path();
     }
     EXPECT_GE(files, 20u);
-    EXPECT_THROW(LoadScenario(std::filesystem::path(LUMA_SIM_SCENARIO_DIR) / "no-such-file.json"), ScenarioError);
+    EXPECT_THROW(LoadScenario(std::filesystem::path(LUMA_SIM_SCENARIO_DIR) / "no-such-file.json"),
+                 ScenarioError);
 }
 
 }  // namespace
@@ -115,7 +120,8 @@ TEST(ScenarioTest, UnknownKeysAreRefusedByName) {
         {R"({"scsi": {"fautls": []}})", "scsi.fautls"},
         {R"({"scsi": {"faults": [{"kind": "sense", "sense": "0x9202", "afterPrint": 1}]}})",
          "scsi.faults[0].afterPrint"},
-        {R"({"lpt": {"faults": [{"kind": "status", "code": "029202", "atRequst": 3}]}})", "lpt.faults[0].atRequst"},
+        {R"({"lpt": {"faults": [{"kind": "status", "code": "029202", "atRequst": 3}]}})",
+         "lpt.faults[0].atRequst"},
         {R"({"scsi": {"address": {"port": 1, "bus": 0}}})", "scsi.address.bus"},
         {R"({"scsi": {"capabilities": {"alignment": 3}}})", "scsi.capabilities.alignment"},
         {R"({"usb": {}})", "scenario.usb"},
@@ -143,9 +149,12 @@ TEST(ScenarioTest, KeysOfAnotherKindAndWronglyTypedFlagsAreRefusedByName) {
          "lpt.faults[0].reply: does not apply to a fault of kind silent"},
         {R"({"scsi": {"faults": [{"kind": "busy", "sense": "0x9202"}]}})",
          "scsi.faults[0].sense: does not apply to a fault of kind busy"},
-        {R"({"scsi": {"faults": [{"kind": "sens", "sense": "0x9202"}]}})", "scsi.faults[0].kind: unknown kind sens"},
-        {R"({"lpt": {"faults": [{"kind": "paperEmpty"}]}})", "lpt.faults[0].kind: unknown kind paperEmpty"},
-        {R"({"lpt": {"faults": [{"kind": 3}]}})", "lpt.faults[0].kind: expected the name of a kind"},
+        {R"({"scsi": {"faults": [{"kind": "sens", "sense": "0x9202"}]}})",
+         "scsi.faults[0].kind: unknown kind sens"},
+        {R"({"lpt": {"faults": [{"kind": "paperEmpty"}]}})",
+         "lpt.faults[0].kind: unknown kind paperEmpty"},
+        {R"({"lpt": {"faults": [{"kind": 3}]}})",
+         "lpt.faults[0].kind: expected the name of a kind"},
         {R"({"lpt": {"ecp": "no"}})", "lpt.ecp: expected true or false"},
         {R"({"scsi": {"faults": [{"kind": "busy", "forever": "yes"}]}})",
          "scsi.faults[0].forever: expected true or false"},

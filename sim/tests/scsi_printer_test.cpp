@@ -1,3 +1,5 @@
+#include "sim/scsi_printer.h"
+
 #include <gtest/gtest.h>
 
 #include <span>
@@ -6,7 +8,6 @@
 #include "job_fixtures.h"
 #include "platform/error.h"
 #include "sim/bytes.h"
-#include "sim/scsi_printer.h"
 
 namespace luma::sim {
 namespace {
@@ -43,7 +44,8 @@ void SetUp64x32(ScsiPrinter& printer) {
     const JobSettings s = SmallPage();
     ASSERT_EQ(testing::ModeSelect(printer, testing::ScsiSetupPage20(s)).outcome.scsiStatus, kGood);
     ASSERT_EQ(testing::ModeSelect(printer, testing::ScsiSetupPage21(s)).outcome.scsiStatus, kGood);
-    ASSERT_EQ(Command(printer, {0x19, 0, 0, 0, 0, 0}, ScsiDataDirection::None).outcome.scsiStatus, kGood);
+    ASSERT_EQ(Command(printer, {0x19, 0, 0, 0, 0, 0}, ScsiDataDirection::None).outcome.scsiStatus,
+              kGood);
 }
 
 testing::ScsiReply StartPrint(ScsiPrinter& printer) {
@@ -55,14 +57,16 @@ TEST(ScsiPrinterTest, InquiryGivesTheIdentityTheMonitorLooksFor) {
     const auto reply = testing::Inquiry(printer);
     ASSERT_EQ(reply.outcome.scsiStatus, kGood);
     EXPECT_EQ(reply.outcome.bytesTransferred, 36u);
-    EXPECT_EQ(std::string(reply.data.begin() + 8, reply.data.begin() + 32), "VELDR   LUMETRA         ");
+    EXPECT_EQ(std::string(reply.data.begin() + 8, reply.data.begin() + 32),
+              "VELDR   LUMETRA         ");
     EXPECT_EQ(reply.data[4], 31);  // additional length
 }
 
 TEST(ScsiPrinterTest, InquiryHonoursTheAllocationLength) {
     ScsiPrinter printer;
     std::vector<std::uint8_t> buffer(36, 0xEE);
-    const auto outcome = printer.Execute(std::vector<std::uint8_t>{0x12, 0, 0, 0, 16, 0}, ScsiDataDirection::In, buffer);
+    const auto outcome = printer.Execute(std::vector<std::uint8_t>{0x12, 0, 0, 0, 16, 0},
+                                         ScsiDataDirection::In, buffer);
     EXPECT_EQ(outcome.bytesTransferred, 16u);
     EXPECT_EQ(std::string(buffer.begin() + 8, buffer.begin() + 16), "VELDR   ");
     EXPECT_EQ(buffer[16], 0xEE);
@@ -72,8 +76,10 @@ TEST(ScsiPrinterTest, InquiryHonoursTheAllocationLength) {
 // reply is empty, and no copy touches the missing buffer.
 TEST(ScsiPrinterTest, RepliesIntoNoBufferTransferNothing) {
     ScsiPrinter printer;
-    const std::vector<std::vector<std::uint8_t>> cdbs = {{0x12, 0, 0, 0, 36, 0}, {0x12, 0, 0, 0, 0, 0},
-                                                         {0x1A, 0x08, 0x20, 0, 48, 0}, {0x1A, 0x08, 0x20, 0, 0, 0}};
+    const std::vector<std::vector<std::uint8_t>> cdbs = {{0x12, 0, 0, 0, 36, 0},
+                                                         {0x12, 0, 0, 0, 0, 0},
+                                                         {0x1A, 0x08, 0x20, 0, 48, 0},
+                                                         {0x1A, 0x08, 0x20, 0, 0, 0}};
     for (const auto& cdb : cdbs) {
         SCOPED_TRACE(cdb[0]);
         const auto outcome = printer.Execute(cdb, ScsiDataDirection::In, std::span<std::uint8_t>());
@@ -108,7 +114,8 @@ TEST(ScsiPrinterTest, BusyBitStaysForTheScenariosPollsAfterAPrint) {
     ScsiPrinter printer(scenario);
     SetUp64x32(printer);
     ASSERT_EQ(StartPrint(printer).outcome.scsiStatus, kGood);
-    for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(testing::ModeSense20(printer).data[47] & 0x08, 0x08) << poll;
+    for (int poll = 0; poll < 3; ++poll)
+        EXPECT_EQ(testing::ModeSense20(printer).data[47] & 0x08, 0x08) << poll;
     EXPECT_EQ(testing::ModeSense20(printer).data[47] & 0x08, 0);
 }
 
@@ -151,7 +158,8 @@ TEST(ScsiPrinterTest, Page21FieldMapSelectsOnlyTheMarkedFields) {
     ASSERT_EQ(page[6], 0xA0);
     ASSERT_EQ(testing::ModeSelect(printer, testing::ScsiSetupPage20(s)).outcome.scsiStatus, kGood);
     ASSERT_EQ(testing::ModeSelect(printer, page).outcome.scsiStatus, kGood);
-    ASSERT_EQ(Command(printer, {0x19, 0, 0, 0, 0, 0}, ScsiDataDirection::None).outcome.scsiStatus, kGood);
+    ASSERT_EQ(Command(printer, {0x19, 0, 0, 0, 0, 0}, ScsiDataDirection::None).outcome.scsiStatus,
+              kGood);
     ASSERT_EQ(StartPrint(printer).outcome.scsiStatus, kGood);
     const PrintSettings printed = printer.Output().Sheets().back().settings;
     EXPECT_EQ(printed.cuts, (std::vector<std::uint16_t>{0x0123, 0x0456}));
@@ -175,7 +183,8 @@ TEST(ScsiPrinterTest, ContinuousPrintAndALaterCopyCount) {
     copies[5] = 0x20;
     copies[26] = 2;
     ASSERT_EQ(testing::ModeSelect(printer, copies).outcome.scsiStatus, kGood);
-    ASSERT_EQ(Command(printer, {0x19, 0, 0, 0, 0, 0}, ScsiDataDirection::None).outcome.scsiStatus, kGood);
+    ASSERT_EQ(Command(printer, {0x19, 0, 0, 0, 0, 0}, ScsiDataDirection::None).outcome.scsiStatus,
+              kGood);
     ASSERT_EQ(StartPrint(printer).outcome.scsiStatus, kGood);
     const PrintSettings printed = printer.Output().Sheets().back().settings;
     EXPECT_EQ(printed.copies, 2);
@@ -234,12 +243,14 @@ TEST(ScsiPrinterTest, WriteImageExampleLandsInThePlaneOfThePlanePage) {
     s.headDots = 2000;
     s.feedDots = 20;
     ASSERT_EQ(testing::ModeSelect(printer, testing::ScsiSetupPage20(s)).outcome.scsiStatus, kGood);
-    ASSERT_EQ(Command(printer, {0x19, 0, 0, 0, 0, 0}, ScsiDataDirection::None).outcome.scsiStatus, kGood);
+    ASSERT_EQ(Command(printer, {0x19, 0, 0, 0, 0, 0}, ScsiDataDirection::None).outcome.scsiStatus,
+              kGood);
     ASSERT_EQ(testing::ModeSelect(printer, testing::ScsiPlanePage(2)).outcome.scsiStatus, kGood);
     std::vector<std::uint8_t> data(30600);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i % 251);
-    const auto reply = Command(printer, {0xC0, 0x00, 0x00, 0x64, 0x07, 0x08, 0x00, 0x00, 0x00, 0x11, 0x00, 0x00},
-                               ScsiDataDirection::Out, data);
+    const auto reply =
+        Command(printer, {0xC0, 0x00, 0x00, 0x64, 0x07, 0x08, 0x00, 0x00, 0x00, 0x11, 0x00, 0x00},
+                ScsiDataDirection::Out, data);
     ASSERT_EQ(reply.outcome.scsiStatus, kGood);
     const Sheet sheet = printer.CurrentSheet();
     EXPECT_EQ(sheet.At(100, 0), (Rgb{0xFF, 0, 0xFF}));
@@ -263,9 +274,11 @@ TEST_P(ScsiBadImageTest, IsRefusedAndLeavesTheSheetAlone) {
     ScsiPrinter printer;
     if (c.setup) {
         SetUp64x32(printer);
-        ASSERT_EQ(testing::ModeSelect(printer, testing::ScsiPlanePage(1)).outcome.scsiStatus, kGood);
+        ASSERT_EQ(testing::ModeSelect(printer, testing::ScsiPlanePage(1)).outcome.scsiStatus,
+                  kGood);
     }
-    const auto reply = testing::WriteImage(printer, c.x0, c.y0, c.x1, c.y1, std::vector<std::uint8_t>(c.dataLength, 7));
+    const auto reply = testing::WriteImage(printer, c.x0, c.y0, c.x1, c.y1,
+                                           std::vector<std::uint8_t>(c.dataLength, 7));
     ASSERT_EQ(reply.outcome.scsiStatus, kCheck);
     EXPECT_EQ(reply.SenseCode(), c.sense);
     if (c.setup) {
@@ -298,14 +311,21 @@ TEST(ScsiPrinterTest, LookupTableAndSharpnessBlockReachTheSideFile) {
     std::vector<std::uint8_t> block(14, 0x2A);
     block[12] = 9;
     block[13] = 0x1B;
-    ASSERT_EQ(Command(printer, {0xC2, 0, 5, 0, 0, 0, 14, 0, 0, 0, 0, 0}, ScsiDataDirection::Out, block)
-                  .outcome.scsiStatus,
-              kGood);
+    ASSERT_EQ(
+        Command(printer, {0xC2, 0, 5, 0, 0, 0, 14, 0, 0, 0, 0, 0}, ScsiDataDirection::Out, block)
+            .outcome.scsiStatus,
+        kGood);
     std::vector<std::uint8_t> identity(256), zero(256, 0);
     for (int i = 0; i < 256; ++i) identity[i] = static_cast<std::uint8_t>(i);
-    ASSERT_EQ(Command(printer, {0x11, 0, 0, 1, 0, 0}, ScsiDataDirection::Out, identity).outcome.scsiStatus, kGood);
-    ASSERT_EQ(Command(printer, {0x11, 0, 1, 1, 0, 0}, ScsiDataDirection::Out, zero).outcome.scsiStatus, kGood);
-    EXPECT_EQ(Command(printer, {0x11, 0, 3, 1, 0, 0}, ScsiDataDirection::Out, zero).outcome.scsiStatus, kCheck);
+    ASSERT_EQ(Command(printer, {0x11, 0, 0, 1, 0, 0}, ScsiDataDirection::Out, identity)
+                  .outcome.scsiStatus,
+              kGood);
+    ASSERT_EQ(
+        Command(printer, {0x11, 0, 1, 1, 0, 0}, ScsiDataDirection::Out, zero).outcome.scsiStatus,
+        kGood);
+    EXPECT_EQ(
+        Command(printer, {0x11, 0, 3, 1, 0, 0}, ScsiDataDirection::Out, zero).outcome.scsiStatus,
+        kCheck);
     ASSERT_EQ(StartPrint(printer).outcome.scsiStatus, kGood);
     const PrintSettings printed = printer.Output().Sheets().back().settings;
     EXPECT_EQ(printed.sharpnessCoefficient, 9);
@@ -323,7 +343,8 @@ TEST(ScsiPrinterTest, TheNextPageSetupForgetsThePreviousPage) {
     s.cutPositions[0] = 500;
     ASSERT_EQ(testing::ModeSelect(printer, testing::ScsiSetupPage20(s)).outcome.scsiStatus, kGood);
     ASSERT_EQ(testing::ModeSelect(printer, testing::ScsiSetupPage21(s)).outcome.scsiStatus, kGood);
-    ASSERT_EQ(Command(printer, {0x19, 0, 0, 0, 0, 0}, ScsiDataDirection::None).outcome.scsiStatus, kGood);
+    ASSERT_EQ(Command(printer, {0x19, 0, 0, 0, 0, 0}, ScsiDataDirection::None).outcome.scsiStatus,
+              kGood);
     ASSERT_EQ(StartPrint(printer).outcome.scsiStatus, kGood);
     SetUp64x32(printer);  // no cuts this time
     ASSERT_EQ(StartPrint(printer).outcome.scsiStatus, kGood);
@@ -388,7 +409,8 @@ TEST(ScsiFaultTest, SenseAtAChosenCommandNumber) {
     ScsiPrinter printer(scenario);
     std::vector<std::uint8_t> statuses;
     for (int i = 0; i < 7; ++i) statuses.push_back(TestUnitReady(printer).outcome.scsiStatus);
-    EXPECT_EQ(statuses, (std::vector<std::uint8_t>{kGood, kGood, kGood, kCheck, kCheck, kGood, kGood}));
+    EXPECT_EQ(statuses,
+              (std::vector<std::uint8_t>{kGood, kGood, kGood, kCheck, kCheck, kGood, kGood}));
 }
 
 // Paper runs out after the first print and stays out until the host, after
@@ -410,7 +432,8 @@ TEST(ScsiFaultTest, PaperEmptyAfterAPrintUntilRetry) {
         EXPECT_EQ(reply.SenseCode(), 0x9202);
         EXPECT_EQ(reply.SenseKey(), 2);
     }
-    EXPECT_EQ(testing::ModeSense20(printer).outcome.scsiStatus, kGood);  // the ready check after Retry
+    EXPECT_EQ(testing::ModeSense20(printer).outcome.scsiStatus,
+              kGood);  // the ready check after Retry
     EXPECT_EQ(TestUnitReady(printer).outcome.scsiStatus, kGood);
     EXPECT_EQ(TestUnitReady(printer).outcome.scsiStatus, kGood);
 }
@@ -487,8 +510,9 @@ TEST(ScsiTraceTest, EveryCommandBlockIsOneRecordWithDataStatusAndSense) {
     EXPECT_EQ(records[0]["cdb"], "120000002400");
     EXPECT_EQ(records[0]["direction"], "in");
     EXPECT_EQ(records[0]["length"], 36);
-    EXPECT_EQ(records[0]["data"].get<std::string>().substr(16, 48), ToHex(std::span(
-        reinterpret_cast<const std::uint8_t*>("VELDR   LUMETRA         "), 24)));
+    EXPECT_EQ(
+        records[0]["data"].get<std::string>().substr(16, 48),
+        ToHex(std::span(reinterpret_cast<const std::uint8_t*>("VELDR   LUMETRA         "), 24)));
     EXPECT_EQ(records[1]["status"], 2);
     EXPECT_EQ(records[1]["sense"], "70000200000000080000000092020000");
     EXPECT_EQ(records[2]["direction"], "out");

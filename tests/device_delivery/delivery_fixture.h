@@ -21,10 +21,11 @@
 namespace luma::host::testing {
 
 class DeliveryTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (!suiteState_.empty()) return;
-        suiteState_ = std::filesystem::temp_directory_path() / ("lumetra-devices-" + std::to_string(::getpid()));
+        suiteState_ = std::filesystem::temp_directory_path() /
+                      ("lumetra-devices-" + std::to_string(::getpid()));
         std::filesystem::remove_all(suiteState_);
         std::filesystem::create_directories(suiteState_);
         luma::spooler::Spooler::Instance().Reset();
@@ -42,7 +43,8 @@ protected:
         context_.Apply();
         state_ = suiteState_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(state_);
-        luma::msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<luma::msgbox::ScriptedResponder>(IDCANCEL));
+        luma::msgbox::MessageBoxes::Instance().SetResponder(
+            std::make_shared<luma::msgbox::ScriptedResponder>(IDCANCEL));
     }
     void TearDown() override {
         luma::msgbox::MessageBoxes::Instance().SetResponder(nullptr);

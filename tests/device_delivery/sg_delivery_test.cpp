@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 // /dev/sg7: a SCSI generic node at 1:0:4 whose commands the simulated
 // printer answers, with a queue that takes at most `queueBytes` a command.
 class SgNodeOverPrinter : public devices::Syscalls {
-public:
+  public:
     SgNodeOverPrinter(std::shared_ptr<sim::ScsiPrinter> printer, int queueBytes)
         : printer_(std::move(printer)), queueBytes_(queueBytes) {}
 
@@ -51,7 +51,9 @@ public:
     }
     int Ioctl(int, unsigned long request, void* argument) override {
         switch (request) {
-            case SG_GET_VERSION_NUM: *static_cast<int*>(argument) = 30536; return 0;
+            case SG_GET_VERSION_NUM:
+                *static_cast<int*>(argument) = 30536;
+                return 0;
             case SG_GET_SCSI_ID: {
                 auto* id = static_cast<sg_scsi_id*>(argument);
                 *id = sg_scsi_id{};
@@ -60,9 +62,14 @@ public:
                 id->scsi_type = 3;
                 return 0;
             }
-            case BLKSECTGET: *static_cast<int*>(argument) = queueBytes_; return 0;
-            case SG_IO: return Execute(*static_cast<sg_io_hdr_t*>(argument));
-            default: errno = ENOTTY; return -1;
+            case BLKSECTGET:
+                *static_cast<int*>(argument) = queueBytes_;
+                return 0;
+            case SG_IO:
+                return Execute(*static_cast<sg_io_hdr_t*>(argument));
+            default:
+                errno = ENOTTY;
+                return -1;
         }
     }
     std::size_t LargestTransfer() const {
@@ -74,7 +81,7 @@ public:
         return commands_;
     }
 
-private:
+  private:
     int Execute(sg_io_hdr_t& h) {
         {
             std::lock_guard lock(mutex_);
@@ -99,7 +106,8 @@ private:
         h.host_status = 0;
         h.driver_status = outcome.scsiStatus == devices::kScsiStatusCheckCondition ? 0x08 : 0;
         h.resid = direction == devices::ScsiDataDirection::In
-                      ? static_cast<int>(h.dxfer_len - std::min<std::uint32_t>(outcome.bytesTransferred, h.dxfer_len))
+                      ? static_cast<int>(h.dxfer_len - std::min<std::uint32_t>(
+                                                           outcome.bytesTransferred, h.dxfer_len))
                       : 0;
         h.sb_len_wr = 0;
         if (outcome.scsiStatus == devices::kScsiStatusCheckCondition) {
@@ -118,7 +126,7 @@ private:
 };
 
 class SgDelivery : public testing::DeliveryTest {
-protected:
+  protected:
     PrintSummary Print(const fs::path& out) {
         PrintRequest request;
         request.images = {fs::path(LUMA_SOURCE_DIR) / "samples" / "photo.jpg"};
@@ -155,8 +163,10 @@ TEST_F(SgDelivery, LumaportPrintsThroughScsiGenericWithinTheQueuesLimit) {
     EXPECT_LE(kernel->LargestTransfer(), static_cast<std::size_t>(kQueueBytes));
     const auto sheets = output->Sheets();
     ASSERT_EQ(sheets.size(), 1u);
-    std::ifstream a(direct.sheets.front(), std::ios::binary), b(sheets.front().pngPath, std::ios::binary);
-    const std::vector<char> want((std::istreambuf_iterator<char>(a)), {}), got((std::istreambuf_iterator<char>(b)), {});
+    std::ifstream a(direct.sheets.front(), std::ios::binary),
+        b(sheets.front().pngPath, std::ios::binary);
+    const std::vector<char> want((std::istreambuf_iterator<char>(a)), {}),
+        got((std::istreambuf_iterator<char>(b)), {});
     EXPECT_FALSE(want.empty());
     EXPECT_EQ(got, want) << "the sheet through SCSI generic differs";
 }

@@ -35,8 +35,9 @@ namespace fs = std::filesystem;
 // /dev/usb/lp0 with the simulated printer on the cable: every call reaches it
 // at once, as usblp's non-blocking calls return at once.
 class UsblpNodeOverPrinter : public devices::Syscalls {
-public:
-    explicit UsblpNodeOverPrinter(std::shared_ptr<sim::LptPrinter> printer) : printer_(std::move(printer)) {}
+  public:
+    explicit UsblpNodeOverPrinter(std::shared_ptr<sim::LptPrinter> printer)
+        : printer_(std::move(printer)) {}
     int Open(const std::string& path, int) override {
         if (path != "/dev/usb/lp0") {
             errno = ENOENT;
@@ -48,7 +49,8 @@ public:
         return pair[0];
     }
     int Poll(pollfd* fds, nfds_t count, int) override {
-        for (nfds_t i = 0; i < count; ++i) fds[i].revents = static_cast<short>(fds[i].events & (POLLIN | POLLOUT));
+        for (nfds_t i = 0; i < count; ++i)
+            fds[i].revents = static_cast<short>(fds[i].events & (POLLIN | POLLOUT));
         return static_cast<int>(count);
     }
     ssize_t Write(int, const void* buffer, std::size_t size) override {
@@ -95,7 +97,7 @@ public:
         return idQueries_;
     }
 
-private:
+  private:
     std::shared_ptr<sim::LptPrinter> printer_;
     mutable std::mutex mutex_;
     std::size_t bytesWritten_ = 0, replies_ = 0, idQueries_ = 0;
@@ -140,7 +142,6 @@ TEST_F(UsblpDelivery, LumalangmonPrintsThroughUsblp) {
     EXPECT_GE(kernel->Replies(), 2u);    // and the status replies came by reads
     ASSERT_EQ(output->Prints(), 1u) << "the job did not reach the node";
     EXPECT_EQ(Bytes(output->Sheets().front().pngPath), Bytes(direct.sheets.front()));
-
 }
 
 }  // namespace

@@ -11,21 +11,21 @@
 #include <memory>
 
 #include "host/core/command_error.h"
-#include "host/core/image_io.h"
 #include "host/core/engine_driver.h"
-#include "tests/support/photo_files.h"
+#include "host/core/image_io.h"
+#include "host/core/print_job.h"
+#include "host/core/printer_setup.h"
+#include "host/core/record_file.h"
+#include "platform/parallel_backend.h"
+#include "platform/scsi_backend.h"
 #include "platform/services/clock_service.h"
 #include "platform/services/message_box_service.h"
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
-#include "platform/parallel_backend.h"
-#include "platform/scsi_backend.h"
-#include "host/core/print_job.h"
-#include "host/core/printer_setup.h"
-#include "sim/scenario.h"
-#include "host/core/record_file.h"
 #include "settings/driver_devmode.h"
+#include "sim/scenario.h"
+#include "tests/support/photo_files.h"
 
 namespace luma::host {
 namespace {
@@ -53,7 +53,7 @@ struct Printed {
 };
 
 class PrintEndToEnd : public ::testing::Test {
-protected:
+  protected:
     // One state folder for the suite, as one machine keeps one: the SCSI
     // monitor learns its printer's port once per process and the registry
     // keeps it from then on.
@@ -103,7 +103,8 @@ protected:
         eventsSeen_ = 0;
         printed.summary = RunPrint(request, context_, [&](const PrintEvent& e) {
             ++eventsSeen_;
-            if (e.kind != PrintEvent::Rendering && e.kind != PrintEvent::Delivering) printed.events.push_back(e);
+            if (e.kind != PrintEvent::Rendering && e.kind != PrintEvent::Delivering)
+                printed.events.push_back(e);
         });
         auto* output = OutputFor(luma::ToUtf16(printed.summary.printer));
         if (output)
@@ -122,7 +123,7 @@ protected:
 
     static inline fs::path suiteState_;
     int eventsSeen_ = 0;  // of the last Print: 0 when no page was ever rendered
-    fs::path state_;  // this test's own folder in the state folder
+    fs::path state_;      // this test's own folder in the state folder
     HostContext context_;
     std::shared_ptr<luma::msgbox::ScriptedResponder> answers_;
     std::unique_ptr<luma::clock::ParticipantScope> participant_;
@@ -166,7 +167,8 @@ TEST_F(PrintEndToEnd, TwoPagesWithCopiesAndAPresetCutOnPaperWPrintTheSameSheetsO
             for (long y = 0; y < 2788 && mismatches < 5; ++y)
                 for (long x = 0; x < 1892; ++x) {
                     const std::uint8_t* p = picture.Pixel(x, y);
-                    luma::sim::Rgb dot = sheet.sheet.At(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+                    luma::sim::Rgb dot = sheet.sheet.At(static_cast<std::uint32_t>(x),
+                                                        static_cast<std::uint32_t>(y));
                     if (dot != luma::sim::Rgb{p[2], p[1], p[0]} && ++mismatches < 5)
                         ADD_FAILURE() << "page " << page << " differs at " << x << "," << y;
                 }
@@ -214,7 +216,8 @@ TEST_F(PrintEndToEnd, TheSamplePhotoLandsTurnedByAQuarterOnPaperM) {
 long WhiteDots(const luma::sim::Sheet& sheet) {
     long white = 0;
     for (std::uint32_t y = 0; y < sheet.FeedDots(); ++y)
-        for (std::uint32_t x = 0; x < sheet.HeadDots(); ++x) white += sheet.At(x, y) == luma::sim::Rgb{255, 255, 255};
+        for (std::uint32_t x = 0; x < sheet.HeadDots(); ++x)
+            white += sheet.At(x, y) == luma::sim::Rgb{255, 255, 255};
     return white;
 }
 
@@ -256,7 +259,8 @@ TEST_F(PrintEndToEnd, ALandscapePhotoOnPaperMFillsALandscapePageAndFitKeepsTheLe
         Printed printed = Print(request);
         ASSERT_TRUE(printed.summary.completed) << printed.summary.failure;
         ASSERT_EQ(printed.sheets.size(), 1u);
-        EXPECT_EQ(printed.sheets[0].sheet.HeadDots() * printed.sheets[0].sheet.FeedDots(), 1592u * 1112u);
+        EXPECT_EQ(printed.sheets[0].sheet.HeadDots() * printed.sheets[0].sheet.FeedDots(),
+                  1592u * 1112u);
         EXPECT_EQ(WhiteDots(printed.sheets[0].sheet), c.whiteDots);
         EXPECT_EQ(PhotoLines(printed), std::vector<std::string>{c.line});
     }
@@ -269,22 +273,28 @@ TEST_F(PrintEndToEnd, APhoneStoredSidewaysInAdobeRgbPrintsUprightInTheColoursAVi
     const Image seen = Pattern(1112, 1592, 7);
     Image stored = MakeImage(1592, 1112);
     for (long sy = 0; sy < 1112; ++sy)
-        for (long sx = 0; sx < 1592; ++sx) std::memcpy(stored.Pixel(sx, sy), seen.Pixel(1111 - sy, sx), 3);
+        for (long sx = 0; sx < 1592; ++sx)
+            std::memcpy(stored.Pixel(sx, sy), seen.Pixel(1111 - sy, sx), 3);
     const auto profile = luma::host::testing::WideGamutProfile();
     const fs::path path = state_ / "phone.png";
     luma::host::testing::WriteFile(
-        path, luma::host::testing::PngFile(stored, {luma::host::testing::ExifWithOrientation(6), profile, {}}));
+        path, luma::host::testing::PngFile(
+                  stored, {luma::host::testing::ExifWithOrientation(6), profile, {}}));
 
-    cmsHPROFILE from = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
+    cmsHPROFILE from =
+        cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsHTRANSFORM toSrgb = cmsCreateTransform(from, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    cmsHTRANSFORM toSrgb =
+        cmsCreateTransform(from, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
     PrintRequest request;
     request.images = {path};
     request.printer = "SCSI";
     Printed printed = Print(request);
     ASSERT_TRUE(printed.summary.completed) << printed.summary.failure;
-    EXPECT_EQ(PhotoLines(printed),
-              std::vector<std::string>{"phone.png: EXIF orientation 6, Adobe RGB (1998) \u2192 sRGB, filled M portrait"});
+    EXPECT_EQ(
+        PhotoLines(printed),
+        std::vector<std::string>{
+            "phone.png: EXIF orientation 6, Adobe RGB (1998) \u2192 sRGB, filled M portrait"});
     ASSERT_EQ(printed.sheets.size(), 1u);
     const auto& sheet = printed.sheets[0].sheet;
     ASSERT_EQ(sheet.HeadDots(), 1592u);
@@ -318,8 +328,9 @@ TEST_F(PrintEndToEnd, APhotoOfTheOtherOrientationInAJobPrintsTheSheetItPrintsAlo
     request.images = {wide, tall};
     Printed both = Print(request);
     ASSERT_TRUE(both.summary.completed) << both.summary.failure;
-    EXPECT_EQ(PhotoLines(both), (std::vector<std::string>{"wide.png: filled M landscape",
-                                                          "tall.png: filled M landscape, turned a quarter"}));
+    EXPECT_EQ(PhotoLines(both),
+              (std::vector<std::string>{"wide.png: filled M landscape",
+                                        "tall.png: filled M landscape, turned a quarter"}));
     ASSERT_EQ(both.sheets.size(), 2u);
     for (int page = 0; page < 2; ++page) {
         SCOPED_TRACE(page);
@@ -327,7 +338,8 @@ TEST_F(PrintEndToEnd, APhotoOfTheOtherOrientationInAJobPrintsTheSheetItPrintsAlo
         Printed alone = Print(request);
         ASSERT_TRUE(alone.summary.completed) << alone.summary.failure;
         ASSERT_EQ(alone.sheets.size(), 1u);
-        EXPECT_NE(PhotoLines(alone).front().find(page == 0 ? "landscape" : "portrait"), std::string::npos);
+        EXPECT_NE(PhotoLines(alone).front().find(page == 0 ? "landscape" : "portrait"),
+                  std::string::npos);
         EXPECT_TRUE(both.sheets[page].sheet == alone.sheets[0].sheet);
     }
 }
@@ -341,12 +353,14 @@ struct PaperEmptyCase {
 const PaperEmptyCase kPaperEmpty[] = {
     // The SCSI printer runs out after the first print: the ready check
     // before the second page meets it.
-    {"SCSI", R"({"scsi": {"faults": [{"kind": "sense", "sense": "0x9202", "afterPrints": 1, "untilRetry": true}]}})",
+    {"SCSI",
+     R"({"scsi": {"faults": [{"kind": "sense", "sense": "0x9202", "afterPrints": 1, "untilRetry": true}]}})",
      R"({"scsi": {"faults": [{"kind": "sense", "sense": "0x9202", "afterPrints": 1, "forever": true}]}})"},
     // The LPT/USB printer says so in its status replies: the wait of the first
     // page's print command meets it in the retry case (request 4); for good
     // after the first print in the cancel case.
-    {"LPT/USB", R"({"lpt": {"faults": [{"kind": "status", "code": "029202", "atRequest": 4, "untilRetry": true}]}})",
+    {"LPT/USB",
+     R"({"lpt": {"faults": [{"kind": "status", "code": "029202", "atRequest": 4, "untilRetry": true}]}})",
      R"({"lpt": {"faults": [{"kind": "status", "code": "029202", "afterPrints": 1, "forever": true}]}})"},
 };
 
@@ -356,7 +370,8 @@ TEST_F(PrintEndToEnd, PaperEmptyMidJobWithRetryLosesNothing) {
         luma::msgbox::MessageBoxes::Instance().ClearShown();
         answers_->Push(IDRETRY);
         PrintRequest request;
-        request.images = {WritePicture(Pattern(1112, 1592, 7), "a.png"), WritePicture(Pattern(1112, 1592, 9), "b.png")};
+        request.images = {WritePicture(Pattern(1112, 1592, 7), "a.png"),
+                          WritePicture(Pattern(1112, 1592, 9), "b.png")};
         request.printer = c.printer;
         request.scenario = luma::sim::ParseScenario(c.untilRetry);
         Printed printed = Print(request);
@@ -377,7 +392,8 @@ TEST_F(PrintEndToEnd, PaperEmptyMidJobWithCancelEndsTheJobAndSendsNothingMore) {
         SCOPED_TRACE(c.printer);
         luma::msgbox::MessageBoxes::Instance().ClearShown();
         PrintRequest request;
-        request.images = {WritePicture(Pattern(1112, 1592, 7), "a.png"), WritePicture(Pattern(1112, 1592, 9), "b.png")};
+        request.images = {WritePicture(Pattern(1112, 1592, 7), "a.png"),
+                          WritePicture(Pattern(1112, 1592, 9), "b.png")};
         request.printer = c.printer;
         request.scenario = luma::sim::ParseScenario(c.forever);
         Printed printed = Print(request);
@@ -385,9 +401,10 @@ TEST_F(PrintEndToEnd, PaperEmptyMidJobWithCancelEndsTheJobAndSendsNothingMore) {
         EXPECT_TRUE(printed.summary.cancelled);
         EXPECT_EQ(printed.summary.sheets.size(), 1u) << "the second page never printed";
         EXPECT_LT(printed.summary.deliveredBytes, printed.summary.spoolBytes);
-        bool cancelControl = std::any_of(printed.events.begin(), printed.events.end(), [](const PrintEvent& e) {
-            return e.kind == PrintEvent::JobControl && e.text == "the job was cancelled";
-        });
+        bool cancelControl =
+            std::any_of(printed.events.begin(), printed.events.end(), [](const PrintEvent& e) {
+                return e.kind == PrintEvent::JobControl && e.text == "the job was cancelled";
+            });
         EXPECT_TRUE(cancelControl) << "the monitor cancelled the job in the spooler";
         auto shown = luma::msgbox::MessageBoxes::Instance().Shown();
         ASSERT_GE(shown.size(), 1u);
@@ -407,15 +424,19 @@ TEST_F(PrintEndToEnd, UserErrorsAreOneLineAndSpoolNothing) {
         std::string error;
     };
     std::vector<Case> cases;
-    cases.push_back({"missing image", {{state_ / "missing.jpg"}, "", {}, {}, {}, {}},
+    cases.push_back({"missing image",
+                     {{state_ / "missing.jpg"}, "", {}, {}, {}, {}},
                      (state_ / "missing.jpg").string() + ": no such file"});
-    cases.push_back({"unknown printer", {{good}, "nobody", {}, {}, {}, {}}, "unknown printer \"nobody\""});
+    cases.push_back(
+        {"unknown printer", {{good}, "nobody", {}, {}, {}, {}}, "unknown printer \"nobody\""});
     PrintRequest paper{{good}, "", {}, {}, {}, {}};
     paper.options.paper = "A4";
-    cases.push_back({"unknown paper", paper, "unknown paper \"A4\" (papers: M, L, W, X, Postcard)"});
+    cases.push_back(
+        {"unknown paper", paper, "unknown paper \"A4\" (papers: M, L, W, X, Postcard)"});
     PrintRequest copies{{good}, "", {}, {}, {}, {}};
     copies.options.copies = 241;
-    cases.push_back({"copies", copies, "the driver refuses the settings: Invalid number of copies."});
+    cases.push_back(
+        {"copies", copies, "the driver refuses the settings: Invalid number of copies."});
     PrintRequest cut{{good}, "", {}, {}, {}, {}};
     cut.options.paper = "Postcard";
     cut.options.cut = "2";
@@ -447,11 +468,13 @@ TEST_F(PrintEndToEnd, ARecordFileTheDriverRefusesGivesItsMessage) {
     fs::path file = state_ / "scale24.devmode";
     WriteFileWhole(file, &record, sizeof record);
     first.options.devmodeFile = file.string();
-    EXPECT_EQ(ErrorOf([&] { Print(first); }), "the driver refuses the settings: Invalid scale factor.");
+    EXPECT_EQ(ErrorOf([&] { Print(first); }),
+              "the driver refuses the settings: Invalid scale factor.");
 
     record.dmPublic.dmDriverVersion = 0x401;
     WriteFileWhole(file, &record, sizeof record);
-    EXPECT_EQ(ErrorOf([&] { Print(first); }), "the driver refuses the settings: Invalid DEVMODE structure.");
+    EXPECT_EQ(ErrorOf([&] { Print(first); }),
+              "the driver refuses the settings: Invalid DEVMODE structure.");
     EXPECT_EQ(eventsSeen_, 0);
 }
 
@@ -465,7 +488,8 @@ TEST(PrintSummaryLine, WithoutAKnownPrinterBehindThePortNoSheetsAreCounted) {
     s.completed = true;
     s.deliveredBytes = 1234;
     s.sheetsKnown = false;
-    EXPECT_EQ(SummaryLine(s), "printed 1 page x 1 copy on \"Elsewhere\": 1234 bytes delivered to its port");
+    EXPECT_EQ(SummaryLine(s),
+              "printed 1 page x 1 copy on \"Elsewhere\": 1234 bytes delivered to its port");
     s.completed = false;
     s.spoolBytes = 2000;
     EXPECT_EQ(SummaryLine(s).find("sheet"), std::string::npos) << SummaryLine(s);

@@ -1,10 +1,10 @@
 // What `lumetra print` shows while a job runs, when its output is no terminal.
+#include "host/core/print_progress.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-
-#include "host/core/print_progress.h"
 
 namespace luma::host {
 namespace {
@@ -46,11 +46,19 @@ TEST(PrintProgress, WithoutATerminalEachStepIsOneLine) {
     PrintEvent waiting{PrintEvent::Waiting};
     waiting.waitedMs = 4100;
     const std::string shown = Shown({
-        Band(1, 1), Band(1, 2), Band(2, 1), rendered,
-        Delivered(100), Delivered(260), Delivered(300),
-        Said(PrintEvent::PortStatus, "paper out"), Said(PrintEvent::PortStatus, "paper out"),
-        Said(PrintEvent::Message, "Paper empty.", "Retry"), waiting,
-        Said(PrintEvent::PortStatus, "the printer is ready"), Delivered(1000),
+        Band(1, 1),
+        Band(1, 2),
+        Band(2, 1),
+        rendered,
+        Delivered(100),
+        Delivered(260),
+        Delivered(300),
+        Said(PrintEvent::PortStatus, "paper out"),
+        Said(PrintEvent::PortStatus, "paper out"),
+        Said(PrintEvent::Message, "Paper empty.", "Retry"),
+        waiting,
+        Said(PrintEvent::PortStatus, "the printer is ready"),
+        Delivered(1000),
         Said(PrintEvent::JobControl, "the job was sent to the printer"),
     });
     EXPECT_EQ(shown,
@@ -71,7 +79,8 @@ TEST(PrintProgress, QuietShowsNothingButWarnings) {
     const std::vector<PrintEvent> photo = {
         Said(PrintEvent::Warning, "a.jpg: the embedded colour profile is damaged; taken as sRGB"),
         Said(PrintEvent::Photo, "a.jpg: filled M portrait")};
-    EXPECT_EQ(Shown(photo, true), "warning: a.jpg: the embedded colour profile is damaged; taken as sRGB\n");
+    EXPECT_EQ(Shown(photo, true),
+              "warning: a.jpg: the embedded colour profile is damaged; taken as sRGB\n");
     EXPECT_EQ(Shown(photo),
               "warning: a.jpg: the embedded colour profile is damaged; taken as sRGB\n"
               "a.jpg: filled M portrait\n");

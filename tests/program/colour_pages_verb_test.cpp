@@ -3,7 +3,6 @@
 // colour engine computes it, and `lumetra ports configure` saves the values
 // the next job uses.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,10 +31,11 @@ struct Outcome {
 };
 
 class ColourPagesVerbs : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("lumetra-colour-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("lumetra-colour-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -45,8 +45,9 @@ protected:
     }
     Outcome Lumetra(const std::string& arguments) {
         const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --state '" + (dir_ / "state").string() +
-                                    "' " + arguments + " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+        const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --state '" +
+                                    (dir_ / "state").string() + "' " + arguments +
+                                    " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
         Outcome run;
         const int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -87,7 +88,8 @@ protected:
 
 TEST_F(ColourPagesVerbs, ACurveDraggedInFineAdjustReachesThePrintedSheetAsTheEngineComputesIt) {
     // Where the graph lies in the dialog, from the dialog itself.
-    Outcome look = Lumetra("properties --script '" + Script("look.txt", "tab 2\nclick 1076\ndump\n").string() + "'");
+    Outcome look = Lumetra("properties --script '" +
+                           Script("look.txt", "tab 2\nclick 1076\ndump\n").string() + "'");
     ASSERT_EQ(look.exitCode, 2) << look.err;
     const auto dump = nlohmann::json::parse(look.out.substr(0, look.out.find('\n')));
     ASSERT_EQ(dump["template"], 125);
@@ -97,13 +99,16 @@ TEST_F(ColourPagesVerbs, ACurveDraggedInFineAdjustReachesThePrintedSheetAsTheEng
     ASSERT_EQ(graph.size(), 4u);
     ASSERT_EQ(graph[2] - graph[0], 256);
     const int left = graph[0], top = graph[1];
-    auto at = [&](int h, int v) { return std::to_string(left + h) + " " + std::to_string(top + 255 - v); };
+    auto at = [&](int h, int v) {
+        return std::to_string(left + h) + " " + std::to_string(top + 255 - v);
+    };
 
     // Switch the curves on, press on the line at 100 and drag the point up to 170.
-    const std::string drag = "tab 2\nclick 1076\nclick 1013\nmouse down " + at(100, 100) + "\nmouse move " +
-                             at(100, 170) + "\nmouse up " + at(100, 170) + "\nok\napply\nok\n";
-    Outcome edited = Lumetra("properties --script '" + Script("drag.txt", drag).string() + "' -o '" +
-                         (dir_ / "curve.devmode").string() + "'");
+    const std::string drag = "tab 2\nclick 1076\nclick 1013\nmouse down " + at(100, 100) +
+                             "\nmouse move " + at(100, 170) + "\nmouse up " + at(100, 170) +
+                             "\nok\napply\nok\n";
+    Outcome edited = Lumetra("properties --script '" + Script("drag.txt", drag).string() +
+                             "' -o '" + (dir_ / "curve.devmode").string() + "'");
     ASSERT_EQ(edited.exitCode, 0) << edited.err;
     const std::string bytes = Slurp(dir_ / "curve.devmode");
     ASSERT_EQ(bytes.size(), sizeof(luma::settings::DriverDevMode));
@@ -125,9 +130,10 @@ TEST_F(ColourPagesVerbs, ACurveDraggedInFineAdjustReachesThePrintedSheetAsTheEng
         ppm << "P6 600 900 255\n";
         for (int i = 0; i < 600 * 900; ++i) ppm.write(reinterpret_cast<const char*>(colour), 3);
     }
-    Outcome printed = Lumetra("print --printer SCSI --no-color-management --devmode '" +
-                          (dir_ / "curve.devmode").string() + "' --out '" + (dir_ / "sheets").string() + "' '" +
-                          (dir_ / "flat.ppm").string() + "'");
+    Outcome printed =
+        Lumetra("print --printer SCSI --no-color-management --devmode '" +
+                (dir_ / "curve.devmode").string() + "' --out '" + (dir_ / "sheets").string() +
+                "' '" + (dir_ / "flat.ppm").string() + "'");
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
     fs::path sheet;
     for (const auto& entry : fs::directory_iterator(dir_ / "sheets"))
@@ -140,7 +146,8 @@ TEST_F(ColourPagesVerbs, ACurveDraggedInFineAdjustReachesThePrintedSheetAsTheEng
     engine->LoadCurves(curves);
     const BYTE* table = engine->Curve(luma::color::kAll)->table;
     EXPECT_NE(table[120], 120);  // the curve bends this colour
-    const std::uint8_t* centre = image.Pixel(image.width / 2, image.height / 2);  // blue, green, red
+    const std::uint8_t* centre =
+        image.Pixel(image.width / 2, image.height / 2);  // blue, green, red
     EXPECT_EQ(centre[2], table[colour[0]]);
     EXPECT_EQ(centre[1], table[colour[1]]);
     EXPECT_EQ(centre[0], table[colour[2]]);
@@ -162,9 +169,9 @@ std::vector<nlohmann::json> Dumps(const std::string& out) {
 
 TEST_F(ColourPagesVerbs, TheColorAdjustPageScripted) {
     const std::string script =
-        "tab Color Adjust\nclick 1091\ntype 1149 40\ndump\n"       // Same in Brightness: G and B follow
-        "type 1152 9\ndump\ntab 0\ndump\n"                          // gamma 9: slider +5, the page stays
-        "type 1112 30\nclick 1140\nclick 1077\ndump\n"              // Defaults
+        "tab Color Adjust\nclick 1091\ntype 1149 40\ndump\n"  // Same in Brightness: G and B follow
+        "type 1152 9\ndump\ntab 0\ndump\n"                    // gamma 9: slider +5, the page stays
+        "type 1112 30\nclick 1140\nclick 1077\ndump\n"        // Defaults
         "ok\n";
     Outcome run = Lumetra("properties --script '" + Script("page.txt", script).string() + "' -o '" +
                           (dir_ / "page.devmode").string() + "'");
@@ -181,7 +188,8 @@ TEST_F(ColourPagesVerbs, TheColorAdjustPageScripted) {
     EXPECT_EQ(dumps[2]["beeps"], 1);
     EXPECT_EQ((*ControlOf(dumps[2], 1152))["text"], "5");
     EXPECT_EQ((*ControlOf(dumps[2], 1152))["focused"], true);
-    for (int same : {1140, 1141, 1142}) EXPECT_EQ((*ControlOf(dumps[3], same))["checked"], true) << same;
+    for (int same : {1140, 1141, 1142})
+        EXPECT_EQ((*ControlOf(dumps[3], same))["checked"], true) << same;
     EXPECT_EQ((*ControlOf(dumps[3], 1091))["checked"], true);
     EXPECT_EQ((*ControlOf(dumps[3], 1112))["text"], "0");
 
@@ -201,15 +209,16 @@ TEST_F(ColourPagesVerbs, PortsConfigureSavesWhatTheDialogAllows) {
     const std::string port = "'LUMETRA(1:0:4)'";
     // Time-out off: 40000 seconds is taken as 180.
     Outcome off = Lumetra("ports configure " + port + " --script '" +
-                      Script("off.txt", "type 1004 40000\nclick 1003\nok\n").string() + "'");
+                          Script("off.txt", "type 1004 40000\nclick 1003\nok\n").string() + "'");
     ASSERT_EQ(off.exitCode, 0) << off.err;
     EXPECT_EQ(off.out, "LUMETRA(1:0:4): time-out off, 180 seconds\n");
     EXPECT_EQ(PortValue("TimeOutSec"), 180);
     EXPECT_EQ(PortValue("EnableTimeOut"), 0);
 
     // Time-out on: 40000 beeps and keeps the dialog; nothing changes.
-    Outcome on = Lumetra("ports configure " + port + " --script '" +
-                     Script("on.txt", "click 1003\ntype 1004 40000\nok\ndump\ncancel\n").string() + "'");
+    Outcome on =
+        Lumetra("ports configure " + port + " --script '" +
+                Script("on.txt", "click 1003\ntype 1004 40000\nok\ndump\ncancel\n").string() + "'");
     ASSERT_EQ(on.exitCode, 0) << on.err;
     const auto dump = nlohmann::json::parse(on.out.substr(0, on.out.find('\n')));
     EXPECT_EQ(dump["template"], 110);
@@ -217,12 +226,14 @@ TEST_F(ColourPagesVerbs, PortsConfigureSavesWhatTheDialogAllows) {
     EXPECT_EQ(PortValue("EnableTimeOut"), 0);
 
     // 32000 with the time-out on is saved.
-    Outcome saved = Lumetra("ports configure " + port + " --script '" +
-                        Script("saved.txt", "click 1003\ntype 1004 32000\nok\n").string() + "'");
+    Outcome saved =
+        Lumetra("ports configure " + port + " --script '" +
+                Script("saved.txt", "click 1003\ntype 1004 32000\nok\n").string() + "'");
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
     EXPECT_EQ(saved.out, "LUMETRA(1:0:4): time-out on, 32000 seconds\n");
 
-    Outcome unknown = Lumetra("ports configure NOPORT --script '" + Script("none.txt", "").string() + "'");
+    Outcome unknown =
+        Lumetra("ports configure NOPORT --script '" + Script("none.txt", "").string() + "'");
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_NE(unknown.err.find("no port NOPORT"), std::string::npos) << unknown.err;
 }

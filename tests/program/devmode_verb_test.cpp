@@ -145,7 +145,9 @@ TEST(DevmodeJson, CarriesEveryFieldWithTheRecordsValues) {
 
 using luma::testing::ProgramRun;
 
-ProgramRun RunLumetra(const std::string& arguments) { return luma::testing::RunProgram(LUMETRA_PROGRAM, arguments); }
+ProgramRun RunLumetra(const std::string& arguments) {
+    return luma::testing::RunProgram(LUMETRA_PROGRAM, arguments);
+}
 
 class LumetraProgram : public ::testing::Test {
   protected:

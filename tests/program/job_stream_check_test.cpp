@@ -44,7 +44,8 @@ fs::path Written(const fs::path& path, const std::string& bytes) {
 
 std::size_t Entries(const fs::path& folder) {
     if (!fs::exists(folder)) return 0;
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 // 1,680 bytes claiming 20 sheets of 6324 x 6324 dots: refused at the first
@@ -56,9 +57,11 @@ TEST_F(JobStreamCheck, DecodeRefusesAPageLargerThanAnyPaperWhereItsSizeIsRead) {
     ProgramRun run = Lumetra("decode " + Quoted(job) + " --out " + Quoted(dir_ / "sheets"));
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(run.ErrLines(), 1) << run.err;
-    EXPECT_NE(run.err.find("at byte 42: a sheet of 6324 x 6324 dots is larger than the printer prints (at most "
-                           "1892 x 2788)"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find(
+            "at byte 42: a sheet of 6324 x 6324 dots is larger than the printer prints (at most "
+            "1892 x 2788)"),
+        std::string::npos)
         << run.err;
     EXPECT_EQ(Entries(dir_ / "sheets"), 0u);
 }
@@ -74,7 +77,8 @@ TEST_F(JobStreamCheck, DecodeWritesEachSheetWholeUnderItsName) {
         const fs::path sheet = dir_ / "sheets" / ("small-page-" + std::to_string(page) + ".png");
         ASSERT_TRUE(fs::exists(sheet)) << sheet;
         EXPECT_EQ(FileText(sheet).substr(1, 3), "PNG");
-        EXPECT_NE(run.out.find("sheet 1892 x 2788 dots (head x feed) -> " + sheet.string()), std::string::npos)
+        EXPECT_NE(run.out.find("sheet 1892 x 2788 dots (head x feed) -> " + sheet.string()),
+                  std::string::npos)
             << run.out;
     }
 }
@@ -90,26 +94,34 @@ struct Refusal {
 // printer, one line says where the stream goes wrong.
 TEST_F(JobStreamCheck, SendRefusesEveryStreamThatCannotPrintWithItsOffset) {
     const fs::path rendered = dir_ / "job.prn";
-    ASSERT_EQ(Lumetra("render " + Quoted(Sample("photo.jpg")) + " --model scsi -o " + Quoted(rendered)).exitCode, 0);
+    ASSERT_EQ(
+        Lumetra("render " + Quoted(Sample("photo.jpg")) + " --model scsi -o " + Quoted(rendered))
+            .exitCode,
+        0);
     const Refusal refusals[] = {
         {"cut short", "scsi", [](const std::string& s) { return s.substr(0, s.size() / 2); },
          "not a whole job stream, at byte "},
-        {"garbage", "scsi", [](const std::string&) { return std::string("%!PS-Adobe-3.0\nshowpage\n"); },
+        {"garbage", "scsi",
+         [](const std::string&) { return std::string("%!PS-Adobe-3.0\nshowpage\n"); },
          "not a whole job stream, at byte 0: neither command set"},
         {"empty", "scsi", [](const std::string&) { return std::string(); },
          "not a whole job stream, at byte 0: the job stream is empty"},
-        {"larger than any paper", "scsi", [](const std::string&) { return TinyPages(20, 6324, 6324); },
-         "not a whole job stream, at byte 42: a sheet of 6324 x 6324 dots is larger than the printer prints"},
-        {"a stray byte after the last page", "scsi", [](const std::string& s) { return s + "\x1b"; },
-         "not a whole job stream, at byte "},
+        {"larger than any paper", "scsi",
+         [](const std::string&) { return TinyPages(20, 6324, 6324); },
+         "not a whole job stream, at byte 42: a sheet of 6324 x 6324 dots is larger than the "
+         "printer prints"},
+        {"a stray byte after the last page", "scsi",
+         [](const std::string& s) { return s + "\x1b"; }, "not a whole job stream, at byte "},
         {"the other command set", "usb", [](const std::string& s) { return s; },
-         "a job stream of the SCSI command set, which \"VELDRAN LUMETRA-DX(LPT/USB)\" does not read"},
+         "a job stream of the SCSI command set, which \"VELDRAN LUMETRA-DX(LPT/USB)\" does not "
+         "read"},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
         const fs::path job = Written(dir_ / "bad.prn", refusal.stream(FileText(rendered)));
         const fs::path trace = dir_ / "trace.jsonl";
-        ProgramRun run = Lumetra("send " + Quoted(job) + " --printer " + refusal.printer + " --trace " + Quoted(trace));
+        ProgramRun run = Lumetra("send " + Quoted(job) + " --printer " + refusal.printer +
+                                 " --trace " + Quoted(trace));
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_EQ(run.ErrLines(), 1) << run.err;
         EXPECT_NE(run.err.find(job.string() + ": " + refusal.said), std::string::npos) << run.err;
@@ -125,12 +137,16 @@ TEST_F(JobStreamCheck, SendDeliversEachCommandSetToItsPrinterByAPartOfTheName) {
     for (const char* model : {"scsi", "usb"}) {
         SCOPED_TRACE(model);
         const fs::path job = dir_ / (std::string(model) + ".prn");
-        ASSERT_EQ(Lumetra("render " + Quoted(Sample("photo.jpg")) + " --model " + model + " -o " + Quoted(job)).exitCode,
+        ASSERT_EQ(Lumetra("render " + Quoted(Sample("photo.jpg")) + " --model " + model + " -o " +
+                          Quoted(job))
+                      .exitCode,
                   0);
         const fs::path trace = dir_ / (std::string(model) + ".jsonl");
-        ProgramRun run = Lumetra("send " + Quoted(job) + " --printer " + model + " --trace " + Quoted(trace));
+        ProgramRun run =
+            Lumetra("send " + Quoted(job) + " --printer " + model + " --trace " + Quoted(trace));
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_NE(run.out.find("sent " + std::to_string(fs::file_size(job)) + " bytes to "), std::string::npos);
+        EXPECT_NE(run.out.find("sent " + std::to_string(fs::file_size(job)) + " bytes to "),
+                  std::string::npos);
         EXPECT_NE(run.out.find("printed " + Printouts().string()), std::string::npos) << run.out;
         EXPECT_GT(fs::file_size(trace), 0u);
     }

@@ -2,13 +2,13 @@
 // prints for the same page, a paper-empty Retry that loses nothing, and a
 // Cancel that sends nothing more.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "sim/png_file.h"
 #include "tests/support/run_program.h"
@@ -29,7 +29,7 @@ struct ProgramRun {
 std::string Quote(const std::string& s) { return luma::testing::ShellQuote(s); }
 
 class SendEndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = luma::testing::FreshTestFolder();
         WritePhoto(dir_ / "photo.ppm");
@@ -51,14 +51,15 @@ protected:
     }
 
     ProgramRun Lumetra(const std::string& arguments) {
-        const auto run = luma::testing::RunProgram(LUMETRA_PROGRAM, "--state " + Quote((dir_ / "state").string()) + " " + arguments);
+        const auto run = luma::testing::RunProgram(
+            LUMETRA_PROGRAM, "--state " + Quote((dir_ / "state").string()) + " " + arguments);
         return {run.exitCode, run.Both()};
     }
 
     fs::path Render(const std::string& model) {
         fs::path job = dir_ / (model + ".job");
-        ProgramRun r = Lumetra("render --model " + model + " --paper W -o " + Quote(job.string()) + " " +
-                        Quote((dir_ / "photo.ppm").string()));
+        ProgramRun r = Lumetra("render --model " + model + " --paper W -o " + Quote(job.string()) +
+                               " " + Quote((dir_ / "photo.ppm").string()));
         EXPECT_EQ(r.exitCode, 0) << r.output;
         return job;
     }
@@ -69,7 +70,8 @@ protected:
         fs::path printouts = dir_ / "state" / "printouts";
         if (!fs::exists(printouts)) return sheets;
         for (const auto& entry : fs::directory_iterator(printouts))
-            if (entry.path().extension() == ".png" && entry.path().filename().string().find(model) != std::string::npos)
+            if (entry.path().extension() == ".png" &&
+                entry.path().filename().string().find(model) != std::string::npos)
                 sheets.push_back(entry.path());
         std::sort(sheets.begin(), sheets.end());
         return sheets;
@@ -85,12 +87,12 @@ protected:
 };
 
 TEST_F(SendEndToEnd, BothModelsPrintThePageIntoTheSamePixels) {
-    ProgramRun usb = Lumetra("send " + Quote(Render("usb").string()) + " --printer " + Quote(kUsbPrinter) +
-                      " --on-error cancel");
+    ProgramRun usb = Lumetra("send " + Quote(Render("usb").string()) + " --printer " +
+                             Quote(kUsbPrinter) + " --on-error cancel");
     ASSERT_EQ(usb.exitCode, 0) << usb.output;
     EXPECT_NE(usb.output.find("USB001"), std::string::npos) << usb.output;
-    ProgramRun scsi = Lumetra("send " + Quote(Render("scsi").string()) + " --printer " + Quote(kScsiPrinter) +
-                       " --on-error cancel");
+    ProgramRun scsi = Lumetra("send " + Quote(Render("scsi").string()) + " --printer " +
+                              Quote(kScsiPrinter) + " --on-error cancel");
     ASSERT_EQ(scsi.exitCode, 0) << scsi.output;
     auto usbSheets = Sheets("usb"), scsiSheets = Sheets("scsi");
     ASSERT_EQ(usbSheets.size(), 1u);
@@ -105,12 +107,14 @@ TEST_F(SendEndToEnd, BothModelsPrintThePageIntoTheSamePixels) {
 
 TEST_F(SendEndToEnd, PaperEmptyMidJobWithRetryLosesNothing) {
     fs::path job = Render("usb");
-    ProgramRun clean = Lumetra("send " + Quote(job.string()) + " --printer " + Quote(kUsbPrinter) + " --on-error cancel");
+    ProgramRun clean = Lumetra("send " + Quote(job.string()) + " --printer " + Quote(kUsbPrinter) +
+                               " --on-error cancel");
     ASSERT_EQ(clean.exitCode, 0) << clean.output;
     fs::path scenario = Scenario(R"({"lpt": {"faults": [
         {"kind": "status", "code": "029202", "atRequest": 4, "untilRetry": true}]}})");
-    ProgramRun retried = Lumetra("send " + Quote(job.string()) + " --printer " + Quote(kUsbPrinter) +
-                          " --on-error retry --scenario " + Quote(scenario.string()));
+    ProgramRun retried =
+        Lumetra("send " + Quote(job.string()) + " --printer " + Quote(kUsbPrinter) +
+                " --on-error retry --scenario " + Quote(scenario.string()));
     ASSERT_EQ(retried.exitCode, 0) << retried.output;
     EXPECT_NE(retried.output.find("paper out"), std::string::npos) << retried.output;
     auto sheets = Sheets("usb");
@@ -125,8 +129,9 @@ TEST_F(SendEndToEnd, PaperEmptyWithCancelCancelsTheJob) {
     fs::path job = Render("usb");
     fs::path scenario = Scenario(R"({"lpt": {"faults": [
         {"kind": "status", "code": "029202", "atRequest": 4, "forever": true}]}})");
-    ProgramRun cancelled = Lumetra("send " + Quote(job.string()) + " --printer " + Quote(kUsbPrinter) +
-                            " --on-error cancel --scenario " + Quote(scenario.string()));
+    ProgramRun cancelled =
+        Lumetra("send " + Quote(job.string()) + " --printer " + Quote(kUsbPrinter) +
+                " --on-error cancel --scenario " + Quote(scenario.string()));
     EXPECT_EQ(cancelled.exitCode, 2) << cancelled.output;
     EXPECT_NE(cancelled.output.find("cancelled"), std::string::npos) << cancelled.output;
     EXPECT_TRUE(Sheets("usb").empty());

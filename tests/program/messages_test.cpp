@@ -2,12 +2,11 @@
 // naming the file or the key, and never a count it does not know.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/devmode.h"
@@ -29,7 +28,8 @@ std::string Hex(const std::string& bytes) {
 
 std::size_t FilesIn(const fs::path& folder, const std::string& extension) {
     std::size_t count = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) count += entry.path().extension() == extension;
+    for (const auto& entry : fs::directory_iterator(folder))
+        count += entry.path().extension() == extension;
     return count;
 }
 
@@ -52,7 +52,8 @@ TEST_F(Messages, APrinterOfAnotherDriverNameCountsTheSheetItPrinted) {
     ProgramRun run = Lumetra("-q print " + Quoted(Sample("photo.jpg")) + " --printer Office");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(FilesIn(Printouts(), ".png"), 1u);
-    EXPECT_NE(run.out.find("printed 1 page x 1 copy on \"Office\": 1 sheet in "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("printed 1 page x 1 copy on \"Office\": 1 sheet in "), std::string::npos)
+        << run.out;
     EXPECT_EQ(run.out.find("0 sheets"), std::string::npos) << run.out;
 }
 
@@ -79,11 +80,11 @@ TEST_F(Messages, RenderChecksARecordAsPrintDoes) {
                  {shortRecord, shortRecord.string() + ": not a settings record"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record);
-        const ProgramRun print =
-            Lumetra("print " + Quoted(Sample("photo.jpg")) + " --printer usb --devmode " + Quoted(c.record));
+        const ProgramRun print = Lumetra("print " + Quoted(Sample("photo.jpg")) +
+                                         " --printer usb --devmode " + Quoted(c.record));
         const fs::path job = dir_ / "job.prn";
-        const ProgramRun render =
-            Lumetra("render " + Quoted(Sample("photo.jpg")) + " --devmode " + Quoted(c.record) + " -o " + Quoted(job));
+        const ProgramRun render = Lumetra("render " + Quoted(Sample("photo.jpg")) + " --devmode " +
+                                          Quoted(c.record) + " -o " + Quoted(job));
         for (const ProgramRun* run : {&print, &render}) {
             EXPECT_EQ(run->exitCode, 1) << run->err;
             EXPECT_EQ(run->ErrLines(), 1) << run->err;
@@ -101,9 +102,11 @@ TEST_F(Messages, ADamagedJpegIsNamedInOneLineOfOurOwn) {
     const fs::path damaged = dir_ / "damaged.jpg";
     std::ofstream(damaged, std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
     const std::string said =
-        "warning: damaged.jpg: the file is damaged (cut short or corrupt); what could be read of it is on the page\n";
+        "warning: damaged.jpg: the file is damaged (cut short or corrupt); what could be read of "
+        "it is on the page\n";
     const ProgramRun print = Lumetra("-q print " + Quoted(damaged) + " --printer usb");
-    const ProgramRun render = Lumetra("-q render " + Quoted(damaged) + " -o " + Quoted(dir_ / "job.prn"));
+    const ProgramRun render =
+        Lumetra("-q render " + Quoted(damaged) + " -o " + Quoted(dir_ / "job.prn"));
     for (const ProgramRun* run : {&print, &render}) {
         EXPECT_EQ(run->exitCode, 0) << run->err;
         EXPECT_EQ(run->err, said);
@@ -124,15 +127,17 @@ TEST_F(Messages, AScenarioWithAnUnknownKeyIsRefusedNamingIt) {
         const char* said;
     } cases[] = {
         {R"({"lpt": {"paperEmptyAfter": 0}})", "lpt.paperEmptyAfter: unknown key"},
-        {R"({"lpt": {"faults": [{"kind": "paperEmpty", "afterPrints": 0}]}})", "lpt.faults[0].kind: unknown kind paperEmpty"},
-        {R"({"lpt": {"faults": [{"kind": "partial", "bytes": 64, "atbyte": 100}]}})", "lpt.faults[0].atbyte: unknown key"},
+        {R"({"lpt": {"faults": [{"kind": "paperEmpty", "afterPrints": 0}]}})",
+         "lpt.faults[0].kind: unknown kind paperEmpty"},
+        {R"({"lpt": {"faults": [{"kind": "partial", "bytes": 64, "atbyte": 100}]}})",
+         "lpt.faults[0].atbyte: unknown key"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
         const fs::path scenario = dir_ / "scenario.json";
         std::ofstream(scenario) << c.scenario;
-        const ProgramRun run =
-            Lumetra("print " + Quoted(Sample("photo.jpg")) + " --printer usb --scenario " + Quoted(scenario));
+        const ProgramRun run = Lumetra("print " + Quoted(Sample("photo.jpg")) +
+                                       " --printer usb --scenario " + Quoted(scenario));
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_EQ(run.ErrLines(), 1) << run.err;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;

@@ -1,11 +1,11 @@
 // The verbs around printing, run as a user runs them: the lumetra program
 // on a fresh state folder, its output, its one-line errors and exit codes.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +15,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "tests/support/run_program.h"
 #include "tests/support/test_folder.h"
@@ -27,10 +26,8 @@ namespace fs = std::filesystem;
 using Outcome = luma::testing::ProgramRun;
 
 class HostVerbs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = luma::testing::FreshTestFolder();
-    }
+  protected:
+    void SetUp() override { dir_ = luma::testing::FreshTestFolder(); }
     void TearDown() override {
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
@@ -38,8 +35,9 @@ protected:
 
     Outcome Lumetra(const std::string& arguments) { return LumetraOn(dir_ / "state", arguments); }
     Outcome LumetraOn(const fs::path& state, const std::string& arguments) {
-        return luma::testing::RunProgram(LUMETRA_PROGRAM,
-                                         "--state " + luma::testing::ShellQuote(state.string()) + " " + arguments);
+        return luma::testing::RunProgram(
+            LUMETRA_PROGRAM,
+            "--state " + luma::testing::ShellQuote(state.string()) + " " + arguments);
     }
 
     static std::string Slurp(const fs::path& path) {
@@ -55,14 +53,18 @@ protected:
 TEST_F(HostVerbs, PrintersListsTheReadyMadePrintersWithOneDefault) {
     Outcome run = Lumetra("printers");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("VELDRAN LUMETRA-DX(SCSI)       SCSI     LUMETRA(1:0:4)   ready"), std::string::npos)
+    EXPECT_NE(run.out.find("VELDRAN LUMETRA-DX(SCSI)       SCSI     LUMETRA(1:0:4)   ready"),
+              std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("VELDRAN LUMETRA-DX(LPT/USB)    LPT/USB  USB001           ready"), std::string::npos)
+    EXPECT_NE(run.out.find("VELDRAN LUMETRA-DX(LPT/USB)    LPT/USB  USB001           ready"),
+              std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("VELDRAN LUMETRA-DX(LPT1)       LPT/USB  LPT1             ready"), std::string::npos)
+    EXPECT_NE(run.out.find("VELDRAN LUMETRA-DX(LPT1)       LPT/USB  LPT1             ready"),
+              std::string::npos)
         << run.out;
     std::size_t defaults = 0;
-    for (std::size_t at = run.out.find(" yes\n"); at != std::string::npos; at = run.out.find(" yes\n", at + 1))
+    for (std::size_t at = run.out.find(" yes\n"); at != std::string::npos;
+         at = run.out.find(" yes\n", at + 1))
         ++defaults;
     EXPECT_EQ(defaults, 1u);
     EXPECT_TRUE(fs::is_directory(dir_ / "state" / "printouts"));
@@ -73,29 +75,33 @@ TEST_F(HostVerbs, CapsAnswersByNameOrNumberWithTheOutput) {
     Outcome names = Lumetra("caps papernames --printer usb");
     ASSERT_EQ(names.exitCode, 0) << names.err;
     EXPECT_EQ(names.out,
-              "DC_PAPERNAMES (16) on \"VELDRAN LUMETRA-DX(LPT/USB)\": 5\n  \"M\"\n  \"L\"\n  \"W\"\n  \"X\"\n  "
+              "DC_PAPERNAMES (16) on \"VELDRAN LUMETRA-DX(LPT/USB)\": 5\n  \"M\"\n  \"L\"\n  "
+              "\"W\"\n  \"X\"\n  "
               "\"Postcard\"\n");
     Outcome copies = Lumetra("caps 18");
     EXPECT_EQ(copies.out, "DC_COPIES (18) on \"VELDRAN LUMETRA-DX(SCSI)\": 240\n");
     Outcome unknown = Lumetra("caps 40");
     EXPECT_EQ(unknown.exitCode, 0);
-    EXPECT_EQ(unknown.out, "capability 40 (40) on \"VELDRAN LUMETRA-DX(SCSI)\": GDI_ERROR (not answered)\n");
+    EXPECT_EQ(unknown.out,
+              "capability 40 (40) on \"VELDRAN LUMETRA-DX(SCSI)\": GDI_ERROR (not answered)\n");
     Outcome bad = Lumetra("caps DC_NONSENSE");
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_EQ(bad.err, "lumetra: unknown capability \"DC_NONSENSE\" (a DC_ name such as DC_PAPERS, or a number)\n");
+    EXPECT_EQ(bad.err,
+              "lumetra: unknown capability \"DC_NONSENSE\" (a DC_ name such as DC_PAPERS, or a "
+              "number)\n");
 }
 
 TEST_F(HostVerbs, DevmodeConvertWritesTheDriversRecordAndCheckSpeaksItsMessage) {
     // A public header alone, landscape, 3 copies: the conversion keeps both.
     std::string header(220, '\0');
-    header[64] = 0x01, header[65] = 0x04;               // dmSpecVersion 0x401
-    header[68] = static_cast<char>(220);                // dmSize
-    header[72] = 0x01, header[73] = 0x01;               // dmFields: orientation, copies
-    header[76] = 2;                                     // dmOrientation
-    header[86] = 3;                                     // dmCopies
+    header[64] = 0x01, header[65] = 0x04;  // dmSpecVersion 0x401
+    header[68] = static_cast<char>(220);   // dmSize
+    header[72] = 0x01, header[73] = 0x01;  // dmFields: orientation, copies
+    header[76] = 2;                        // dmOrientation
+    header[86] = 3;                        // dmCopies
     { std::ofstream(dir_ / "foreign.devmode", std::ios::binary) << header; }
     Outcome convert = Lumetra("devmode convert '" + (dir_ / "foreign.devmode").string() + "' -o '" +
-                          (dir_ / "own.devmode").string() + "' --printer scsi");
+                              (dir_ / "own.devmode").string() + "' --printer scsi");
     ASSERT_EQ(convert.exitCode, 0) << convert.err;
     ASSERT_EQ(fs::file_size(dir_ / "own.devmode"), 2368u);
     std::string own = Slurp(dir_ / "own.devmode");
@@ -110,18 +116,22 @@ TEST_F(HostVerbs, DevmodeConvertWritesTheDriversRecordAndCheckSpeaksItsMessage) 
     { std::ofstream(dir_ / "scale.devmode", std::ios::binary) << own; }
     Outcome refused = Lumetra("devmode check '" + (dir_ / "scale.devmode").string() + "'");
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "lumetra: " + (dir_ / "scale.devmode").string() + ": Invalid scale factor.\n");
+    EXPECT_EQ(refused.err,
+              "lumetra: " + (dir_ / "scale.devmode").string() + ": Invalid scale factor.\n");
 
     // render takes the record through the same check as print.
-    Outcome render = Lumetra(std::string("render '") + LUMA_SOURCE_DIR + "/samples/photo.jpg' --model scsi --devmode '" +
-                             (dir_ / "scale.devmode").string() + "' -o '" + (dir_ / "job.prn").string() + "'");
+    Outcome render = Lumetra(
+        std::string("render '") + LUMA_SOURCE_DIR + "/samples/photo.jpg' --model scsi --devmode '" +
+        (dir_ / "scale.devmode").string() + "' -o '" + (dir_ / "job.prn").string() + "'");
     EXPECT_EQ(render.exitCode, 1);
     EXPECT_EQ(render.err, "lumetra: " + (dir_ / "scale.devmode").string() +
                               ": the driver refuses the settings: Invalid scale factor.\n");
     EXPECT_FALSE(fs::exists(dir_ / "job.prn"));
 
-    Outcome japanese = Lumetra("--lang ja devmode check '" + (dir_ / "scale.devmode").string() + "'");
-    EXPECT_EQ(japanese.err, "lumetra: " + (dir_ / "scale.devmode").string() + ": 拡大縮小率が無効です。\n");
+    Outcome japanese =
+        Lumetra("--lang ja devmode check '" + (dir_ / "scale.devmode").string() + "'");
+    EXPECT_EQ(japanese.err,
+              "lumetra: " + (dir_ / "scale.devmode").string() + ": 拡大縮小率が無効です。\n");
 
     { std::ofstream(dir_ / "short.devmode", std::ios::binary) << "a few bytes"; }
     Outcome tooShort = Lumetra("devmode check '" + (dir_ / "short.devmode").string() + "'");
@@ -129,14 +139,15 @@ TEST_F(HostVerbs, DevmodeConvertWritesTheDriversRecordAndCheckSpeaksItsMessage) 
     EXPECT_NE(tooShort.err.find("not a settings record"), std::string::npos) << tooShort.err;
     EXPECT_EQ(tooShort.err.find('\n'), tooShort.err.size() - 1) << "one line";
 
-    Outcome missingOut = Lumetra("devmode convert '" + (dir_ / "missing.devmode").string() + "' -o '" +
-                             (dir_ / "never.devmode").string() + "'");
+    Outcome missingOut = Lumetra("devmode convert '" + (dir_ / "missing.devmode").string() +
+                                 "' -o '" + (dir_ / "never.devmode").string() + "'");
     EXPECT_EQ(missingOut.exitCode, 1);
     EXPECT_FALSE(fs::exists(dir_ / "never.devmode")) << "nothing half written";
 }
 
 TEST_F(HostVerbs, PrintEndsWithOneSummaryLineAndLeavesTheSheets) {
-    Outcome run = Lumetra(std::string("print '") + LUMA_SOURCE_DIR + "/samples/photo.jpg' --printer scsi --copies 2");
+    Outcome run = Lumetra(std::string("print '") + LUMA_SOURCE_DIR +
+                          "/samples/photo.jpg' --printer scsi --copies 2");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
     EXPECT_EQ(last, "printed 1 page x 2 copies on \"VELDRAN LUMETRA-DX(SCSI)\": 1 sheet in " +
@@ -154,7 +165,8 @@ TEST_F(HostVerbs, PrintErrorsAreOneLineWithANonZeroExit) {
     Outcome missing = Lumetra("print '" + (dir_ / "nothing.jpg").string() + "'");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.err, "lumetra: " + (dir_ / "nothing.jpg").string() + ": no such file\n");
-    Outcome paper = Lumetra(std::string("print '") + LUMA_SOURCE_DIR + "/samples/photo.jpg' --paper A5");
+    Outcome paper =
+        Lumetra(std::string("print '") + LUMA_SOURCE_DIR + "/samples/photo.jpg' --paper A5");
     EXPECT_EQ(paper.exitCode, 1);
     EXPECT_EQ(paper.err, "lumetra: unknown paper \"A5\" (papers: M, L, W, X, Postcard)\n");
     EXPECT_TRUE(fs::is_empty(dir_ / "state" / "printouts"));
@@ -165,7 +177,8 @@ void WritePpm(const fs::path& path, int seed) {
     std::ofstream out(path, std::ios::binary);
     out << "P6\n64 48\n255\n";
     for (int i = 0; i < 64 * 48; ++i) {
-        const unsigned char rgb[3] = {static_cast<unsigned char>(seed * 31), static_cast<unsigned char>(255 - seed * 17),
+        const unsigned char rgb[3] = {static_cast<unsigned char>(seed * 31),
+                                      static_cast<unsigned char>(255 - seed * 17),
                                       static_cast<unsigned char>((i % 64) * 4)};
         out.write(reinterpret_cast<const char*>(rgb), 3);
     }
@@ -173,11 +186,14 @@ void WritePpm(const fs::path& path, int seed) {
 
 TEST_F(HostVerbs, TheVirtualClockLetsTheDesignedTimeOutPassAtOnce) {
     const fs::path scenario = dir_ / "busy.json";
-    std::ofstream(scenario) << R"({ "scsi": { "faults": [ { "kind": "busy", "forever": true } ] } })";
+    std::ofstream(scenario)
+        << R"({ "scsi": { "faults": [ { "kind": "busy", "forever": true } ] } })";
     Outcome run = Lumetra(std::string("--clock virtual print '") + LUMA_SOURCE_DIR +
-                          "/samples/photo.jpg' --printer scsi --on-error cancel --scenario '" + scenario.string() + "'");
+                          "/samples/photo.jpg' --printer scsi --on-error cancel --scenario '" +
+                          scenario.string() + "'");
     EXPECT_EQ(run.exitCode, 2) << run.err;
-    EXPECT_NE(run.err.find("\"Printer is not connected.\" -> Cancel"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\"Printer is not connected.\" -> Cancel"), std::string::npos)
+        << run.err;
     Outcome wrong = Lumetra("--clock fast printers");
     EXPECT_NE(wrong.exitCode, 0);
 }
@@ -190,8 +206,9 @@ TEST_F(HostVerbs, ConcurrentPrintsOnOneStateFolderEachKeepTheirSheet) {
         const fs::path image = dir_ / ("photo-" + std::to_string(i) + ".ppm");
         WritePpm(image, i);
         script += std::string("'") + LUMETRA_PROGRAM + "' --state '" + (dir_ / "state").string() +
-                  "' --clock virtual -q print '" + image.string() + "' --printer " + (i % 2 ? "usb" : "scsi") +
-                  " </dev/null >'" + (dir_ / ("out-" + std::to_string(i))).string() + "' 2>&1 & ";
+                  "' --clock virtual -q print '" + image.string() + "' --printer " +
+                  (i % 2 ? "usb" : "scsi") + " </dev/null >'" +
+                  (dir_ / ("out-" + std::to_string(i))).string() + "' 2>&1 & ";
     }
     script += "wait";
     ASSERT_EQ(std::system(script.c_str()), 0);
@@ -221,7 +238,8 @@ TEST_F(HostVerbs, TheLptUsbModelOnLpt1NegotiatesAndAsksTheDeviceIdAtTheEnd) {
     Outcome run = Lumetra(std::string("--clock virtual print '") + LUMA_SOURCE_DIR +
                           "/samples/photo.jpg' --printer lpt1 --trace '" + trace.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("on \"VELDRAN LUMETRA-DX(LPT1)\": 1 sheet"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("on \"VELDRAN LUMETRA-DX(LPT1)\": 1 sheet"), std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("-lpt1-0001.png"), std::string::npos) << run.out;
     std::ifstream in(trace);
     std::vector<std::string> kinds;
@@ -229,8 +247,10 @@ TEST_F(HostVerbs, TheLptUsbModelOnLpt1NegotiatesAndAsksTheDeviceIdAtTheEnd) {
         if (line.find("\"model\":\"lpt\"") == std::string::npos) continue;
         const std::size_t at = line.find("\"kind\":\"");
         const std::size_t command = line.find("\"command\":\"");
-        if (command != std::string::npos) kinds.push_back(line.substr(command + 11, line.find('"', command + 11) - command - 11));
-        else if (at != std::string::npos) kinds.push_back(line.substr(at + 8, line.find('"', at + 8) - at - 8));
+        if (command != std::string::npos)
+            kinds.push_back(line.substr(command + 11, line.find('"', command + 11) - command - 11));
+        else if (at != std::string::npos)
+            kinds.push_back(line.substr(at + 8, line.find('"', at + 8) - at - 8));
     }
     ASSERT_GE(kinds.size(), 3u);
     EXPECT_EQ(kinds.front(), "negotiate");
@@ -241,11 +261,13 @@ TEST_F(HostVerbs, TheLptUsbModelOnLpt1NegotiatesAndAsksTheDeviceIdAtTheEnd) {
 // A state folder on a small file system of its own, that a test fills up or
 // makes read-only; root only (skipped elsewhere).
 class SmallDisk {
-public:
+  public:
     explicit SmallDisk(const fs::path& where) : where_(where) {
         fs::create_directories(where_);
-        mounted_ = ::geteuid() == 0 &&
-                   std::system(("mount -t tmpfs -o size=8m tmpfs '" + where_.string() + "' 2>/dev/null").c_str()) == 0;
+        mounted_ =
+            ::geteuid() == 0 &&
+            std::system(("mount -t tmpfs -o size=8m tmpfs '" + where_.string() + "' 2>/dev/null")
+                            .c_str()) == 0;
     }
     ~SmallDisk() {
         if (mounted_) std::system(("umount -l '" + where_.string() + "'").c_str());
@@ -259,7 +281,7 @@ public:
     }
     void ReadOnly() { std::system(("mount -o remount,ro '" + where_.string() + "'").c_str()); }
 
-private:
+  private:
     fs::path where_;
     bool mounted_ = false;
 };
@@ -276,8 +298,9 @@ TEST_F(HostVerbs, AFullDiskOrAReadOnlyStateFolderFailsWithOneLineAndKeepsTheStat
         const std::string registry = Slurp(disk / "state" / "registry.json");
         ASSERT_FALSE(spooler.empty());
         readOnly ? small.ReadOnly() : small.Fill();
-        for (const std::string& verb : {std::string("print '") + LUMA_SOURCE_DIR + "/samples/photo.jpg' --printer scsi",
-                                        std::string("printers")}) {
+        for (const std::string& verb :
+             {std::string("print '") + LUMA_SOURCE_DIR + "/samples/photo.jpg' --printer scsi",
+              std::string("printers")}) {
             SCOPED_TRACE(verb);
             Outcome run = LumetraOn(state, "--clock virtual " + verb);
             if (verb == "printers" && run.exitCode == 0) continue;  // nothing to write
@@ -298,7 +321,8 @@ TEST_F(HostVerbs, ATraceThatCannotBeWrittenFailsThePrint) {
     Outcome run = Lumetra(std::string("--clock virtual print '") + LUMA_SOURCE_DIR +
                           "/samples/photo.jpg' --printer scsi --trace /dev/full");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("cannot write the trace file /dev/full: No space left on device"), std::string::npos)
+    EXPECT_NE(run.out.find("cannot write the trace file /dev/full: No space left on device"),
+              std::string::npos)
         << run.out;
 }
 
@@ -329,7 +353,8 @@ TEST_F(HostVerbs, DevicesFifosAndFoldersAreRefusedAsInputs) {
             "print " + quoted,
             "print " + photo + " --scenario " + quoted,
             "print " + photo + " --devmode " + quoted,
-            "render " + photo + " --devmode " + quoted + " -o '" + (dir_ / "job.prn").string() + "'",
+            "render " + photo + " --devmode " + quoted + " -o '" + (dir_ / "job.prn").string() +
+                "'",
             "render " + quoted + " -o '" + (dir_ / "job.prn").string() + "'",
             "decode " + quoted,
             "send " + quoted,
@@ -348,12 +373,13 @@ TEST_F(HostVerbs, DevicesFifosAndFoldersAreRefusedAsInputs) {
 
 TEST_F(HostVerbs, SendTakesAPartOfTheNameTracesAndRefusesADamagedStreamWithItsOffset) {
     const fs::path job = dir_ / "job.prn";
-    ASSERT_EQ(Lumetra(std::string("render '") + LUMA_SOURCE_DIR + "/samples/photo.jpg' --model scsi -o '" +
-                      job.string() + "'")
+    ASSERT_EQ(Lumetra(std::string("render '") + LUMA_SOURCE_DIR +
+                      "/samples/photo.jpg' --model scsi -o '" + job.string() + "'")
                   .exitCode,
               0);
     const fs::path trace = dir_ / "trace.jsonl";
-    Outcome sent = Lumetra("--clock virtual send '" + job.string() + "' --printer scsi --trace '" + trace.string() + "'");
+    Outcome sent = Lumetra("--clock virtual send '" + job.string() + "' --printer scsi --trace '" +
+                           trace.string() + "'");
     ASSERT_EQ(sent.exitCode, 0) << sent.err;
     EXPECT_NE(sent.out.find("sent "), std::string::npos);
     EXPECT_NE(Slurp(trace).find("\"kind\""), std::string::npos);
@@ -361,12 +387,15 @@ TEST_F(HostVerbs, SendTakesAPartOfTheNameTracesAndRefusesADamagedStreamWithItsOf
     const std::string whole = Slurp(job);
     const fs::path cut = dir_ / "cut.prn";
     std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
-    const std::size_t sheetsBefore = std::distance(fs::directory_iterator(dir_ / "state" / "printouts"), {});
+    const std::size_t sheetsBefore =
+        std::distance(fs::directory_iterator(dir_ / "state" / "printouts"), {});
     Outcome refused = Lumetra("--clock virtual send '" + cut.string() + "' --printer scsi");
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find("not a whole job stream, at byte "), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("not a whole job stream, at byte "), std::string::npos)
+        << refused.err;
     EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
-    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_ / "state" / "printouts"), {})),
+    EXPECT_EQ(static_cast<std::size_t>(
+                  std::distance(fs::directory_iterator(dir_ / "state" / "printouts"), {})),
               sheetsBefore);
 }
 
@@ -377,7 +406,8 @@ TEST_F(HostVerbs, ADamagedJpegPrintsWhatCouldBeReadAndSaysWhichFileInOurOwnWords
     Outcome run = Lumetra("--clock virtual -q print '" + damaged.string() + "' --printer scsi");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err,
-              "warning: damaged.jpg: the file is damaged (cut short or corrupt); what could be read of it is on the "
+              "warning: damaged.jpg: the file is damaged (cut short or corrupt); what could be "
+              "read of it is on the "
               "page\n");
 }
 
@@ -396,8 +426,9 @@ TEST_F(HostVerbs, AKillAtAnyMomentLeavesNoCutFileUnderAFinalName) {
             ::dup2(null, 1);
             ::dup2(null, 2);
             const std::string state = (dir_ / "state").string();
-            execl(LUMETRA_PROGRAM, LUMETRA_PROGRAM, "--state", state.c_str(), "--clock", "virtual", "print",
-                  photo.c_str(), "--printer", delayMs % 2 ? "usb" : "scsi", static_cast<char*>(nullptr));
+            execl(LUMETRA_PROGRAM, LUMETRA_PROGRAM, "--state", state.c_str(), "--clock", "virtual",
+                  "print", photo.c_str(), "--printer", delayMs % 2 ? "usb" : "scsi",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         ::usleep(static_cast<useconds_t>(delayMs) * 1000);
@@ -408,7 +439,8 @@ TEST_F(HostVerbs, AKillAtAnyMomentLeavesNoCutFileUnderAFinalName) {
             if (entry.path().extension() != ".png") continue;
             const std::string bytes = Slurp(entry.path());
             ASSERT_GE(bytes.size(), 12u) << entry.path();
-            EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("IEND\xAE\x42\x60\x82", 8)) << entry.path();
+            EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("IEND\xAE\x42\x60\x82", 8))
+                << entry.path();
         }
         for (const char* file : {"spooler.json", "registry.json"}) {
             const std::string text = Slurp(dir_ / "state" / file);
@@ -420,8 +452,10 @@ TEST_F(HostVerbs, AKillAtAnyMomentLeavesNoCutFileUnderAFinalName) {
     EXPECT_EQ(next.exitCode, 0) << next.err;
     for (const auto& entry : fs::recursive_directory_iterator(dir_ / "state")) {
         const std::string name = entry.path().filename().string();
-        EXPECT_FALSE(name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) << entry.path();
-        EXPECT_FALSE(name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) << entry.path();
+        EXPECT_FALSE(name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0)
+            << entry.path();
+        EXPECT_FALSE(name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+            << entry.path();
     }
 }
 

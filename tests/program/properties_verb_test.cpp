@@ -1,8 +1,8 @@
 // lumetra properties as a user runs it: the document sheet driven by a
 // script, its dumps and pictures, what it stores and where, its exit codes.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "settings/driver_devmode.h"
@@ -41,7 +40,7 @@ const nlohmann::json* ControlOf(const nlohmann::json& dump, int id) {
 }
 
 class PropertiesVerb : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("lumetra-properties-" + std::to_string(::getpid()) + "-" +
@@ -56,11 +55,12 @@ protected:
 
     // `input` becomes the program's standard input.
     Outcome Lumetra(const std::string& arguments, const std::string& input = "") {
-        const fs::path in = dir_ / "stdin.txt", out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        const fs::path in = dir_ / "stdin.txt", out = dir_ / "stdout.txt",
+                       err = dir_ / "stderr.txt";
         std::ofstream(in) << input;
-        const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --state '" + (dir_ / "state").string() +
-                                    "' " + arguments + " <'" + in.string() + "' >'" + out.string() + "' 2>'" +
-                                    err.string() + "'";
+        const std::string command =
+            std::string("'") + LUMETRA_PROGRAM + "' --state '" + (dir_ / "state").string() + "' " +
+            arguments + " <'" + in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
         Outcome run;
         int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -140,8 +140,8 @@ TEST_F(PropertiesVerb, TheSheetOfAFreshStateGivesExactlyWhatWasChosen) {
     EXPECT_EQ(record.dmPrivate.pageWidthDots, 2788);
 
     // The record prints the cut sheet.
-    Outcome print =
-        Lumetra(std::string("print --devmode '") + out + "' '" + LUMA_SOURCE_DIR + "/samples/photo.jpg'");
+    Outcome print = Lumetra(std::string("print --devmode '") + out + "' '" + LUMA_SOURCE_DIR +
+                            "/samples/photo.jpg'");
     ASSERT_EQ(print.exitCode, 0) << print.err;
     nlohmann::json side;
     for (const auto& entry : fs::directory_iterator(dir_ / "state" / "printouts"))
@@ -205,13 +205,15 @@ TEST_F(PropertiesVerb, ChangingThePaperResetsTheCutsAndCustomCutKeepsItsRules) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     auto dumps = run.Dumps();
     ASSERT_EQ(dumps.size(), 4u) << run.out;
-    EXPECT_EQ((*ControlOf(dumps[0], 1048))["selection"], 0) << "the new paper starts without a division";
+    EXPECT_EQ((*ControlOf(dumps[0], 1048))["selection"], 0)
+        << "the new paper starts without a division";
     EXPECT_EQ(dumps[1]["template"], 114);
     EXPECT_EQ((*ControlOf(dumps[1], 1011))["text"], "89.0");
     EXPECT_EQ(dumps[2]["template"], 114) << "a part of 1.0 mm is refused";
     EXPECT_EQ(dumps[2]["beeps"], 1);
     EXPECT_EQ(dumps[3]["template"], 120);
-    EXPECT_EQ((*ControlOf(dumps[3], 1048))["selection"], 3) << "Cancel still selects the remembered division";
+    EXPECT_EQ((*ControlOf(dumps[3], 1048))["selection"], 3)
+        << "Cancel still selects the remembered division";
     DriverDevMode record = ReadRecord(out);
     EXPECT_EQ(record.dmPrivate.paperCode, 295);
     EXPECT_EQ(record.dmPrivate.multiCutSelection, -1);
@@ -224,16 +226,18 @@ TEST_F(PropertiesVerb, ReadOnlyDisablesTheSettingsAndStoresNothing) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     auto dumps = run.Dumps();
     ASSERT_EQ(dumps.size(), 2u) << run.out;
-    for (int id : {1015, 1000, 1020, 1039, 1021, 1022, 1018, 1001, 1002, 1016, 1004, 1009, 1038, 1017, 1005, 1008,
-                   1019, 1025})
+    for (int id : {1015, 1000, 1020, 1039, 1021, 1022, 1018, 1001, 1002, 1016, 1004, 1009, 1038,
+                   1017, 1005, 1008, 1019, 1025})
         EXPECT_EQ((*ControlOf(dumps[0], id))["enabled"], false) << id;
     EXPECT_EQ((*ControlOf(dumps[0], 1090))["enabled"], true);
     EXPECT_EQ((*ControlOf(dumps[0], 1003))["enabled"], true);
-    for (int id : {1023, 1006, 1024, 1000, 1081, 1080, 1120, 1082, 1052, 1121, 1127, 1047, 1007, 1128, 1048, 1055})
+    for (int id : {1023, 1006, 1024, 1000, 1081, 1080, 1120, 1082, 1052, 1121, 1127, 1047, 1007,
+                   1128, 1048, 1055})
         EXPECT_EQ((*ControlOf(dumps[1], id))["enabled"], false) << id;
     EXPECT_NE(run.err.find("stay as they were"), std::string::npos) << run.err;
     auto spooler = nlohmann::json::parse(Slurp(dir_ / "state" / "spooler.json"));
-    for (const auto& printer : spooler["printers"]) EXPECT_EQ(printer["devmode"], "") << "no stored settings";
+    for (const auto& printer : spooler["printers"])
+        EXPECT_EQ(printer["devmode"], "") << "no stored settings";
 }
 
 TEST_F(PropertiesVerb, OkStoresThePrintingPreferencesThatPrintStartsFrom) {
@@ -256,7 +260,8 @@ TEST_F(PropertiesVerb, ApplyThenCancelKeepsWhatWasApplied) {
     Outcome run = Properties("type 1004 4\napply\ntype 1004 9\ncancel\n", "-o '" + out + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadRecord(out).dmPublic.dmCopies, 4);
-    Outcome cancelled = Properties("type 1004 5\ncancel\n", "-o '" + (dir_ / "never.devmode").string() + "'");
+    Outcome cancelled =
+        Properties("type 1004 5\ncancel\n", "-o '" + (dir_ / "never.devmode").string() + "'");
     EXPECT_EQ(cancelled.exitCode, 2);
     EXPECT_FALSE(fs::exists(dir_ / "never.devmode"));
 }
@@ -305,7 +310,8 @@ TEST_F(PropertiesVerb, StandardInputIsTakenLineByLine) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.Dumps().size(), 1u) << run.out;
     EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
-    Outcome ok = Lumetra("properties -o '" + (dir_ / "in.devmode").string() + "'", "type 1004 6\nok\n");
+    Outcome ok =
+        Lumetra("properties -o '" + (dir_ / "in.devmode").string() + "'", "type 1004 6\nok\n");
     ASSERT_EQ(ok.exitCode, 0) << ok.err;
     EXPECT_EQ(ReadRecord(dir_ / "in.devmode").dmPublic.dmCopies, 6);
 }

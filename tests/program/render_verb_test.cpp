@@ -9,8 +9,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/render_fixture.h"
 #include "host/core/image_io.h"
+#include "tests/support/render_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_folder.h"
 
@@ -23,9 +23,11 @@ using luma::testing::ProgramRun;
 
 // The program on the test's own state folder.
 ProgramRun Lumetra(const std::string& arguments) {
-    const fs::path state = ::testing::TempDir() + "lumetra-render-state-" + std::to_string(::getpid());
-    return luma::testing::RunProgram(LUMETRA_PROGRAM, "-q --state " + luma::testing::ShellQuote(state.string()) + " " +
-                                                          arguments);
+    const fs::path state =
+        ::testing::TempDir() + "lumetra-render-state-" + std::to_string(::getpid());
+    return luma::testing::RunProgram(
+        LUMETRA_PROGRAM,
+        "-q --state " + luma::testing::ShellQuote(state.string()) + " " + arguments);
 }
 
 std::vector<std::uint8_t> ReadAll(const fs::path& path) {
@@ -34,7 +36,7 @@ std::vector<std::uint8_t> ReadAll(const fs::path& path) {
 }
 
 class Cli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = luma::testing::FreshTestFolder();
         photo = SyntheticImage(300, 221, 6);
@@ -53,11 +55,11 @@ TEST_F(Cli, RenderWritesExactlyWhatThePluginWrote) {
         SHORT paper, orientation, copies;
     };
     for (const Case& c : {Case{"--paper W --portrait --scaling fit", kBlockModel, 294, 1, 1},
-                                  Case{"--model scsi --paper L --landscape --copies 3 --scaling fit",
-                                                                          kScsiModel, 293, 2, 3}}) {
+                          Case{"--model scsi --paper L --landscape --copies 3 --scaling fit",
+                               kScsiModel, 293, 2, 3}}) {
         SCOPED_TRACE(c.arguments);
-        const auto run = Lumetra("render '" + (dir / "photo.ppm").string() + "' " + c.arguments + " -o '" +
-                                 (dir / "job").string() + "'");
+        const auto run = Lumetra("render '" + (dir / "photo.ppm").string() + "' " + c.arguments +
+                                 " -o '" + (dir / "job").string() + "'");
         ASSERT_EQ(run.exitCode, 0) << run.Both();
         TestPrinter printer(c.model);
         DriverDevMode record = JobRecord(printer.Handle(), c.paper, c.orientation);
@@ -76,18 +78,21 @@ TEST_F(Cli, DevmodeRecordIsTheJobsRecord) {
     record.dmPrivate.sharpnessCoefficient = 20;
     std::ofstream(dir / "record.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(&record), sizeof record);
-    const auto run = Lumetra("render '" + (dir / "photo.png").string() + "' --scaling fit --devmode '" +
-                             (dir / "record.bin").string() + "' -o '" + (dir / "job").string() + "'");
+    const auto run =
+        Lumetra("render '" + (dir / "photo.png").string() + "' --scaling fit --devmode '" +
+                (dir / "record.bin").string() + "' -o '" + (dir / "job").string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.Both();
     EXPECT_TRUE(ReadAll(dir / "job") == RenderPage(kBlockModel, record, &photo));
 }
 
 TEST_F(Cli, DecodeListsChecksAndLaysOutTheSheets) {
-    ASSERT_EQ(Lumetra("render '" + (dir / "photo.ppm").string() + "' '" + (dir / "photo.png").string() +
-                      "' --model scsi --portrait -o '" + (dir / "two.job").string() + "'")
-                  .exitCode,
-              0);
-    auto run = Lumetra("decode '" + (dir / "two.job").string() + "' --json --out '" + (dir / "sheets").string() + "'");
+    ASSERT_EQ(
+        Lumetra("render '" + (dir / "photo.ppm").string() + "' '" + (dir / "photo.png").string() +
+                "' --model scsi --portrait -o '" + (dir / "two.job").string() + "'")
+            .exitCode,
+        0);
+    auto run = Lumetra("decode '" + (dir / "two.job").string() + "' --json --out '" +
+                       (dir / "sheets").string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.Both();
     const auto doc = nlohmann::json::parse(run.out);
     EXPECT_EQ(doc["commandSet"], "scsi");
@@ -106,7 +111,8 @@ TEST_F(Cli, DecodeListsChecksAndLaysOutTheSheets) {
 
     auto bytes = ReadAll(dir / "two.job");
     bytes.resize(5000);
-    std::ofstream(dir / "cut.job", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 5000);
+    std::ofstream(dir / "cut.job", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), 5000);
     run = Lumetra("decode '" + (dir / "cut.job").string() + "'");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.Both().find("malformed job stream at byte"), std::string::npos) << run.Both();
@@ -132,10 +138,12 @@ TEST_F(Cli, ALandscapePhotoOnPaperMFillsALandscapePageUnlessAskedOtherwise) {
     } cases[] = {
         {"", 1592, 0, "filled M landscape"},
         {"--scaling fit --portrait", 1112,
-         1112L * 1592 - (portraitFit.right - portraitFit.left) * (portraitFit.bottom - portraitFit.top),
+         1112L * 1592 -
+             (portraitFit.right - portraitFit.left) * (portraitFit.bottom - portraitFit.top),
          "fitted M portrait"},
         {"--scaling fit", 1592,
-         1592L * 1112 - (landscapeFit.right - landscapeFit.left) * (landscapeFit.bottom - landscapeFit.top),
+         1592L * 1112 -
+             (landscapeFit.right - landscapeFit.left) * (landscapeFit.bottom - landscapeFit.top),
          "fitted M landscape"},
         {"--portrait", 1112, 0, "filled M portrait"},
     };
@@ -144,8 +152,9 @@ TEST_F(Cli, ALandscapePhotoOnPaperMFillsALandscapePageUnlessAskedOtherwise) {
         fs::remove_all(dir / "sheets");
         // Not quiet: the page's line says what was done.
         const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --state '" +
-                                    (fs::temp_directory_path() / "lumetra-cli-state").string() + "' render '" +
-                                    (dir / "wide.png").string() + "' --model scsi --paper M " + c.arguments + " -o '" +
+                                    (fs::temp_directory_path() / "lumetra-cli-state").string() +
+                                    "' render '" + (dir / "wide.png").string() +
+                                    "' --model scsi --paper M " + c.arguments + " -o '" +
                                     (dir / "wide.job").string() + "' 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string said;
@@ -171,7 +180,8 @@ TEST_F(Cli, ALandscapePhotoOnPaperMFillsALandscapePageUnlessAskedOtherwise) {
 
 TEST_F(Cli, AnImageThatIsNoImageIsReportedInOneLine) {
     std::ofstream(dir / "notes.jpg") << "not a photo";
-    const auto run = Lumetra("render '" + (dir / "notes.jpg").string() + "' -o '" + (dir / "job").string() + "'");
+    const auto run = Lumetra("render '" + (dir / "notes.jpg").string() + "' -o '" +
+                             (dir / "job").string() + "'");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.Both().find("not a JPEG, PNG or PPM image"), std::string::npos) << run.Both();
     EXPECT_FALSE(fs::exists(dir / "job"));
@@ -184,13 +194,14 @@ TEST_F(Cli, AnImageThatIsNoImageIsReportedInOneLine) {
 TEST_F(Cli, RenderReplacesItsOutputInOneStepAndNeverReplacesADevice) {
     const fs::path out = dir / "job.prn";
     const std::string photoArg = "'" + (dir / "photo.ppm").string() + "'";
-    ASSERT_EQ(Lumetra("render " + photoArg + " --model scsi -o '" + out.string() + "'").exitCode, 0);
+    ASSERT_EQ(Lumetra("render " + photoArg + " --model scsi -o '" + out.string() + "'").exitCode,
+              0);
     const auto expected = ReadAll(out);
     ASSERT_FALSE(expected.empty());
     std::string script;
     for (int i = 0; i < 4; ++i)
-        script += std::string("'") + LUMETRA_PROGRAM + "' -q render " + photoArg + " --model scsi -o '" +
-                  out.string() + "' >/dev/null 2>&1 & ";
+        script += std::string("'") + LUMETRA_PROGRAM + "' -q render " + photoArg +
+                  " --model scsi -o '" + out.string() + "' >/dev/null 2>&1 & ";
     script += "wait";
     ASSERT_EQ(std::system(script.c_str()), 0);
     EXPECT_EQ(ReadAll(out), expected);
@@ -205,9 +216,11 @@ TEST_F(Cli, RenderReplacesItsOutputInOneStepAndNeverReplacesADevice) {
 
     const fs::path fifo = dir / "job.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string reader = "cat '" + fifo.string() + "' > '" + (dir / "from-fifo").string() + "' & ";
-    ASSERT_EQ(std::system((reader + "'" + LUMETRA_PROGRAM + "' -q render " + photoArg + " --model scsi -o '" +
-                           fifo.string() + "' && wait").c_str()),
+    const std::string reader =
+        "cat '" + fifo.string() + "' > '" + (dir / "from-fifo").string() + "' & ";
+    ASSERT_EQ(std::system((reader + "'" + LUMETRA_PROGRAM + "' -q render " + photoArg +
+                           " --model scsi -o '" + fifo.string() + "' && wait")
+                              .c_str()),
               0);
     EXPECT_EQ(ReadAll(dir / "from-fifo"), expected);
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -217,8 +230,9 @@ TEST_F(Cli, RenderReplacesItsOutputInOneStepAndNeverReplacesADevice) {
     for (const std::string name : {"/dev/stdout", "-"}) {
         SCOPED_TRACE(name);
         fs::remove(redirected);
-        ASSERT_EQ(std::system((std::string("'") + LUMETRA_PROGRAM + "' -q render " + photoArg + " --model scsi -o " +
-                               name + " > '" + redirected.string() + "'").c_str()),
+        ASSERT_EQ(std::system((std::string("'") + LUMETRA_PROGRAM + "' -q render " + photoArg +
+                               " --model scsi -o " + name + " > '" + redirected.string() + "'")
+                                  .c_str()),
                   0);
         EXPECT_EQ(ReadAll(redirected), expected);
     }
@@ -227,14 +241,17 @@ TEST_F(Cli, RenderReplacesItsOutputInOneStepAndNeverReplacesADevice) {
     const auto full = Lumetra("render " + photoArg + " --model scsi -o /dev/full");
     EXPECT_EQ(full.exitCode, 1);
     EXPECT_EQ(full.err, "lumetra: /dev/full: cannot write: No space left on device\n");
-    for (const auto& entry : fs::directory_iterator(dir)) EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 }
 
 TEST_F(Cli, APartLeftByARunThatWasKilledIsRemovedByTheNextRun) {
     const fs::path out = dir / "job.prn";
     const fs::path stale = dir / ".job.prn.2147483646.AbCdEf.part";
     std::ofstream(stale) << "half a job";
-    ASSERT_EQ(Lumetra("render '" + (dir / "photo.ppm").string() + "' --model scsi -o '" + out.string() + "'").exitCode,
+    ASSERT_EQ(Lumetra("render '" + (dir / "photo.ppm").string() + "' --model scsi -o '" +
+                      out.string() + "'")
+                  .exitCode,
               0);
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(out));

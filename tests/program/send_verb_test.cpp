@@ -29,7 +29,8 @@ struct CommandRun {
 };
 
 CommandRun Lumetra(const fs::path& state, const std::string& arguments) {
-    const auto run = luma::testing::RunProgram(LUMETRA_PROGRAM, "--quiet --state " + ShellQuote(state.string()) + " " + arguments);
+    const auto run = luma::testing::RunProgram(
+        LUMETRA_PROGRAM, "--quiet --state " + ShellQuote(state.string()) + " " + arguments);
     return {run.exitCode, run.Both()};
 }
 
@@ -43,15 +44,17 @@ std::vector<fs::path> PngsIn(const fs::path& folder) {
 }
 
 class SendVerbTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         state = luma::testing::FreshTestFolder();
         for (int photo = 0; photo < 2; ++photo) {
             luma::sim::Sheet image(240, 160);
             for (std::uint32_t y = 0; y < 160; ++y)
                 for (std::uint32_t x = 0; x < 240; ++x)
-                    image.Set(x, y, {static_cast<std::uint8_t>(x + photo * 90), static_cast<std::uint8_t>(y * 3),
-                                     static_cast<std::uint8_t>((x ^ y) + photo * 40)});
+                    image.Set(x, y,
+                              {static_cast<std::uint8_t>(x + photo * 90),
+                               static_cast<std::uint8_t>(y * 3),
+                               static_cast<std::uint8_t>((x ^ y) + photo * 40)});
             const fs::path path = state / ("photo" + std::to_string(photo) + ".png");
             ASSERT_TRUE(luma::sim::WriteSheetPng(path, image));
             photos.push_back(path);
@@ -63,20 +66,22 @@ protected:
     void RenderJob(int pages) {
         std::string images;
         for (int i = 0; i < pages; ++i) images += ShellQuote(photos[i].string()) + " ";
-        CommandRun render = Lumetra(state, "render " + images + "--model scsi --paper M -o '" + (state / "job.bin").string() + "'");
+        CommandRun render = Lumetra(state, "render " + images + "--model scsi --paper M -o '" +
+                                               (state / "job.bin").string() + "'");
         ASSERT_EQ(render.exitCode, 0) << render.output;
-        CommandRun decode = Lumetra(state, "decode '" + (state / "job.bin").string() + "' --out '" + (state / "decoded").string() + "'");
+        CommandRun decode = Lumetra(state, "decode '" + (state / "job.bin").string() + "' --out '" +
+                                               (state / "decoded").string() + "'");
         ASSERT_EQ(decode.exitCode, 0) << decode.output;
-        ASSERT_EQ(PngsIn(state / "decoded").size(), static_cast<std::size_t>(pages)) << decode.output;
+        ASSERT_EQ(PngsIn(state / "decoded").size(), static_cast<std::size_t>(pages))
+            << decode.output;
     }
 
     CommandRun Send(const std::string& extra) {
-        return Lumetra(state, "send '" + (state / "job.bin").string() + "' --printer 'VELDRAN LUMETRA-DX(SCSI)' " + extra);
+        return Lumetra(state, "send '" + (state / "job.bin").string() +
+                                  "' --printer 'VELDRAN LUMETRA-DX(SCSI)' " + extra);
     }
 
-    void WriteScenario(const std::string& json) {
-        std::ofstream(state / "scenario.json") << json;
-    }
+    void WriteScenario(const std::string& json) { std::ofstream(state / "scenario.json") << json; }
 
     std::vector<fs::path> Printed() const {
         std::vector<fs::path> sheets;
@@ -108,8 +113,10 @@ TEST_F(SendVerbTest, RenderedPagePrintsEqualPixelForPixel) {
 
 TEST_F(SendVerbTest, PaperEmptyMidJobAnsweredRetryStillPrintsCompleteSheets) {
     RenderJob(2);
-    WriteScenario(R"({"scsi": {"faults": [{"kind": "sense", "sense": "0x9202", "afterPrints": 1, "untilRetry": true}]}})");
-    CommandRun send = Send("--on-error retry --scenario '" + (state / "scenario.json").string() + "'");
+    WriteScenario(
+        R"({"scsi": {"faults": [{"kind": "sense", "sense": "0x9202", "afterPrints": 1, "untilRetry": true}]}})");
+    CommandRun send =
+        Send("--on-error retry --scenario '" + (state / "scenario.json").string() + "'");
     ASSERT_EQ(send.exitCode, 0) << send.output;
     EXPECT_NE(send.output.find("Paper empty."), std::string::npos) << send.output;
     const auto printed = Printed();
@@ -121,8 +128,10 @@ TEST_F(SendVerbTest, PaperEmptyMidJobAnsweredRetryStillPrintsCompleteSheets) {
 
 TEST_F(SendVerbTest, PaperEmptyAnsweredCancelCancelsTheJob) {
     RenderJob(2);
-    WriteScenario(R"({"scsi": {"faults": [{"kind": "sense", "sense": "0x9202", "afterPrints": 1, "forever": true}]}})");
-    CommandRun send = Send("--on-error cancel --scenario '" + (state / "scenario.json").string() + "'");
+    WriteScenario(
+        R"({"scsi": {"faults": [{"kind": "sense", "sense": "0x9202", "afterPrints": 1, "forever": true}]}})");
+    CommandRun send =
+        Send("--on-error cancel --scenario '" + (state / "scenario.json").string() + "'");
     EXPECT_EQ(send.exitCode, 2) << send.output;
     EXPECT_NE(send.output.find("cancelled"), std::string::npos) << send.output;
     // The second page never reached the printer.
@@ -133,7 +142,8 @@ TEST_F(SendVerbTest, PortsListsThePrintersPort) {
     CommandRun ports = Lumetra(state, "ports");
     ASSERT_EQ(ports.exitCode, 0) << ports.output;
     EXPECT_NE(ports.output.find("LUMETRA(1:0:4)"), std::string::npos) << ports.output;
-    EXPECT_NE(ports.output.find("VELDRAN LUMET SCSI Print Monitor"), std::string::npos) << ports.output;
+    EXPECT_NE(ports.output.find("VELDRAN LUMET SCSI Print Monitor"), std::string::npos)
+        << ports.output;
 }
 
 }  // namespace

@@ -18,9 +18,12 @@ inline Bytes Block(std::initializer_list<std::uint8_t> head) {
     return block;
 }
 
-inline void Append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+inline void Append(Bytes& to, const Bytes& bytes) {
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
 
-inline Bytes BandBlock(bool colour, std::uint16_t x, std::uint16_t y, std::uint16_t w, std::uint16_t h) {
+inline Bytes BandBlock(bool colour, std::uint16_t x, std::uint16_t y, std::uint16_t w,
+                       std::uint16_t h) {
     Bytes block = Block({0x1B, 0x5A, static_cast<std::uint8_t>(colour ? 0x54 : 0x74)});
     auto put = [&](std::size_t at, std::uint16_t v) {
         block[at] = static_cast<std::uint8_t>(v >> 8);

@@ -16,14 +16,16 @@ namespace luma::langmon::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes Reply(std::uint8_t c0, std::uint8_t c1, std::uint8_t c2, std::uint8_t headerFirst = 0x00) {
+inline Bytes Reply(std::uint8_t c0, std::uint8_t c1, std::uint8_t c2,
+                   std::uint8_t headerFirst = 0x00) {
     return {0xE4, 0x72, headerFirst, 0x00, 0x03, c0, c1, c2};
 }
 inline Bytes ReadyReply() { return Reply(0x00, 0x00, 0x00); }
 
 // ESC t 1 P: the printer prints and reports its status when it has done so.
 inline bool IsStatusPrint(const Bytes& write) {
-    return write.size() == 64 && write[0] == 0x1B && write[1] == 0x74 && write[2] == 0x01 && write[3] == 0x50;
+    return write.size() == 64 && write[0] == 0x1B && write[1] == 0x74 && write[2] == 0x01 &&
+           write[3] == 0x50;
 }
 
 inline bool IsStatusRequest(const Bytes& write) {
@@ -34,7 +36,7 @@ inline bool IsStatusRequest(const Bytes& write) {
 }
 
 class FakeLptDevice : public luma::devices::ParallelDeviceBackend {
-public:
+  public:
     // The answer to status request n (counting from 1); nothing: no answer.
     using ReplyScript = std::function<std::optional<Bytes>(int request)>;
 
@@ -79,7 +81,8 @@ public:
         return id;
     }
 
-    std::optional<luma::devices::Ieee1284Modes> Negotiate(luma::devices::Ieee1284Modes requested) override {
+    std::optional<luma::devices::Ieee1284Modes> Negotiate(
+        luma::devices::Ieee1284Modes requested) override {
         std::lock_guard lock(mutex_);
         negotiations_.push_back(requested);
         if (!ecp_ && (requested.readMask & 0x0700)) return std::nullopt;
@@ -87,16 +90,40 @@ public:
     }
 
     // Set-up
-    void SetDeviceId(std::optional<std::string> id) { std::lock_guard l(mutex_); deviceId_ = std::move(id); }
-    void SetScript(ReplyScript script) { std::lock_guard l(mutex_); script_ = std::move(script); }
-    void QueueReply(Bytes reply) { std::lock_guard l(mutex_); pending_.push_back(std::move(reply)); }
-    void SetEcp(bool ecp) { std::lock_guard l(mutex_); ecp_ = ecp; }
-    void SetAcceptPerWrite(std::size_t n) { std::lock_guard l(mutex_); acceptPerWrite_ = n; }
-    void StallWrites(int count) { std::lock_guard l(mutex_); stallWrites_ = count; }
-    void KeepWrites(bool keep) { std::lock_guard l(mutex_); keepWrites_ = keep; }
+    void SetDeviceId(std::optional<std::string> id) {
+        std::lock_guard l(mutex_);
+        deviceId_ = std::move(id);
+    }
+    void SetScript(ReplyScript script) {
+        std::lock_guard l(mutex_);
+        script_ = std::move(script);
+    }
+    void QueueReply(Bytes reply) {
+        std::lock_guard l(mutex_);
+        pending_.push_back(std::move(reply));
+    }
+    void SetEcp(bool ecp) {
+        std::lock_guard l(mutex_);
+        ecp_ = ecp;
+    }
+    void SetAcceptPerWrite(std::size_t n) {
+        std::lock_guard l(mutex_);
+        acceptPerWrite_ = n;
+    }
+    void StallWrites(int count) {
+        std::lock_guard l(mutex_);
+        stallWrites_ = count;
+    }
+    void KeepWrites(bool keep) {
+        std::lock_guard l(mutex_);
+        keepWrites_ = keep;
+    }
 
     // What happened
-    std::vector<Bytes> Writes() const { std::lock_guard l(mutex_); return writes_; }
+    std::vector<Bytes> Writes() const {
+        std::lock_guard l(mutex_);
+        return writes_;
+    }
     // Every byte written but the status requests and (unless asked to keep
     // them) the lone zero bytes that follow an accepted status on LPT.
     Bytes JobBytes(bool keepLoneZeros = false) const {
@@ -107,12 +134,24 @@ public:
                 all.insert(all.end(), w.begin(), w.end());
         return all;
     }
-    int Requests() const { std::lock_guard l(mutex_); return requests_; }
-    int DeviceIdQueries() const { std::lock_guard l(mutex_); return deviceIdQueries_; }
-    std::uint64_t BytesTaken() const { std::lock_guard l(mutex_); return bytesTaken_; }
-    std::vector<luma::devices::Ieee1284Modes> Negotiations() const { std::lock_guard l(mutex_); return negotiations_; }
+    int Requests() const {
+        std::lock_guard l(mutex_);
+        return requests_;
+    }
+    int DeviceIdQueries() const {
+        std::lock_guard l(mutex_);
+        return deviceIdQueries_;
+    }
+    std::uint64_t BytesTaken() const {
+        std::lock_guard l(mutex_);
+        return bytesTaken_;
+    }
+    std::vector<luma::devices::Ieee1284Modes> Negotiations() const {
+        std::lock_guard l(mutex_);
+        return negotiations_;
+    }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::optional<std::string> deviceId_ = std::string("MFG:VELDRAN;MDL:LUMETRA;CMD:X;");
     ReplyScript script_ = [](int) { return std::optional<Bytes>(ReadyReply()); };

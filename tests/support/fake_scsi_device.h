@@ -22,32 +22,37 @@ struct RecordedCommand {
 };
 
 class FakeScsiDevice : public devices::ScsiDeviceBackend {
-public:
+  public:
     explicit FakeScsiDevice(devices::ScsiAddress address, std::string vendor = "VELDR   ",
                             std::string product = "LUMETRA         ")
         : address_(address) {
         identity_.fill(' ');
         std::memcpy(identity_.data(), vendor.data(), std::min<std::size_t>(vendor.size(), 8));
-        std::memcpy(identity_.data() + 8, product.data(), std::min<std::size_t>(product.size(), 16));
+        std::memcpy(identity_.data() + 8, product.data(),
+                    std::min<std::size_t>(product.size(), 16));
     }
 
     bool Present() const override { return present; }
     devices::ScsiAddress Address() const override { return address_; }
     devices::ScsiAdapterCapabilities Capabilities() const override { return capabilities; }
 
-    devices::ScsiOutcome Execute(std::span<const std::uint8_t> cdb, devices::ScsiDataDirection direction,
+    devices::ScsiOutcome Execute(std::span<const std::uint8_t> cdb,
+                                 devices::ScsiDataDirection direction,
                                  std::span<std::uint8_t> data) override {
         RecordedCommand command{{cdb.begin(), cdb.end()}, direction, {}};
-        if (direction == devices::ScsiDataDirection::Out && keepData) command.data.assign(data.begin(), data.end());
+        if (direction == devices::ScsiDataDirection::Out && keepData)
+            command.data.assign(data.begin(), data.end());
         commands.push_back(command);
         if (onCommand) {
-            if (std::optional<devices::ScsiOutcome> outcome = onCommand(command, data)) return *outcome;
+            if (std::optional<devices::ScsiOutcome> outcome = onCommand(command, data))
+                return *outcome;
         }
         devices::ScsiOutcome outcome;
         outcome.bytesTransferred = static_cast<std::uint32_t>(data.size());
         if (command.Opcode() == 0x12) {
             std::fill(data.begin(), data.end(), 0);
-            for (std::size_t i = 0; i < identity_.size() && 8 + i < data.size(); ++i) data[8 + i] = identity_[i];
+            for (std::size_t i = 0; i < identity_.size() && 8 + i < data.size(); ++i)
+                data[8 + i] = identity_[i];
         } else if (command.Opcode() == 0x1A && data.size() >= 48) {
             std::fill(data.begin(), data.end(), 0);
             data[0] = 0x20;
@@ -91,10 +96,12 @@ public:
     devices::ScsiAdapterCapabilities capabilities{};
     std::uint32_t freeMemory = 32u * 1024 * 1024;
     int busyModeSenses = 0;
-    std::function<std::optional<devices::ScsiOutcome>(const RecordedCommand&, std::span<std::uint8_t>)> onCommand;
+    std::function<std::optional<devices::ScsiOutcome>(const RecordedCommand&,
+                                                      std::span<std::uint8_t>)>
+        onCommand;
     std::vector<RecordedCommand> commands;
 
-private:
+  private:
     devices::ScsiAddress address_;
     std::array<std::uint8_t, 24> identity_{};
 };

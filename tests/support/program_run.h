@@ -39,7 +39,7 @@ inline std::string Quoted(const std::filesystem::path& path) { return "'" + path
 // A folder per test, removed afterwards; `Lumetra` runs the program on its
 // state folder "state" with the virtual clock.
 class ProgramFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("lumetra-" + std::to_string(::getpid()) + "-" +
@@ -55,9 +55,9 @@ protected:
 
     ProgramRun Lumetra(const std::string& arguments) const {
         const std::filesystem::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --clock virtual --state " +
-                                    Quoted(State()) + " " + arguments + " </dev/null >" + Quoted(out) + " 2>" +
-                                    Quoted(err);
+        const std::string command = std::string("'") + LUMETRA_PROGRAM +
+                                    "' --clock virtual --state " + Quoted(State()) + " " +
+                                    arguments + " </dev/null >" + Quoted(out) + " 2>" + Quoted(err);
         ProgramRun run;
         const int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -39,14 +39,18 @@ const std::vector<PaperCase>& AllPaperCases() {
 
 TestPrinter::TestPrinter(int model) {
     static std::atomic<int> serial{0};
-    name_ = u"render test printer " + std::u16string(1, static_cast<char16_t>(u'A' + serial++ % 26)) +
+    name_ = u"render test printer " +
+            std::u16string(1, static_cast<char16_t>(u'A' + serial++ % 26)) +
             luma::ToUtf16(std::to_string(serial.load()));
     luma::spooler::PrinterRecord record;
     record.name = name_;
-    record.driverName = model == kScsiModel ? u"VELDRAN LUMETRA-DX(SCSI)" : u"VELDRAN LUMETRA-DX(LPT/USB)";
+    record.driverName =
+        model == kScsiModel ? u"VELDRAN LUMETRA-DX(SCSI)" : u"VELDRAN LUMETRA-DX(LPT/USB)";
     record.portName = model == kScsiModel ? u"LUMSCSI1:" : u"USB001";
-    if (!luma::spooler::Spooler::Instance().AddPrinter(record)) throw std::runtime_error("printer exists");
-    if (!OpenPrinterW(name_.data(), &handle_, nullptr)) throw std::runtime_error("cannot open the printer");
+    if (!luma::spooler::Spooler::Instance().AddPrinter(record))
+        throw std::runtime_error("printer exists");
+    if (!OpenPrinterW(name_.data(), &handle_, nullptr))
+        throw std::runtime_error("cannot open the printer");
 }
 
 TestPrinter::~TestPrinter() {
@@ -100,7 +104,8 @@ luma::host::Image SyntheticImage(long width, long height, unsigned seed) {
     return image;
 }
 
-std::vector<std::uint8_t> RenderPage(int model, const DriverDevMode& record, const luma::host::Image* image) {
+std::vector<std::uint8_t> RenderPage(int model, const DriverDevMode& record,
+                                     const luma::host::Image* image) {
     TestPrinter printer(model);
     luma::host::DeviceContext dc(Plugin(), printer.Handle(), &record.dmPublic);
     const DWORD job = printer.StartJob();

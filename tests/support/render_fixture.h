@@ -36,7 +36,7 @@ const std::vector<PaperCase>& AllPaperCases();
 
 // A printer of one model in the spooler, open for the test's life.
 class TestPrinter {
-public:
+  public:
     explicit TestPrinter(int model);
     ~TestPrinter();
     HANDLE Handle() const { return handle_; }
@@ -46,7 +46,7 @@ public:
     // Ends the job and returns every byte WritePrinter took for it.
     std::vector<std::uint8_t> EndJob();
 
-private:
+  private:
     std::u16string name_;
     HANDLE handle_ = nullptr;
     DWORD job_ = 0;
@@ -63,6 +63,7 @@ const luma::host::RenderPlugin& Plugin();
 luma::host::Image SyntheticImage(long width, long height, unsigned seed = 1);
 
 // Renders one page with `image` and returns the job stream.
-std::vector<std::uint8_t> RenderPage(int model, const DriverDevMode& record, const luma::host::Image* image);
+std::vector<std::uint8_t> RenderPage(int model, const DriverDevMode& record,
+                                     const luma::host::Image* image);
 
 }  // namespace luma::render::testing

@@ -31,8 +31,8 @@ ProgramRun RunProgram(const std::string& program, const std::string& arguments) 
     if (!::mkdtemp(pattern.data())) return run;
     const std::filesystem::path folder = pattern;
     const std::filesystem::path out = folder / "out", err = folder / "err";
-    const std::string command = ShellQuote(program) + " " + arguments + " </dev/null >" + ShellQuote(out.string()) +
-                                " 2>" + ShellQuote(err.string());
+    const std::string command = ShellQuote(program) + " " + arguments + " </dev/null >" +
+                                ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
     const int status = std::system(command.c_str());
     if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     run.out = ReadWhole(out);

@@ -41,7 +41,7 @@ struct HeaderRecord {
 };
 
 class JobStream {
-public:
+  public:
     JobStream& Raw(std::initializer_list<std::uint8_t> b) {
         bytes_.insert(bytes_.end(), b);
         return *this;
@@ -51,14 +51,16 @@ public:
         bytes_.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
         return *this;
     }
-    JobStream& Header(const HeaderRecord& header, std::size_t length = wire::scsi::kPageSetupRecordBytes) {
+    JobStream& Header(const HeaderRecord& header,
+                      std::size_t length = wire::scsi::kPageSetupRecordBytes) {
         Raw({wire::kEscape, wire::scsi::kPageSetupLetter}).U16(static_cast<std::int16_t>(length));
-        for (std::size_t i = 0; i < length; ++i) bytes_.push_back(i < header.bytes.size() ? header.bytes[i] : 0xAB);
+        for (std::size_t i = 0; i < length; ++i)
+            bytes_.push_back(i < header.bytes.size() ? header.bytes[i] : 0xAB);
         return *this;
     }
     // Rows filled with a value derived from plane, row and column.
-    JobStream& Window(std::int16_t plane, std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1,
-                      int seed = 0) {
+    JobStream& Window(std::int16_t plane, std::int16_t x0, std::int16_t y0, std::int16_t x1,
+                      std::int16_t y1, int seed = 0) {
         Raw({0x1B, 'W'}).U16(plane).U16(x0).U16(y0).U16(x1).U16(y1);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) bytes_.push_back(Pixel(plane + seed, x, y));
@@ -68,11 +70,13 @@ public:
     JobStream& EndOfPage() { return Raw({0x1B, 'T'}); }
     JobStream& Print() { return Raw({0x1B, 'P'}); }
 
-    static std::uint8_t Pixel(int plane, int x, int y) { return static_cast<std::uint8_t>(plane * 61 + x * 7 + y * 13); }
+    static std::uint8_t Pixel(int plane, int x, int y) {
+        return static_cast<std::uint8_t>(plane * 61 + x * 7 + y * 13);
+    }
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
 };
 

@@ -12,8 +12,8 @@ std::filesystem::path FreshTestFolder() {
     std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "no-test";
     for (char& c : name)
         if (c == '/') c = '_';  // parameterised tests
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("luma-" + name + "-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("luma-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

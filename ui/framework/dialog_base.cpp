@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/framework/module_handle.h"
 #include "platform/controls.h"
 #include "platform/property_sheet.h"
+#include "ui/framework/module_handle.h"
 
 namespace luma::framework {
 
-DialogBase::DialogBase(HMODULE module, WORD templateId) : DialogBase(module, templateId, ModalDialogProc) {}
+DialogBase::DialogBase(HMODULE module, WORD templateId)
+    : DialogBase(module, templateId, ModalDialogProc) {}
 
 DialogBase::DialogBase(HMODULE module, WORD templateId, DLGPROC procedure)
     : templateId_(templateId), procedure_(procedure) {
@@ -105,7 +106,9 @@ LRESULT DialogBase::SendItem(int id, UINT message, WPARAM wParam, LPARAM lParam)
     return SendDlgItemMessageW(window_, id, message, wParam, lParam);
 }
 
-void DialogBase::EnableItem(int id, bool enable) const { EnableWindow(Item(id), enable ? TRUE : FALSE); }
+void DialogBase::EnableItem(int id, bool enable) const {
+    EnableWindow(Item(id), enable ? TRUE : FALSE);
+}
 
 void DialogBase::EnableItems(std::initializer_list<int> ids, bool enable) const {
     for (int id : ids) EnableItem(id, enable);
@@ -120,10 +123,13 @@ std::u16string DialogBase::ItemText(int id, int maxCharacters) const {
     if (maxCharacters <= 0) return {};
     std::vector<WCHAR> buffer(static_cast<std::size_t>(maxCharacters) + 1, u'\0');
     UINT count = GetDlgItemTextW(window_, id, buffer.data(), maxCharacters + 1);
-    return std::u16string(buffer.data(), std::min<std::size_t>(count, static_cast<std::size_t>(maxCharacters)));
+    return std::u16string(buffer.data(),
+                          std::min<std::size_t>(count, static_cast<std::size_t>(maxCharacters)));
 }
 
-void DialogBase::SetItemText(int id, const std::u16string& text) const { SetDlgItemTextW(window_, id, text.c_str()); }
+void DialogBase::SetItemText(int id, const std::u16string& text) const {
+    SetDlgItemTextW(window_, id, text.c_str());
+}
 
 bool DialogBase::IsChecked(int id) const { return IsDlgButtonChecked(window_, id) == BST_CHECKED; }
 

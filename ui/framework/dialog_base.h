@@ -84,7 +84,8 @@ class DialogBase {
 // A property page: a dialog run by PageDialogProc inside the sheet.
 class PropertyPageBase : public DialogBase {
   public:
-    PropertyPageBase(HMODULE module, WORD templateId) : DialogBase(module, templateId, PageDialogProc) {}
+    PropertyPageBase(HMODULE module, WORD templateId)
+        : DialogBase(module, templateId, PageDialogProc) {}
 
     // Filling the controls at WM_INITDIALOG is not a change.
     INT_PTR WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

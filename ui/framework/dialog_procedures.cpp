@@ -7,7 +7,9 @@
 namespace luma::framework {
 namespace {
 
-DialogBase* ObjectOf(HWND window) { return reinterpret_cast<DialogBase*>(GetWindowLongPtrW(window, DWLP_USER)); }
+DialogBase* ObjectOf(HWND window) {
+    return reinterpret_cast<DialogBase*>(GetWindowLongPtrW(window, DWLP_USER));
+}
 
 INT_PTR Dispatch(DialogBase* object, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     try {

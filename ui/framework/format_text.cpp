@@ -18,13 +18,15 @@ std::u16string Digits(unsigned long value, unsigned base, bool upper) {
 std::u16string Pad(std::u16string text, std::size_t width, bool zeros) {
     if (text.size() >= width) return text;
     std::size_t fill = width - text.size();
-    if (zeros && !text.empty() && text[0] == u'-') return u"-" + std::u16string(fill, u'0') + text.substr(1);
+    if (zeros && !text.empty() && text[0] == u'-')
+        return u"-" + std::u16string(fill, u'0') + text.substr(1);
     return std::u16string(fill, zeros ? u'0' : u' ') + text;
 }
 
 }  // namespace
 
-std::u16string FormatText(const std::u16string& format, std::initializer_list<FormatArgument> arguments) {
+std::u16string FormatText(const std::u16string& format,
+                          std::initializer_list<FormatArgument> arguments) {
     std::vector<FormatArgument> args(arguments);
     std::size_t next = 0;
     std::u16string out;
@@ -67,11 +69,13 @@ std::u16string FormatText(const std::u16string& format, std::initializer_list<Fo
                 if (arg && std::holds_alternative<long>(*arg)) {
                     long value = std::get<long>(*arg);
                     if (conversion == u'x' || conversion == u'X')
-                        piece = Digits(static_cast<unsigned long>(value) & 0xFFFFFFFFul, 16, conversion == u'X');
+                        piece = Digits(static_cast<unsigned long>(value) & 0xFFFFFFFFul, 16,
+                                       conversion == u'X');
                     else if (conversion == u'u')
                         piece = Digits(static_cast<unsigned long>(value) & 0xFFFFFFFFul, 10, false);
                     else
-                        piece = value < 0 ? u"-" + Digits(0ul - static_cast<unsigned long>(value), 10, false)
+                        piece = value < 0 ? u"-" + Digits(0ul - static_cast<unsigned long>(value),
+                                                          10, false)
                                           : Digits(static_cast<unsigned long>(value), 10, false);
                     piece = Pad(std::move(piece), width, zeros);
                 }

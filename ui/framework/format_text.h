@@ -18,6 +18,7 @@ using FormatArgument = std::variant<long, std::u16string>;
 
 inline constexpr std::size_t kLongestFormattedText = 1024;
 
-std::u16string FormatText(const std::u16string& format, std::initializer_list<FormatArgument> arguments);
+std::u16string FormatText(const std::u16string& format,
+                          std::initializer_list<FormatArgument> arguments);
 
 }  // namespace luma::framework

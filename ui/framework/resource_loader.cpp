@@ -1,11 +1,13 @@
 #include "ui/framework/resource_loader.h"
 
-#include "ui/framework/module_handle.h"
 #include "platform/resource.h"
+#include "ui/framework/module_handle.h"
 
 namespace luma::framework {
 
-ResourceLoader::ResourceLoader(HMODULE module, WORD type) : type_(type) { NoteResourceModule(module); }
+ResourceLoader::ResourceLoader(HMODULE module, WORD type) : type_(type) {
+    NoteResourceModule(module);
+}
 
 BOOL ResourceLoader::Load(int key) {
     Release();

@@ -7,7 +7,7 @@
 namespace luma::framework {
 
 class ResourceLoader {
-public:
+  public:
     // A non-null module becomes the module of all later loads.
     ResourceLoader(HMODULE module, WORD type);
     virtual ~ResourceLoader() = default;
@@ -22,11 +22,11 @@ public:
     const void* Data() const { return data_; }
     DWORD Size() const { return size_; }
 
-protected:
+  protected:
     // The resource id that `key` names; the base uses the key itself.
     virtual int IdForKey(int key) const { return key; }
 
-private:
+  private:
     WORD type_;
     const void* data_ = nullptr;
     DWORD size_ = 0;

@@ -1,8 +1,8 @@
 #include "ui/framework/string_loader.h"
 
-#include "ui/framework/module_handle.h"
 #include "platform/memory.h"
 #include "platform/resource.h"
+#include "ui/framework/module_handle.h"
 
 namespace luma::framework {
 namespace {
@@ -19,7 +19,8 @@ StringLoader::~StringLoader() { Release(); }
 BOOL StringLoader::Load(UINT id) {
     Release();
     for (int size = kGrowth; size <= kLongestString + kGrowth; size += kGrowth) {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size) * sizeof(WCHAR));
+        HGLOBAL block =
+            GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size) * sizeof(WCHAR));
         auto* text = block ? static_cast<LPWSTR>(GlobalLock(block)) : nullptr;
         if (!text) {
             if (block) GlobalFree(block);

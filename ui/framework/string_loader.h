@@ -7,7 +7,7 @@
 namespace luma::framework {
 
 class StringLoader {
-public:
+  public:
     explicit StringLoader(HMODULE module);
     ~StringLoader();
     StringLoader(const StringLoader&) = delete;
@@ -22,7 +22,7 @@ public:
     // Characters the buffer holds (for tests of the growth rule).
     int Capacity() const { return capacity_; }
 
-private:
+  private:
     HGLOBAL block_ = nullptr;
     LPWSTR text_ = nullptr;
     int length_ = 0;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/framework/format_text.h"
 #include "platform/module.h"
 #include "platform/version.h"
+#include "ui/framework/format_text.h"
 
 namespace luma::ui {
 namespace {
@@ -42,18 +42,22 @@ std::u16string VersionText(const std::u16string& path) {
     LPVOID value = nullptr;
     UINT length = 0;
     // An empty translation list counts as no version information.
-    if (!VerQueryValueW(block.data(), u"\\VarFileInfo\\Translation", &value, &length) || !value || length < 4)
+    if (!VerQueryValueW(block.data(), u"\\VarFileInfo\\Translation", &value, &length) || !value ||
+        length < 4)
         return kNoVersion;
     DWORD translation = 0;
     std::memcpy(&translation, value, sizeof translation);
-    std::u16string query = framework::FormatText(u"\\StringFileInfo\\%04X%04X\\FileVersion",
-                                                 {long{LOWORD(translation)}, long{HIWORD(translation)}});
+    std::u16string query =
+        framework::FormatText(u"\\StringFileInfo\\%04X%04X\\FileVersion",
+                              {long{LOWORD(translation)}, long{HIWORD(translation)}});
     value = nullptr;
     length = 0;
-    if (!VerQueryValueW(block.data(), query.c_str(), &value, &length) || !value) return kNoFileVersion;
+    if (!VerQueryValueW(block.data(), query.c_str(), &value, &length) || !value)
+        return kNoFileVersion;
     // The text is terminated inside the block; length counts its characters.
     const auto* text = static_cast<const WCHAR*>(value);
-    std::size_t available = block.size() - static_cast<std::size_t>(static_cast<const BYTE*>(value) - block.data());
+    std::size_t available =
+        block.size() - static_cast<std::size_t>(static_cast<const BYTE*>(value) - block.data());
     std::size_t n = 0;
     while (n * sizeof(WCHAR) + 1 < available && text[n] != u'\0') ++n;
     return std::u16string(text, n);
@@ -75,7 +79,8 @@ BOOL AboutBox::OnInitDialog() {
         std::u16string file = line.file;
         std::u16string filePath = framework::FormatText(u"%s\\%s", {directory, file});
         std::u16string lineTemplate = ItemText(line.control, kLineTemplateLength);
-        SetItemText(line.control, framework::FormatText(lineTemplate, {file, VersionText(filePath)}));
+        SetItemText(line.control,
+                    framework::FormatText(lineTemplate, {file, VersionText(filePath)}));
     }
     std::u16string title = ItemText(kTitleLine, kTitleTemplateLength);
     SetItemText(kTitleLine, framework::FormatText(title, {std::u16string(kPlatformName)}));

@@ -35,17 +35,43 @@ struct GroupControls {
 
 // Gamma, Brightness, Contrast: the order the page checks its values in.
 constexpr GroupControls kGroups[3] = {
-    {1023, 1141, -5, 5, 1036, 1039, 2, 1, {{1026, 1151, 1152, 1153}, {1027, 1127, 1128, 1129}, {1028, 1130, 1131, 1132}}},
-    {1024, 1142, -128, 128, 1038, 1040, 4, 32,
+    {1023,
+     1141,
+     -5,
+     5,
+     1036,
+     1039,
+     2,
+     1,
+     {{1026, 1151, 1152, 1153}, {1027, 1127, 1128, 1129}, {1028, 1130, 1131, 1132}}},
+    {1024,
+     1142,
+     -128,
+     128,
+     1038,
+     1040,
+     4,
+     32,
      {{1029, 1148, 1149, 1150}, {1030, 1125, 1118, 1108}, {1031, 1126, 1119, 1109}}},
-    {1025, 1140, -128, 128, 1037, 1041, 4, 32,
+    {1025,
+     1140,
+     -128,
+     128,
+     1037,
+     1041,
+     4,
+     32,
      {{1032, 1122, 1112, 1102}, {1033, 1123, 1113, 1103}, {1034, 1124, 1114, 1104}}},
 };
 
-LPARAM SpinRange(int lowest, int highest) { return MAKELONG(static_cast<SHORT>(highest), static_cast<SHORT>(lowest)); }
+LPARAM SpinRange(int lowest, int highest) {
+    return MAKELONG(static_cast<SHORT>(highest), static_cast<SHORT>(lowest));
+}
 LPARAM SpinPos(int value) { return MAKELONG(static_cast<SHORT>(value), 0); }
 
-color::GammaTableSource Gamma() { return color::GammaTableSource::UserInterface(framework::DialogBase::Module()); }
+color::GammaTableSource Gamma() {
+    return color::GammaTableSource::UserInterface(framework::DialogBase::Module());
+}
 
 }  // namespace
 
@@ -82,9 +108,11 @@ BYTE& ColorAdjustPage::Same(int group) {
 BOOL ColorAdjustPage::OnInitDialog() {
     auto& record = Record().dmPrivate;
     for (const auto& group : kGroups)
-        for (const auto& row : group.rows) SendItem(row.edit, EM_LIMITTEXT, static_cast<WPARAM>(group.editLimit));
+        for (const auto& row : group.rows)
+            SendItem(row.edit, EM_LIMITTEXT, static_cast<WPARAM>(group.editLimit));
 
-    static_assert(sizeof record.colorAdjust == sizeof values_ && sizeof record.toneCurves == sizeof curves_);
+    static_assert(sizeof record.colorAdjust == sizeof values_ &&
+                  sizeof record.toneCurves == sizeof curves_);
     std::memcpy(&values_, record.colorAdjust, sizeof values_);
     std::memcpy(&curves_, record.toneCurves, sizeof curves_);
     if (engine_) engine_->SetColorAdjust(values_, Gamma());
@@ -109,10 +137,12 @@ BOOL ColorAdjustPage::OnInitDialog() {
     preview_ = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 
     if (!MayModify()) {
-        EnableItems({kAdjustBox, kFineAdjustButton, kDefaultsButton, kLoadButton, kSaveButton}, false);
+        EnableItems({kAdjustBox, kFineAdjustButton, kDefaultsButton, kLoadButton, kSaveButton},
+                    false);
         for (const auto& group : kGroups) {
             EnableItems({group.box, group.same, group.lowLabel, group.highLabel}, false);
-            for (const auto& row : group.rows) EnableItems({row.label, row.slider, row.edit, row.spin}, false);
+            for (const auto& row : group.rows)
+                EnableItems({row.label, row.slider, row.edit, row.spin}, false);
         }
     }
     return TRUE;
@@ -145,7 +175,8 @@ BOOL ColorAdjustPage::ExchangeData(BOOL toValues) {
         for (int g = 0; g < 3; ++g) {
             Same(g) = IsChecked(kGroups[g].same) ? 1 : 0;
             // As typed: the range is checked when the page is left.
-            for (int c = 0; c < 3; ++c) Value(g, c) = static_cast<SHORT>(ItemInt(kGroups[g].rows[c].edit));
+            for (int c = 0; c < 3; ++c)
+                Value(g, c) = static_cast<SHORT>(ItemInt(kGroups[g].rows[c].edit));
         }
     } else {
         CheckItem(kAdjustBox, values_.adjust != 0);
@@ -166,12 +197,14 @@ void ColorAdjustPage::ApplyEnableRules() const {
     EnableItem(kDefaultsButton, on);
     for (const auto& group : kGroups) {
         EnableItems({group.box, group.same, group.lowLabel, group.highLabel}, on);
-        for (const auto& row : group.rows) EnableItems({row.label, row.slider, row.edit, row.spin}, on);
+        for (const auto& row : group.rows)
+            EnableItems({row.label, row.slider, row.edit, row.spin}, on);
     }
     if (!on) return;
     for (const auto& group : kGroups) {
         const bool free = !IsChecked(group.same);
-        for (int c = 1; c < 3; ++c) EnableItems({group.rows[c].slider, group.rows[c].edit, group.rows[c].spin}, free);
+        for (int c = 1; c < 3; ++c)
+            EnableItems({group.rows[c].slider, group.rows[c].edit, group.rows[c].spin}, free);
     }
 }
 
@@ -278,7 +311,8 @@ LRESULT ColorAdjustPage::OnKillActive() {
         for (const auto& row : group.rows) {
             const int value = ItemInt(row.edit);
             if (value >= group.lowest && value <= group.highest) continue;
-            SendItem(row.spin, UDM_SETPOS, 0, SpinPos(value < group.lowest ? group.lowest : group.highest));
+            SendItem(row.spin, UDM_SETPOS, 0,
+                     SpinPos(value < group.lowest ? group.lowest : group.highest));
             FocusAndSelectAll(row.edit);
             MessageBeep(MB_ICONQUESTION);
             return 1;

@@ -44,7 +44,8 @@ std::optional<std::size_t> ReadWhole(HANDLE file, std::span<BYTE> buffer) {
     std::size_t total = 0;
     while (total < buffer.size()) {
         DWORD read = 0;
-        if (!ReadFile(file, buffer.data() + total, static_cast<DWORD>(buffer.size() - total), &read, nullptr))
+        if (!ReadFile(file, buffer.data() + total, static_cast<DWORD>(buffer.size() - total), &read,
+                      nullptr))
             return std::nullopt;
         if (read == 0) break;
         total += read;
@@ -56,13 +57,17 @@ std::optional<std::size_t> ReadWhole(HANDLE file, std::span<BYTE> buffer) {
 std::u16string BesideName(const std::u16string& path) { return path + u".part~"; }
 
 bool WriteImage(const std::u16string& path, const ColorAdjustFileImage& image) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     // The whole size is claimed before anything is written.
-    bool written = SetFilePointer(file, static_cast<LONG>(image.size()), nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-                   SetEndOfFile(file) && SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
+    bool written = SetFilePointer(file, static_cast<LONG>(image.size()), nullptr, FILE_BEGIN) !=
+                       INVALID_SET_FILE_POINTER &&
+                   SetEndOfFile(file) &&
+                   SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
     DWORD count = 0;
-    written = written && WriteFile(file, image.data(), static_cast<DWORD>(image.size()), &count, nullptr) &&
+    written = written &&
+              WriteFile(file, image.data(), static_cast<DWORD>(image.size()), &count, nullptr) &&
               count == image.size();
     // Closing reports whether the bytes reached the file.
     written = CloseHandle(file) && written;
@@ -87,7 +92,8 @@ std::u16string ColorAdjustPage::AskFileName(bool save) const {
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.lpstrTitle = title.data();
     dialog.lpstrDefExt = u"LCA";
-    dialog.Flags = save ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY : OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    dialog.Flags = save ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY
+                        : OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     const BOOL chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
     if (!chosen) return {};
     name.back() = u'\0';
@@ -103,7 +109,8 @@ void ColorAdjustPage::ShowFileError(UINT textId, UINT captionId) const {
 int ColorAdjustPage::Load() {
     const std::u16string path = AskFileName(false);
     if (path.empty()) return 0;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     // A file that cannot be opened (open elsewhere without sharing) is passed over silently.
     if (file == INVALID_HANDLE_VALUE) return 0;
     ColorAdjustFileImage buffer{};
@@ -111,7 +118,8 @@ int ColorAdjustPage::Load() {
     CloseHandle(file);
     color::ColorAdjust values{};
     color::ToneCurveSet curves{};
-    if (!read || !DecodeColorAdjustFile(std::span<const BYTE>(buffer.data(), *read), values, curves)) {
+    if (!read ||
+        !DecodeColorAdjustFile(std::span<const BYTE>(buffer.data(), *read), values, curves)) {
         ShowFileError(kLoadErrorText, kLoadErrorCaption);
         return 0;
     }
@@ -129,7 +137,8 @@ void ColorAdjustPage::Save() {
     ExchangeData(TRUE);
     const ColorAdjustFileImage image = EncodeColorAdjustFile(values_, curves_);
     const std::u16string beside = BesideName(path);
-    if (!WriteImage(beside, image) || !MoveFileExW(beside.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!WriteImage(beside, image) ||
+        !MoveFileExW(beside.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         DeleteFileW(beside.c_str());
         ShowFileError(kSaveErrorText, kSaveErrorCaption);
     }

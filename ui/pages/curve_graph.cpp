@@ -18,7 +18,8 @@ constexpr ChannelColours kChannelColours[3] = {
 
 // Point (x, y) of the curve's own scale in graph pixels.
 POINT Mapped(const RECT& graph, int x, int y) {
-    return {graph.left + x * (graph.right - graph.left) / 256, graph.top + (255 - y) * (graph.bottom - graph.top) / 256};
+    return {graph.left + x * (graph.right - graph.left) / 256,
+            graph.top + (255 - y) * (graph.bottom - graph.top) / 256};
 }
 
 }  // namespace
@@ -33,7 +34,8 @@ void DrawCurve(HDC dc, const RECT& graph, const color::ToneCurveWork& curve, boo
         for (int i = 0; i < curve.count; ++i) {
             const POINT a = Mapped(graph, curve.inputs[i] - 2, curve.outputs[i] - 3);
             const POINT b = Mapped(graph, curve.inputs[i] + 3, curve.outputs[i] + 2);
-            Rectangle(dc, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+            Rectangle(dc, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                      std::max(a.y, b.y));
         }
     }
     SelectClipRgn(dc, nullptr);

@@ -10,9 +10,9 @@
 namespace luma::ui {
 
 struct CurveGraphView {
-    RECT graph{};        // L, T, R = L + 256, B = T + 256
-    bool filled = false; // the square is filled white (on repaint only)
-    bool adjust = false; // curves are drawn only while switched on
+    RECT graph{};         // L, T, R = L + 256, B = T + 256
+    bool filled = false;  // the square is filled white (on repaint only)
+    bool adjust = false;  // curves are drawn only while switched on
     bool eachColor = false;
     int current = color::kAll;  // the curve shown in front, 0..3
 };

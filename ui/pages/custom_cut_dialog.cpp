@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <array>
 
-#include "settings/cut_tables.h"
-#include "ui/pages/cut_width_text.h"
-#include "ui/framework/format_text.h"
 #include "platform/controls.h"
+#include "settings/cut_tables.h"
+#include "ui/framework/format_text.h"
+#include "ui/pages/cut_width_text.h"
 
 namespace luma::ui {
 namespace {
 
 // The cut tables are the settings' (the host divides the paper with them too).
+using settings::kCustomCutLimits;
 using settings::kCutPaperLength;
 using settings::kCutPaperRows;
-using settings::kCustomCutLimits;
 using settings::kSmallestCutPart;
 
 enum : int {
@@ -72,20 +72,21 @@ void CustomCutDialog::SetDivision(const settings::CustomCut& division, int paper
 }
 
 SHORT CustomCutDialog::Length() const {
-    return KnownPaper(paperIndex_) ? kCutPaperLength[static_cast<std::size_t>(paperIndex_)] : SHORT{0};
+    return KnownPaper(paperIndex_) ? kCutPaperLength[static_cast<std::size_t>(paperIndex_)]
+                                   : SHORT{0};
 }
 
 // Largest cumulative position after part `part` (0-based); -1 lets nothing pass.
 SHORT CustomCutDialog::Limit(int cuts, int part) const {
     if (!KnownPaper(paperIndex_) || !KnownCuts(cuts)) return -1;
-    return kCustomCutLimits[static_cast<std::size_t>(paperIndex_)][static_cast<std::size_t>(cuts - 1)]
-                                   [static_cast<std::size_t>(part)];
+    return kCustomCutLimits[static_cast<std::size_t>(paperIndex_)]
+                           [static_cast<std::size_t>(cuts - 1)][static_cast<std::size_t>(part)];
 }
 
 SHORT CustomCutDialog::DefaultPosition(int cuts, int part) const {
     if (!KnownPaper(paperIndex_) || !KnownCuts(cuts)) return -1;
-    return kDefaultPositions[static_cast<std::size_t>(paperIndex_)][static_cast<std::size_t>(cuts - 1)]
-                            [static_cast<std::size_t>(part)];
+    return kDefaultPositions[static_cast<std::size_t>(paperIndex_)]
+                            [static_cast<std::size_t>(cuts - 1)][static_cast<std::size_t>(part)];
 }
 
 BOOL CustomCutDialog::OnInitDialog() {
@@ -117,12 +118,13 @@ BOOL CustomCutDialog::OnInitDialog() {
         ScreenToClient(Window(), &topLeft);
         ScreenToClient(Window(), &bottomRight);
         for (int picture : {kPictureThree, kPictureFour})
-            MoveWindow(Item(picture), topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y,
-                       TRUE);
+            MoveWindow(Item(picture), topLeft.x, topLeft.y, bottomRight.x - topLeft.x,
+                       bottomRight.y - topLeft.y, TRUE);
     }
 
     SetItemText(kPaperNameText, paperName_);
-    SetItemText(kPaperLengthText, framework::FormatText(u"%d.%d mm", {long{length / 10}, long{length % 10}}));
+    SetItemText(kPaperLengthText,
+                framework::FormatText(u"%d.%d mm", {long{length / 10}, long{length % 10}}));
     ExchangeData(FALSE);
     return TRUE;
 }
@@ -130,7 +132,8 @@ BOOL CustomCutDialog::OnInitDialog() {
 void CustomCutDialog::SetEditState(int id, bool editable, bool enabled) const {
     SendItem(id, EM_SETREADONLY, editable ? FALSE : TRUE);
     LONG style = GetWindowLongW(Item(id), GWL_STYLE);
-    style = editable ? (style | static_cast<LONG>(WS_TABSTOP)) : (style & ~static_cast<LONG>(WS_TABSTOP));
+    style = editable ? (style | static_cast<LONG>(WS_TABSTOP))
+                     : (style & ~static_cast<LONG>(WS_TABSTOP));
     SetWindowLongW(Item(id), GWL_STYLE, style);
     EnableItem(id, enabled);
 }
@@ -181,8 +184,8 @@ BOOL CustomCutDialog::ExchangeData(BOOL toValues) {
     const SHORT limit2 = Limit(workCuts_, 1);
     const SHORT limit3 = Limit(workCuts_, 2);
     const SHORT a = widthA_ >= kSmallestCutPart && widthA_ <= limit1 ? widthA_ : kSmallestCutPart;
-    const SHORT b = widthB_ >= kSmallestCutPart && widthB_ <= Minus(limit2, a) ? widthB_
-                                                                                       : kSmallestCutPart;
+    const SHORT b =
+        widthB_ >= kSmallestCutPart && widthB_ <= Minus(limit2, a) ? widthB_ : kSmallestCutPart;
     SetItemText(kRangeA, RangeText(limit1));
     SetItemText(kRangeB, workCuts_ >= 2 ? RangeText(Minus(limit2, a)) : std::u16string());
     SetItemText(kRangeC, workCuts_ == 3 ? RangeText(Minus(Minus(limit3, b), a)) : std::u16string());
@@ -236,7 +239,8 @@ void CustomCutDialog::OnOK() {
         errorAt = kWidthA;
     else if (workCuts_ >= 2 && (widthB_ < smallest || widthB_ > Minus(limit2, widthA_)))
         errorAt = kWidthB;
-    else if (workCuts_ == 3 && (widthC_ < smallest || widthC_ > Minus(Minus(limit3, widthB_), widthA_)))
+    else if (workCuts_ == 3 &&
+             (widthC_ < smallest || widthC_ > Minus(Minus(limit3, widthB_), widthA_)))
         errorAt = kWidthC;
     if (errorAt != 0) {
         FocusAndSelectAll(errorAt);

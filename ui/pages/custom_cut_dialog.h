@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "ui/framework/dialog_base.h"
 #include "settings/cut_settings.h"
+#include "ui/framework/dialog_base.h"
 
 namespace luma::ui {
 
@@ -19,9 +19,12 @@ class CustomCutDialog : public framework::DialogBase {
 
     // Before DoModal: the division to start from, the paper's position in the
     // model's list (0 M .. 3 X), its largest number of cuts and its name.
-    void SetDivision(const settings::CustomCut& division, int paperIndex, int maxCuts, const std::u16string& paperName);
+    void SetDivision(const settings::CustomCut& division, int paperIndex, int maxCuts,
+                     const std::u16string& paperName);
     // After DoModal gave 1: the chosen division.
-    settings::CustomCut Division() const { return {cutCount_, cutPosition1_, cutPosition2_, cutPosition3_}; }
+    settings::CustomCut Division() const {
+        return {cutCount_, cutPosition1_, cutPosition2_, cutPosition3_};
+    }
 
     BOOL OnInitDialog() override;
     BOOL ExchangeData(BOOL toValues) override;

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "ui/pages/device_page.h"
 #include "platform/printer_ui.h"
+#include "ui/pages/device_page.h"
 
 namespace luma::ui {
 

@@ -3,8 +3,8 @@
 // callback, the other pages) through the sheet context.
 #pragma once
 
-#include "ui/framework/dialog_base.h"
 #include "settings/settings_holder.h"
+#include "ui/framework/dialog_base.h"
 
 namespace luma::ui {
 

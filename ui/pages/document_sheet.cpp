@@ -1,10 +1,10 @@
 #include "ui/pages/document_sheet.h"
 
+#include "platform/property_sheet.h"
 #include "ui/framework/dialog_base.h"
 #include "ui/pages/color_adjust_page.h"
 #include "ui/pages/options_page.h"
 #include "ui/pages/paper_page.h"
-#include "platform/property_sheet.h"
 
 namespace luma::ui {
 namespace {
@@ -18,7 +18,8 @@ std::array<std::unique_ptr<DocumentPage>, kDocumentPageSlots> CreatePages() {
 
 }  // namespace
 
-DocumentSheetContext::DocumentSheetContext(HANDLE comPropSheet, PFNCOMPROPSHEET comPropSheetProc, bool mayModify)
+DocumentSheetContext::DocumentSheetContext(HANDLE comPropSheet, PFNCOMPROPSHEET comPropSheetProc,
+                                           bool mayModify)
     : comPropSheet_(comPropSheet), comPropSheetProc_(comPropSheetProc), mayModify_(mayModify) {}
 
 // The pages go before the holder whose record they point into.

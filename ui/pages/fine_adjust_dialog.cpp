@@ -40,7 +40,9 @@ RECT ClientRectOf(HWND dialog, HWND control) {
 
 // A channel byte from a record or a file may hold anything; the editor only
 // ever works on red, green or blue.
-BYTE ChosenChannel(BYTE stored) { return stored <= color::kBlue ? stored : static_cast<BYTE>(color::kRed); }
+BYTE ChosenChannel(BYTE stored) {
+    return stored <= color::kBlue ? stored : static_cast<BYTE>(color::kRed);
+}
 
 }  // namespace
 
@@ -71,13 +73,15 @@ BOOL FineAdjustDialog::OnInitDialog() {
     const int names = eachColor_ ? 3 : 4;
     for (int i = 0; i < names; ++i) {
         const std::u16string name = LoadText(kFirstChannelName + static_cast<UINT>(i));
-        SendItem(kChannelList, CB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name.c_str()));
+        SendItem(kChannelList, CB_INSERTSTRING, static_cast<WPARAM>(i),
+                 reinterpret_cast<LPARAM>(name.c_str()));
     }
     currentKind_ = CurrentIsMultiPoint() ? color::MultiPoint : color::SinglePoint;
 
     RECT frame{};
     GetWindowRect(Item(kGraphFrame), &frame);
-    POINT corner{(frame.left + frame.right - kGraphSize) / 2, (frame.top + frame.bottom - kGraphSize) / 2};
+    POINT corner{(frame.left + frame.right - kGraphSize) / 2,
+                 (frame.top + frame.bottom - kGraphSize) / 2};
     ScreenToClient(Window(), &corner);
     MoveWindow(Item(kGraphFrame), corner.x, corner.y, kGraphSize, kGraphSize, FALSE);
     graph_ = {corner.x, corner.y, corner.x + kGraphSize, corner.y + kGraphSize};
@@ -228,9 +232,12 @@ void FineAdjustDialog::DrawGraph(HDC dc, bool filled) const {
 
 void FineAdjustDialog::DrawStrips(HDC dc) const {
     std::array<RECT, 4> frames{};
-    for (std::size_t k = 0; k < kStripFrames.size(); ++k) frames[k] = ClientRectOf(Window(), Item(kStripFrames[k]));
+    for (std::size_t k = 0; k < kStripFrames.size(); ++k)
+        frames[k] = ClientRectOf(Window(), Item(kStripFrames[k]));
     const color::ColorEngine& engine = *engine_;
-    DrawPreviewStrips(dc, frames, [&engine](const BITMAPINFOHEADER* header) { engine.ApplyCurves(header, nullptr); });
+    DrawPreviewStrips(dc, frames, [&engine](const BITMAPINFOHEADER* header) {
+        engine.ApplyCurves(header, nullptr);
+    });
 }
 
 void FineAdjustDialog::OnPaint() {
@@ -277,7 +284,8 @@ void FineAdjustDialog::OnLeftButtonDown(WPARAM /*keys*/, int x, int y) {
         const auto k = engine_->LeftNeighbour(current_, h);
         if (k) {
             const int input = curve.inputs[*k];
-            if (h - input <= kPickUpDistance && input > 0 && input < 255) engine_->RemovePoint(current_, input);
+            if (h - input <= kPickUpDistance && input > 0 && input < 255)
+                engine_->RemovePoint(current_, input);
         }
         engine_->SetPoint(current_, h, v);
     } else {
@@ -311,7 +319,8 @@ void FineAdjustDialog::OnMouseMove(WPARAM /*keys*/, int x, int y) {
         if (h > last) engine_->RemovePointRange(current_, last + 1, h);
         if (h < last) engine_->RemovePointRange(current_, h, last - 1);
         engine_->MovePoint(current_, last, h, v);
-        if (h != last && (last == 0 || last == 255)) engine_->SetPoint(current_, last, curve.lastOutput);
+        if (h != last && (last == 0 || last == 255))
+            engine_->SetPoint(current_, last, curve.lastOutput);
     } else {
         h = std::max(h, 1);
         v = std::max(v, 1);

@@ -53,7 +53,7 @@ class FineAdjustDialog : public framework::DialogBase {
     RECT preview_{};
     BYTE adjust_ = 0;
     BYTE eachColor_ = 0;
-    BYTE channel_ = 0;         // always 0..2, whatever the curves came with
+    BYTE channel_ = 0;            // always 0..2, whatever the curves came with
     BYTE current_ = color::kAll;  // always 0..3
     WORD currentKind_ = color::MultiPoint;
     RECT graph_{};

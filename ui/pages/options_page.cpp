@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "ui/pages/custom_cut_dialog.h"
+#include "platform/controls.h"
 #include "settings/cut_tables.h"
+#include "ui/pages/custom_cut_dialog.h"
 #include "ui/pages/document_sheet.h"
 #include "ui/pages/page_tables.h"
 #include "ui/pages/paper_page.h"
-#include "platform/controls.h"
 
 namespace luma::ui {
 namespace {
@@ -43,7 +43,9 @@ constexpr SHORT kPostcard = 296;
 constexpr UINT kNoCutText = 107;
 constexpr UINT kCustomText = 110;
 
-LPARAM SpinRange(int lowest, int highest) { return MAKELONG(static_cast<SHORT>(highest), static_cast<SHORT>(lowest)); }
+LPARAM SpinRange(int lowest, int highest) {
+    return MAKELONG(static_cast<SHORT>(highest), static_cast<SHORT>(lowest));
+}
 
 }  // namespace
 
@@ -106,11 +108,13 @@ BOOL OptionsPage::ExchangeData(BOOL toValues) {
         selection(kPrintingModeList, printingMode_);
     } else {
         QuietScope quiet(*this);
-        SendItem(kDensityList, CB_SETCURSEL, static_cast<WPARAM>(record.dmPrivate.density == -1 ? 0 : density_));
+        SendItem(kDensityList, CB_SETCURSEL,
+                 static_cast<WPARAM>(record.dmPrivate.density == -1 ? 0 : density_));
         SendItem(kSharpnessList, CB_SETCURSEL, static_cast<WPARAM>(sharpness_));
         SendItem(kCoefficientSpin, UDM_SETPOS, 0, MAKELONG(sharpnessCoefficient_, 0));
         SendItem(kOffsetSpin, UDM_SETPOS, 0, MAKELONG(sharpnessOffset_, 0));
-        if (record.dmPrivate.marginCut != -1 && paper_) CheckItem(kMarginCut, paper_->Cuts().marginCut == 1);
+        if (record.dmPrivate.marginCut != -1 && paper_)
+            CheckItem(kMarginCut, paper_->Cuts().marginCut == 1);
         SendItem(kPrintingModeList, CB_SETCURSEL, static_cast<WPARAM>(printingMode_));
     }
     UpdateEnableStates();
@@ -119,14 +123,16 @@ BOOL OptionsPage::ExchangeData(BOOL toValues) {
 
 void OptionsPage::UpdateEnableStates() {
     if (!MayModify()) {
-        EnableItems({kDensityLabel, kDensityList, kSharpnessLabel, kSharpnessList, kCoefficientEdit, kCoefficientSpin,
-                     kCoefficientLabel, kOffsetEdit, kOffsetSpin, kOffsetLabel, kPrintingModeLabel, kPrintingModeList,
-                     kMarginCut, kMultiCutLabel, kMultiCutList, kDefaultsButton},
+        EnableItems({kDensityLabel, kDensityList, kSharpnessLabel, kSharpnessList, kCoefficientEdit,
+                     kCoefficientSpin, kCoefficientLabel, kOffsetEdit, kOffsetSpin, kOffsetLabel,
+                     kPrintingModeLabel, kPrintingModeList, kMarginCut, kMultiCutLabel,
+                     kMultiCutList, kDefaultsButton},
                     false);
         return;
     }
-    const std::initializer_list<int> userControls{kCoefficientEdit, kCoefficientSpin, kCoefficientLabel,
-                                                  kOffsetEdit,      kOffsetSpin,      kOffsetLabel};
+    const std::initializer_list<int> userControls{kCoefficientEdit,  kCoefficientSpin,
+                                                  kCoefficientLabel, kOffsetEdit,
+                                                  kOffsetSpin,       kOffsetLabel};
     if (sharpness_ == kUserSharpness) {
         EnableItems(userControls, true);
     } else {
@@ -143,7 +149,8 @@ void OptionsPage::UpdateEnableStates() {
 }
 
 LRESULT OptionsPage::OnSetActive() {
-    if (paper_ && paper_->Cuts().marginCut != -1) CheckItem(kMarginCut, paper_->Cuts().marginCut == 1);
+    if (paper_ && paper_->Cuts().marginCut != -1)
+        CheckItem(kMarginCut, paper_->Cuts().marginCut == 1);
     FillMultiCutList();
     UpdateEnableStates();
     return 0;
@@ -157,13 +164,15 @@ void OptionsPage::FillMultiCutList() {
     WPARAM position = 0;
     for (int entry = 0; entry <= presets; ++entry) {
         std::u16string text = LoadText(kNoCutText + static_cast<UINT>(entry));
-        SendItem(kMultiCutList, CB_INSERTSTRING, position++, reinterpret_cast<LPARAM>(text.c_str()));
+        SendItem(kMultiCutList, CB_INSERTSTRING, position++,
+                 reinterpret_cast<LPARAM>(text.c_str()));
     }
     customIndex_ = -1;
     if (paper && paper->CustomCutLimit() > 0) {
         std::u16string text = LoadText(kCustomText);
         customIndex_ = static_cast<SHORT>(position);
-        SendItem(kMultiCutList, CB_INSERTSTRING, position++, reinterpret_cast<LPARAM>(text.c_str()));
+        SendItem(kMultiCutList, CB_INSERTSTRING, position++,
+                 reinterpret_cast<LPARAM>(text.c_str()));
     }
     SHORT chosen = paper_->Cuts().multiCutSelection;
     SendItem(kMultiCutList, CB_SETCURSEL, static_cast<WPARAM>(chosen >= 0 ? chosen : presets + 1));
@@ -192,8 +201,9 @@ void OptionsPage::ChooseMultiCut(int selection) {
         cuts.cutPosition3 = memory.cutPosition3;
     } else {
         cuts.multiCutSelection = static_cast<SHORT>(selection);
-        auto preset = selection > 0 && paper ? PresetDivision(paperIndex, paper->PresetCutCount(), selection)
-                                             : std::nullopt;
+        auto preset = selection > 0 && paper
+                          ? PresetDivision(paperIndex, paper->PresetCutCount(), selection)
+                          : std::nullopt;
         if (preset) {
             cuts.cutCount = preset->cutCount;
             cuts.cutPosition1 = preset->positions[0];
@@ -251,7 +261,8 @@ LRESULT OptionsPage::OnKillActive() {
     int errorAt = 0;
     const int coefficient = ItemInt(kCoefficientEdit);
     if (coefficient < 0 || coefficient > kLargestCoefficient) {
-        SendItem(kCoefficientSpin, UDM_SETPOS, 0, MAKELONG(coefficient < 0 ? 0 : kLargestCoefficient, 0));
+        SendItem(kCoefficientSpin, UDM_SETPOS, 0,
+                 MAKELONG(coefficient < 0 ? 0 : kLargestCoefficient, 0));
         errorAt = kCoefficientEdit;
     } else {
         const int offset = ItemInt(kOffsetEdit);

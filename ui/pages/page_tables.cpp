@@ -25,7 +25,8 @@ std::optional<settings::PaperRecord> LoadPaper(SHORT paperCode) {
 
 std::optional<settings::PaperRecord> LoadModelPaper(SHORT modelNumber, int paperIndex) {
     auto model = LoadModel(modelNumber);
-    if (!model || paperIndex < 0 || static_cast<std::size_t>(paperIndex) >= model->PaperCount()) return std::nullopt;
+    if (!model || paperIndex < 0 || static_cast<std::size_t>(paperIndex) >= model->PaperCount())
+        return std::nullopt;
     return LoadPaper(model->PaperCode(static_cast<std::size_t>(paperIndex)));
 }
 

@@ -1,10 +1,10 @@
 #include "ui/pages/paper_page.h"
 
+#include "platform/controls.h"
+#include "ui/framework/format_text.h"
 #include "ui/pages/about_box.h"
 #include "ui/pages/document_sheet.h"
-#include "ui/framework/format_text.h"
 #include "ui/pages/page_tables.h"
-#include "platform/controls.h"
 
 namespace luma::ui {
 namespace {
@@ -38,7 +38,9 @@ constexpr SHORT kLargestScale = 400;
 constexpr int kPixelTemplateLength = 64;
 constexpr int kRangeTemplateLength = 64;
 
-LPARAM SpinRange(int lowest, int highest) { return MAKELONG(static_cast<SHORT>(highest), static_cast<SHORT>(lowest)); }
+LPARAM SpinRange(int lowest, int highest) {
+    return MAKELONG(static_cast<SHORT>(highest), static_cast<SHORT>(lowest));
+}
 
 // The count is compared as an unsigned number, so negative text is out of range.
 bool InRange(int value, int lowest, int highest) {
@@ -74,7 +76,8 @@ BOOL PaperPage::OnInitDialog() {
 
     SHORT maxCopies = model ? model->MaxCopies() : 1;
     SendItem(kCopiesSpin, UDM_SETRANGE, 0, SpinRange(1, maxCopies));
-    SetItemText(kCopiesRange, framework::FormatText(ItemText(kCopiesRange, kRangeTemplateLength), {long{maxCopies}}));
+    SetItemText(kCopiesRange, framework::FormatText(ItemText(kCopiesRange, kRangeTemplateLength),
+                                                    {long{maxCopies}}));
     copies_ = record.dmPublic.dmCopies;
 
     pixelTemplate_ = ItemText(kPixelReadOut, kPixelTemplateLength);
@@ -117,15 +120,16 @@ void PaperPage::ShowPixelReadOut() const {
     if (!paper || paper->EntryCount() == 0) return;
     auto entry = paper->Entry(0);
     // Pixel length first, then pixel width, whatever the orientation.
-    SetItemText(kPixelReadOut,
-                framework::FormatText(pixelTemplate_, {long{entry.heightDots}, long{entry.widthDots}}));
+    SetItemText(kPixelReadOut, framework::FormatText(pixelTemplate_, {long{entry.heightDots},
+                                                                      long{entry.widthDots}}));
 }
 
 void PaperPage::UpdateEnableStates() const {
     if (!MayModify()) {
-        EnableItems({kPaperLabel, kPaperList, kPixelsLabel, kPixelReadOut, kResolutionLabel, kResolutionText,
-                     kOrientationLabel, kPortrait, kLandscape, kCopiesLabel, kCopiesEdit, kCopiesSpin, kCopiesRange,
-                     kScalingLabel, kScalingEdit, kScalingSpin, kPercentLabel, kScalingRange},
+        EnableItems({kPaperLabel, kPaperList, kPixelsLabel, kPixelReadOut, kResolutionLabel,
+                     kResolutionText, kOrientationLabel, kPortrait, kLandscape, kCopiesLabel,
+                     kCopiesEdit, kCopiesSpin, kCopiesRange, kScalingLabel, kScalingEdit,
+                     kScalingSpin, kPercentLabel, kScalingRange},
                     false);
         return;
     }

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "ui/pages/document_page.h"
 #include "settings/cut_settings.h"
+#include "ui/pages/document_page.h"
 
 namespace luma::ui {
 

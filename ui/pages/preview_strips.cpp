@@ -22,11 +22,13 @@ std::vector<BYTE> LoadStrip(int id) {
     if (!data || size < kFileHeaderSize + sizeof(BITMAPINFOHEADER)) return {};
     BITMAPINFOHEADER header{};
     std::memcpy(&header, data + kFileHeaderSize, sizeof header);
-    if (header.biSize < sizeof header || header.biBitCount != 24 || header.biCompression != BI_RGB ||
-        header.biWidth <= 0 || header.biWidth > 4096 || header.biHeight <= 0 || header.biHeight > 4096)
+    if (header.biSize < sizeof header || header.biBitCount != 24 ||
+        header.biCompression != BI_RGB || header.biWidth <= 0 || header.biWidth > 4096 ||
+        header.biHeight <= 0 || header.biHeight > 4096)
         return {};
     const std::size_t stride = (static_cast<std::size_t>(header.biWidth) * 3 + 3) / 4 * 4;
-    const std::size_t needed = kFileHeaderSize + header.biSize + stride * static_cast<std::size_t>(header.biHeight);
+    const std::size_t needed =
+        kFileHeaderSize + header.biSize + stride * static_cast<std::size_t>(header.biHeight);
     if (needed > size) return {};
     return std::vector<BYTE>(data, data + size);
 }
@@ -41,8 +43,9 @@ void DrawPreviewStrips(HDC dc, const std::array<RECT, 4>& frames, const StripFil
         if (filter) filter(header);
         const RECT& frame = frames[k];
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, 0, 0,
-                      header->biWidth, header->biHeight, strip.data() + kFileHeaderSize + header->biSize,
+        StretchDIBits(dc, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                      0, 0, header->biWidth, header->biHeight,
+                      strip.data() + kFileHeaderSize + header->biSize,
                       reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
     }
 }

@@ -1,7 +1,8 @@
 // The About box: the versions of the four libraries beside lumaui.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "sheet_fixture.h"
 
@@ -9,12 +10,14 @@ namespace luma::ui::testing {
 namespace {
 
 class AboutBoxTest : public SheetTest {
-protected:
+  protected:
     // The About box of the sheet of `sheets`, its lines as shown.
     std::vector<std::u16string> AboutLines(DrvDocumentPropertySheetsProc sheets) {
         std::vector<std::u16string> lines;
-        DOCUMENTPROPERTYHEADER header{sizeof header, 0, scsi, const_cast<LPWSTR>(kScsiPrinter), nullptr,
-                                      &out.dmPublic, sizeof out, DM_OUT_BUFFER | DM_PROMPT};
+        DOCUMENTPROPERTYHEADER header{sizeof header, 0,
+                                      scsi,          const_cast<LPWSTR>(kScsiPrinter),
+                                      nullptr,       &out.dmPublic,
+                                      sizeof out,    DM_OUT_BUFFER | DM_PROMPT};
         auto source = std::make_shared<StepSource>(std::vector<StepSource::Step>{
             [] { Click(kAbout); },
             [&lines] {
@@ -59,7 +62,8 @@ TEST_F(AboutBoxTest, ALibraryMissingFromTheFolderHasNoVersion) {
     std::u16string path = luma::ToUtf16((folder / "lumaui.so").string());
     HMODULE copy = LoadLibraryW(path.c_str());
     ASSERT_NE(copy, nullptr);
-    auto sheets = reinterpret_cast<DrvDocumentPropertySheetsProc>(GetProcAddress(copy, "DrvDocumentPropertySheets"));
+    auto sheets = reinterpret_cast<DrvDocumentPropertySheetsProc>(
+        GetProcAddress(copy, "DrvDocumentPropertySheets"));
     ASSERT_NE(sheets, nullptr);
     auto lines = AboutLines(sheets);
     FreeLibrary(copy);

@@ -21,10 +21,11 @@ struct Written {
 };
 
 class CapabilitiesTest : public LumauiTest {
-protected:
+  protected:
     Written Ask(WORD capability, HANDLE printer = nullptr, DEVMODEW* record = nullptr) {
         Written w{0, std::vector<std::uint8_t>(8192, kGuard)};
-        w.result = capabilities(printer ? printer : scsi, nullptr, capability, w.buffer.data(), record);
+        w.result =
+            capabilities(printer ? printer : scsi, nullptr, capability, w.buffer.data(), record);
         return w;
     }
     DWORD AskWithoutOutput(WORD capability, HANDLE printer = nullptr) {
@@ -73,7 +74,8 @@ TEST_F(CapabilitiesTest, EveryCapabilityGivesItsAnswerAndWritesOnlyItsOutput) {
             // DC_FILEDEPENDENCIES and DC_PERSONALITY write one zero character,
             // which the guard scan sees as two changed bytes.
             EXPECT_EQ(w.bytesWritten(), c.bytes);
-            EXPECT_EQ(AskWithoutOutput(c.capability, printer), c.result) << "same answer without output";
+            EXPECT_EQ(AskWithoutOutput(c.capability, printer), c.result)
+                << "same answer without output";
         }
     }
 }
@@ -99,8 +101,9 @@ TEST_F(CapabilitiesTest, PaperAnswersWalkTheModelsPapersInOrder) {
     for (int i = 0; i < 5; ++i) {
         std::u16string slot(reinterpret_cast<const char16_t*>(names.buffer.data()) + 64 * i, 64);
         EXPECT_EQ(std::u16string(slot.c_str()), expectedNames[i]) << i;
-        EXPECT_EQ(slot.find_first_not_of(u'\0', std::char_traits<char16_t>::length(expectedNames[i])),
-                  std::u16string::npos)
+        EXPECT_EQ(
+            slot.find_first_not_of(u'\0', std::char_traits<char16_t>::length(expectedNames[i])),
+            std::u16string::npos)
             << "the rest of slot " << i << " is zero";
     }
 }
@@ -112,7 +115,8 @@ TEST_F(CapabilitiesTest, BinAnswersComeFromTheFormedRecordAndTheStringTable) {
     EXPECT_EQ(bin, 1);
 
     Written binNames = Ask(DC_BINNAMES);
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(binNames.buffer.data())), u"Standard");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(binNames.buffer.data())),
+              u"Standard");
 }
 
 TEST_F(CapabilitiesTest, ResolutionsComeFromTheFirstPaperWhateverPaperTheRecordSelects) {
@@ -137,9 +141,10 @@ TEST_F(CapabilitiesTest, TheIncomingRecordIsMergedBeforeAnswering) {
 }
 
 TEST_F(CapabilitiesTest, UnknownCapabilitiesAnswerGdiError) {
-    for (WORD capability : {WORD{0}, DC_BINADJUST, DC_EMF_COMPLIANT, DC_DATATYPE_PRODUCED, DC_MANUFACTURER,
-                            DC_MODEL, DC_PRINTRATE, DC_PRINTRATEUNIT, DC_PRINTERMEM, DC_PRINTRATEPPM,
-                            DC_MEDIATYPENAMES, DC_MEDIATYPES, WORD{40}, WORD{0xFFFF}}) {
+    for (WORD capability :
+         {WORD{0}, DC_BINADJUST, DC_EMF_COMPLIANT, DC_DATATYPE_PRODUCED, DC_MANUFACTURER, DC_MODEL,
+          DC_PRINTRATE, DC_PRINTRATEUNIT, DC_PRINTERMEM, DC_PRINTRATEPPM, DC_MEDIATYPENAMES,
+          DC_MEDIATYPES, WORD{40}, WORD{0xFFFF}}) {
         Written w = Ask(capability);
         EXPECT_EQ(w.result, GDI_ERROR) << capability;
         EXPECT_EQ(w.bytesWritten(), 0u) << capability;
@@ -147,7 +152,8 @@ TEST_F(CapabilitiesTest, UnknownCapabilitiesAnswerGdiError) {
 }
 
 TEST_F(CapabilitiesTest, APrinterWithoutAModelGivesGdiError) {
-    ASSERT_TRUE(luma::spooler::Spooler::Instance().AddPrinter({u"Other", u"Some Other Driver", u"LPT1:", u"", {}}));
+    ASSERT_TRUE(luma::spooler::Spooler::Instance().AddPrinter(
+        {u"Other", u"Some Other Driver", u"LPT1:", u"", {}}));
     HANDLE other = nullptr;
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Other"), &other, nullptr));
     EXPECT_EQ(Ask(DC_PAPERS, other).result, GDI_ERROR);

@@ -13,7 +13,7 @@ namespace luma::ui::testing {
 namespace {
 
 class ColorAdjustFileDialogsTest : public ColorPagesTest {
-protected:
+  protected:
     // A colour setting with every field away from its default.
     void SetUp() override {
         ColorPagesTest::SetUp();
@@ -105,7 +105,8 @@ TEST_F(ColorAdjustFileDialogsTest, AShortFileOrAWrongSignatureShowsTheLoadErrorA
         EXPECT_EQ(RunDocumentSheet({ToColour(), Answer(PathOf(name)), [] { Click(kLoad); },
                                     [&] {
                                         box = windows::Topmost();
-                                        Given(windows::AnswerMessageBox(IDOK, nullptr), "the box answers OK");
+                                        Given(windows::AnswerMessageBox(IDOK, nullptr),
+                                              "the box answers OK");
                                     },
                                     [] {
                                         EXPECT_FALSE(windows::Topmost().changed);
@@ -118,8 +119,10 @@ TEST_F(ColorAdjustFileDialogsTest, AShortFileOrAWrongSignatureShowsTheLoadErrorA
         EXPECT_EQ(box.caption, u"Error");
         EXPECT_EQ(box.style, MB_TASKMODAL | MB_ICONWARNING);
         const Record defaults = Defaults(kScsiPrinter);
-        EXPECT_TRUE(SameBytes(out.dmPrivate.colorAdjust, defaults.dmPrivate.colorAdjust, sizeof adjust_));
-        EXPECT_TRUE(SameBytes(out.dmPrivate.toneCurves, defaults.dmPrivate.toneCurves, sizeof curves_));
+        EXPECT_TRUE(
+            SameBytes(out.dmPrivate.colorAdjust, defaults.dmPrivate.colorAdjust, sizeof adjust_));
+        EXPECT_TRUE(
+            SameBytes(out.dmPrivate.toneCurves, defaults.dmPrivate.toneCurves, sizeof curves_));
     }
 }
 
@@ -128,7 +131,8 @@ TEST_F(ColorAdjustFileDialogsTest, ALongerFileLoadsItsFirst2097Bytes) {
     std::vector<BYTE> longer(3000, 0xEE);
     std::copy(image.begin(), image.end(), longer.begin());
     WriteBytes("long.lca", longer);
-    EXPECT_EQ(RunDocumentSheet({ToColour(), Answer(PathOf("long.lca")), [] { Click(kLoad); }, [] { Click(IDOK); }}),
+    EXPECT_EQ(RunDocumentSheet({ToColour(), Answer(PathOf("long.lca")), [] { Click(kLoad); },
+                                [] { Click(IDOK); }}),
               CPSUI_OK);
     const auto curves = CurvesOf(out);
     EXPECT_TRUE(SameBytes(&curves, &curves_, sizeof curves));
@@ -137,11 +141,13 @@ TEST_F(ColorAdjustFileDialogsTest, ALongerFileLoadsItsFirst2097Bytes) {
 TEST_F(ColorAdjustFileDialogsTest, AFileOpenElsewhereWithoutSharingIsPassedOverSilently) {
     WriteBytes("busy.lca", Image());
     const std::u16string path = PathOf("busy.lca");
-    HANDLE busy = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE busy = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(busy, INVALID_HANDLE_VALUE);
     EXPECT_EQ(RunDocumentSheet({ToColour(), Answer(path), [] { Click(kLoad); },
                                 [] {
-                                    EXPECT_EQ(windows::Topmost().kind, windows::WindowKind::PropertySheet);
+                                    EXPECT_EQ(windows::Topmost().kind,
+                                              windows::WindowKind::PropertySheet);
                                     EXPECT_FALSE(windows::Topmost().changed);
                                     Click(IDOK);
                                 }}),
@@ -153,8 +159,8 @@ TEST_F(ColorAdjustFileDialogsTest, AFileOpenElsewhereWithoutSharingIsPassedOverS
 TEST_F(ColorAdjustFileDialogsTest, SavingOverAFileAsksAndReplacesItWhole) {
     WriteBytes("old.lca", std::vector<BYTE>(5000, 0x11));
     Record in = Coloured();
-    EXPECT_EQ(RunFrom(in, {ToColour(), Answer(PathOf("old.lca")), [] { windows::ArmMessageBoxAnswer(IDNO); },
-                           [] { Click(kSave); },
+    EXPECT_EQ(RunFrom(in, {ToColour(), Answer(PathOf("old.lca")),
+                           [] { windows::ArmMessageBoxAnswer(IDNO); }, [] { Click(kSave); },
                            [&] {
                                // Not replaced: the dialog stays for another name.
                                EXPECT_EQ(windows::Topmost().kind, windows::WindowKind::FileDialog);
@@ -172,7 +178,8 @@ TEST_F(ColorAdjustFileDialogsTest, AFileThatCannotBeReplacedKeepsItsBytesAndShow
     WriteBytes("kept.lca", old);
     const std::u16string path = PathOf("kept.lca");
     // Open without sharing: it can be neither rewritten nor replaced.
-    HANDLE busy = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE busy = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(busy, INVALID_HANDLE_VALUE);
     Record in = Coloured();
     windows::WindowState box;
@@ -180,7 +187,8 @@ TEST_F(ColorAdjustFileDialogsTest, AFileThatCannotBeReplacedKeepsItsBytesAndShow
                            [] { Click(kSave); },
                            [&] {
                                box = windows::Topmost();
-                               Given(windows::AnswerMessageBox(IDOK, nullptr), "the box answers OK");
+                               Given(windows::AnswerMessageBox(IDOK, nullptr),
+                                     "the box answers OK");
                            },
                            [] { Click(IDCANCEL); }}),
               CPSUI_CANCEL);
@@ -192,13 +200,14 @@ TEST_F(ColorAdjustFileDialogsTest, AFileThatCannotBeReplacedKeepsItsBytesAndShow
 }
 
 TEST_F(ColorAdjustFileDialogsTest, ACancelledDialogDoesNothing) {
-    EXPECT_EQ(RunDocumentSheet({ToColour(), [] { windows::ArmFileAnswer(std::nullopt); }, [] { Click(kLoad); },
-                                [] { windows::ArmFileAnswer(std::nullopt); }, [] { Click(kSave); },
-                                [] {
-                                    EXPECT_EQ(windows::Topmost().kind, windows::WindowKind::PropertySheet);
-                                    EXPECT_FALSE(windows::Topmost().changed);
-                                    Click(IDCANCEL);
-                                }}),
+    EXPECT_EQ(RunDocumentSheet(
+                  {ToColour(), [] { windows::ArmFileAnswer(std::nullopt); }, [] { Click(kLoad); },
+                   [] { windows::ArmFileAnswer(std::nullopt); }, [] { Click(kSave); },
+                   [] {
+                       EXPECT_EQ(windows::Topmost().kind, windows::WindowKind::PropertySheet);
+                       EXPECT_FALSE(windows::Topmost().changed);
+                       Click(IDCANCEL);
+                   }}),
               CPSUI_CANCEL);
     EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
@@ -207,28 +216,30 @@ TEST_F(ColorAdjustFileDialogsTest, TheFileDialogCanBeWorkedByHand) {
     WriteBytes("hand.lca", Image());
     WriteBytes("other.txt", {1, 2, 3});
     const std::string folder = dir_.string();
-    EXPECT_EQ(RunDocumentSheet({ToColour(), [] { Click(kLoad); },
-                                [&] {
-                                    auto window = windows::Topmost();
-                                    EXPECT_EQ(window.kind, windows::WindowKind::FileDialog);
-                                    EXPECT_EQ(window.caption, u"Load Color Adjust file");
-                                    EXPECT_EQ(Control(IDC_FILE_TYPES).items,
-                                              (std::vector<std::u16string>{u"Adjust file(*.LCA)", u"All Files(*.*)"}));
-                                    TypeInto(IDC_FILE_NAME, ToUtf16(folder));
-                                },
-                                [] { Click(IDOK); },
-                                [] {
-                                    // The folder was entered; the filter shows the .lca file only.
-                                    const auto items = Control(IDC_FILE_LIST).items;
-                                    EXPECT_NE(std::find(items.begin(), items.end(), u"hand.lca"), items.end());
-                                    EXPECT_EQ(std::find(items.begin(), items.end(), u"other.txt"), items.end());
-                                    TypeInto(IDC_FILE_NAME, u"hand.lca");
-                                },
-                                [] { Click(IDOK); },
-                                [] {
-                                    EXPECT_EQ(windows::Topmost().kind, windows::WindowKind::PropertySheet);
-                                    Click(IDOK);
-                                }}),
+    EXPECT_EQ(RunDocumentSheet(
+                  {ToColour(), [] { Click(kLoad); },
+                   [&] {
+                       auto window = windows::Topmost();
+                       EXPECT_EQ(window.kind, windows::WindowKind::FileDialog);
+                       EXPECT_EQ(window.caption, u"Load Color Adjust file");
+                       EXPECT_EQ(
+                           Control(IDC_FILE_TYPES).items,
+                           (std::vector<std::u16string>{u"Adjust file(*.LCA)", u"All Files(*.*)"}));
+                       TypeInto(IDC_FILE_NAME, ToUtf16(folder));
+                   },
+                   [] { Click(IDOK); },
+                   [] {
+                       // The folder was entered; the filter shows the .lca file only.
+                       const auto items = Control(IDC_FILE_LIST).items;
+                       EXPECT_NE(std::find(items.begin(), items.end(), u"hand.lca"), items.end());
+                       EXPECT_EQ(std::find(items.begin(), items.end(), u"other.txt"), items.end());
+                       TypeInto(IDC_FILE_NAME, u"hand.lca");
+                   },
+                   [] { Click(IDOK); },
+                   [] {
+                       EXPECT_EQ(windows::Topmost().kind, windows::WindowKind::PropertySheet);
+                       Click(IDOK);
+                   }}),
               CPSUI_OK);
     const auto curves = CurvesOf(out);
     EXPECT_TRUE(SameBytes(&curves, &curves_, sizeof curves));

@@ -49,16 +49,16 @@ TEST(ColorAdjustFile, LaysOutEachFieldAtItsOffset) {
 
     const BYTE signature[8] = {0x4C, 0x4D, 0x7F, 0x1A, 0x44, 0x58, 0x30, 0x30};
     EXPECT_EQ(0, std::memcmp(file.data(), signature, 8));
-    EXPECT_EQ(file[8], 1);   // adjust
-    EXPECT_EQ(file[9], 0);   // gammaSame
+    EXPECT_EQ(file[8], 1);      // adjust
+    EXPECT_EQ(file[9], 0);      // gammaSame
     EXPECT_EQ(file[10], 0xFB);  // gamma red -5, little-endian
     EXPECT_EQ(file[11], 0xFF);
-    EXPECT_EQ(file[12], 3);  // gamma green
-    EXPECT_EQ(file[16], 0);  // brightnessSame
+    EXPECT_EQ(file[12], 3);     // gamma green
+    EXPECT_EQ(file[16], 0);     // brightnessSame
     EXPECT_EQ(file[17], 0xFF);  // brightness red -1
     EXPECT_EQ(file[19], 0x2C);  // brightness green 300 = 0x012C
     EXPECT_EQ(file[20], 0x01);
-    EXPECT_EQ(file[23], 1);  // contrastSame
+    EXPECT_EQ(file[23], 1);     // contrastSame
     EXPECT_EQ(file[24], 0x80);  // contrast red -128 = 0xFF80
     EXPECT_EQ(file[25], 0xFF);
     EXPECT_EQ(file[28], 0x80);  // contrast blue 128
@@ -97,10 +97,10 @@ TEST(ColorAdjustFile, DefaultSettingCarriesTheCurvesFillerValues) {
     for (std::size_t start : {33u, 549u, 1065u, 1581u}) {
         const BYTE* curve = file.data() + start;
         EXPECT_EQ(curve[3], 2) << "two points";
-        EXPECT_EQ(curve[4 + 1], 255);        // second input
-        EXPECT_EQ(curve[4 + 2], 0);          // unused inputs 0
-        EXPECT_EQ(curve[260 + 0], 0);        // first output
-        EXPECT_EQ(curve[260 + 2], 255);      // unused outputs 255
+        EXPECT_EQ(curve[4 + 1], 255);    // second input
+        EXPECT_EQ(curve[4 + 2], 0);      // unused inputs 0
+        EXPECT_EQ(curve[260 + 0], 0);    // first output
+        EXPECT_EQ(curve[260 + 2], 255);  // unused outputs 255
         EXPECT_EQ(curve[260 + 255], 255);
     }
 }

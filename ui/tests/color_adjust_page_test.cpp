@@ -25,7 +25,8 @@ TEST_F(ColorAdjustPageTest, TheThirdPageShowsTheRecordsValues) {
     EXPECT_EQ(RunFrom(in, {ToColour(),
                            [] {
                                auto window = windows::Topmost();
-                               EXPECT_EQ(window.tabs, (std::vector<std::u16string>{u"Paper", u"Options", u"Color Adjust"}));
+                               EXPECT_EQ(window.tabs, (std::vector<std::u16string>{
+                                                          u"Paper", u"Options", u"Color Adjust"}));
                                EXPECT_EQ(window.templateId, 127);
                                EXPECT_TRUE(Control(kAdjust).checked);
                                EXPECT_FALSE(Control(kBrightnessSame).checked);
@@ -43,18 +44,19 @@ TEST_F(ColorAdjustPageTest, TheThirdPageShowsTheRecordsValues) {
 }
 
 TEST_F(ColorAdjustPageTest, TypingIntoTheRedEditOfASameGroupSetsGreenAndBlue) {
-    EXPECT_EQ(RunDocumentSheet({ToColour(), [] { Click(kAdjust); }, [] { TypeInto(kBrightnessR, u"40"); },
-                                [] {
-                                    EXPECT_EQ(Text(kBrightnessG), u"40");
-                                    EXPECT_EQ(Text(kBrightnessB), u"40");
-                                    EXPECT_EQ(Control(kBrightnessSliderG).pos, 40);
-                                    EXPECT_EQ(Control(kBrightnessSliderB).pos, 40);
-                                    EXPECT_FALSE(Control(kBrightnessG).enabled);
-                                    EXPECT_FALSE(Control(kBrightnessSliderB).enabled);
-                                    EXPECT_TRUE(windows::Topmost().changed);
-                                    Click(IDOK);
-                                }}),
-              CPSUI_OK);
+    EXPECT_EQ(
+        RunDocumentSheet({ToColour(), [] { Click(kAdjust); }, [] { TypeInto(kBrightnessR, u"40"); },
+                          [] {
+                              EXPECT_EQ(Text(kBrightnessG), u"40");
+                              EXPECT_EQ(Text(kBrightnessB), u"40");
+                              EXPECT_EQ(Control(kBrightnessSliderG).pos, 40);
+                              EXPECT_EQ(Control(kBrightnessSliderB).pos, 40);
+                              EXPECT_FALSE(Control(kBrightnessG).enabled);
+                              EXPECT_FALSE(Control(kBrightnessSliderB).enabled);
+                              EXPECT_TRUE(windows::Topmost().changed);
+                              Click(IDOK);
+                          }}),
+        CPSUI_OK);
     const auto adjust = AdjustOf(out);
     EXPECT_EQ(adjust.adjust, 1);
     EXPECT_EQ(adjust.brightness[0], 40);
@@ -63,18 +65,19 @@ TEST_F(ColorAdjustPageTest, TypingIntoTheRedEditOfASameGroupSetsGreenAndBlue) {
 }
 
 TEST_F(ColorAdjustPageTest, CheckingSameCopiesTheRedValueAtOnce) {
-    EXPECT_EQ(RunDocumentSheet({ToColour(), [] { Click(kAdjust); }, [] { Click(kContrastSame); },
-                                [] { TypeInto(kContrastR, u"-20"); }, [] { TypeInto(kContrastG, u"7"); },
-                                [] {
-                                    EXPECT_EQ(Text(kContrastB), u"0");
-                                    Click(kContrastSame);
-                                },
-                                [] {
-                                    EXPECT_EQ(Text(kContrastG), u"-20");
-                                    EXPECT_EQ(Text(kContrastB), u"-20");
-                                    Click(IDOK);
-                                }}),
-              CPSUI_OK);
+    EXPECT_EQ(
+        RunDocumentSheet({ToColour(), [] { Click(kAdjust); }, [] { Click(kContrastSame); },
+                          [] { TypeInto(kContrastR, u"-20"); }, [] { TypeInto(kContrastG, u"7"); },
+                          [] {
+                              EXPECT_EQ(Text(kContrastB), u"0");
+                              Click(kContrastSame);
+                          },
+                          [] {
+                              EXPECT_EQ(Text(kContrastG), u"-20");
+                              EXPECT_EQ(Text(kContrastB), u"-20");
+                              Click(IDOK);
+                          }}),
+        CPSUI_OK);
     const auto adjust = AdjustOf(out);
     EXPECT_EQ(adjust.contrastSame, 1);
     EXPECT_EQ(adjust.contrast[1], -20);
@@ -94,28 +97,30 @@ TEST_F(ColorAdjustPageTest, AValueOutOfRangeMovesTheSliderToItsBoundAndKeepsTheP
     for (const auto& c : cases) {
         SCOPED_TRACE(ToUtf8(c.typed));
         windows::ResetBeeps();
-        EXPECT_EQ(RunDocumentSheet({ToColour(), [] { Click(kAdjust); }, [&] { TypeInto(c.edit, c.typed); },
-                                    [&] {
-                                        EXPECT_EQ(Control(c.slider).pos, c.sliderPos);
-                                        EXPECT_EQ(Text(c.edit), c.typed);  // not corrected while typing
-                                        Tab(0);
-                                    },
-                                    [&] {
-                                        auto window = windows::Topmost();
-                                        EXPECT_EQ(window.currentTab, kColorTab);
-                                        EXPECT_EQ(windows::Beeps(), 1);
-                                        EXPECT_EQ(windows::BeepTypes(), std::vector<UINT>{MB_ICONQUESTION});
-                                        EXPECT_TRUE(Control(c.edit).focused);
-                                        EXPECT_EQ(Text(c.edit), c.shownAfter);
-                                        Click(IDCANCEL);
-                                    }}),
+        EXPECT_EQ(RunDocumentSheet(
+                      {ToColour(), [] { Click(kAdjust); }, [&] { TypeInto(c.edit, c.typed); },
+                       [&] {
+                           EXPECT_EQ(Control(c.slider).pos, c.sliderPos);
+                           EXPECT_EQ(Text(c.edit), c.typed);  // not corrected while typing
+                           Tab(0);
+                       },
+                       [&] {
+                           auto window = windows::Topmost();
+                           EXPECT_EQ(window.currentTab, kColorTab);
+                           EXPECT_EQ(windows::Beeps(), 1);
+                           EXPECT_EQ(windows::BeepTypes(), std::vector<UINT>{MB_ICONQUESTION});
+                           EXPECT_TRUE(Control(c.edit).focused);
+                           EXPECT_EQ(Text(c.edit), c.shownAfter);
+                           Click(IDCANCEL);
+                       }}),
                   CPSUI_CANCEL);
     }
 }
 
 TEST_F(ColorAdjustPageTest, LettersGiveZero) {
     EXPECT_EQ(RunDocumentSheet({ToColour(), [] { Click(kAdjust); }, [] { Click(kBrightnessSame); },
-                                [] { TypeInto(kBrightnessG, u"12"); }, [] { TypeInto(kBrightnessG, u"ab"); },
+                                [] { TypeInto(kBrightnessG, u"12"); },
+                                [] { TypeInto(kBrightnessG, u"ab"); },
                                 [] {
                                     EXPECT_EQ(Control(kBrightnessSliderG).pos, 0);
                                     Click(IDOK);
@@ -143,18 +148,19 @@ TEST_F(ColorAdjustPageTest, DefaultsChecksTheSameBoxesAndLeavesAdjustAndTheCurve
     curves.curves[color::kBlue].inputs[2] = 255;
     curves.curves[color::kBlue].outputs[2] = 255;
     SetColour(in, adjust, curves);
-    EXPECT_EQ(RunFrom(in, {ToColour(), [] { Click(kColorDefaults); },
-                           [] {
-                               for (int box : {kGammaSame, kBrightnessSame, kContrastSame})
-                                   EXPECT_TRUE(Control(box).checked) << box;
-                               for (int edit : {kGammaR, kGammaG, kGammaB, kBrightnessR, kBrightnessG, kBrightnessB,
-                                                kContrastR, kContrastG, kContrastB})
-                                   EXPECT_EQ(Text(edit), u"0") << edit;
-                               EXPECT_TRUE(Control(kAdjust).checked);
-                               EXPECT_TRUE(windows::Topmost().changed);
-                               Click(IDOK);
-                           }}),
-              CPSUI_OK);
+    EXPECT_EQ(
+        RunFrom(in, {ToColour(), [] { Click(kColorDefaults); },
+                     [] {
+                         for (int box : {kGammaSame, kBrightnessSame, kContrastSame})
+                             EXPECT_TRUE(Control(box).checked) << box;
+                         for (int edit : {kGammaR, kGammaG, kGammaB, kBrightnessR, kBrightnessG,
+                                          kBrightnessB, kContrastR, kContrastG, kContrastB})
+                             EXPECT_EQ(Text(edit), u"0") << edit;
+                         EXPECT_TRUE(Control(kAdjust).checked);
+                         EXPECT_TRUE(windows::Topmost().changed);
+                         Click(IDOK);
+                     }}),
+        CPSUI_OK);
     color::ColorAdjust expected{};
     color::ResetColorAdjust(expected);
     expected.adjust = 1;
@@ -164,25 +170,26 @@ TEST_F(ColorAdjustPageTest, DefaultsChecksTheSameBoxesAndLeavesAdjustAndTheCurve
 }
 
 TEST_F(ColorAdjustPageTest, AdjustOffLeavesOnlyAdjustFineAdjustLoadAndSave) {
-    EXPECT_EQ(RunDocumentSheet({ToColour(),
-                                [] {
-                                    EXPECT_FALSE(Control(kAdjust).checked);
-                                    for (int id : {kAdjust, kFineAdjust, kLoad, kSave})
-                                        EXPECT_TRUE(Control(id).enabled) << id;
-                                    for (int id : {kColorDefaults, kGammaSame, kGammaR, kGammaSliderR, 1153, 1026, 1036,
-                                                   1023, kContrastR, kBrightnessSame})
-                                        EXPECT_FALSE(Control(id).enabled) << id;
-                                    Click(kAdjust);
-                                },
-                                [] {
-                                    for (int id : {kColorDefaults, kGammaSame, kGammaR, kGammaSliderR, 1153, 1026, 1036,
-                                                   1023, kContrastR})
-                                        EXPECT_TRUE(Control(id).enabled) << id;
-                                    EXPECT_FALSE(Control(kGammaG).enabled);
-                                    EXPECT_TRUE(Control(1027).enabled);  // row labels stay
-                                    Click(IDCANCEL);
-                                }}),
-              CPSUI_CANCEL);
+    EXPECT_EQ(
+        RunDocumentSheet({ToColour(),
+                          [] {
+                              EXPECT_FALSE(Control(kAdjust).checked);
+                              for (int id : {kAdjust, kFineAdjust, kLoad, kSave})
+                                  EXPECT_TRUE(Control(id).enabled) << id;
+                              for (int id : {kColorDefaults, kGammaSame, kGammaR, kGammaSliderR,
+                                             1153, 1026, 1036, 1023, kContrastR, kBrightnessSame})
+                                  EXPECT_FALSE(Control(id).enabled) << id;
+                              Click(kAdjust);
+                          },
+                          [] {
+                              for (int id : {kColorDefaults, kGammaSame, kGammaR, kGammaSliderR,
+                                             1153, 1026, 1036, 1023, kContrastR})
+                                  EXPECT_TRUE(Control(id).enabled) << id;
+                              EXPECT_FALSE(Control(kGammaG).enabled);
+                              EXPECT_TRUE(Control(1027).enabled);  // row labels stay
+                              Click(IDCANCEL);
+                          }}),
+        CPSUI_CANCEL);
 }
 
 TEST_F(ColorAdjustPageTest, WithoutPermissionEverySettingAndButtonIsDisabled) {
@@ -214,7 +221,8 @@ std::array<std::uint8_t, 3> StripColour(int frame, double across) {
     const RECT rect = Control(frame).rect;
     const int x = border + rect.left + static_cast<int>((rect.right - rect.left) * across);
     const int y = top + (rect.top + rect.bottom) / 2;
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + x) * 3;
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + x) * 3;
     if (at + 2 >= picture.rgb.size()) return {};
     return {picture.rgb[at], picture.rgb[at + 1], picture.rgb[at + 2]};
 }
@@ -222,41 +230,43 @@ std::array<std::uint8_t, 3> StripColour(int frame, double across) {
 TEST_F(ColorAdjustPageTest, ThePreviewStripsFollowTheValues) {
     std::array<std::array<std::uint8_t, 3>, 4> plain{};
     const std::array<int, 4> strips = {kRedStrip, kGreenStrip, kBlueStrip, kGreyStrip};
-    EXPECT_EQ(RunDocumentSheet({ToColour(),
-                                [&] {
-                                    for (std::size_t k = 0; k < 4; ++k) plain[k] = StripColour(strips[k], 0.5);
-                                    // A plain ramp: half way is about half intensity.
-                                    EXPECT_NEAR(plain[0][0], 128, 6);
-                                    EXPECT_EQ(plain[0][1], 0);
-                                    EXPECT_NEAR(plain[3][1], 128, 6);
-                                    Click(kAdjust);
-                                },
-                                [] { TypeInto(kGammaR, u"5"); },
-                                [&] {
-                                    // Gamma +5 on all three channels lightens every strip.
-                                    for (std::size_t k = 0; k < 4; ++k) {
-                                        const auto now = StripColour(strips[k], 0.5);
-                                        EXPECT_GT(*std::max_element(now.begin(), now.end()),
-                                                  *std::max_element(plain[k].begin(), plain[k].end()) + 40)
-                                            << k;
-                                    }
-                                    TypeInto(kGammaR, u"0");
-                                },
-                                [] { Click(kBrightnessSame); }, [] { TypeInto(kBrightnessR, u"-128"); },
-                                [&] {
-                                    // Brightness -128 on red alone: red and grey darken, green and blue stay.
-                                    EXPECT_LT(StripColour(kRedStrip, 0.5)[0], 10);
-                                    EXPECT_LT(StripColour(kGreyStrip, 0.5)[0], 10);
-                                    EXPECT_EQ(StripColour(kGreyStrip, 0.5)[1], plain[3][1]);
-                                    EXPECT_EQ(StripColour(kGreenStrip, 0.5), plain[1]);
-                                    EXPECT_EQ(StripColour(kBlueStrip, 0.5), plain[2]);
-                                    Click(kAdjust);
-                                },
-                                [&] {
-                                    // Switched off: the plain ramps again.
-                                    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(StripColour(strips[k], 0.5), plain[k]);
-                                    Click(IDCANCEL);
-                                }}),
+    EXPECT_EQ(RunDocumentSheet(
+                  {ToColour(),
+                   [&] {
+                       for (std::size_t k = 0; k < 4; ++k) plain[k] = StripColour(strips[k], 0.5);
+                       // A plain ramp: half way is about half intensity.
+                       EXPECT_NEAR(plain[0][0], 128, 6);
+                       EXPECT_EQ(plain[0][1], 0);
+                       EXPECT_NEAR(plain[3][1], 128, 6);
+                       Click(kAdjust);
+                   },
+                   [] { TypeInto(kGammaR, u"5"); },
+                   [&] {
+                       // Gamma +5 on all three channels lightens every strip.
+                       for (std::size_t k = 0; k < 4; ++k) {
+                           const auto now = StripColour(strips[k], 0.5);
+                           EXPECT_GT(*std::max_element(now.begin(), now.end()),
+                                     *std::max_element(plain[k].begin(), plain[k].end()) + 40)
+                               << k;
+                       }
+                       TypeInto(kGammaR, u"0");
+                   },
+                   [] { Click(kBrightnessSame); }, [] { TypeInto(kBrightnessR, u"-128"); },
+                   [&] {
+                       // Brightness -128 on red alone: red and grey darken, green and blue stay.
+                       EXPECT_LT(StripColour(kRedStrip, 0.5)[0], 10);
+                       EXPECT_LT(StripColour(kGreyStrip, 0.5)[0], 10);
+                       EXPECT_EQ(StripColour(kGreyStrip, 0.5)[1], plain[3][1]);
+                       EXPECT_EQ(StripColour(kGreenStrip, 0.5), plain[1]);
+                       EXPECT_EQ(StripColour(kBlueStrip, 0.5), plain[2]);
+                       Click(kAdjust);
+                   },
+                   [&] {
+                       // Switched off: the plain ramps again.
+                       for (std::size_t k = 0; k < 4; ++k)
+                           EXPECT_EQ(StripColour(strips[k], 0.5), plain[k]);
+                       Click(IDCANCEL);
+                   }}),
               CPSUI_CANCEL);
 }
 

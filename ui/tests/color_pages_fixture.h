@@ -3,11 +3,12 @@
 // the curve graph as the mouse sees it.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "color/color_adjust.h"
 #include "color/tone_curve.h"
@@ -17,7 +18,8 @@ namespace luma::ui::testing {
 
 inline constexpr int kColorTab = 2;
 // Colour Adjust page.
-inline constexpr int kAdjust = 1091, kFineAdjust = 1076, kColorDefaults = 1077, kLoad = 1078, kSave = 1079;
+inline constexpr int kAdjust = 1091, kFineAdjust = 1076, kColorDefaults = 1077, kLoad = 1078,
+                     kSave = 1079;
 inline constexpr int kGammaSame = 1141, kBrightnessSame = 1142, kContrastSame = 1140;
 inline constexpr int kGammaR = 1152, kGammaG = 1128, kGammaB = 1131, kGammaSliderR = 1151;
 inline constexpr int kBrightnessR = 1149, kBrightnessG = 1118, kBrightnessB = 1119;
@@ -25,8 +27,8 @@ inline constexpr int kBrightnessSliderG = 1125, kBrightnessSliderB = 1126, kBrig
 inline constexpr int kContrastR = 1112, kContrastG = 1113, kContrastB = 1114;
 inline constexpr int kRedStrip = 1095, kGreenStrip = 1105, kBlueStrip = 1106, kGreyStrip = 1107;
 // Fine Adjust dialog.
-inline constexpr int kCurvesOn = 1013, kEachColor = 1014, kGraph = 1027, kChannels = 1018, kInputShown = 1029,
-                     kOutputShown = 1028, kCurveDefaults = 1112;
+inline constexpr int kCurvesOn = 1013, kEachColor = 1014, kGraph = 1027, kChannels = 1018,
+                     kInputShown = 1029, kOutputShown = 1028, kCurveDefaults = 1112;
 
 inline color::ColorAdjust AdjustOf(const Record& record) {
     color::ColorAdjust adjust;
@@ -38,11 +40,14 @@ inline color::ToneCurveSet CurvesOf(const Record& record) {
     std::memcpy(&curves, record.dmPrivate.toneCurves, sizeof curves);
     return curves;
 }
-inline void SetColour(Record& record, const color::ColorAdjust& adjust, const color::ToneCurveSet& curves) {
+inline void SetColour(Record& record, const color::ColorAdjust& adjust,
+                      const color::ToneCurveSet& curves) {
     std::memcpy(record.dmPrivate.colorAdjust, &adjust, sizeof adjust);
     std::memcpy(record.dmPrivate.toneCurves, &curves, sizeof curves);
 }
-inline bool SameBytes(const void* a, const void* b, std::size_t size) { return std::memcmp(a, b, size) == 0; }
+inline bool SameBytes(const void* a, const void* b, std::size_t size) {
+    return std::memcmp(a, b, size) == 0;
+}
 
 // Mouse input at curve coordinates (input h, output v) of the graph shown.
 inline void MouseAtCurve(windows::MouseAction action, int h, int v) {
@@ -52,7 +57,7 @@ inline void MouseAtCurve(windows::MouseAction action, int h, int v) {
 }
 
 class ColorPagesTest : public SheetTest {
-protected:
+  protected:
     void SetUp() override {
         SheetTest::SetUp();
         dir_ = std::filesystem::temp_directory_path() /
@@ -68,16 +73,19 @@ protected:
     }
     // The sheet started from `in` (colour settings of its own).
     LONG RunFrom(Record& in, std::vector<StepSource::Step> steps) {
-        return RunDocumentSheet(std::move(steps), DM_IN_BUFFER | DM_OUT_BUFFER | DM_PROMPT, &in.dmPublic);
+        return RunDocumentSheet(std::move(steps), DM_IN_BUFFER | DM_OUT_BUFFER | DM_PROMPT,
+                                &in.dmPublic);
     }
     std::u16string PathOf(const std::string& name) const { return ToUtf16((dir_ / name).string()); }
     void WriteBytes(const std::string& name, const std::vector<BYTE>& bytes) const {
         std::ofstream(dir_ / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     std::vector<BYTE> ReadBytes(const std::string& name) const {
         std::ifstream in(dir_ / name, std::ios::binary);
-        return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return std::vector<BYTE>(std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>());
     }
 
     std::filesystem::path dir_;

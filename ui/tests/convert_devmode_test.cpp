@@ -1,14 +1,14 @@
 // DrvConvertDevMode through the export: counts, modes and what each writes.
-#include "ui_fixture.h"
-
 #include "platform/error.h"
+#include "ui_fixture.h"
 
 namespace luma::ui::testing {
 namespace {
 
 class ConvertTest : public LumauiTest {
-protected:
-    BOOL Convert(DEVMODEW* in, DEVMODEW* out, LONG* needed, DWORD mode, const char16_t* printer = kScsiPrinter) {
+  protected:
+    BOOL Convert(DEVMODEW* in, DEVMODEW* out, LONG* needed, DWORD mode,
+                 const char16_t* printer = kScsiPrinter) {
         return convert(const_cast<LPWSTR>(printer), in, out, needed, mode);
     }
 };
@@ -63,7 +63,8 @@ TEST_F(ConvertTest, ConvertMergesTheInputOverTheDefaultsIntoTheOutput) {
     EXPECT_EQ(out.dmPrivate.paperCode, 294);
     EXPECT_EQ(out.dmPublic.dmCopies, 3);
     EXPECT_EQ(out.dmPublic.dmOrientation, DMORIENT_LANDSCAPE);
-    EXPECT_EQ(out.dmPrivate.pageWidthDots, 2788) << "derived fields follow the paper and orientation";
+    EXPECT_EQ(out.dmPrivate.pageWidthDots, 2788)
+        << "derived fields follow the paper and orientation";
     EXPECT_EQ(out.dmPrivate.pageHeightDots, 1892);
     EXPECT_EQ(out.dmPrivate.sharpness, 2);
     EXPECT_EQ(out.dmPrivate.cutCount, 2);
@@ -92,16 +93,17 @@ struct MissingRecordCase {
 
 TEST_F(ConvertTest, ModesThatNeedARecordRefuseItsAbsence) {
     const MissingRecordCase cases[] = {
-        {CDM_CONVERT, false, true}, {CDM_CONVERT, true, false}, {CDM_CONVERT, false, false},
-        {CDM_CONVERT351, true, false}, {CDM_DRIVER_DEFAULT, true, false},
+        {CDM_CONVERT, false, true},        {CDM_CONVERT, true, false},
+        {CDM_CONVERT, false, false},       {CDM_CONVERT351, true, false},
+        {CDM_DRIVER_DEFAULT, true, false},
     };
     for (const auto& c : cases) {
         Record in = Defaults(kScsiPrinter);
         Record out = FilledRecord(0x5A);
         LONG needed = 2368;
         SetLastError(0);
-        EXPECT_FALSE(Convert(c.withIn ? &in.dmPublic : nullptr, c.withOut ? &out.dmPublic : nullptr, &needed,
-                             c.mode))
+        EXPECT_FALSE(Convert(c.withIn ? &in.dmPublic : nullptr, c.withOut ? &out.dmPublic : nullptr,
+                             &needed, c.mode))
             << c.mode;
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
         EXPECT_EQ(Bytes(out), Bytes(FilledRecord(0x5A)));

@@ -5,14 +5,15 @@ namespace luma::ui::testing {
 namespace {
 
 class CustomCutDialogTest : public SheetTest {
-protected:
+  protected:
     // Opens the dialog on `paper`, runs `steps` in it, then OK on the sheet.
     LONG InDialog(int paper, std::vector<StepSource::Step> steps) {
-        std::vector<StepSource::Step> all{ChoosePaper(paper), [] { Tab(1); },
-                                          [] {
-                                              int custom = static_cast<int>(Control(kMultiCut).items.size()) - 1;
-                                              Choose(kMultiCut, custom);
-                                          }};
+        std::vector<StepSource::Step> all{
+            ChoosePaper(paper), [] { Tab(1); },
+            [] {
+                int custom = static_cast<int>(Control(kMultiCut).items.size()) - 1;
+                Choose(kMultiCut, custom);
+            }};
         for (auto& step : steps) all.push_back(std::move(step));
         all.push_back([] {
             EXPECT_EQ(windows::Topmost().templateId, 120) << "the dialog should be closed by now";
@@ -24,23 +25,23 @@ protected:
 
 TEST_F(CustomCutDialogTest, OneCutOnWShowsTheRemainderAndTheFullLengthLimit) {
     EXPECT_EQ(InDialog(kW, {[] {
-                  EXPECT_TRUE(Control(kTwoParts).checked);
-                  EXPECT_EQ(Text(kWidthA), u"102.0");
-                  EXPECT_EQ(Text(kWidthB), u"127.0");
-                  EXPECT_EQ(Text(kWidthC), u"");
-                  EXPECT_EQ(Text(kWidthD), u"");
-                  EXPECT_EQ(Text(kRangeA), u"(25.0-229.0)");
-                  EXPECT_EQ(Text(kRangeB), u"");
-                  EXPECT_EQ(Text(1028), u"229.0 mm");
-                  EXPECT_FALSE(Control(kWidthC).enabled);
-                  EXPECT_FALSE(Control(kWidthD).enabled);
-                  TypeInto(kWidthA, u"229.0");
-              },
-                              [] { PressKey("Tab"); },
-                              [] {
-                                  EXPECT_EQ(Text(kWidthB), u".0");
-                                  Click(IDOK);
-                              }}),
+                                EXPECT_TRUE(Control(kTwoParts).checked);
+                                EXPECT_EQ(Text(kWidthA), u"102.0");
+                                EXPECT_EQ(Text(kWidthB), u"127.0");
+                                EXPECT_EQ(Text(kWidthC), u"");
+                                EXPECT_EQ(Text(kWidthD), u"");
+                                EXPECT_EQ(Text(kRangeA), u"(25.0-229.0)");
+                                EXPECT_EQ(Text(kRangeB), u"");
+                                EXPECT_EQ(Text(1028), u"229.0 mm");
+                                EXPECT_FALSE(Control(kWidthC).enabled);
+                                EXPECT_FALSE(Control(kWidthD).enabled);
+                                TypeInto(kWidthA, u"229.0");
+                            },
+                            [] { PressKey("Tab"); },
+                            [] {
+                                EXPECT_EQ(Text(kWidthB), u".0");
+                                Click(IDOK);
+                            }}),
               CPSUI_OK);
     EXPECT_EQ(out.dmPrivate.multiCutSelection, -1);
     EXPECT_EQ(out.dmPrivate.cutCount, 1);
@@ -99,7 +100,8 @@ TEST_F(CustomCutDialogTest, AWidthBelowTheSmallestBeepsAndKeepsTheDialog) {
 }
 
 TEST_F(CustomCutDialogTest, TheRemainderFollowsWhenAnEditIsLeft) {
-    EXPECT_EQ(InDialog(kW, {[] { Click(kThreeParts); }, [] { TypeInto(kWidthA, u"30"); }, [] { PressKey("Tab"); },
+    EXPECT_EQ(InDialog(kW, {[] { Click(kThreeParts); }, [] { TypeInto(kWidthA, u"30"); },
+                            [] { PressKey("Tab"); },
                             [] {
                                 EXPECT_EQ(Text(kWidthA), u"30.0");
                                 EXPECT_EQ(Text(kRangeB), u"(25.0-174.0)");

@@ -1,7 +1,7 @@
 // The decimal text of the Custom cut dialog's widths.
-#include <gtest/gtest.h>
-
 #include "ui/pages/cut_width_text.h"
+
+#include <gtest/gtest.h>
 
 namespace luma::ui {
 namespace {
@@ -10,7 +10,8 @@ TEST(CutWidthText, WritesOneDecimal) {
     const struct {
         SHORT tenths;
         const char16_t* text;
-    } cases[] = {{1020, u"102.0"}, {250, u"25.0"}, {5, u".5"}, {0, u".0"}, {2290, u"229.0"}, {-5, u"-.5"}};
+    } cases[] = {{1020, u"102.0"}, {250, u"25.0"},   {5, u".5"},
+                 {0, u".0"},       {2290, u"229.0"}, {-5, u"-.5"}};
     for (const auto& c : cases) EXPECT_EQ(WidthText(c.tenths), c.text) << c.tenths;
 }
 
@@ -18,9 +19,9 @@ TEST(CutWidthText, ReadsTheFirstDecimalOnly) {
     const struct {
         const char16_t* text;
         SHORT tenths;
-    } cases[] = {{u"102.5", 1025}, {u"102.57", 1025}, {u"102", 1020}, {u"102.", 1020}, {u"", 0},
-                 {u"1.2.3", 12},   {u"24.9", 249},    {u"30", 300},   {u"30.25", 302}, {u"abc", 0},
-                 {u".5", 5},       {u"-2.5", -25}};
+    } cases[] = {{u"102.5", 1025}, {u"102.57", 1025}, {u"102", 1020}, {u"102.", 1020},
+                 {u"", 0},         {u"1.2.3", 12},    {u"24.9", 249}, {u"30", 300},
+                 {u"30.25", 302},  {u"abc", 0},       {u".5", 5},     {u"-2.5", -25}};
     for (const auto& c : cases) EXPECT_EQ(ParseWidthText(c.text), c.tenths) << c.tenths;
 }
 

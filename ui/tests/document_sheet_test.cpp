@@ -8,8 +8,10 @@ class DocumentSheetTest : public SheetTest {};
 
 TEST_F(DocumentSheetTest, TheSheetHasThePaperOptionsAndColorAdjustPages) {
     EXPECT_EQ(RunDocumentSheet({[] {
-                  EXPECT_EQ(windows::Topmost().tabs, (std::vector<std::u16string>{u"Paper", u"Options", u"Color Adjust"}));
-                  EXPECT_EQ(windows::Topmost().caption, kScsiPrinter) << "the sheet is named after its printer";
+                  EXPECT_EQ(windows::Topmost().tabs,
+                            (std::vector<std::u16string>{u"Paper", u"Options", u"Color Adjust"}));
+                  EXPECT_EQ(windows::Topmost().caption, kScsiPrinter)
+                      << "the sheet is named after its printer";
                   Click(IDCANCEL);
               }}),
               CPSUI_CANCEL);
@@ -18,7 +20,8 @@ TEST_F(DocumentSheetTest, TheSheetHasThePaperOptionsAndColorAdjustPages) {
 TEST_F(DocumentSheetTest, WithoutModifyTheInputRecordIsIgnored) {
     Record in = Defaults(kScsiPrinter);
     in.dmPublic.dmCopies = 7;
-    for (DWORD mode : {DWORD{DM_OUT_BUFFER | DM_PROMPT}, DWORD{DM_IN_BUFFER | DM_OUT_BUFFER | DM_PROMPT}}) {
+    for (DWORD mode :
+         {DWORD{DM_OUT_BUFFER | DM_PROMPT}, DWORD{DM_IN_BUFFER | DM_OUT_BUFFER | DM_PROMPT}}) {
         EXPECT_EQ(RunDocumentSheet({[] { Click(IDOK); }}, mode, &in.dmPublic), CPSUI_OK);
         EXPECT_EQ(out.dmPublic.dmCopies, (mode & DM_IN_BUFFER) ? 7 : 1) << mode;
     }
@@ -27,14 +30,16 @@ TEST_F(DocumentSheetTest, WithoutModifyTheInputRecordIsIgnored) {
 TEST_F(DocumentSheetTest, NothingIsCopiedOutWithoutUpdateOrCopy) {
     Record before = FilledRecord(0x3C);
     out = before;
-    EXPECT_EQ(RunDocumentSheet({[] { TypeInto(kCopies, u"2"); }, [] { Click(IDOK); }}, DM_PROMPT), CPSUI_OK);
+    EXPECT_EQ(RunDocumentSheet({[] { TypeInto(kCopies, u"2"); }, [] { Click(IDOK); }}, DM_PROMPT),
+              CPSUI_OK);
     EXPECT_EQ(Bytes(out), Bytes(before));
 }
 
 TEST_F(DocumentSheetTest, CancelLeavesTheOutputAlone) {
     Record before = FilledRecord(0x11);
     out = before;
-    EXPECT_EQ(RunDocumentSheet({[] { TypeInto(kCopies, u"2"); }, [] { Click(IDCANCEL); }}), CPSUI_CANCEL);
+    EXPECT_EQ(RunDocumentSheet({[] { TypeInto(kCopies, u"2"); }, [] { Click(IDCANCEL); }}),
+              CPSUI_CANCEL);
     EXPECT_EQ(Bytes(out), Bytes(before));
 }
 
@@ -63,14 +68,24 @@ TEST_F(DocumentSheetTest, EveryReasonInTurnWithARefusedAdd) {
     for (LONG_PTR refuseFrom : {LONG_PTR{0}, LONG_PTR{1}, LONG_PTR{1000}}) {
         RecordingUi ui;
         ui.refuseFrom = refuseFrom;
-        DOCUMENTPROPERTYHEADER header{sizeof header, 0, scsi, const_cast<LPWSTR>(kScsiPrinter), nullptr,
-                                      &out.dmPublic, sizeof out, DM_OUT_BUFFER | DM_PROMPT};
-        PROPSHEETUI_INFO info{sizeof info, 0x100, 0, PROPSHEETUI_REASON_INIT, &ui, &RecordingUi::Callback,
-                              reinterpret_cast<LPARAM>(&header), 0, 99};
+        DOCUMENTPROPERTYHEADER header{sizeof header, 0,
+                                      scsi,          const_cast<LPWSTR>(kScsiPrinter),
+                                      nullptr,       &out.dmPublic,
+                                      sizeof out,    DM_OUT_BUFFER | DM_PROMPT};
+        PROPSHEETUI_INFO info{sizeof info,
+                              0x100,
+                              0,
+                              PROPSHEETUI_REASON_INIT,
+                              &ui,
+                              &RecordingUi::Callback,
+                              reinterpret_cast<LPARAM>(&header),
+                              0,
+                              99};
         EXPECT_EQ(documentSheets(&info, 0), 1);
         EXPECT_EQ(info.Result, 0u);
         EXPECT_NE(info.UserData, 0u);
-        EXPECT_EQ(ui.adds, std::min<LONG_PTR>(refuseFrom, 3)) << "Paper, Options and Color Adjust, stopping at a refusal";
+        EXPECT_EQ(ui.adds, std::min<LONG_PTR>(refuseFrom, 3))
+            << "Paper, Options and Color Adjust, stopping at a refusal";
         info.Reason = PROPSHEETUI_REASON_GET_INFO_HEADER;
         EXPECT_EQ(documentSheets(&info, 0), 1);
         info.Reason = PROPSHEETUI_REASON_SET_RESULT;
@@ -87,7 +102,8 @@ TEST_F(DocumentSheetTest, EveryReasonInTurnWithARefusedAdd) {
 }
 
 TEST_F(DocumentSheetTest, NoHeaderNoSheet) {
-    PROPSHEETUI_INFO info{sizeof info, 0x100, 0, PROPSHEETUI_REASON_INIT, nullptr, nullptr, 0, 0, 0};
+    PROPSHEETUI_INFO info{sizeof info, 0x100, 0, PROPSHEETUI_REASON_INIT, nullptr, nullptr,
+                          0,           0,     0};
     EXPECT_EQ(documentSheets(&info, 0), 0);
     EXPECT_EQ(deviceSheets(&info, 0), 0);
     EXPECT_EQ(deviceSheets(nullptr, 0), 0);
@@ -95,18 +111,18 @@ TEST_F(DocumentSheetTest, NoHeaderNoSheet) {
 
 TEST_F(DocumentSheetTest, ThePrinterSheetHasOnePageThatChangesNothing) {
     DEVICEPROPERTYHEADER header{sizeof header, 0, scsi, const_cast<LPWSTR>(kScsiPrinter)};
-    auto source = std::make_shared<StepSource>(std::vector<StepSource::Step>{
-        [] {
-            auto top = windows::Topmost();
-            EXPECT_EQ(top.kind, windows::WindowKind::PropertySheet);
-            EXPECT_EQ(top.templateId, 101);
-            EXPECT_EQ(top.tabs.size(), 1u);
-            EXPECT_EQ(top.caption, kScsiPrinter);
-            Click(IDOK);
-        }});
+    auto source = std::make_shared<StepSource>(std::vector<StepSource::Step>{[] {
+        auto top = windows::Topmost();
+        EXPECT_EQ(top.kind, windows::WindowKind::PropertySheet);
+        EXPECT_EQ(top.templateId, 101);
+        EXPECT_EQ(top.tabs.size(), 1u);
+        EXPECT_EQ(top.caption, kScsiPrinter);
+        Click(IDOK);
+    }});
     windows::SetInputSource(source);
     DWORD result = 0;
-    LONG answer = CommonPropertySheetUIW(nullptr, deviceSheets, reinterpret_cast<LPARAM>(&header), &result);
+    LONG answer =
+        CommonPropertySheetUIW(nullptr, deviceSheets, reinterpret_cast<LPARAM>(&header), &result);
     windows::SetInputSource(nullptr);
     EXPECT_TRUE(source->Done());
     EXPECT_GE(answer, 0);

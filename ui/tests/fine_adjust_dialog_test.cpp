@@ -8,7 +8,7 @@ namespace luma::ui::testing {
 namespace {
 
 class FineAdjustDialogTest : public ColorPagesTest {
-protected:
+  protected:
     // The sheet from a record whose curves are `curves`, the dialog opened.
     LONG RunWithCurves(const color::ToneCurveSet& curves, std::vector<StepSource::Step> steps) {
         in_ = Defaults(kScsiPrinter);
@@ -63,14 +63,15 @@ TEST_F(FineAdjustDialogTest, APressPicksUpAnInnerPointUpToTenToItsLeft) {
             curve.inputs[curve.count] = static_cast<BYTE>(x);
             curve.outputs[curve.count++] = static_cast<BYTE>(y);
         }
-        EXPECT_EQ(RunWithCurves(set, {[&] { MouseAtCurve(windows::MouseAction::Down, c.h, c.v); },
-                                      [&] {
-                                          EXPECT_EQ(Text(kInputShown), ToUtf16(std::to_string(c.h)));
-                                          EXPECT_EQ(Text(kOutputShown), ToUtf16(std::to_string(c.v)));
-                                          MouseAtCurve(windows::MouseAction::Up, c.h, c.v);
-                                      },
-                                      [] { Click(IDOK); }, [] { Click(IDOK); }}),
-                  CPSUI_OK);
+        EXPECT_EQ(
+            RunWithCurves(set, {[&] { MouseAtCurve(windows::MouseAction::Down, c.h, c.v); },
+                                [&] {
+                                    EXPECT_EQ(Text(kInputShown), ToUtf16(std::to_string(c.h)));
+                                    EXPECT_EQ(Text(kOutputShown), ToUtf16(std::to_string(c.v)));
+                                    MouseAtCurve(windows::MouseAction::Up, c.h, c.v);
+                                },
+                                [] { Click(IDOK); }, [] { Click(IDOK); }}),
+            CPSUI_OK);
         EXPECT_EQ(Points(CurvesOf(out).curves[color::kAll]), c.after);
     }
 }
@@ -81,7 +82,12 @@ TEST_F(FineAdjustDialogTest, DraggingAcrossPointsDeletesThemAndAnEndPointLeavesA
         int fromH, fromV, toH, toV;
         PointList after;
     } cases[] = {
-        {{{0, 0}, {100, 100}, {150, 150}, {255, 255}}, 100, 100, 160, 180, {{0, 0}, {160, 180}, {255, 255}}},
+        {{{0, 0}, {100, 100}, {150, 150}, {255, 255}},
+         100,
+         100,
+         160,
+         180,
+         {{0, 0}, {160, 180}, {255, 255}}},
         {{{0, 0}, {255, 255}}, 0, 0, 20, 30, {{0, 0}, {20, 30}, {255, 255}}},
         {{{0, 0}, {128, 128}, {255, 255}}, 128, 128, 60, 200, {{0, 0}, {60, 200}, {255, 255}}},
     };
@@ -93,11 +99,12 @@ TEST_F(FineAdjustDialogTest, DraggingAcrossPointsDeletesThemAndAnEndPointLeavesA
             curve.inputs[curve.count] = static_cast<BYTE>(x);
             curve.outputs[curve.count++] = static_cast<BYTE>(y);
         }
-        EXPECT_EQ(RunWithCurves(set, {[&] { MouseAtCurve(windows::MouseAction::Down, c.fromH, c.fromV); },
-                                      [&] { MouseAtCurve(windows::MouseAction::Move, c.toH, c.toV); },
-                                      [&] { MouseAtCurve(windows::MouseAction::Up, c.toH, c.toV); },
-                                      [] { Click(IDOK); }, [] { Click(IDOK); }}),
-                  CPSUI_OK);
+        EXPECT_EQ(
+            RunWithCurves(set, {[&] { MouseAtCurve(windows::MouseAction::Down, c.fromH, c.fromV); },
+                                [&] { MouseAtCurve(windows::MouseAction::Move, c.toH, c.toV); },
+                                [&] { MouseAtCurve(windows::MouseAction::Up, c.toH, c.toV); },
+                                [] { Click(IDOK); }, [] { Click(IDOK); }}),
+            CPSUI_OK);
         EXPECT_EQ(Points(CurvesOf(out).curves[color::kAll]), c.after);
     }
 }
@@ -105,25 +112,27 @@ TEST_F(FineAdjustDialogTest, DraggingAcrossPointsDeletesThemAndAnEndPointLeavesA
 TEST_F(FineAdjustDialogTest, PressesOutsideTheGraphOrWithCurvesOffDoNothing) {
     color::ToneCurveSet off = AllCurveThrough({{0, 0}, {255, 255}});
     off.adjust = 0;
-    EXPECT_EQ(RunWithCurves(off, {[] {
-                                      EXPECT_FALSE(Control(kEachColor).enabled);
-                                      EXPECT_FALSE(Control(kChannels).enabled);
-                                      EXPECT_FALSE(Control(kCurveDefaults).enabled);
-                                      MouseAtCurve(windows::MouseAction::Down, 100, 100);
-                                  },
-                                  [] { MouseAtCurve(windows::MouseAction::Up, 100, 100); },
-                                  [] { Click(kCurvesOn); },
-                                  [] { MouseAtCurve(windows::MouseAction::Down, -11, 100); },  // left of the edge
-                                  [] { MouseAtCurve(windows::MouseAction::Up, -11, 100); },
-                                  [] { MouseAtCurve(windows::MouseAction::Down, 50, 257); },  // above the top
-                                  [] { MouseAtCurve(windows::MouseAction::Up, 50, 257); },
-                                  [] {
-                                      EXPECT_EQ(Text(kInputShown), u"-");
-                                      MouseAtCurve(windows::MouseAction::Down, 50, 256);  // one above: output 255
-                                  },
-                                  [] { MouseAtCurve(windows::MouseAction::Up, 50, 256); },
-                                  [] { Click(IDOK); }, [] { Click(IDOK); }}),
-              CPSUI_OK);
+    EXPECT_EQ(
+        RunWithCurves(
+            off,
+            {[] {
+                 EXPECT_FALSE(Control(kEachColor).enabled);
+                 EXPECT_FALSE(Control(kChannels).enabled);
+                 EXPECT_FALSE(Control(kCurveDefaults).enabled);
+                 MouseAtCurve(windows::MouseAction::Down, 100, 100);
+             },
+             [] { MouseAtCurve(windows::MouseAction::Up, 100, 100); }, [] { Click(kCurvesOn); },
+             [] { MouseAtCurve(windows::MouseAction::Down, -11, 100); },  // left of the edge
+             [] { MouseAtCurve(windows::MouseAction::Up, -11, 100); },
+             [] { MouseAtCurve(windows::MouseAction::Down, 50, 257); },  // above the top
+             [] { MouseAtCurve(windows::MouseAction::Up, 50, 257); },
+             [] {
+                 EXPECT_EQ(Text(kInputShown), u"-");
+                 MouseAtCurve(windows::MouseAction::Down, 50, 256);  // one above: output 255
+             },
+             [] { MouseAtCurve(windows::MouseAction::Up, 50, 256); }, [] { Click(IDOK); },
+             [] { Click(IDOK); }}),
+        CPSUI_OK);
     const auto curves = CurvesOf(out);
     EXPECT_EQ(curves.adjust, 1);
     EXPECT_EQ(Points(curves.curves[color::kAll]), (PointList{{0, 0}, {50, 255}, {255, 255}}));
@@ -133,8 +142,8 @@ TEST_F(FineAdjustDialogTest, ASinglePointCurvePressedAtTheLeftEdgeGetsInputOne) 
     color::ToneCurveSet set = AllCurveThrough({{0, 0}, {255, 255}});
     set.curves[color::kAll].kind = color::SinglePoint;
     EXPECT_EQ(RunWithCurves(set, {[] { MouseAtCurve(windows::MouseAction::Down, -5, 0); },
-                                  [] { MouseAtCurve(windows::MouseAction::Up, -5, 0); }, [] { Click(IDOK); },
-                                  [] { Click(IDOK); }}),
+                                  [] { MouseAtCurve(windows::MouseAction::Up, -5, 0); },
+                                  [] { Click(IDOK); }, [] { Click(IDOK); }}),
               CPSUI_OK);
     const auto& curve = CurvesOf(out).curves[color::kAll];
     EXPECT_EQ(curve.pointInput, 1);
@@ -145,22 +154,24 @@ TEST_F(FineAdjustDialogTest, ASinglePointCurvePressedAtTheLeftEdgeGetsInputOne) 
 TEST_F(FineAdjustDialogTest, EachColourSwitchesTheListAndEditsTheChosenChannel) {
     color::ToneCurveSet set = AllCurveThrough({{0, 0}, {255, 255}});
     set.channel = 1;
-    EXPECT_EQ(RunWithCurves(set, {[] {
-                                      EXPECT_EQ(Control(kChannels).items,
-                                                (std::vector<std::u16string>{u"Red", u"Green", u"Blue", u"All Color"}));
-                                      EXPECT_EQ(Control(kChannels).selection, 3);
-                                      Click(kEachColor);
-                                  },
-                                  [] {
-                                      EXPECT_EQ(Control(kChannels).items,
-                                                (std::vector<std::u16string>{u"Red", u"Green", u"Blue"}));
-                                      EXPECT_EQ(Control(kChannels).selection, 1);  // the channel chosen last
-                                      EXPECT_TRUE(Control(kChannels).enabled);
-                                      Choose(kChannels, 2);
-                                  },
-                                  [] { MouseAtCurve(windows::MouseAction::Down, 128, 60); },
-                                  [] { MouseAtCurve(windows::MouseAction::Up, 128, 60); },
-                                  [] { Click(IDOK); }, [] { Click(IDOK); }}),
+    EXPECT_EQ(RunWithCurves(
+                  set, {[] {
+                            EXPECT_EQ(Control(kChannels).items,
+                                      (std::vector<std::u16string>{u"Red", u"Green", u"Blue",
+                                                                   u"All Color"}));
+                            EXPECT_EQ(Control(kChannels).selection, 3);
+                            Click(kEachColor);
+                        },
+                        [] {
+                            EXPECT_EQ(Control(kChannels).items,
+                                      (std::vector<std::u16string>{u"Red", u"Green", u"Blue"}));
+                            EXPECT_EQ(Control(kChannels).selection, 1);  // the channel chosen last
+                            EXPECT_TRUE(Control(kChannels).enabled);
+                            Choose(kChannels, 2);
+                        },
+                        [] { MouseAtCurve(windows::MouseAction::Down, 128, 60); },
+                        [] { MouseAtCurve(windows::MouseAction::Up, 128, 60); },
+                        [] { Click(IDOK); }, [] { Click(IDOK); }}),
               CPSUI_OK);
     const auto curves = CurvesOf(out);
     EXPECT_EQ(curves.eachColor, 1);
@@ -198,7 +209,8 @@ TEST_F(FineAdjustDialogTest, DefaultsSwitchesTheCurvesOnAndResetsAllFour) {
 TEST_F(FineAdjustDialogTest, CancelKeepsThePagesCurvesAndStillMarksTheSheetChanged) {
     const color::ToneCurveSet set = AllCurveThrough({{0, 0}, {255, 255}});
     EXPECT_EQ(RunWithCurves(set, {[] { MouseAtCurve(windows::MouseAction::Down, 100, 200); },
-                                  [] { MouseAtCurve(windows::MouseAction::Up, 100, 200); }, [] { Click(IDCANCEL); },
+                                  [] { MouseAtCurve(windows::MouseAction::Up, 100, 200); },
+                                  [] { Click(IDCANCEL); },
                                   [] {
                                       EXPECT_EQ(windows::Topmost().templateId, 127);
                                       EXPECT_TRUE(windows::Topmost().changed);
@@ -217,7 +229,8 @@ TEST_F(FineAdjustDialogTest, AChannelByteFromOutsideNeverPicksACurveBeyondTheFou
             set.eachColor = eachColor;
             for (auto& curve : set.curves) curve.count = 255;  // and counts at their largest
             EXPECT_EQ(RunWithCurves(set, {[&] {
-                                              EXPECT_EQ(Control(kChannels).selection, eachColor ? 0 : 3);
+                                              EXPECT_EQ(Control(kChannels).selection,
+                                                        eachColor ? 0 : 3);
                                               MouseAtCurve(windows::MouseAction::Down, 77, 99);
                                           },
                                           [] { MouseAtCurve(windows::MouseAction::Move, 250, 10); },

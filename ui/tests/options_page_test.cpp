@@ -14,9 +14,10 @@ TEST_F(OptionsPageTest, UserDefinitionOpensCoefficientAndOffsetAtZero) {
     EXPECT_EQ(RunDocumentSheet({ToOptions(),
                                 [] {
                                     EXPECT_EQ(windows::Topmost().templateId, 120);
-                                    EXPECT_EQ(Control(kSharpness).items,
-                                              (std::vector<std::u16string>{u"Soft", u"Normal", u"Hard",
-                                                                           u"User definition"}));
+                                    EXPECT_EQ(
+                                        Control(kSharpness).items,
+                                        (std::vector<std::u16string>{u"Soft", u"Normal", u"Hard",
+                                                                     u"User definition"}));
                                     EXPECT_EQ(Control(kSharpness).selection, 1);
                                     EXPECT_FALSE(Control(kCoefficient).enabled);
                                     Choose(kSharpness, 2);
@@ -71,26 +72,30 @@ TEST_F(OptionsPageTest, PresetDivisionsForceMarginCutAndDisableItsBox) {
         int entry;
         SHORT cuts;
         SHORT p1, p2, p3;
-    } cases[] = {{kW, 1, 2, 1020, 1270, -1}, {kW, 2, 2, 763, 1527, -1}, {kX, 1, 1, 890, -1, -1},
-                 {kX, 2, 2, 593, 1187, -1}, {kL, 1, 1, 510, -1, -1}};
+    } cases[] = {{kW, 1, 2, 1020, 1270, -1},
+                 {kW, 2, 2, 763, 1527, -1},
+                 {kX, 1, 1, 890, -1, -1},
+                 {kX, 2, 2, 593, 1187, -1},
+                 {kL, 1, 1, 510, -1, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paper * 10 + c.entry);
-        EXPECT_EQ(RunDocumentSheet({ChoosePaper(c.paper), ToOptions(),
-                                    [&] {
-                                        if (c.paper != kL) {
-                                            EXPECT_EQ(Control(kMultiCut).items,
-                                                      (std::vector<std::u16string>{u"no cut", u"2 parts", u"3 parts",
-                                                                                   u"Custom..."}));
-                                        }
-                                        EXPECT_TRUE(Control(kMarginCut).enabled);
-                                        Click(kMarginCut);  // off
-                                    },
-                                    [&] { Choose(kMultiCut, c.entry); },
-                                    [] {
-                                        EXPECT_TRUE(Control(kMarginCut).checked);
-                                        EXPECT_FALSE(Control(kMarginCut).enabled);
-                                        Click(IDOK);
-                                    }}),
+        EXPECT_EQ(RunDocumentSheet(
+                      {ChoosePaper(c.paper), ToOptions(),
+                       [&] {
+                           if (c.paper != kL) {
+                               EXPECT_EQ(Control(kMultiCut).items,
+                                         (std::vector<std::u16string>{u"no cut", u"2 parts",
+                                                                      u"3 parts", u"Custom..."}));
+                           }
+                           EXPECT_TRUE(Control(kMarginCut).enabled);
+                           Click(kMarginCut);  // off
+                       },
+                       [&] { Choose(kMultiCut, c.entry); },
+                       [] {
+                           EXPECT_TRUE(Control(kMarginCut).checked);
+                           EXPECT_FALSE(Control(kMarginCut).enabled);
+                           Click(IDOK);
+                       }}),
                   CPSUI_OK);
         EXPECT_EQ(out.dmPrivate.multiCutSelection, c.entry);
         EXPECT_EQ(out.dmPrivate.cutCount, c.cuts);
@@ -125,7 +130,8 @@ TEST_F(OptionsPageTest, TheListFollowsThePaper) {
 
 TEST_F(OptionsPageTest, ChangingThePaperResetsTheCutsAndChoosingItAgainDoesNot) {
     EXPECT_EQ(RunDocumentSheet({ChoosePaper(kW), ToOptions(), [] { Choose(kMultiCut, 1); },
-                                [] { Tab(0); }, [] { Choose(kPaperList, kW); },  // the same paper: no change
+                                [] { Tab(0); },
+                                [] { Choose(kPaperList, kW); },  // the same paper: no change
                                 ToOptions(),
                                 [] {
                                     EXPECT_EQ(Control(kMultiCut).selection, 1);
@@ -176,7 +182,8 @@ TEST_F(OptionsPageTest, CancelKeepsTheRememberedCustomDivision) {
                                 [] { Click(kFourParts); }, [] { Click(IDOK); },  // 510, 1020, 1530
                                 [] { Choose(kMultiCut, 1); }, [] { Choose(kMultiCut, 3); },
                                 [] {
-                                    EXPECT_TRUE(Control(kFourParts).checked) << "the dialog starts from the memory";
+                                    EXPECT_TRUE(Control(kFourParts).checked)
+                                        << "the dialog starts from the memory";
                                     Click(IDCANCEL);
                                 },
                                 [] { Click(IDOK); }}),
@@ -233,9 +240,10 @@ TEST_F(OptionsPageTest, DefaultsRestoresEveryChoice) {
 TEST_F(OptionsPageTest, WithoutPermissionEveryControlIsDisabled) {
     EXPECT_EQ(RunDocumentSheet({ToOptions(),
                                 [] {
-                                    for (int id : {1023, kDensity, 1024, kSharpness, kCoefficient, kCoefficientSpin,
-                                                   1120, kOffset, kOffsetSpin, 1121, 1127, kPrintingMode, kMarginCut,
-                                                   1128, kMultiCut, kDefaults})
+                                    for (int id :
+                                         {1023, kDensity, 1024, kSharpness, kCoefficient,
+                                          kCoefficientSpin, 1120, kOffset, kOffsetSpin, 1121, 1127,
+                                          kPrintingMode, kMarginCut, 1128, kMultiCut, kDefaults})
                                         EXPECT_FALSE(Control(id).enabled) << id;
                                     Click(IDCANCEL);
                                 }},

@@ -10,14 +10,18 @@ TEST_F(PaperPageTest, ShowsTheRecordAndThePixelsOfEachPaper) {
     const struct {
         int index;
         const char16_t* pixels;
-    } papers[] = {{kM, u"1592x1112dots"}, {kL, u"1892x1268dots"}, {kW, u"2788x1892dots"},
-                  {kX, u"2176x1592dots"}, {kPostcard, u"1892x1268dots"}};
+    } papers[] = {{kM, u"1592x1112dots"},
+                  {kL, u"1892x1268dots"},
+                  {kW, u"2788x1892dots"},
+                  {kX, u"2176x1592dots"},
+                  {kPostcard, u"1892x1268dots"}};
     EXPECT_EQ(RunDocumentSheet({[] {
                   auto top = windows::Topmost();
                   EXPECT_EQ(top.kind, windows::WindowKind::PropertySheet);
                   EXPECT_EQ(top.templateId, 110);
                   auto list = Control(kPaperList);
-                  EXPECT_EQ(list.items, (std::vector<std::u16string>{u"M", u"L", u"W", u"X", u"Postcard"}));
+                  EXPECT_EQ(list.items,
+                            (std::vector<std::u16string>{u"M", u"L", u"W", u"X", u"Postcard"}));
                   EXPECT_EQ(list.selection, kM);
                   EXPECT_EQ(Text(kCopies), u"1");
                   EXPECT_EQ(Text(kScaling), u"100");
@@ -58,8 +62,7 @@ TEST_F(PaperPageTest, RefusesToBeLeftWithCopiesOrScalingOutOfRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(luma::ToUtf8(c.text));
         windows::ResetBeeps();
-        EXPECT_EQ(RunDocumentSheet({[&] { TypeInto(c.id, c.text); },
-                                    [] { Tab(1); },
+        EXPECT_EQ(RunDocumentSheet({[&] { TypeInto(c.id, c.text); }, [] { Tab(1); },
                                     [&] {
                                         auto top = windows::Topmost();
                                         EXPECT_EQ(top.currentTab, c.refused ? 0 : 1);
@@ -67,7 +70,8 @@ TEST_F(PaperPageTest, RefusesToBeLeftWithCopiesOrScalingOutOfRange) {
                                         EXPECT_EQ(windows::Beeps(), c.refused ? 1 : 0);
                                         if (c.refused) {
                                             EXPECT_TRUE(Control(c.id).focused);
-                                            EXPECT_EQ(windows::BeepTypes().front(), MB_ICONQUESTION);
+                                            EXPECT_EQ(windows::BeepTypes().front(),
+                                                      MB_ICONQUESTION);
                                         }
                                         Click(IDCANCEL);
                                     }}),
@@ -76,8 +80,8 @@ TEST_F(PaperPageTest, RefusesToBeLeftWithCopiesOrScalingOutOfRange) {
 }
 
 TEST_F(PaperPageTest, BothWrongPutsTheFocusOnScaling) {
-    EXPECT_EQ(RunDocumentSheet({[] { TypeInto(kCopies, u"300"); }, [] { TypeInto(kScaling, u"10"); },
-                                [] { Tab(1); },
+    EXPECT_EQ(RunDocumentSheet({[] { TypeInto(kCopies, u"300"); },
+                                [] { TypeInto(kScaling, u"10"); }, [] { Tab(1); },
                                 [] {
                                     EXPECT_EQ(windows::Topmost().currentTab, 0);
                                     EXPECT_TRUE(Control(kScaling).focused);
@@ -85,15 +89,15 @@ TEST_F(PaperPageTest, BothWrongPutsTheFocusOnScaling) {
                                     Click(IDOK);  // refused as well: the sheet stays
                                 },
                                 [] {
-                                    EXPECT_EQ(windows::Topmost().kind, windows::WindowKind::PropertySheet);
+                                    EXPECT_EQ(windows::Topmost().kind,
+                                              windows::WindowKind::PropertySheet);
                                     Click(IDCANCEL);
                                 }}),
               CPSUI_CANCEL);
 }
 
 TEST_F(PaperPageTest, ContinuousPrintDisablesTheCopiesAndMakesABadCountOneSilently) {
-    EXPECT_EQ(RunDocumentSheet({[] { TypeInto(kCopies, u"0"); },
-                                [] { Click(kContinuous); },
+    EXPECT_EQ(RunDocumentSheet({[] { TypeInto(kCopies, u"0"); }, [] { Click(kContinuous); },
                                 [] {
                                     EXPECT_FALSE(Control(kCopies).enabled);
                                     EXPECT_FALSE(Control(kCopiesSpin).enabled);
@@ -110,24 +114,26 @@ TEST_F(PaperPageTest, ContinuousPrintDisablesTheCopiesAndMakesABadCountOneSilent
 }
 
 TEST_F(PaperPageTest, WithoutPermissionOnlyContinuousPrintAndAboutStayEnabled) {
-    EXPECT_EQ(RunDocumentSheet({[] {
-                                    for (const auto& control : windows::Topmost().controls) {
-                                        if (control.id == IDOK || control.id == IDCANCEL ||
-                                            control.id == ID_APPLY_NOW || control.id == ID_SHEET_TABS ||
-                                            control.id <= 0 || control.id == 0xFFFF)
-                                            continue;
-                                        bool stays = control.id == kContinuous || control.id == kAbout;
-                                        EXPECT_EQ(control.enabled, stays) << control.id;
-                                    }
-                                    Click(IDCANCEL);
-                                }},
-                               DM_OUT_BUFFER | DM_PROMPT | DM_NOPERMISSION),
-              CPSUI_CANCEL);
+    EXPECT_EQ(
+        RunDocumentSheet({[] {
+                             for (const auto& control : windows::Topmost().controls) {
+                                 if (control.id == IDOK || control.id == IDCANCEL ||
+                                     control.id == ID_APPLY_NOW || control.id == ID_SHEET_TABS ||
+                                     control.id <= 0 || control.id == 0xFFFF)
+                                     continue;
+                                 bool stays = control.id == kContinuous || control.id == kAbout;
+                                 EXPECT_EQ(control.enabled, stays) << control.id;
+                             }
+                             Click(IDCANCEL);
+                         }},
+                         DM_OUT_BUFFER | DM_PROMPT | DM_NOPERMISSION),
+        CPSUI_CANCEL);
 }
 
 TEST_F(PaperPageTest, ApplyStoresTheValuesAndTheRecordLeavesWhole) {
-    EXPECT_EQ(RunDocumentSheet({ChoosePaper(kW), [] { Click(kLandscape); }, [] { TypeInto(kCopies, u"3"); },
-                                [] { TypeInto(kScaling, u"150"); }, [] { Click(ID_APPLY_NOW); },
+    EXPECT_EQ(RunDocumentSheet({ChoosePaper(kW), [] { Click(kLandscape); },
+                                [] { TypeInto(kCopies, u"3"); }, [] { TypeInto(kScaling, u"150"); },
+                                [] { Click(ID_APPLY_NOW); },
                                 [] {
                                     EXPECT_FALSE(windows::Topmost().changed);
                                     Click(IDCANCEL);

@@ -1,15 +1,14 @@
 // DevQueryPrintEx through the export: the checks in their order, the
 // messages in both languages, and the buffer rule.
-#include "ui_fixture.h"
-
 #include "platform/error.h"
 #include "platform/language.h"
+#include "ui_fixture.h"
 
 namespace luma::ui::testing {
 namespace {
 
 class PrintCheckTest : public LumauiTest {
-protected:
+  protected:
     void TearDown() override {
         LumaSetUiLanguage(0);
         LumauiTest::TearDown();
@@ -23,7 +22,8 @@ protected:
 
     Outcome Query(DEVMODEW* record, DWORD room = 256) {
         std::vector<WCHAR> buffer(room + 1, u'#');
-        DEVQUERYPRINT_INFO info{sizeof(DEVQUERYPRINT_INFO), 1, scsi, record, buffer.data(), room, 0};
+        DEVQUERYPRINT_INFO info{
+            sizeof(DEVQUERYPRINT_INFO), 1, scsi, record, buffer.data(), room, 0};
         BOOL printable = queryPrint(&info);
         std::u16string message;
         if (buffer[0] != u'#') message = buffer.data();
@@ -69,10 +69,12 @@ TEST_F(PrintCheckTest, ChecksRunInOrderAndTheFirstFailureSpeaks) {
              r.dmPublic.dmOrientation = 3;
          },
          u"Invalid DEVMODE structure."},
-        {"dmSpecVersion", [](Record& r) { r.dmPublic.dmSpecVersion = 0x400; }, u"Invalid DEVMODE structure."},
+        {"dmSpecVersion", [](Record& r) { r.dmPublic.dmSpecVersion = 0x400; },
+         u"Invalid DEVMODE structure."},
         {"size", [](Record& r) { r.dmPublic.dmSize = 156; }, u"Invalid DEVMODE structure."},
         {"extra", [](Record& r) { r.dmPublic.dmDriverExtra = 0; }, u"Invalid DEVMODE structure."},
-        {"x resolution", [](Record& r) { r.dmPublic.dmPrintQuality = 300; }, u"Invalid resolution."},
+        {"x resolution", [](Record& r) { r.dmPublic.dmPrintQuality = 300; },
+         u"Invalid resolution."},
         {"y resolution", [](Record& r) { r.dmPublic.dmYResolution = 600; }, u"Invalid resolution."},
         {"copies before resolution",
          [](Record& r) {
@@ -80,7 +82,8 @@ TEST_F(PrintCheckTest, ChecksRunInOrderAndTheFirstFailureSpeaks) {
              r.dmPublic.dmPrintQuality = 300;
          },
          u"Invalid number of copies."},
-        {"model without tables", [](Record& r) { r.dmPrivate.modelNumber = 3; }, u"Invalid DEVMODE structure."},
+        {"model without tables", [](Record& r) { r.dmPrivate.modelNumber = 3; },
+         u"Invalid DEVMODE structure."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,8 +129,10 @@ TEST_F(PrintCheckTest, MessagesFollowThePlatformsLanguage) {
 
 TEST_F(PrintCheckTest, EveryMessageExistsInBothLanguages) {
     void (*const changes[])(Record&) = {
-        [](Record& r) { r.dmPublic.dmSize = 0; },      [](Record& r) { r.dmPublic.dmOrientation = 9; },
-        [](Record& r) { r.dmPublic.dmScale = 1000; },  [](Record& r) { r.dmPublic.dmCopies = -1; },
+        [](Record& r) { r.dmPublic.dmSize = 0; },
+        [](Record& r) { r.dmPublic.dmOrientation = 9; },
+        [](Record& r) { r.dmPublic.dmScale = 1000; },
+        [](Record& r) { r.dmPublic.dmCopies = -1; },
         [](Record& r) { r.dmPublic.dmYResolution = 1; },
     };
     for (LANGID language : {LANG_ID_ENGLISH, LANG_ID_JAPANESE}) {

@@ -1,16 +1,21 @@
 // DrvDocumentPropertySheets without a sheet, and sheets without a common UI.
-#include "ui_fixture.h"
-
 #include "platform/error.h"
+#include "ui_fixture.h"
 
 namespace luma::ui::testing {
 namespace {
 
 class PropertySheetsTest : public LumauiTest {
-protected:
+  protected:
     LONG Document(DEVMODEW* in, DEVMODEW* out, DWORD mode) {
-        DOCUMENTPROPERTYHEADER header{sizeof(DOCUMENTPROPERTYHEADER), 0, scsi,
-                                      const_cast<LPWSTR>(kScsiPrinter), in, out, 2368, mode};
+        DOCUMENTPROPERTYHEADER header{sizeof(DOCUMENTPROPERTYHEADER),
+                                      0,
+                                      scsi,
+                                      const_cast<LPWSTR>(kScsiPrinter),
+                                      in,
+                                      out,
+                                      2368,
+                                      mode};
         return documentSheets(nullptr, reinterpret_cast<LPARAM>(&header));
     }
 };
@@ -48,7 +53,7 @@ TEST_F(PropertySheetsTest, TheOutputIsValidatedBeforeTheInputLandsInIt) {
     // The output's own valid content survives where the input does not speak.
     Record out = Defaults(kScsiPrinter);
     out.dmPublic.dmCopies = 4;
-    out.dmPublic.dmScale = 0;  // scale is taken as it is by the merge
+    out.dmPublic.dmScale = 0;     // scale is taken as it is by the merge
     Record in = FilledRecord(0);  // a public header only: no driver part
     in.dmPublic.dmSize = 220;
     in.dmPublic.dmFields = DM_ORIENTATION;
@@ -73,17 +78,25 @@ TEST_F(PropertySheetsTest, WithoutCopyOrUpdateNoRecordIsWritten) {
 // cleanly instead of calling nothing.
 TEST_F(PropertySheetsTest, ASheetWithoutTheCommonUiCallbackFails) {
     Record out = FilledRecord(0x5A);
-    DOCUMENTPROPERTYHEADER header{sizeof(DOCUMENTPROPERTYHEADER), 0, scsi, const_cast<LPWSTR>(kScsiPrinter),
-                                  nullptr, &out.dmPublic, 2368, DM_COPY};
-    PROPSHEETUI_INFO info{sizeof(PROPSHEETUI_INFO), 0x100, 0, PROPSHEETUI_REASON_INIT, nullptr, nullptr,
-                          reinterpret_cast<LPARAM>(&header), 0, 0};
+    DOCUMENTPROPERTYHEADER header{sizeof(DOCUMENTPROPERTYHEADER),
+                                  0,
+                                  scsi,
+                                  const_cast<LPWSTR>(kScsiPrinter),
+                                  nullptr,
+                                  &out.dmPublic,
+                                  2368,
+                                  DM_COPY};
+    PROPSHEETUI_INFO info{sizeof(PROPSHEETUI_INFO),          0x100,   0,
+                          PROPSHEETUI_REASON_INIT,           nullptr, nullptr,
+                          reinterpret_cast<LPARAM>(&header), 0,       0};
     SetLastError(0);
     EXPECT_LE(documentSheets(&info, 0), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(info.UserData, 0u);
     EXPECT_EQ(Bytes(out), Bytes(FilledRecord(0x5A)));
 
-    DEVICEPROPERTYHEADER device{sizeof(DEVICEPROPERTYHEADER), 0, scsi, const_cast<LPWSTR>(kScsiPrinter)};
+    DEVICEPROPERTYHEADER device{sizeof(DEVICEPROPERTYHEADER), 0, scsi,
+                                const_cast<LPWSTR>(kScsiPrinter)};
     info.lParamInit = reinterpret_cast<LPARAM>(&device);
     EXPECT_LE(deviceSheets(&info, 0), 0);
     EXPECT_EQ(info.UserData, 0u);

@@ -12,13 +12,14 @@
 namespace luma::ui::testing {
 
 class ResourceTableBuilder {
-public:
+  public:
     // String `id` (English); strings of one block of 16 are stored together.
     ResourceTableBuilder& String(int id, std::u16string text) {
         strings_.push_back({id, std::move(text)});
         return *this;
     }
-    ResourceTableBuilder& Words(std::uint32_t type, std::uint32_t id, const std::vector<int>& words) {
+    ResourceTableBuilder& Words(std::uint32_t type, std::uint32_t id,
+                                const std::vector<int>& words) {
         std::vector<unsigned char> data;
         for (int w : words) Put(data, static_cast<std::uint16_t>(w), 2);
         items_.push_back({type, id, std::move(data)});
@@ -29,7 +30,8 @@ public:
         std::vector<Item> items = items_;
         std::vector<int> blocks;
         for (const auto& s : strings_)
-            if (std::find(blocks.begin(), blocks.end(), s.id / 16) == blocks.end()) blocks.push_back(s.id / 16);
+            if (std::find(blocks.begin(), blocks.end(), s.id / 16) == blocks.end())
+                blocks.push_back(s.id / 16);
         for (int block : blocks) {
             std::vector<unsigned char> data;
             for (int entry = 0; entry < 16; ++entry) {
@@ -39,9 +41,11 @@ public:
                 Put(data, static_cast<std::uint32_t>(text.size()), 2);
                 for (char16_t c : text) Put(data, c, 2);
             }
-            items.push_back({luma::rsrc::kTypeString, static_cast<std::uint32_t>(block + 1), std::move(data)});
+            items.push_back(
+                {luma::rsrc::kTypeString, static_cast<std::uint32_t>(block + 1), std::move(data)});
         }
-        std::uint32_t offset = luma::rsrc::kHeaderSize + luma::rsrc::kEntrySize * static_cast<std::uint32_t>(items.size());
+        std::uint32_t offset = luma::rsrc::kHeaderSize +
+                               luma::rsrc::kEntrySize * static_cast<std::uint32_t>(items.size());
         std::vector<unsigned char> entries, data;
         for (const auto& item : items) {
             Put(entries, item.type, 4);
@@ -61,7 +65,7 @@ public:
         return table;
     }
 
-private:
+  private:
     struct Item {
         std::uint32_t type;
         std::uint32_t id;

@@ -12,8 +12,8 @@
 #include "platform/language.h"
 #include "platform/msgbox.h"
 #include "platform/property_sheet.h"
-#include "platform/ui_automation.h"
 #include "platform/services/text.h"
+#include "platform/ui_automation.h"
 #include "ui_fixture.h"
 
 namespace luma::ui::testing {
@@ -24,7 +24,7 @@ namespace windows = luma::windows;
 // and give one piece of input. When the steps are used up the model closes
 // what is still open, as Escape would.
 class StepSource : public windows::InputSource {
-public:
+  public:
     using Step = std::function<void()>;
     explicit StepSource(std::vector<Step> steps) : steps_(std::move(steps)) {}
     bool Idle() override {
@@ -34,7 +34,7 @@ public:
     }
     bool Done() const { return next_ >= steps_.size(); }
 
-private:
+  private:
     std::vector<Step> steps_;
     std::size_t next_ = 0;
 };
@@ -85,18 +85,20 @@ inline void PressKey(std::string_view name) {
 }
 
 // Control ids of the pages.
-inline constexpr int kPaperList = 1000, kPortrait = 1001, kLandscape = 1002, kAbout = 1003, kCopies = 1004,
-                     kScaling = 1005, kScalingSpin = 1008, kCopiesSpin = 1009, kPixels = 1039, kContinuous = 1090;
-inline constexpr int kDensity = 1006, kSharpness = 1000, kCoefficient = 1081, kCoefficientSpin = 1080,
-                     kOffset = 1082, kOffsetSpin = 1052, kPrintingMode = 1047, kMarginCut = 1007, kMultiCut = 1048,
-                     kDefaults = 1055;
-inline constexpr int kTwoParts = 1008, kThreeParts = 1009, kFourParts = 1010, kWidthA = 1011, kWidthB = 1012,
-                     kWidthC = 1013, kWidthD = 1014, kRangeA = 1044, kRangeB = 1046, kRangeC = 1047;
+inline constexpr int kPaperList = 1000, kPortrait = 1001, kLandscape = 1002, kAbout = 1003,
+                     kCopies = 1004, kScaling = 1005, kScalingSpin = 1008, kCopiesSpin = 1009,
+                     kPixels = 1039, kContinuous = 1090;
+inline constexpr int kDensity = 1006, kSharpness = 1000, kCoefficient = 1081,
+                     kCoefficientSpin = 1080, kOffset = 1082, kOffsetSpin = 1052,
+                     kPrintingMode = 1047, kMarginCut = 1007, kMultiCut = 1048, kDefaults = 1055;
+inline constexpr int kTwoParts = 1008, kThreeParts = 1009, kFourParts = 1010, kWidthA = 1011,
+                     kWidthB = 1012, kWidthC = 1013, kWidthD = 1014, kRangeA = 1044, kRangeB = 1046,
+                     kRangeC = 1047;
 // Paper indexes of the model's list.
 inline constexpr int kM = 0, kL = 1, kW = 2, kX = 3, kPostcard = 4;
 
 class SheetTest : public LumauiTest {
-protected:
+  protected:
     void SetUp() override {
         LumauiTest::SetUp();
         windows::ResetForTests();
@@ -111,14 +113,16 @@ protected:
 
     // The document sheet of the SCSI printer, driven by `steps`. Returns what
     // the common UI returned; `out` holds what the sheet copied out.
-    LONG RunDocumentSheet(std::vector<StepSource::Step> steps, DWORD mode = DM_OUT_BUFFER | DM_PROMPT,
-                          DEVMODEW* in = nullptr) {
-        DOCUMENTPROPERTYHEADER header{sizeof header, 0, scsi, const_cast<LPWSTR>(kScsiPrinter), in,
-                                      &out.dmPublic, sizeof out, mode};
+    LONG RunDocumentSheet(std::vector<StepSource::Step> steps,
+                          DWORD mode = DM_OUT_BUFFER | DM_PROMPT, DEVMODEW* in = nullptr) {
+        DOCUMENTPROPERTYHEADER header{
+            sizeof header, 0,          scsi, const_cast<LPWSTR>(kScsiPrinter), in,
+            &out.dmPublic, sizeof out, mode};
         auto source = std::make_shared<StepSource>(std::move(steps));
         windows::SetInputSource(source);
         DWORD result = 0;
-        LONG answer = CommonPropertySheetUIW(nullptr, documentSheets, reinterpret_cast<LPARAM>(&header), &result);
+        LONG answer = CommonPropertySheetUIW(nullptr, documentSheets,
+                                             reinterpret_cast<LPARAM>(&header), &result);
         windows::SetInputSource(nullptr);
         EXPECT_TRUE(source->Done()) << "the sheet closed before every step ran";
         return answer;

@@ -24,7 +24,7 @@ inline constexpr char16_t kLptDriver[] = u"VELDRAN LUMETRA-DX(LPT/USB)";
 using Record = luma::settings::DriverDevMode;
 
 class LumauiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& spooler = luma::spooler::Spooler::Instance();
         spooler.Reset();
@@ -62,7 +62,8 @@ protected:
         Record out;
         std::memset(&out, 0, sizeof out);
         LONG size = sizeof out;
-        EXPECT_TRUE(convert(const_cast<LPWSTR>(printer), nullptr, &out.dmPublic, &size, CDM_DRIVER_DEFAULT));
+        EXPECT_TRUE(convert(const_cast<LPWSTR>(printer), nullptr, &out.dmPublic, &size,
+                            CDM_DRIVER_DEFAULT));
         return out;
     }
 

@@ -12,10 +12,10 @@
 namespace luma::color {
 
 struct Bitmap24 {
-    BYTE* firstRow;     // lowest address of the pixel memory
-    std::size_t stride; // bytes from one row to the next, padding included
-    std::size_t width;  // pixels per row
-    std::size_t height; // rows
+    BYTE* firstRow;      // lowest address of the pixel memory
+    std::size_t stride;  // bytes from one row to the next, padding included
+    std::size_t width;   // pixels per row
+    std::size_t height;  // rows
 };
 
 // The rows a header describes, with the pixels at `pixels` or, when it is

@@ -11,8 +11,8 @@ namespace luma::color {
 
 #pragma pack(push, 1)
 struct ColorAdjust {
-    BYTE adjust;          // 1: the tables are applied
-    BYTE gammaSame;       // the page's "Same" boxes; carried, never read by the engine
+    BYTE adjust;     // 1: the tables are applied
+    BYTE gammaSame;  // the page's "Same" boxes; carried, never read by the engine
     BYTE contrastSame;
     BYTE brightnessSame;
     SHORT gamma[3];       // red, green, blue; the page offers -5..+5

@@ -27,7 +27,7 @@ struct CurveBlock {
 };
 
 class ColorEngine {
-public:
+  public:
     // Both blocks zero-filled; null when the memory cannot be obtained.
     static std::unique_ptr<ColorEngine> Create();
     ~ColorEngine();
@@ -81,7 +81,7 @@ public:
     AdjustTables& Tables() { return *tables_; }
     const AdjustTables& Tables() const { return *tables_; }
 
-private:
+  private:
     ColorEngine(std::unique_ptr<CurveBlock> curves, std::unique_ptr<AdjustTables> tables);
 
     // The curve tables that red, green and blue go through (the All curve

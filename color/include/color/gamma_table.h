@@ -17,7 +17,7 @@ inline constexpr int kGammaSteps = 11;
 inline constexpr std::size_t kGammaTableSize = kGammaSteps * 256;
 
 class GammaTableSource {
-public:
+  public:
     // No table: the gamma step is left out.
     static GammaTableSource None() { return GammaTableSource(Lookup::None, nullptr, 0); }
     // lumaui: its own module, id 116, through FindResourceW and LoadResource.
@@ -34,9 +34,10 @@ public:
     // would run past its end.
     const BYTE* Find() const;
 
-private:
+  private:
     enum class Lookup : BYTE { None, Module, Engine };
-    GammaTableSource(Lookup lookup, HANDLE module, int id) : lookup_(lookup), module_(module), id_(id) {}
+    GammaTableSource(Lookup lookup, HANDLE module, int id)
+        : lookup_(lookup), module_(module), id_(id) {}
 
     Lookup lookup_;
     HANDLE module_;

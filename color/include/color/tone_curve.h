@@ -26,10 +26,10 @@ inline constexpr int kPointSlots = 256;
 
 #pragma pack(push, 1)
 struct ToneCurve {
-    BYTE kind;         // CurveKind; every value but MultiPoint builds a power curve
-    BYTE pointInput;   // the single point
+    BYTE kind;        // CurveKind; every value but MultiPoint builds a power curve
+    BYTE pointInput;  // the single point
     BYTE pointOutput;
-    BYTE count;        // valid entries of inputs/outputs
+    BYTE count;  // valid entries of inputs/outputs
     BYTE inputs[kPointSlots];
     BYTE outputs[kPointSlots];
 };

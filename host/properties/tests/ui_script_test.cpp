@@ -1,8 +1,8 @@
 // The form of the script language: what each line becomes, and the line
 // each mistake is reported on.
-#include <gtest/gtest.h>
-
 #include "host/properties/ui_script.h"
+
+#include <gtest/gtest.h>
 
 namespace luma::host {
 namespace {
@@ -75,22 +75,33 @@ TEST(UiScript, MistakesNameTheirLine) {
         const char* script;
         int line;
     } cases[] = {
-        {"dump\nfrobnicate\n", 2},         {"click\n", 1},
-        {"click 70000\n", 1},              {"click 12x\n", 1},
-        {"dump\n\nspin 1009 sideways\n", 3}, {"spin 1009 up 0\n", 1},
-        {"key Ctrl+C\n", 1},               {"mouse press 1 2\n", 1},
-        {"mouse down 1\n", 1},             {"answer box maybe\n", 1},
-        {"answer files x\n", 1},           {"answer file\n", 1},
-        {"shot ../escape\n", 1},           {"shot .hidden\n", 1},
-        {"shot a/b\n", 1},                 {"ok now\n", 1},
-        {"dump extra\n", 1},               {"tab\n", 1},
-        {"select 1000\n", 1},              {"select 1000 #x\n", 1},
+        {"dump\nfrobnicate\n", 2},
+        {"click\n", 1},
+        {"click 70000\n", 1},
+        {"click 12x\n", 1},
+        {"dump\n\nspin 1009 sideways\n", 3},
+        {"spin 1009 up 0\n", 1},
+        {"key Ctrl+C\n", 1},
+        {"mouse press 1 2\n", 1},
+        {"mouse down 1\n", 1},
+        {"answer box maybe\n", 1},
+        {"answer files x\n", 1},
+        {"answer file\n", 1},
+        {"shot ../escape\n", 1},
+        {"shot .hidden\n", 1},
+        {"shot a/b\n", 1},
+        {"ok now\n", 1},
+        {"dump extra\n", 1},
+        {"tab\n", 1},
+        {"select 1000\n", 1},
+        {"select 1000 #x\n", 1},
     };
     for (const auto& c : cases) {
         auto parsed = ParseScript(c.script);
         ASSERT_TRUE(parsed.error) << c.script;
         EXPECT_EQ(parsed.error->line, c.line) << c.script;
-        EXPECT_EQ(parsed.error->Text().rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << c.script;
+        EXPECT_EQ(parsed.error->Text().rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
+            << c.script;
     }
 }
 

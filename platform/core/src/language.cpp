@@ -10,7 +10,8 @@ std::atomic<LANGID> chosen{0};
 LANGID FromLocale() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return std::strncmp(value, "ja", 2) == 0 ? LANG_ID_JAPANESE : LANG_ID_ENGLISH;
+        if (value && *value)
+            return std::strncmp(value, "ja", 2) == 0 ? LANG_ID_JAPANESE : LANG_ID_ENGLISH;
     }
     return LANG_ID_ENGLISH;
 }

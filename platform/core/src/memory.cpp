@@ -19,7 +19,8 @@ struct alignas(16) BlockHeader {
 
 BlockHeader* HeaderOf(HGLOBAL mem) {
     if (!mem) return nullptr;
-    auto* header = reinterpret_cast<BlockHeader*>(static_cast<unsigned char*>(mem) - sizeof(BlockHeader));
+    auto* header =
+        reinterpret_cast<BlockHeader*>(static_cast<unsigned char*>(mem) - sizeof(BlockHeader));
     return header->magic == kMagic ? header : nullptr;
 }
 
@@ -31,7 +32,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
         return nullptr;
     }
     void* raw = (flags & GMEM_ZEROINIT) ? std::calloc(1, sizeof(BlockHeader) + bytes)
-                                         : std::malloc(sizeof(BlockHeader) + bytes);
+                                        : std::malloc(sizeof(BlockHeader) + bytes);
     if (!raw) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -28,7 +28,8 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& error) {
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text,
+                         std::string& error) {
     std::filesystem::path temporary = file;
     temporary += "." + std::to_string(::getpid()) + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -58,13 +59,15 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& t
 void SweepStaleTemporaries(const std::filesystem::path& file) {
     const std::string stem = file.filename().string() + ".";
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() <= stem.size() + 4 || name.compare(0, stem.size(), stem) != 0 ||
             name.compare(name.size() - 4, 4, ".tmp") != 0)
             continue;
         const std::string digits = name.substr(stem.size(), name.size() - stem.size() - 4);
-        if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
+        if (digits.empty() || digits.size() > 10 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
         const long long pid = std::stoll(digits);
         if (pid <= 0 || pid > 0x7FFFFFFF) continue;

@@ -21,7 +21,7 @@ inline std::u16string FoldDeviceName(const std::u16string& name) {
 
 template <typename Device>
 class DeviceRegistry {
-public:
+  public:
     void Attach(std::u16string name, std::shared_ptr<Device> device) {
         std::lock_guard lock(mutex_);
         std::u16string key = FoldDeviceName(name);
@@ -52,7 +52,7 @@ public:
         entries_.clear();
     }
 
-private:
+  private:
     struct Entry {
         std::u16string name;
         std::shared_ptr<Device> device;

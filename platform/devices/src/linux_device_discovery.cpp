@@ -10,7 +10,8 @@ namespace {
 
 // "sg12" with prefix "sg" gives 12; anything else nothing.
 std::optional<int> NodeNumber(const std::string& name, const std::string& prefix) {
-    if (name.size() <= prefix.size() || name.size() > prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0)
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 4 ||
+        name.compare(0, prefix.size(), prefix) != 0)
         return std::nullopt;
     int number = 0;
     for (std::size_t i = prefix.size(); i < name.size(); ++i) {
@@ -30,7 +31,7 @@ std::vector<int> Nodes(Syscalls& calls, const std::string& folder, const std::st
 
 // The first name of the family, counting from `first`, that nobody uses.
 class NameAllocator {
-public:
+  public:
     NameAllocator(std::vector<std::u16string> taken, std::u16string (*format)(int), int first)
         : format_(format), next_(first) {
         for (auto& name : taken) taken_.insert(detail::FoldDeviceName(name));
@@ -42,7 +43,7 @@ public:
         }
     }
 
-private:
+  private:
     std::set<std::u16string> taken_;
     std::u16string (*format_)(int);
     int next_;
@@ -63,7 +64,8 @@ std::string ModelOf(const std::vector<std::uint8_t>& id) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(';', start);
-        std::string field = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string field =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         for (const char* key : {"MDL:", "MODEL:"})
             if (field.rfind(key, 0) == 0) model = field.substr(std::char_traits<char>::length(key));
         if (end == std::string::npos) break;
@@ -77,10 +79,13 @@ std::string Identity(ScsiDeviceBackend& device) {
     const std::uint8_t inquiry[6] = {0x12, 0, 0, 0, 36, 0};
     std::uint8_t reply[36]{};
     ScsiOutcome outcome = device.Execute(inquiry, ScsiDataDirection::In, reply);
-    if (outcome.platformError != 0 || outcome.scsiStatus != kScsiStatusGood || outcome.bytesTransferred < 32) return {};
+    if (outcome.platformError != 0 || outcome.scsiStatus != kScsiStatusGood ||
+        outcome.bytesTransferred < 32)
+        return {};
     auto trimmed = [](const std::uint8_t* p, std::size_t n) {
         std::string text;
-        for (std::size_t i = 0; i < n; ++i) text += (p[i] >= 0x20 && p[i] < 0x7f) ? static_cast<char>(p[i]) : ' ';
+        for (std::size_t i = 0; i < n; ++i)
+            text += (p[i] >= 0x20 && p[i] < 0x7f) ? static_cast<char>(p[i]) : ' ';
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return text;
     };
@@ -88,13 +93,14 @@ std::string Identity(ScsiDeviceBackend& device) {
 }
 
 std::string AddressText(const ScsiAddress& a) {
-    return std::to_string(a.portNumber) + ":" + std::to_string(a.pathId) + ":" + std::to_string(a.targetId) + ":" +
-           std::to_string(a.lun);
+    return std::to_string(a.portNumber) + ":" + std::to_string(a.pathId) + ":" +
+           std::to_string(a.targetId) + ":" + std::to_string(a.lun);
 }
 
 }  // namespace
 
-std::vector<LinuxDevice> FindLinuxDevices(std::shared_ptr<Syscalls> calls, const std::string& devRoot) {
+std::vector<LinuxDevice> FindLinuxDevices(std::shared_ptr<Syscalls> calls,
+                                          const std::string& devRoot) {
     std::vector<LinuxDevice> found;
     if (!calls) return found;
     NameAllocator scanners(ScsiDeviceNames(), &ScannerName, 0);
@@ -106,9 +112,10 @@ std::vector<LinuxDevice> FindLinuxDevices(std::shared_ptr<Syscalls> calls, const
         auto device = SgScsiDevice::Open(path, calls);
         if (!device) continue;
         std::string identity = Identity(*device);
-        found.push_back({LinuxDevice::Scsi, path, scanners.Next(),
-                         "SCSI " + AddressText(device->Address()) + (identity.empty() ? "" : " " + identity), device,
-                         nullptr});
+        found.push_back(
+            {LinuxDevice::Scsi, path, scanners.Next(),
+             "SCSI " + AddressText(device->Address()) + (identity.empty() ? "" : " " + identity),
+             device, nullptr});
     }
     for (int n : Nodes(*calls, devRoot + "/usb", "lp")) {
         const std::string path = devRoot + "/usb/lp" + std::to_string(n);
@@ -116,7 +123,8 @@ std::vector<LinuxDevice> FindLinuxDevices(std::shared_ptr<Syscalls> calls, const
         if (!device) continue;
         std::string model;
         if (auto id = device->DeviceId()) model = ModelOf(*id);
-        found.push_back({LinuxDevice::Usb, path, usbPorts.Next(), model.empty() ? "USB printer" : model, nullptr, device});
+        found.push_back({LinuxDevice::Usb, path, usbPorts.Next(),
+                         model.empty() ? "USB printer" : model, nullptr, device});
     }
     for (int n : Nodes(*calls, devRoot, "parport")) {
         const std::string path = devRoot + "/parport" + std::to_string(n);
@@ -124,8 +132,8 @@ std::vector<LinuxDevice> FindLinuxDevices(std::shared_ptr<Syscalls> calls, const
         if (!device) continue;
         std::string model;
         if (auto id = device->DeviceId()) model = ModelOf(*id);
-        found.push_back({LinuxDevice::Parallel, path, lptPorts.Next(), model.empty() ? "parallel port" : model, nullptr,
-                         device});
+        found.push_back({LinuxDevice::Parallel, path, lptPorts.Next(),
+                         model.empty() ? "parallel port" : model, nullptr, device});
     }
     return found;
 }

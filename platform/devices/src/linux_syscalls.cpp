@@ -10,11 +10,15 @@
 
 namespace luma::devices {
 
-int Syscalls::Open(const std::string& path, int flags) { return ::open(path.c_str(), flags | O_CLOEXEC); }
+int Syscalls::Open(const std::string& path, int flags) {
+    return ::open(path.c_str(), flags | O_CLOEXEC);
+}
 
 int Syscalls::Close(int fd) { return ::close(fd); }
 
-int Syscalls::Ioctl(int fd, unsigned long request, void* argument) { return ::ioctl(fd, request, argument); }
+int Syscalls::Ioctl(int fd, unsigned long request, void* argument) {
+    return ::ioctl(fd, request, argument);
+}
 
 ssize_t Syscalls::Read(int fd, void* buffer, std::size_t size) {
     ssize_t n;

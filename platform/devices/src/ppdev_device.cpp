@@ -2,9 +2,9 @@
 // and reads block at most the port's time-out (PPSETTIME), so a silent
 // printer stalls a call, not the caller.
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
+#include <sys/ioctl.h>
 #include <sys/time.h>
 
 #include <algorithm>
@@ -23,13 +23,17 @@ bool DeviceGone(int error) { return error == ENODEV || error == ENXIO || error =
 }  // namespace
 
 PpdevDevice::PpdevDevice(std::string path, std::shared_ptr<Syscalls> calls, Descriptor fd)
-    : path_(std::move(path)), calls_(std::move(calls)), fd_(std::move(fd)), mode_(IEEE1284_MODE_COMPAT) {}
+    : path_(std::move(path)),
+      calls_(std::move(calls)),
+      fd_(std::move(fd)),
+      mode_(IEEE1284_MODE_COMPAT) {}
 
 PpdevDevice::~PpdevDevice() {
     if (fd_.Valid() && !gone_) calls_->Ioctl(fd_.Get(), PPRELEASE, nullptr);
 }
 
-std::shared_ptr<PpdevDevice> PpdevDevice::Open(const std::string& path, std::shared_ptr<Syscalls> calls) {
+std::shared_ptr<PpdevDevice> PpdevDevice::Open(const std::string& path,
+                                               std::shared_ptr<Syscalls> calls) {
     if (!calls) return nullptr;
     Descriptor fd(calls, calls->Open(path, O_RDWR));
     if (!fd.Valid()) return nullptr;
@@ -97,7 +101,8 @@ std::optional<std::vector<std::uint8_t>> PpdevDevice::DeviceId() {
         ssize_t n = calls_->Read(fd_.Get(), id.data() + have, wanted - have);
         if (n <= 0) break;
         have += static_cast<std::size_t>(n);
-        if (have == 2 && wanted == 2) wanted = std::clamp<std::size_t>((std::size_t{id[0]} << 8) | id[1], 2, id.size());
+        if (have == 2 && wanted == 2)
+            wanted = std::clamp<std::size_t>((std::size_t{id[0]} << 8) | id[1], 2, id.size());
     }
     SetMode(previous == IEEE1284_MODE_ECP ? IEEE1284_MODE_ECP : IEEE1284_MODE_COMPAT);
     if (have < 2 || wanted < 2) return std::nullopt;

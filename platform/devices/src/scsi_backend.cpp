@@ -18,7 +18,9 @@ void AttachScsiDevice(std::u16string name, std::shared_ptr<ScsiDeviceBackend> de
 
 bool DetachScsiDevice(const std::u16string& name) { return Registry().Detach(name); }
 
-std::shared_ptr<ScsiDeviceBackend> FindScsiDevice(const std::u16string& name) { return Registry().Find(name); }
+std::shared_ptr<ScsiDeviceBackend> FindScsiDevice(const std::u16string& name) {
+    return Registry().Find(name);
+}
 
 std::vector<std::u16string> ScsiDeviceNames() { return Registry().Names(); }
 

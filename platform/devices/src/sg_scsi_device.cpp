@@ -21,32 +21,50 @@ constexpr std::uint32_t kFallbackTransfer = 65536;
 
 // Host adapter outcomes (the kernel's DID_ codes) that mean the device is
 // not there, and those that mean "try again".
-constexpr unsigned short kDidNoConnect = 0x01, kDidBusBusy = 0x02, kDidTimeOut = 0x03, kDidBadTarget = 0x04,
-                         kDidImmRetry = 0x0c, kDidRequeue = 0x0d;
+constexpr unsigned short kDidNoConnect = 0x01, kDidBusBusy = 0x02, kDidTimeOut = 0x03,
+                         kDidBadTarget = 0x04, kDidImmRetry = 0x0c, kDidRequeue = 0x0d;
 // Driver outcomes (low four bits); DRIVER_SENSE (0x08) only says sense is there.
 constexpr unsigned short kDriverBusy = 0x01, kDriverTimeout = 0x06, kDriverSense = 0x08;
 
 DWORD ErrnoToPlatform(int error) {
     switch (error) {
-        case ENODEV: case ENXIO: case ENOENT: return ERROR_DEVICE_NOT_CONNECTED;
-        case EBUSY: case EAGAIN: return ERROR_NOT_READY;
-        case EACCES: case EPERM: return ERROR_ACCESS_DENIED;
-        case ENOMEM: return ERROR_OUTOFMEMORY;
-        case EINVAL: return ERROR_INVALID_PARAMETER;
-        default: return ERROR_GEN_FAILURE;
+        case ENODEV:
+        case ENXIO:
+        case ENOENT:
+            return ERROR_DEVICE_NOT_CONNECTED;
+        case EBUSY:
+        case EAGAIN:
+            return ERROR_NOT_READY;
+        case EACCES:
+        case EPERM:
+            return ERROR_ACCESS_DENIED;
+        case ENOMEM:
+            return ERROR_OUTOFMEMORY;
+        case EINVAL:
+            return ERROR_INVALID_PARAMETER;
+        default:
+            return ERROR_GEN_FAILURE;
     }
 }
 
 DWORD HostStatusToPlatform(unsigned short host) {
     switch (host) {
-        case kDidNoConnect: case kDidBadTarget: return ERROR_DEVICE_NOT_CONNECTED;
-        case kDidBusBusy: case kDidTimeOut: case kDidImmRetry: case kDidRequeue: return ERROR_NOT_READY;
-        default: return ERROR_GEN_FAILURE;
+        case kDidNoConnect:
+        case kDidBadTarget:
+            return ERROR_DEVICE_NOT_CONNECTED;
+        case kDidBusBusy:
+        case kDidTimeOut:
+        case kDidImmRetry:
+        case kDidRequeue:
+            return ERROR_NOT_READY;
+        default:
+            return ERROR_GEN_FAILURE;
     }
 }
 
 bool IsDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The queue's limit in sysfs: /sys/class/scsi_generic/sgN/device/block/*/queue/max_sectors_kb
@@ -56,7 +74,8 @@ std::optional<std::uint32_t> SysfsMaxTransfer(Syscalls& calls, const std::string
     const std::string blockFolder = "/sys/class/scsi_generic/" + node + "/device/block";
     for (const std::string& block : calls.ListFolder(blockFolder)) {
         auto line = calls.ReadLine(blockFolder + "/" + block + "/queue/max_sectors_kb");
-        if (line && IsDigits(*line) && line->size() < 8) return static_cast<std::uint32_t>(std::stoul(*line) * 1024);
+        if (line && IsDigits(*line) && line->size() < 8)
+            return static_cast<std::uint32_t>(std::stoul(*line) * 1024);
     }
     return std::nullopt;
 }
@@ -66,18 +85,21 @@ std::optional<std::uint32_t> SysfsMaxTransfer(Syscalls& calls, const std::string
 SgScsiDevice::SgScsiDevice(std::string path, std::shared_ptr<Syscalls> calls)
     : path_(std::move(path)), calls_(std::move(calls)) {}
 
-std::shared_ptr<SgScsiDevice> SgScsiDevice::Open(const std::string& path, std::shared_ptr<Syscalls> calls) {
+std::shared_ptr<SgScsiDevice> SgScsiDevice::Open(const std::string& path,
+                                                 std::shared_ptr<Syscalls> calls) {
     if (!calls) return nullptr;
     Descriptor fd(calls, calls->Open(path, O_RDWR | O_NONBLOCK));
     if (!fd.Valid()) return nullptr;
     int version = 0;
-    if (calls->Ioctl(fd.Get(), SG_GET_VERSION_NUM, &version) < 0 || version < kSgMinimumVersion) return nullptr;
+    if (calls->Ioctl(fd.Get(), SG_GET_VERSION_NUM, &version) < 0 || version < kSgMinimumVersion)
+        return nullptr;
     sg_scsi_id id{};
     if (calls->Ioctl(fd.Get(), SG_GET_SCSI_ID, &id) < 0) return nullptr;
 
     auto device = std::make_shared<SgScsiDevice>(path, calls);
-    device->address_ = ScsiAddress{static_cast<std::uint8_t>(id.host_no), static_cast<std::uint8_t>(id.channel),
-                                   static_cast<std::uint8_t>(id.scsi_id), static_cast<std::uint8_t>(id.lun)};
+    device->address_ =
+        ScsiAddress{static_cast<std::uint8_t>(id.host_no), static_cast<std::uint8_t>(id.channel),
+                    static_cast<std::uint8_t>(id.scsi_id), static_cast<std::uint8_t>(id.lun)};
     device->peripheralType_ = id.scsi_type;
 
     // The request queue's limit, in bytes.
@@ -94,7 +116,8 @@ std::shared_ptr<SgScsiDevice> SgScsiDevice::Open(const std::string& path, std::s
     device->capabilities_.maximumTransferLength = limit.value_or(kFallbackTransfer);
     // sg copies through its own kernel buffer, so the adapter's scatter list
     // never limits a command below the queue's limit: enough pages for it.
-    device->capabilities_.maximumPhysicalPages = device->capabilities_.maximumTransferLength / 4096 + 1;
+    device->capabilities_.maximumPhysicalPages =
+        device->capabilities_.maximumTransferLength / 4096 + 1;
     device->capabilities_.alignmentMask = 0;
     return device;
 }
@@ -128,9 +151,15 @@ ScsiOutcome SgScsiDevice::Execute(std::span<const std::uint8_t> cdb, ScsiDataDir
     header.sbp = sense;
     header.timeout = kCommandTimeoutMs;
     switch (direction) {
-        case ScsiDataDirection::None: header.dxfer_direction = SG_DXFER_NONE; break;
-        case ScsiDataDirection::In: header.dxfer_direction = SG_DXFER_FROM_DEV; break;
-        case ScsiDataDirection::Out: header.dxfer_direction = SG_DXFER_TO_DEV; break;
+        case ScsiDataDirection::None:
+            header.dxfer_direction = SG_DXFER_NONE;
+            break;
+        case ScsiDataDirection::In:
+            header.dxfer_direction = SG_DXFER_FROM_DEV;
+            break;
+        case ScsiDataDirection::Out:
+            header.dxfer_direction = SG_DXFER_TO_DEV;
+            break;
     }
     if (direction != ScsiDataDirection::None && !data.empty()) {
         header.dxfer_len = static_cast<unsigned>(data.size());
@@ -148,7 +177,9 @@ ScsiOutcome SgScsiDevice::Execute(std::span<const std::uint8_t> cdb, ScsiDataDir
     }
     const unsigned short driver = header.driver_status & 0x0f;
     if (driver != 0 && driver != kDriverSense) {
-        outcome.platformError = (driver == kDriverBusy || driver == kDriverTimeout) ? ERROR_NOT_READY : ERROR_GEN_FAILURE;
+        outcome.platformError = (driver == kDriverBusy || driver == kDriverTimeout)
+                                    ? ERROR_NOT_READY
+                                    : ERROR_GEN_FAILURE;
         return outcome;
     }
     outcome.scsiStatus = static_cast<std::uint8_t>(header.status & 0xfe);

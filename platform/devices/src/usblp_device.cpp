@@ -14,16 +14,21 @@ namespace {
 // usblp's own request for the IEEE 1284 device ID (its length in the size field).
 constexpr unsigned kIocnrGetDeviceId = 1;
 constexpr std::size_t kDeviceIdMax = 1024;
-constexpr unsigned long LpiocGetDeviceId(std::size_t length) { return _IOC(_IOC_READ, 'P', kIocnrGetDeviceId, length); }
+constexpr unsigned long LpiocGetDeviceId(std::size_t length) {
+    return _IOC(_IOC_READ, 'P', kIocnrGetDeviceId, length);
+}
 
-bool DeviceGone(int error) { return error == ENODEV || error == ENXIO || error == EIO || error == ENOENT; }
+bool DeviceGone(int error) {
+    return error == ENODEV || error == ENXIO || error == EIO || error == ENOENT;
+}
 
 }  // namespace
 
 UsblpDevice::UsblpDevice(std::string path, std::shared_ptr<Syscalls> calls, Descriptor fd)
     : path_(std::move(path)), calls_(std::move(calls)), fd_(std::move(fd)) {}
 
-std::shared_ptr<UsblpDevice> UsblpDevice::Open(const std::string& path, std::shared_ptr<Syscalls> calls) {
+std::shared_ptr<UsblpDevice> UsblpDevice::Open(const std::string& path,
+                                               std::shared_ptr<Syscalls> calls) {
     if (!calls) return nullptr;
     Descriptor fd(calls, calls->Open(path, O_RDWR | O_NONBLOCK));
     if (!fd.Valid()) return nullptr;

@@ -9,20 +9,21 @@ namespace luma::devices {
 namespace {
 
 class FixedScsiDevice : public ScsiDeviceBackend {
-public:
+  public:
     explicit FixedScsiDevice(std::uint8_t target) : target_(target) {}
     ScsiAddress Address() const override { return ScsiAddress{0, 0, target_, 0}; }
     ScsiAdapterCapabilities Capabilities() const override { return {}; }
-    ScsiOutcome Execute(std::span<const std::uint8_t>, ScsiDataDirection, std::span<std::uint8_t>) override {
+    ScsiOutcome Execute(std::span<const std::uint8_t>, ScsiDataDirection,
+                        std::span<std::uint8_t>) override {
         return {};
     }
 
-private:
+  private:
     std::uint8_t target_;
 };
 
 class SilentParallelDevice : public ParallelDeviceBackend {
-public:
+  public:
     std::size_t Write(std::span<const std::uint8_t> data) override { return data.size(); }
     std::size_t Read(std::span<std::uint8_t>) override { return 0; }
     std::optional<std::vector<std::uint8_t>> DeviceId() override { return std::nullopt; }
@@ -30,7 +31,7 @@ public:
 };
 
 class DeviceRegistryTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         DetachAllScsiDevices();
         DetachAllParallelDevices();

@@ -20,14 +20,14 @@
 namespace luma::devices::testing {
 
 class FakeKernel : public Syscalls {
-public:
+  public:
     using IoctlHandler = std::function<int(unsigned long request, void* argument)>;
 
     struct Node {
-        IoctlHandler ioctl;          // answers ioctls; return -1 and set errno to refuse
-        int openErrno = 0;           // non-zero: open fails with it
-        bool socketPair = false;     // reads and writes go to a socket whose other end the test holds
-        int printerEnd = -1;         // the test's end of the pair
+        IoctlHandler ioctl;       // answers ioctls; return -1 and set errno to refuse
+        int openErrno = 0;        // non-zero: open fails with it
+        bool socketPair = false;  // reads and writes go to a socket whose other end the test holds
+        int printerEnd = -1;      // the test's end of the pair
     };
 
     ~FakeKernel() override {
@@ -47,7 +47,9 @@ public:
         std::lock_guard lock(mutex_);
         nodes_[path].openErrno = error;
     }
-    void SetFolder(const std::string& folder, std::vector<std::string> names) { folders_[folder] = std::move(names); }
+    void SetFolder(const std::string& folder, std::vector<std::string> names) {
+        folders_[folder] = std::move(names);
+    }
     void SetFile(const std::string& path, std::string line) { files_[path] = std::move(line); }
     // The printer's end of a socket-pair node (valid after the first open).
     int PrinterEnd(const std::string& path) {
@@ -120,7 +122,7 @@ public:
         return it->second;
     }
 
-private:
+  private:
     // A descriptor to duplicate for nodes that are not socket pairs.
     int placeholder() {
         if (placeholderFd_ < 0) placeholderFd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);

@@ -14,17 +14,20 @@ namespace {
 using testing::FakeKernel;
 
 class NoDevice : public ScsiDeviceBackend {
-public:
+  public:
     ScsiAddress Address() const override { return {}; }
     ScsiAdapterCapabilities Capabilities() const override { return {}; }
-    ScsiOutcome Execute(std::span<const std::uint8_t>, ScsiDataDirection, std::span<std::uint8_t>) override {
+    ScsiOutcome Execute(std::span<const std::uint8_t>, ScsiDataDirection,
+                        std::span<std::uint8_t>) override {
         return {};
     }
 };
 
 int SgNode(unsigned long request, void* argument) {
     switch (request) {
-        case SG_GET_VERSION_NUM: *static_cast<int*>(argument) = 30536; return 0;
+        case SG_GET_VERSION_NUM:
+            *static_cast<int*>(argument) = 30536;
+            return 0;
         case SG_GET_SCSI_ID: {
             auto* id = static_cast<sg_scsi_id*>(argument);
             *id = sg_scsi_id{};
@@ -32,18 +35,27 @@ int SgNode(unsigned long request, void* argument) {
             id->scsi_id = 6;
             return 0;
         }
-        case BLKSECTGET: *static_cast<int*>(argument) = 131072; return 0;
+        case BLKSECTGET:
+            *static_cast<int*>(argument) = 131072;
+            return 0;
         case SG_IO: {
             auto& h = *static_cast<sg_io_hdr_t*>(argument);
-            if (h.cmdp[0] == 0x12) std::memcpy(static_cast<std::uint8_t*>(h.dxferp) + 8, "VELDR   LUMETRA         ", 24);
+            if (h.cmdp[0] == 0x12)
+                std::memcpy(static_cast<std::uint8_t*>(h.dxferp) + 8, "VELDR   LUMETRA         ",
+                            24);
             return 0;
         }
-        default: errno = ENOTTY; return -1;
+        default:
+            errno = ENOTTY;
+            return -1;
     }
 }
 
 int UsbNode(unsigned long request, void* argument) {
-    if (_IOC_TYPE(request) != 'P') { errno = ENOTTY; return -1; }
+    if (_IOC_TYPE(request) != 'P') {
+        errno = ENOTTY;
+        return -1;
+    }
     const char id[] = "MFG:VELDRAN;MDL:LUMETRA;";
     auto* out = static_cast<std::uint8_t*>(argument);
     out[0] = 0;
@@ -60,7 +72,10 @@ TEST(LinuxDeviceDiscoveryTest, FindsTheNodesAndNamesThemAfterTheNamesInUse) {
     kernel->AddNode("/x/dev/sg1", &SgNode);
     kernel->SetOpenError("/x/dev/sg1", EACCES);  // not ours to open: left out
     kernel->AddNode("/x/dev/usb/lp0", &UsbNode, true);
-    kernel->AddNode("/x/dev/parport0", [](unsigned long, void*) { errno = EBUSY; return -1; });  // claimed elsewhere
+    kernel->AddNode("/x/dev/parport0", [](unsigned long, void*) {
+        errno = EBUSY;
+        return -1;
+    });  // claimed elsewhere
 
     AttachScsiDevice(u"\\\\.\\Scanner0", std::make_shared<NoDevice>());
     auto found = FindLinuxDevices(kernel, "/x/dev");

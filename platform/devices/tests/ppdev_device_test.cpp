@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
+#include <sys/ioctl.h>
 
 #include <cstring>
 #include <string>
@@ -16,24 +16,34 @@ namespace {
 using testing::FakeKernel;
 
 class PpdevDeviceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         kernel = std::make_shared<FakeKernel>();
         kernel->AddNode(
             "/dev/parport0",
             [this](unsigned long request, void* argument) {
                 switch (request) {
-                    case PPCLAIM: calls.push_back("claim"); return 0;
-                    case PPRELEASE: calls.push_back("release"); return 0;
-                    case PPSETTIME: return 0;
+                    case PPCLAIM:
+                        calls.push_back("claim");
+                        return 0;
+                    case PPRELEASE:
+                        calls.push_back("release");
+                        return 0;
+                    case PPSETTIME:
+                        return 0;
                     case PPNEGOT: {
                         int mode = *static_cast<int*>(argument);
-                        if (mode == IEEE1284_MODE_ECP && !ecp) { errno = EIO; return -1; }
+                        if (mode == IEEE1284_MODE_ECP && !ecp) {
+                            errno = EIO;
+                            return -1;
+                        }
                         modes.push_back(mode);
                         if (mode == (IEEE1284_MODE_NIBBLE | IEEE1284_DEVICEID)) sendId();
                         return 0;
                     }
-                    default: errno = ENOTTY; return -1;
+                    default:
+                        errno = ENOTTY;
+                        return -1;
                 }
             },
             true);
@@ -70,7 +80,8 @@ TEST_F(PpdevDeviceTest, DeviceIdIsReadInItsOwnNegotiationAndThePortGoesBack) {
     ASSERT_TRUE(id.has_value());
     EXPECT_EQ(std::string(id->begin() + 2, id->end()), "MFG:VELDRAN;MODEL:LUMETRA;");
     EXPECT_EQ((*id)[1], id->size());
-    EXPECT_EQ(modes, (std::vector<int>{IEEE1284_MODE_NIBBLE | IEEE1284_DEVICEID, IEEE1284_MODE_COMPAT}));
+    EXPECT_EQ(modes,
+              (std::vector<int>{IEEE1284_MODE_NIBBLE | IEEE1284_DEVICEID, IEEE1284_MODE_COMPAT}));
 }
 
 TEST_F(PpdevDeviceTest, StatusIsReadInNibbleModeAndDataWrittenInCompatibilityMode) {
@@ -95,9 +106,16 @@ TEST_F(PpdevDeviceTest, NegotiationSettlesOnWhatThePortCanDo) {
         Ieee1284Modes settled;
         int mode;
     } cases[] = {
-        {true, {kIeee1284EcpMask, kIeee1284EcpMask}, true, {kIeee1284EcpMask, kIeee1284EcpMask}, IEEE1284_MODE_ECP},
+        {true,
+         {kIeee1284EcpMask, kIeee1284EcpMask},
+         true,
+         {kIeee1284EcpMask, kIeee1284EcpMask},
+         IEEE1284_MODE_ECP},
         {false, {kIeee1284EcpMask, kIeee1284EcpMask}, false, {}, 0},
-        {false, {kIeee1284Nibble, kIeee1284Centronics}, true, {kIeee1284Nibble, kIeee1284Centronics},
+        {false,
+         {kIeee1284Nibble, kIeee1284Centronics},
+         true,
+         {kIeee1284Nibble, kIeee1284Centronics},
          IEEE1284_MODE_COMPAT},
     };
     for (const Case& c : cases) {

@@ -17,7 +17,7 @@ using testing::FakeKernel;
 // A SCSI generic node: address 2:0:5:0, a queue limit, and a device that
 // answers each SG_IO through `answer`.
 struct FakeSg {
-    int blkSectGet = 65536;      // <= 0: BLKSECTGET refused
+    int blkSectGet = 65536;  // <= 0: BLKSECTGET refused
     int reserved = 32768;
     int hostNo = 2, channel = 0, target = 5;
     std::function<int(sg_io_hdr_t&)> answer = [](sg_io_hdr_t&) { return 0; };
@@ -26,7 +26,9 @@ struct FakeSg {
 
     int operator()(unsigned long request, void* argument) {
         switch (request) {
-            case SG_GET_VERSION_NUM: *static_cast<int*>(argument) = 30536; return 0;
+            case SG_GET_VERSION_NUM:
+                *static_cast<int*>(argument) = 30536;
+                return 0;
             case SG_GET_SCSI_ID: {
                 auto* id = static_cast<sg_scsi_id*>(argument);
                 *id = sg_scsi_id{};
@@ -37,23 +39,30 @@ struct FakeSg {
                 return 0;
             }
             case BLKSECTGET:
-                if (blkSectGet <= 0) { errno = ENOTTY; return -1; }
+                if (blkSectGet <= 0) {
+                    errno = ENOTTY;
+                    return -1;
+                }
                 *static_cast<int*>(argument) = blkSectGet;
                 return 0;
-            case SG_GET_RESERVED_SIZE: *static_cast<int*>(argument) = reserved; return 0;
+            case SG_GET_RESERVED_SIZE:
+                *static_cast<int*>(argument) = reserved;
+                return 0;
             case SG_IO: {
                 auto& header = *static_cast<sg_io_hdr_t*>(argument);
                 seen.push_back(header);
                 cdbs.emplace_back(header.cmdp, header.cmdp + header.cmd_len);
                 return answer(header);
             }
-            default: errno = ENOTTY; return -1;
+            default:
+                errno = ENOTTY;
+                return -1;
         }
     }
 };
 
 class SgScsiDeviceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         kernel = std::make_shared<FakeKernel>();
         kernel->AddNode("/dev/sg3", [this](unsigned long r, void* a) { return sg(r, a); });
@@ -92,7 +101,10 @@ TEST_F(SgScsiDeviceTest, TransferLimitFallsBackToSysfsThenToTheReservedBuffer) {
 }
 
 TEST_F(SgScsiDeviceTest, NodesThatAreNotScsiGenericAreRefused) {
-    kernel->AddNode("/dev/sg9", [](unsigned long, void*) { errno = ENOTTY; return -1; });
+    kernel->AddNode("/dev/sg9", [](unsigned long, void*) {
+        errno = ENOTTY;
+        return -1;
+    });
     EXPECT_EQ(SgScsiDevice::Open("/dev/sg9", kernel), nullptr);
     EXPECT_EQ(SgScsiDevice::Open("/dev/sg7", kernel), nullptr);  // no such node
 }
@@ -145,7 +157,8 @@ TEST_F(SgScsiDeviceTest, CheckConditionPassesTheSenseDataBack) {
         h.status = 0x02;
         h.masked_status = 0x01;
         h.driver_status = 0x08;  // sense is there
-        const std::uint8_t sense[18] = {0x70, 0, 0x02, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x3A, 0x01, 0, 0, 0, 0x55};
+        const std::uint8_t sense[18] = {0x70, 0, 0x02, 0,    0,    0, 0, 10, 0,
+                                        0,    0, 0,    0x3A, 0x01, 0, 0, 0,  0x55};
         std::memcpy(h.sbp, sense, sizeof sense);
         h.sb_len_wr = sizeof sense;
         return 0;
@@ -183,7 +196,10 @@ TEST_F(SgScsiDeviceTest, FailuresBecomeThePlatformsErrors) {
     ASSERT_NE(device, nullptr);
     for (const Case& c : cases) {
         sg.answer = [&](sg_io_hdr_t& h) {
-            if (c.ioctlErrno) { errno = c.ioctlErrno; return -1; }
+            if (c.ioctlErrno) {
+                errno = c.ioctlErrno;
+                return -1;
+            }
             h.host_status = c.host;
             h.driver_status = c.driver;
             h.status = c.status;
@@ -191,7 +207,8 @@ TEST_F(SgScsiDeviceTest, FailuresBecomeThePlatformsErrors) {
         };
         const std::uint8_t tur[6] = {};
         ScsiOutcome outcome = device->Execute(tur, ScsiDataDirection::None, {});
-        EXPECT_EQ(outcome.platformError, c.platformError) << c.ioctlErrno << " " << c.host << " " << c.driver;
+        EXPECT_EQ(outcome.platformError, c.platformError)
+            << c.ioctlErrno << " " << c.host << " " << c.driver;
         EXPECT_EQ(outcome.scsiStatus, c.scsiStatus);
     }
 }
@@ -203,10 +220,12 @@ TEST_F(SgScsiDeviceTest, AVanishedNodeIsNotPresentAndCannotBeOpenedByName) {
     EXPECT_TRUE(device->Present());
     kernel->SetOpenError("/dev/sg3", ENODEV);
     EXPECT_FALSE(device->Present());
-    HANDLE h = CreateFileW(u"\\\\.\\Scanner0", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(u"\\\\.\\Scanner0", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     EXPECT_EQ(h, INVALID_HANDLE_VALUE);
     const std::uint8_t tur[6] = {};
-    EXPECT_EQ(device->Execute(tur, ScsiDataDirection::None, {}).platformError, ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(device->Execute(tur, ScsiDataDirection::None, {}).platformError,
+              ERROR_DEVICE_NOT_CONNECTED);
 }
 
 TEST_F(SgScsiDeviceTest, ThePassThroughReachesTheNodeAndSenseLandsInTheRequestBlock) {
@@ -220,16 +239,18 @@ TEST_F(SgScsiDeviceTest, ThePassThroughReachesTheNodeAndSenseLandsInTheRequestBl
     auto device = SgScsiDevice::Open("/dev/sg3", kernel);
     ASSERT_NE(device, nullptr);
     AttachScsiDevice(u"\\\\.\\Scanner0", device);
-    HANDLE h = CreateFileW(u"\\\\.\\Scanner0", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(u"\\\\.\\Scanner0", GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     SCSI_ADDRESS address{};
     DWORD returned = 0;
-    ASSERT_TRUE(DeviceIoControl(h, IOCTL_SCSI_GET_ADDRESS, nullptr, 0, &address, sizeof address, &returned, nullptr));
+    ASSERT_TRUE(DeviceIoControl(h, IOCTL_SCSI_GET_ADDRESS, nullptr, 0, &address, sizeof address,
+                                &returned, nullptr));
     EXPECT_EQ(address.PortNumber, 2);
     EXPECT_EQ(address.TargetId, 5);
     IO_SCSI_CAPABILITIES caps{};
-    ASSERT_TRUE(DeviceIoControl(h, IOCTL_SCSI_GET_CAPABILITIES, nullptr, 0, &caps, sizeof caps, &returned, nullptr));
+    ASSERT_TRUE(DeviceIoControl(h, IOCTL_SCSI_GET_CAPABILITIES, nullptr, 0, &caps, sizeof caps,
+                                &returned, nullptr));
     EXPECT_EQ(caps.MaximumTransferLength, 65536u);
 
     SCSI_PASS_THROUGH_DIRECT_REQUEST request{};
@@ -237,8 +258,8 @@ TEST_F(SgScsiDeviceTest, ThePassThroughReachesTheNodeAndSenseLandsInTheRequestBl
     request.Header.CdbLength = 6;
     request.Header.SenseInfoLength = 16;
     request.Header.SenseInfoOffset = 48;
-    ASSERT_TRUE(DeviceIoControl(h, IOCTL_SCSI_PASS_THROUGH_DIRECT, &request, sizeof request, &request, sizeof request,
-                                &returned, nullptr));
+    ASSERT_TRUE(DeviceIoControl(h, IOCTL_SCSI_PASS_THROUGH_DIRECT, &request, sizeof request,
+                                &request, sizeof request, &returned, nullptr));
     EXPECT_EQ(request.Header.ScsiStatus, 2);
     EXPECT_EQ(request.Sense[2] & 0x0f, 6);
     EXPECT_EQ(request.Sense[12], 0x29);

@@ -21,13 +21,16 @@ bool IsDeviceIdRequest(unsigned long request) {
 }
 
 class UsblpDeviceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         kernel = std::make_shared<FakeKernel>();
         kernel->AddNode(
             "/dev/usb/lp0",
             [this](unsigned long request, void* argument) {
-                if (!IsDeviceIdRequest(request) || !answerId) { errno = ENOTTY; return -1; }
+                if (!IsDeviceIdRequest(request) || !answerId) {
+                    errno = ENOTTY;
+                    return -1;
+                }
                 requestedSize = _IOC_SIZE(request);
                 auto* out = static_cast<std::uint8_t*>(argument);
                 const std::size_t length = std::strlen(kId) + 2;
@@ -100,8 +103,9 @@ TEST_F(UsblpDeviceTest, ThePortMonitorReadsTheDeviceIdTextThroughIt) {
     ASSERT_TRUE(monitor->pfnOpenPort(port.data(), &handle));
     char text[1024]{};
     DWORD returned = 0;
-    ASSERT_TRUE(monitor->pfnGetPrinterDataFromPort(handle, IOCTL_PAR_QUERY_DEVICE_ID, nullptr, nullptr, 0,
-                                                   reinterpret_cast<LPWSTR>(text), sizeof text, &returned));
+    ASSERT_TRUE(monitor->pfnGetPrinterDataFromPort(handle, IOCTL_PAR_QUERY_DEVICE_ID, nullptr,
+                                                   nullptr, 0, reinterpret_cast<LPWSTR>(text),
+                                                   sizeof text, &returned));
     EXPECT_EQ(std::string(text, returned), kId);
     EXPECT_TRUE(monitor->pfnClosePort(handle));
 }

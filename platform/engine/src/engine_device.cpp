@@ -27,7 +27,8 @@ bool DeleteDevice(HDEV hdev) {
 
 std::optional<DHPDEV> DeviceInstanceOf(HDEV hdev) {
     std::optional<DHPDEV> result;
-    detail::Devices().With(reinterpret_cast<detail::Device*>(hdev), [&](detail::Device& d) { result = d.pdev; });
+    detail::Devices().With(reinterpret_cast<detail::Device*>(hdev),
+                           [&](detail::Device& d) { result = d.pdev; });
     return result;
 }
 

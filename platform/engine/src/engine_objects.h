@@ -28,7 +28,7 @@ struct Device {
 // A set of live objects of one family under its own lock.
 template <typename Object>
 class LiveSet {
-public:
+  public:
     void Add(Object* object) {
         std::lock_guard lock(mutex_);
         live_.insert(object);
@@ -50,7 +50,7 @@ public:
         return live_.size();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::set<Object*> live_;
 };

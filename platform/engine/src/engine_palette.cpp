@@ -25,7 +25,8 @@ void FailPaletteCreation(bool fail) { failPalettes = fail; }
 
 std::optional<PaletteState> QueryPalette(HPALETTE hpal) {
     std::optional<PaletteState> result;
-    detail::Palettes().With(reinterpret_cast<detail::Palette*>(hpal), [&](detail::Palette& p) { result = p.state; });
+    detail::Palettes().With(reinterpret_cast<detail::Palette*>(hpal),
+                            [&](detail::Palette& p) { result = p.state; });
     return result;
 }
 
@@ -33,8 +34,10 @@ std::size_t LivePaletteCount() { return detail::Palettes().Count(); }
 
 }  // namespace luma::engine
 
-HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed, FLONG flGreen, FLONG flBlue) {
-    const bool known = iMode == PAL_INDEXED || iMode == PAL_BITFIELDS || iMode == PAL_RGB || iMode == PAL_BGR;
+HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed, FLONG flGreen,
+                          FLONG flBlue) {
+    const bool known =
+        iMode == PAL_INDEXED || iMode == PAL_BITFIELDS || iMode == PAL_RGB || iMode == PAL_BGR;
     if (!known || (iMode == PAL_INDEXED && (cColors == 0 || !pulColors)) || cColors > 65536) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;

@@ -30,14 +30,19 @@ bool Fits(LONG a, LONG b) {
 
 ULONG BytesPerPixel(const SURFOBJ& s) {
     switch (s.iBitmapFormat) {
-        case BMF_24BPP: return 3;
-        case BMF_32BPP: return 4;
-        default: return 0;
+        case BMF_24BPP:
+            return 3;
+        case BMF_32BPP:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 // Offset along one axis into the destination span for clipped coordinate c.
-LONG Position(const Span& span, LONG c) { return span.mirrored ? span.last - 1 - c : c - span.first; }
+LONG Position(const Span& span, LONG c) {
+    return span.mirrored ? span.last - 1 - c : c - span.first;
+}
 
 // Nearest source coordinate (relative to the source start) of destination position u.
 LONG Nearest(LONG u, LONG sourceLength, LONG destLength) {
@@ -55,9 +60,12 @@ const BYTE* Row(const SURFOBJ& s, LONG y) {
     return static_cast<const BYTE*>(s.pvScan0) + static_cast<std::ptrdiff_t>(y) * s.lDelta;
 }
 
-BYTE* Row(SURFOBJ& s, LONG y) { return static_cast<BYTE*>(s.pvScan0) + static_cast<std::ptrdiff_t>(y) * s.lDelta; }
+BYTE* Row(SURFOBJ& s, LONG y) {
+    return static_cast<BYTE*>(s.pvScan0) + static_cast<std::ptrdiff_t>(y) * s.lDelta;
+}
 
-void Combine(const SURFOBJ& src, ULONG srcBpp, LONG x0, LONG x1, LONG y0, LONG y1, ULONG mode, BYTE* out) {
+void Combine(const SURFOBJ& src, ULONG srcBpp, LONG x0, LONG x1, LONG y0, LONG y1, ULONG mode,
+             BYTE* out) {
     unsigned sum[3] = {0, 0, 0};
     BYTE low[3] = {255, 255, 255};
     BYTE high[3] = {0, 0, 0};
@@ -72,25 +80,29 @@ void Combine(const SURFOBJ& src, ULONG srcBpp, LONG x0, LONG x1, LONG y0, LONG y
     }
     const unsigned count = static_cast<unsigned>((x1 - x0) * (y1 - y0));
     for (int c = 0; c < 3; ++c) {
-        if (mode == BLACKONWHITE) out[c] = low[c];
-        else if (mode == WHITEONBLACK) out[c] = high[c];
-        else out[c] = static_cast<BYTE>((sum[c] + count / 2) / count);
+        if (mode == BLACKONWHITE)
+            out[c] = low[c];
+        else if (mode == WHITEONBLACK)
+            out[c] = high[c];
+        else
+            out[c] = static_cast<BYTE>((sum[c] + count / 2) / count);
     }
 }
 
 }  // namespace
 
-BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                   COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL*, ULONG iMode) {
-    if (!psoDest || !psoSrc || !prclDest || !prclSrc || psoMask || psoDest->iBitmapFormat != BMF_24BPP ||
-        BytesPerPixel(*psoSrc) == 0 || (pxlo && !(pxlo->flXlate & XO_TRIVIAL)) || iMode < BLACKONWHITE ||
-        iMode > HALFTONE) {
+BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                   XLATEOBJ* pxlo, COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc,
+                   POINTL*, ULONG iMode) {
+    if (!psoDest || !psoSrc || !prclDest || !prclSrc || psoMask ||
+        psoDest->iBitmapFormat != BMF_24BPP || BytesPerPixel(*psoSrc) == 0 ||
+        (pxlo && !(pxlo->flXlate & XO_TRIVIAL)) || iMode < BLACKONWHITE || iMode > HALFTONE) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const RECTL& s = *prclSrc;
-    if (s.left < 0 || s.top < 0 || s.left >= s.right || s.top >= s.bottom || s.right > psoSrc->sizlBitmap.cx ||
-        s.bottom > psoSrc->sizlBitmap.cy) {
+    if (s.left < 0 || s.top < 0 || s.left >= s.right || s.top >= s.bottom ||
+        s.right > psoSrc->sizlBitmap.cx || s.bottom > psoSrc->sizlBitmap.cy) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -149,7 +161,8 @@ BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
         for (LONG x = x0; x < x1; ++x, to += 3) {
             LONG sx0, sx1;
             Footprint(Position(xs, x), sw, dw, sx0, sx1);
-            Combine(*psoSrc, srcBpp, s.left + sx0, s.left + sx1, s.top + sy0, s.top + sy1, iMode, to);
+            Combine(*psoSrc, srcBpp, s.left + sx0, s.left + sx1, s.top + sy0, s.top + sy1, iMode,
+                    to);
         }
     }
     return TRUE;

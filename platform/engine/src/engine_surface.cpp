@@ -24,9 +24,12 @@ std::atomic<ULONG> nextUniq{1};
 
 ULONG BytesPerPixel(ULONG format) {
     switch (format) {
-        case BMF_24BPP: return 3;
-        case BMF_32BPP: return 4;
-        default: return 0;
+        case BMF_24BPP:
+            return 3;
+        case BMF_32BPP:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -40,7 +43,8 @@ void FailBitmapCreation(bool fail) { failBitmaps = fail; }
 
 std::optional<SurfaceState> QuerySurface(HSURF hsurf) {
     std::optional<SurfaceState> result;
-    detail::Surfaces().With(detail::SurfaceFromHandle(hsurf), [&](detail::Surface& s) { result = s.state; });
+    detail::Surfaces().With(detail::SurfaceFromHandle(hsurf),
+                            [&](detail::Surface& s) { result = s.state; });
     return result;
 }
 
@@ -59,8 +63,10 @@ HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID 
         return nullptr;
     }
     const unsigned long long rowBytes = static_cast<unsigned long long>(sizl.cx) * bytesPerPixel;
-    const unsigned long long stride = lWidth == 0 ? (rowBytes + 3) / 4 * 4 : static_cast<unsigned long long>(lWidth);
-    if (stride < rowBytes || stride * static_cast<unsigned long long>(sizl.cy) > luma::engine::kMaxBitmapBytes) {
+    const unsigned long long stride =
+        lWidth == 0 ? (rowBytes + 3) / 4 * 4 : static_cast<unsigned long long>(lWidth);
+    if (stride < rowBytes ||
+        stride * static_cast<unsigned long long>(sizl.cy) > luma::engine::kMaxBitmapBytes) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -68,7 +74,8 @@ HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID 
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    const std::size_t total = static_cast<std::size_t>(stride * static_cast<unsigned long long>(sizl.cy));
+    const std::size_t total =
+        static_cast<std::size_t>(stride * static_cast<unsigned long long>(sizl.cy));
     auto* surface = new (std::nothrow) Surface;
     if (!surface) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -76,7 +83,8 @@ HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID 
     }
     unsigned char* bits = static_cast<unsigned char*>(pvBits);
     if (!bits) {
-        bits = static_cast<unsigned char*>((fl & BMF_NOZEROINIT) ? std::malloc(total) : std::calloc(1, total));
+        bits = static_cast<unsigned char*>((fl & BMF_NOZEROINIT) ? std::malloc(total)
+                                                                 : std::calloc(1, total));
         if (!bits) {
             delete surface;
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -123,7 +131,8 @@ BOOL EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG flHooks) {
 }
 
 BOOL EngMarkBandingSurface(HSURF hsurf) {
-    bool done = Surfaces().With(SurfaceFromHandle(hsurf), [](Surface& s) { s.state.banding = true; });
+    bool done =
+        Surfaces().With(SurfaceFromHandle(hsurf), [](Surface& s) { s.state.banding = true; });
     if (!done) SetLastError(ERROR_INVALID_HANDLE);
     return done ? TRUE : FALSE;
 }

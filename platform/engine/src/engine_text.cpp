@@ -21,8 +21,9 @@ char ToCodePage(char16_t unit) {
 
 }  // namespace
 
-void EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteString, PULONG BytesInMultiByteString,
-                            PWSTR UnicodeString, ULONG BytesInUnicodeString) {
+void EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteString,
+                            PULONG BytesInMultiByteString, PWSTR UnicodeString,
+                            ULONG BytesInUnicodeString) {
     ULONG count = 0;
     if (MultiByteString && UnicodeString) {
         const ULONG units = BytesInUnicodeString / sizeof(WCHAR);

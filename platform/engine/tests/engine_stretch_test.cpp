@@ -26,7 +26,8 @@ struct Bitmap {
     }
     BYTE* At(LONG x, LONG y) const {
         const ULONG bpp = so->iBitmapFormat == BMF_32BPP ? 4 : 3;
-        return static_cast<BYTE*>(so->pvScan0) + static_cast<std::ptrdiff_t>(y) * so->lDelta + x * bpp;
+        return static_cast<BYTE*>(so->pvScan0) + static_cast<std::ptrdiff_t>(y) * so->lDelta +
+               x * bpp;
     }
     Pixel Get(LONG x, LONG y) const {
         const BYTE* p = At(x, y);
@@ -46,8 +47,10 @@ void Randomise(const Bitmap& b, unsigned seed) {
             b.Set(x, y, Pixel{BYTE(rng()), BYTE(rng()), BYTE(rng())});
 }
 
-BOOL Stretch(const Bitmap& dst, const Bitmap& src, RECTL d, RECTL s, ULONG mode, CLIPOBJ* clip = nullptr) {
-    return EngStretchBlt(dst.so, src.so, nullptr, clip, nullptr, nullptr, nullptr, &d, &s, nullptr, mode);
+BOOL Stretch(const Bitmap& dst, const Bitmap& src, RECTL d, RECTL s, ULONG mode,
+             CLIPOBJ* clip = nullptr) {
+    return EngStretchBlt(dst.so, src.so, nullptr, clip, nullptr, nullptr, nullptr, &d, &s, nullptr,
+                         mode);
 }
 
 TEST(EngineStretch, EqualSizesCopyPixelForPixelIntoABottomUpSurface) {
@@ -67,8 +70,8 @@ TEST(EngineStretch, NearestPixelByCentres) {
     struct Case {
         LONG sw, sh, dw, dh;
     };
-    for (const Case& c : {Case{10, 10, 20, 20}, Case{20, 20, 10, 10}, Case{7, 5, 19, 13}, Case{19, 13, 7, 5},
-                          Case{3, 40, 30, 4}}) {
+    for (const Case& c : {Case{10, 10, 20, 20}, Case{20, 20, 10, 10}, Case{7, 5, 19, 13},
+                          Case{19, 13, 7, 5}, Case{3, 40, 30, 4}}) {
         Bitmap src(c.sw, c.sh), dst(c.dw, c.dh);
         Randomise(src, 7);
         ASSERT_TRUE(Stretch(dst, src, {0, 0, c.dw, c.dh}, {0, 0, c.sw, c.sh}, COLORONCOLOR));
@@ -76,7 +79,8 @@ TEST(EngineStretch, NearestPixelByCentres) {
             for (LONG x = 0; x < c.dw; ++x) {
                 const LONG sx = static_cast<LONG>((2 * x + 1) * c.sw / (2 * c.dw));
                 const LONG sy = static_cast<LONG>((2 * y + 1) * c.sh / (2 * c.dh));
-                ASSERT_EQ(dst.Get(x, y), src.Get(sx, sy)) << c.sw << "->" << c.dw << " at " << x << "," << y;
+                ASSERT_EQ(dst.Get(x, y), src.Get(sx, sy))
+                    << c.sw << "->" << c.dw << " at " << x << "," << y;
             }
     }
     // Doubling repeats every pixel twice, halving keeps the second of each pair.
@@ -102,7 +106,8 @@ TEST(EngineStretch, ClippingDoesNotShiftTheMapping) {
     for (LONG y = 0; y < 31; ++y)
         for (LONG x = 0; x < 29; ++x) {
             const bool inside = x >= 3 && x < 20 && y >= 10 && y < 18;
-            ASSERT_EQ(clipped.Get(x, y), inside ? whole.Get(x, y) : (Pixel{1, 2, 3})) << x << "," << y;
+            ASSERT_EQ(clipped.Get(x, y), inside ? whole.Get(x, y) : (Pixel{1, 2, 3}))
+                << x << "," << y;
         }
     // A trivial clip object clips to the surface only.
     clip.iDComplexity = DC_TRIVIAL;
@@ -157,7 +162,8 @@ TEST(EngineStretch, ThirtyTwoBitSourcesGiveTheirColourBytes) {
         }
     ASSERT_TRUE(Stretch(dst, src, {0, 0, 3, 2}, {0, 0, 3, 2}, COLORONCOLOR));
     for (LONG y = 0; y < 2; ++y)
-        for (LONG x = 0; x < 3; ++x) EXPECT_EQ(dst.Get(x, y), (Pixel{BYTE(x), BYTE(y), BYTE(x + y + 7)}));
+        for (LONG x = 0; x < 3; ++x)
+            EXPECT_EQ(dst.Get(x, y), (Pixel{BYTE(x), BYTE(y), BYTE(x + y + 7)}));
 }
 
 TEST(EngineStretch, RefusesWhatItCannotDo) {
@@ -169,24 +175,26 @@ TEST(EngineStretch, RefusesWhatItCannotDo) {
         FLONG xlate;
         ULONG mode;
     };
-    for (const Case& c : {Case{{0, 0, 5, 4}, nullptr, XO_TRIVIAL, COLORONCOLOR},
-                          Case{{-1, 0, 4, 4}, nullptr, XO_TRIVIAL, COLORONCOLOR},
-                          Case{{2, 0, 2, 4}, nullptr, XO_TRIVIAL, COLORONCOLOR},
-                          Case{{0, 0, 4, 4}, mask.so, XO_TRIVIAL, COLORONCOLOR},
-                          Case{{0, 0, 4, 4}, nullptr, XO_TABLE, COLORONCOLOR},
-                          Case{{0, 0, 4, 4}, nullptr, XO_TRIVIAL, 0}, Case{{0, 0, 4, 4}, nullptr, XO_TRIVIAL, 5}}) {
+    for (const Case& c :
+         {Case{{0, 0, 5, 4}, nullptr, XO_TRIVIAL, COLORONCOLOR},
+          Case{{-1, 0, 4, 4}, nullptr, XO_TRIVIAL, COLORONCOLOR},
+          Case{{2, 0, 2, 4}, nullptr, XO_TRIVIAL, COLORONCOLOR},
+          Case{{0, 0, 4, 4}, mask.so, XO_TRIVIAL, COLORONCOLOR},
+          Case{{0, 0, 4, 4}, nullptr, XO_TABLE, COLORONCOLOR},
+          Case{{0, 0, 4, 4}, nullptr, XO_TRIVIAL, 0}, Case{{0, 0, 4, 4}, nullptr, XO_TRIVIAL, 5}}) {
         XLATEOBJ xlate{};
         xlate.flXlate = c.xlate;
         RECTL s = c.s;
         SetLastError(0);
-        EXPECT_FALSE(EngStretchBlt(dst.so, src.so, c.mask, nullptr, &xlate, nullptr, nullptr, &d, &s, nullptr, c.mode));
+        EXPECT_FALSE(EngStretchBlt(dst.so, src.so, c.mask, nullptr, &xlate, nullptr, nullptr, &d,
+                                   &s, nullptr, c.mode));
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     }
     // A destination wider than any surface could be is refused before its size is used.
     RECTL huge{-2147483647, 0, 2147483647, 4}, s{0, 0, 4, 4};
     SetLastError(0);
-    EXPECT_FALSE(EngStretchBlt(dst.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &huge, &s, nullptr,
-                               COLORONCOLOR));
+    EXPECT_FALSE(EngStretchBlt(dst.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &huge,
+                               &s, nullptr, COLORONCOLOR));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     // An empty or fully clipped destination draws nothing and succeeds.
     EXPECT_TRUE(Stretch(dst, src, {2, 2, 2, 4}, {0, 0, 4, 4}, COLORONCOLOR));

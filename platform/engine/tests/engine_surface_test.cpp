@@ -39,8 +39,9 @@ TEST(EngineSurface, StrideDefaultsToRowsPaddedToFourBytes) {
         ULONG format;
         LONG expectedStride;
     };
-    for (const Case& c : {Case{1, BMF_24BPP, 4}, Case{5, BMF_24BPP, 16}, Case{1892, BMF_24BPP, 5676},
-                          Case{1112, BMF_24BPP, 3336}, Case{3, BMF_32BPP, 12}}) {
+    for (const Case& c :
+         {Case{1, BMF_24BPP, 4}, Case{5, BMF_24BPP, 16}, Case{1892, BMF_24BPP, 5676},
+          Case{1112, BMF_24BPP, 3336}, Case{3, BMF_32BPP, 12}}) {
         HBITMAP bitmap = EngCreateBitmap(SIZEL{c.width, 2}, 0, c.format, BMF_TOPDOWN, nullptr);
         ASSERT_NE(bitmap, nullptr) << c.width;
         SURFOBJ* so = EngLockSurface(SurfaceOf(bitmap));
@@ -70,9 +71,9 @@ TEST(EngineSurface, RefusesBadBitmapsAndHandles) {
         LONG stride;
         ULONG format;
     };
-    for (const Case& c : {Case{{0, 4}, 0, BMF_24BPP}, Case{{4, -1}, 0, BMF_24BPP}, Case{{4, 4}, 11, BMF_24BPP},
-                          Case{{4, 4}, 0, BMF_8BPP}, Case{{4, 4}, -12, BMF_24BPP},
-                          Case{{70000, 70000}, 0, BMF_32BPP}}) {
+    for (const Case& c : {Case{{0, 4}, 0, BMF_24BPP}, Case{{4, -1}, 0, BMF_24BPP},
+                          Case{{4, 4}, 11, BMF_24BPP}, Case{{4, 4}, 0, BMF_8BPP},
+                          Case{{4, 4}, -12, BMF_24BPP}, Case{{70000, 70000}, 0, BMF_32BPP}}) {
         SetLastError(0);
         EXPECT_EQ(EngCreateBitmap(c.size, c.stride, c.format, 0, nullptr), nullptr);
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
@@ -151,14 +152,16 @@ TEST(EngineText, UnicodeToCodePageWithinTheLimit) {
         ULONG limit;
         std::string expected;
     };
-    for (const Case& c : {Case{u"Parallel", 32, "Parallel"}, Case{u"LUMETRA         ", 8, "LUMETRA "},
-                          Case{u"caf\u00E9 \u20AC", 32, "caf\xE9 \x80"}, Case{u"\u65E5\u672C", 32, "??"},
-                          Case{std::u16string(u"ab\0c", 4), 32, std::string("ab\0c", 4)}}) {
+    for (const Case& c :
+         {Case{u"Parallel", 32, "Parallel"}, Case{u"LUMETRA         ", 8, "LUMETRA "},
+          Case{u"caf\u00E9 \u20AC", 32, "caf\xE9 \x80"}, Case{u"\u65E5\u672C", 32, "??"},
+          Case{std::u16string(u"ab\0c", 4), 32, std::string("ab\0c", 4)}}) {
         char out[40];
         std::memset(out, 0x7E, sizeof out);
         ULONG written = 999;
         std::u16string text = c.text;
-        EngUnicodeToMultiByteN(out, c.limit, &written, text.data(), static_cast<ULONG>(text.size() * 2));
+        EngUnicodeToMultiByteN(out, c.limit, &written, text.data(),
+                               static_cast<ULONG>(text.size() * 2));
         EXPECT_EQ(written, c.expected.size());
         EXPECT_EQ(std::string(out, written), c.expected);
         EXPECT_EQ(out[written], 0x7E) << "no byte past the count";

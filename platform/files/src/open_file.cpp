@@ -27,7 +27,8 @@ bool WantsDelete(DWORD access) { return (access & (DELETE | GENERIC_ALL)) != 0; 
 // Two opens agree when each one's rights are shared by the other.
 bool Compatible(DWORD accessA, DWORD shareA, DWORD accessB, DWORD shareB) {
     auto allows = [](DWORD access, DWORD share) {
-        return (!WantsRead(access) || (share & FILE_SHARE_READ)) && (!WantsWrite(access) || (share & FILE_SHARE_WRITE)) &&
+        return (!WantsRead(access) || (share & FILE_SHARE_READ)) &&
+               (!WantsWrite(access) || (share & FILE_SHARE_WRITE)) &&
                (!WantsDelete(access) || (share & FILE_SHARE_DELETE));
     };
     return allows(accessA, shareB) && allows(accessB, shareA);
@@ -35,8 +36,12 @@ bool Compatible(DWORD accessA, DWORD shareA, DWORD accessB, DWORD shareB) {
 
 }  // namespace
 
-bool WantsRead(DWORD access) { return (access & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA)) != 0; }
-bool WantsWrite(DWORD access) { return (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA)) != 0; }
+bool WantsRead(DWORD access) {
+    return (access & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA)) != 0;
+}
+bool WantsWrite(DWORD access) {
+    return (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA)) != 0;
+}
 
 OpenFile::OpenFile(int fd, FileIdentity identity, DWORD access, DWORD share)
     : fd_(fd), identity_(identity), access_(access), share_(share) {}
@@ -63,7 +68,8 @@ bool OpenFile::CanWrite() const { return WantsWrite(access_); }
 bool ShareTable::Enter(OpenFile& file) {
     std::lock_guard lock(TableMutex());
     for (const OpenFile* other : Open())
-        if (other->identity_ == file.identity_ && !Compatible(file.access_, file.share_, other->access_, other->share_))
+        if (other->identity_ == file.identity_ &&
+            !Compatible(file.access_, file.share_, other->access_, other->share_))
             return false;
     Open().push_back(&file);
     return true;

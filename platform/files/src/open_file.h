@@ -19,7 +19,7 @@ struct FileIdentity {
 };
 
 class OpenFile : public luma::kernel::KernelObject {
-public:
+  public:
     OpenFile(int fd, FileIdentity identity, DWORD access, DWORD share);
     ~OpenFile() override;
     OpenFile(const OpenFile&) = delete;
@@ -32,7 +32,7 @@ public:
     void MarkWritten() { written_ = true; }
     bool OnClose() override;
 
-private:
+  private:
     int fd_;
     FileIdentity identity_;
     DWORD access_;
@@ -43,7 +43,7 @@ private:
 
 // The open files of the process, by identity.
 class ShareTable {
-public:
+  public:
     // Enters `file` when its access and sharing agree with every open handle
     // of the same file; false (a sharing violation) otherwise.
     static bool Enter(OpenFile& file);

@@ -1,7 +1,8 @@
 // Real files through CreateFileW and friends: dispositions, sharing between
 // handles, truncation, and failures reported as the platform reports them.
-#include <gtest/gtest.h>
+#include "platform/file.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/file.h"
 #include "platform/services/text.h"
 
 namespace {
@@ -18,10 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 
 class Files : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("luma_files_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("luma_files_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -42,7 +43,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     HANDLE Open(const std::string& leaf, DWORD access, DWORD share, DWORD creation) const {
-        return CreateFileW(Name(leaf).c_str(), access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return CreateFileW(Name(leaf).c_str(), access, share, nullptr, creation,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     }
 
     fs::path dir_;
@@ -99,10 +101,11 @@ TEST_F(Files, SharingIsHonouredBetweenHandles) {
         bool secondOpens;
     };
     const Case cases[] = {
-        {GENERIC_READ, 0, GENERIC_READ, FILE_SHARE_READ, false},   // the first shares nothing
+        {GENERIC_READ, 0, GENERIC_READ, FILE_SHARE_READ, false},  // the first shares nothing
         {GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, FILE_SHARE_READ, true},
         {GENERIC_READ, FILE_SHARE_READ, GENERIC_WRITE, FILE_SHARE_READ, false},  // write not shared
-        {GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, 0, false},   // the second refuses the first's read
+        {GENERIC_READ, FILE_SHARE_READ, GENERIC_READ, 0,
+         false},  // the second refuses the first's read
         {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, GENERIC_READ | GENERIC_WRITE,
          FILE_SHARE_READ | FILE_SHARE_WRITE, true},
     };
@@ -154,7 +157,8 @@ TEST_F(Files, MoveReplacesOnlyWhenAskedAndNotAFileKeptOpen) {
     EXPECT_TRUE(MoveFileExW(Name("new").c_str(), Name("old").c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(Get("old"), "complete");
     EXPECT_FALSE(fs::exists(dir_ / "new"));
-    EXPECT_FALSE(MoveFileExW(Name("missing").c_str(), Name("old").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(
+        MoveFileExW(Name("missing").c_str(), Name("old").c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
@@ -180,7 +184,8 @@ TEST_F(Files, PointerEndOfFileReadAndWrite) {
     EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
     // 64-bit distance: high part 0, low part past 2 GiB is not negative.
     LONG distanceHigh = 0;
-    EXPECT_EQ(SetFilePointer(h, static_cast<LONG>(0x80000000u), &distanceHigh, FILE_BEGIN), 0x80000000u);
+    EXPECT_EQ(SetFilePointer(h, static_cast<LONG>(0x80000000u), &distanceHigh, FILE_BEGIN),
+              0x80000000u);
     EXPECT_EQ(distanceHigh, 0);
     EXPECT_EQ(SetFilePointer(h, 10, nullptr, FILE_BEGIN), 10u);
     char buffer[4000];
@@ -228,11 +233,10 @@ TEST_F(Files, AWriteToAFullDeviceFailsAndSaysHowMuchWentThrough) {
 }
 
 TEST_F(Files, DeviceNamesStillGoToTheDevices) {
-    EXPECT_EQ(CreateFileW(u"\\\\.\\NoSuchScanner", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                          nullptr),
+    EXPECT_EQ(CreateFileW(u"\\\\.\\NoSuchScanner", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                          OPEN_EXISTING, 0, nullptr),
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 }  // namespace
-

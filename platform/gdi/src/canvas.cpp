@@ -26,13 +26,17 @@ Canvas::Canvas(int w, int h, COLORREF fill) {
 
 COLORREF Canvas::Pixel(int x, int y) const {
     if (!Contains(x, y)) return CLR_INVALID;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)) *
+                          3;
     return RGB(rgb[i], rgb[i + 1], rgb[i + 2]);
 }
 
 void Canvas::SetPixel(int x, int y, COLORREF color) {
     if (!Contains(x, y)) return;
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)) *
+                          3;
     rgb[i] = GetRValue(color);
     rgb[i + 1] = GetGValue(color);
     rgb[i + 2] = GetBValue(color);
@@ -53,7 +57,8 @@ DeviceContext* FindDC(HDC dc) {
 }
 
 RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
     if (r.right < r.left) r.right = r.left;
     if (r.bottom < r.top) r.bottom = r.top;
     return r;
@@ -81,13 +86,18 @@ void Blend(DeviceContext& dc, const RECT& clip, int x, int y, COLORREF color, in
         return;
     }
     const COLORREF under = dc.canvas->Pixel(cx, cy);
-    auto mix = [coverage](int over, int below) { return static_cast<BYTE>((over * coverage + below * (255 - coverage) + 127) / 255); };
-    dc.canvas->SetPixel(cx, cy, RGB(mix(GetRValue(color), GetRValue(under)), mix(GetGValue(color), GetGValue(under)),
-                                    mix(GetBValue(color), GetBValue(under))));
+    auto mix = [coverage](int over, int below) {
+        return static_cast<BYTE>((over * coverage + below * (255 - coverage) + 127) / 255);
+    };
+    dc.canvas->SetPixel(
+        cx, cy,
+        RGB(mix(GetRValue(color), GetRValue(under)), mix(GetGValue(color), GetGValue(under)),
+            mix(GetBValue(color), GetBValue(under))));
 }
 
 void FillArea(DeviceContext& dc, const RECT& clip, RECT area, COLORREF color) {
-    RECT canvasArea{area.left + dc.origin.x, area.top + dc.origin.y, area.right + dc.origin.x, area.bottom + dc.origin.y};
+    RECT canvasArea{area.left + dc.origin.x, area.top + dc.origin.y, area.right + dc.origin.x,
+                    area.bottom + dc.origin.y};
     canvasArea = Intersect(canvasArea, clip);
     for (int y = canvasArea.top; y < canvasArea.bottom; ++y)
         for (int x = canvasArea.left; x < canvasArea.right; ++x) dc.canvas->SetPixel(x, y, color);
@@ -147,7 +157,9 @@ T WithDC(HDC handle, T failure, F f) {
     return f(*dc);
 }
 
-int ClipComplexity(const DeviceContext& dc) { return IsEmpty(CanvasClip(dc)) ? NULLREGION : SIMPLEREGION; }
+int ClipComplexity(const DeviceContext& dc) {
+    return IsEmpty(CanvasClip(dc)) ? NULLREGION : SIMPLEREGION;
+}
 
 }  // namespace
 
@@ -161,7 +173,9 @@ LUMA_API int WINAPI GetBkMode(HDC dc) {
 }
 
 LUMA_API COLORREF WINAPI SetBkColor(HDC dc, COLORREF color) {
-    return WithDC(dc, CLR_INVALID, [color](DeviceContext& d) { return std::exchange(d.state.bkColor, color & 0xFFFFFF); });
+    return WithDC(dc, CLR_INVALID, [color](DeviceContext& d) {
+        return std::exchange(d.state.bkColor, color & 0xFFFFFF);
+    });
 }
 
 LUMA_API COLORREF WINAPI GetBkColor(HDC dc) {
@@ -169,7 +183,9 @@ LUMA_API COLORREF WINAPI GetBkColor(HDC dc) {
 }
 
 LUMA_API COLORREF WINAPI SetTextColor(HDC dc, COLORREF color) {
-    return WithDC(dc, CLR_INVALID, [color](DeviceContext& d) { return std::exchange(d.state.textColor, color & 0xFFFFFF); });
+    return WithDC(dc, CLR_INVALID, [color](DeviceContext& d) {
+        return std::exchange(d.state.textColor, color & 0xFFFFFF);
+    });
 }
 
 LUMA_API COLORREF WINAPI GetTextColor(HDC dc) {
@@ -178,7 +194,8 @@ LUMA_API COLORREF WINAPI GetTextColor(HDC dc) {
 
 LUMA_API int WINAPI SetStretchBltMode(HDC dc, int mode) {
     if (mode < static_cast<int>(BLACKONWHITE) || mode > static_cast<int>(HALFTONE)) return 0;
-    return WithDC(dc, 0, [mode](DeviceContext& d) { return std::exchange(d.state.stretchMode, mode); });
+    return WithDC(dc, 0,
+                  [mode](DeviceContext& d) { return std::exchange(d.state.stretchMode, mode); });
 }
 
 LUMA_API int WINAPI GetStretchBltMode(HDC dc) {
@@ -221,10 +238,14 @@ LUMA_API int WINAPI GetDeviceCaps(HDC dc, int index) {
     return WithDC(dc, 0, [index](DeviceContext& d) {
         switch (index) {
             case LOGPIXELSX:
-            case LOGPIXELSY: return 96;
-            case HORZRES: return d.canvas->width;
-            case VERTRES: return d.canvas->height;
-            default: return 0;
+            case LOGPIXELSY:
+                return 96;
+            case HORZRES:
+                return d.canvas->width;
+            case VERTRES:
+                return d.canvas->height;
+            default:
+                return 0;
         }
     });
 }
@@ -245,7 +266,8 @@ LUMA_API int WINAPI SelectClipRgn(HDC dc, HRGN region) {
 
 LUMA_API int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
     return WithDC(dc, RGN_ERROR, [=](DeviceContext& d) {
-        const RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+        const RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                     std::max(top, bottom)};
         if (d.state.hasClip) {
             d.state.clip = Intersect(d.state.clip, r);
         } else {
@@ -260,7 +282,8 @@ LUMA_API int WINAPI GetClipBox(HDC dc, LPRECT rect) {
     if (!rect) return RGN_ERROR;
     return WithDC(dc, RGN_ERROR, [rect](DeviceContext& d) {
         const RECT c = CanvasClip(d);
-        *rect = RECT{c.left - d.origin.x, c.top - d.origin.y, c.right - d.origin.x, c.bottom - d.origin.y};
+        *rect = RECT{c.left - d.origin.x, c.top - d.origin.y, c.right - d.origin.x,
+                     c.bottom - d.origin.y};
         if (IsEmpty(c)) *rect = RECT{0, 0, 0, 0};
         return ClipComplexity(d);
     });
@@ -270,7 +293,8 @@ LUMA_API COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color) {
     return WithDC(dc, CLR_INVALID, [=](DeviceContext& d) {
         const RECT clip = CanvasClip(d);
         const int cx = x + d.origin.x, cy = y + d.origin.y;
-        if (cx < clip.left || cx >= clip.right || cy < clip.top || cy >= clip.bottom) return CLR_INVALID;
+        if (cx < clip.left || cx >= clip.right || cy < clip.top || cy >= clip.bottom)
+            return CLR_INVALID;
         d.canvas->SetPixel(cx, cy, color & 0xFFFFFF);
         return color & 0xFFFFFF;
     });
@@ -280,7 +304,8 @@ LUMA_API COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
     return WithDC(dc, CLR_INVALID, [=](DeviceContext& d) {
         const RECT clip = CanvasClip(d);
         const int cx = x + d.origin.x, cy = y + d.origin.y;
-        if (cx < clip.left || cx >= clip.right || cy < clip.top || cy >= clip.bottom) return CLR_INVALID;
+        if (cx < clip.left || cx >= clip.right || cy < clip.top || cy >= clip.bottom)
+            return CLR_INVALID;
         return d.canvas->Pixel(cx, cy);
     });
 }

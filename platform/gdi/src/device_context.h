@@ -77,7 +77,8 @@ bool IsEmpty(const RECT& r);
 inline void Plot(DeviceContext& dc, const RECT& clip, int x, int y, COLORREF color) {
     const int cx = x + dc.origin.x;
     const int cy = y + dc.origin.y;
-    if (cx >= clip.left && cx < clip.right && cy >= clip.top && cy < clip.bottom) dc.canvas->SetPixel(cx, cy, color);
+    if (cx >= clip.left && cx < clip.right && cy >= clip.top && cy < clip.bottom)
+        dc.canvas->SetPixel(cx, cy, color);
 }
 // Blends `color` over the pixel with coverage 0..255.
 void Blend(DeviceContext& dc, const RECT& clip, int x, int y, COLORREF color, int coverage);

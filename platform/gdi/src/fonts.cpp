@@ -85,7 +85,8 @@ struct Fonts {
         for (int i = 0; i < 4; ++i) faces[i].face = Open(kFaces[i]);
         for (int i : {0, 2}) {
             if (!faces[i].face) {
-                error = std::string("font \"") + kFaces[i].family + "\" not found (" + kFaces[i].path + ")";
+                error = std::string("font \"") + kFaces[i].family + "\" not found (" +
+                        kFaces[i].path + ")";
                 // Once per process, so that a picture without text is explained.
                 std::fprintf(stderr, "luma-platform: %s; text is not drawn\n", error.c_str());
                 return;
@@ -127,7 +128,8 @@ struct Fonts {
         LoadedFace& f = faces[(style.cjk ? 2 : 0) + (style.bold ? 1 : 0)];
         if (!f.face) return nullptr;
         if (f.ppem != style.ppem) {
-            if (FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(style.ppem)) != 0) return nullptr;
+            if (FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(style.ppem)) != 0)
+                return nullptr;
             f.ppem = style.ppem;
         }
         return &f;
@@ -166,14 +168,15 @@ void CellOf(const TextStyle& style, int* ascent, int* descent) {
 }  // namespace
 
 bool IsCjkCharacter(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
 bool IsJapaneseFace(std::u16string_view face) {
-    static constexpr std::u16string_view names[] = {u"MS UI Gothic", u"MS Gothic", u"MS PGothic", u"MS Mincho",
-                                                    u"MS PMincho",   u"Meiryo",    u"Meiryo UI",  u"Yu Gothic",
-                                                    u"Yu Gothic UI", u"MS UI Gothic"};
+    static constexpr std::u16string_view names[] = {
+        u"MS UI Gothic", u"MS Gothic", u"MS PGothic", u"MS Mincho",    u"MS PMincho",
+        u"Meiryo",       u"Meiryo UI", u"Yu Gothic",  u"Yu Gothic UI", u"MS UI Gothic"};
     for (auto name : names)
         if (face == name) return true;
     // A face named in Japanese.
@@ -187,7 +190,8 @@ std::u32string Decode(std::u16string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c < 0xE000) {
@@ -212,7 +216,8 @@ TextStyle StyleFor(const FontData& font, std::u16string_view text) {
         probe.ppem = 1000;
         int a = 0, d = 0;
         CellOf(probe, &a, &d);
-        style.ppem = a + d > 0 ? static_cast<int>(std::lround(font.height * 1000.0 / (a + d))) : font.height;
+        style.ppem =
+            a + d > 0 ? static_cast<int>(std::lround(font.height * 1000.0 / (a + d))) : font.height;
     }
     if (style.ppem < 1) style.ppem = 1;
     if (style.ppem > 1000) style.ppem = 1000;
@@ -261,12 +266,14 @@ const Glyph* GlyphOf(const TextStyle& style, char32_t c) {
     if (FT_Load_Char(face->face, c, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0) {
         FT_GlyphSlot slot = face->face->glyph;
         if (face->synthetic) FT_GlyphSlot_Embolden(slot);
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
+            slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
             glyph.left = slot->bitmap_left;
             glyph.top = slot->bitmap_top;
             glyph.width = static_cast<int>(slot->bitmap.width);
             glyph.rows = static_cast<int>(slot->bitmap.rows);
-            glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.rows));
+            glyph.coverage.resize(static_cast<std::size_t>(glyph.width) *
+                                  static_cast<std::size_t>(glyph.rows));
             for (int y = 0; y < glyph.rows; ++y)
                 for (int x = 0; x < glyph.width; ++x)
                     glyph.coverage[static_cast<std::size_t>(y * glyph.width + x)] =

@@ -21,8 +21,8 @@ struct TextStyle {
 };
 
 struct Glyph {
-    int left = 0;     // from the pen position
-    int top = 0;      // above the baseline
+    int left = 0;  // from the pen position
+    int top = 0;   // above the baseline
     int width = 0;
     int rows = 0;
     int advance = 0;  // whole pixels

@@ -50,15 +50,36 @@ Object StockObject(int which) {
     Object o{ObjectKind::Brush};
     o.stock = true;
     switch (which) {
-        case WHITE_BRUSH: o.brush.color = RGB(255, 255, 255); break;
-        case LTGRAY_BRUSH: o.brush.color = RGB(192, 192, 192); break;
-        case GRAY_BRUSH: o.brush.color = RGB(128, 128, 128); break;
-        case DKGRAY_BRUSH: o.brush.color = RGB(64, 64, 64); break;
-        case BLACK_BRUSH: o.brush.color = RGB(0, 0, 0); break;
-        case NULL_BRUSH: o.brush.hollow = true; break;
-        case WHITE_PEN: o.kind = ObjectKind::Pen; o.pen.color = RGB(255, 255, 255); break;
-        case BLACK_PEN: o.kind = ObjectKind::Pen; o.pen.color = RGB(0, 0, 0); break;
-        case NULL_PEN: o.kind = ObjectKind::Pen; o.pen.style = PS_NULL; break;
+        case WHITE_BRUSH:
+            o.brush.color = RGB(255, 255, 255);
+            break;
+        case LTGRAY_BRUSH:
+            o.brush.color = RGB(192, 192, 192);
+            break;
+        case GRAY_BRUSH:
+            o.brush.color = RGB(128, 128, 128);
+            break;
+        case DKGRAY_BRUSH:
+            o.brush.color = RGB(64, 64, 64);
+            break;
+        case BLACK_BRUSH:
+            o.brush.color = RGB(0, 0, 0);
+            break;
+        case NULL_BRUSH:
+            o.brush.hollow = true;
+            break;
+        case WHITE_PEN:
+            o.kind = ObjectKind::Pen;
+            o.pen.color = RGB(255, 255, 255);
+            break;
+        case BLACK_PEN:
+            o.kind = ObjectKind::Pen;
+            o.pen.color = RGB(0, 0, 0);
+            break;
+        case NULL_PEN:
+            o.kind = ObjectKind::Pen;
+            o.pen.style = PS_NULL;
+            break;
         default:  // the fonts: the dialog face at 8 points
             o.kind = ObjectKind::Font;
             o.font.face = u"MS Shell Dlg";
@@ -70,7 +91,8 @@ Object StockObject(int which) {
 }
 
 bool IsStockIndex(int which) {
-    return (which >= WHITE_BRUSH && which <= NULL_PEN) || which == SYSTEM_FONT || which == DEFAULT_GUI_FONT;
+    return (which >= WHITE_BRUSH && which <= NULL_PEN) || which == SYSTEM_FONT ||
+           which == DEFAULT_GUI_FONT;
 }
 
 }  // namespace
@@ -159,8 +181,9 @@ LUMA_API HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
     return static_cast<HBRUSH>(Add(o));
 }
 
-LUMA_API HFONT WINAPI CreateFontW(int height, int, int, int, int weight, DWORD italic, DWORD underline, DWORD,
-                                  DWORD, DWORD, DWORD, DWORD, DWORD, LPCWSTR faceName) {
+LUMA_API HFONT WINAPI CreateFontW(int height, int, int, int, int weight, DWORD italic,
+                                  DWORD underline, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                                  LPCWSTR faceName) {
     if (height < -2000 || height > 2000) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -182,7 +205,8 @@ LUMA_API HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
     std::lock_guard lock(Lock());
     Object o{ObjectKind::Region};
     // The platform orders the corners.
-    o.region = RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+    o.region = RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                    std::max(top, bottom)};
     return static_cast<HRGN>(Add(o));
 }
 
@@ -216,8 +240,8 @@ LUMA_API HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
             // Selecting a region sets the clip and answers the region's complexity.
             s.hasClip = true;
             s.clip = o->region;
-            return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(IsEmpty(o->region) ? NULLREGION
-                                                                                            : SIMPLEREGION));
+            return reinterpret_cast<HGDIOBJ>(
+                static_cast<std::uintptr_t>(IsEmpty(o->region) ? NULLREGION : SIMPLEREGION));
     }
     Retain(object);
     Release(previous);
@@ -240,34 +264,62 @@ LUMA_API BOOL WINAPI DeleteObject(HGDIOBJ object) {
 LUMA_API DWORD WINAPI GetSysColor(int index) {
     // The classic desktop scheme.
     switch (index) {
-        case COLOR_SCROLLBAR: return RGB(212, 208, 200);
-        case COLOR_BACKGROUND: return RGB(58, 110, 165);
-        case COLOR_ACTIVECAPTION: return RGB(10, 36, 106);
-        case COLOR_INACTIVECAPTION: return RGB(128, 128, 128);
-        case COLOR_MENU: return RGB(212, 208, 200);
-        case COLOR_WINDOW: return RGB(255, 255, 255);
-        case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
-        case COLOR_MENUTEXT: return RGB(0, 0, 0);
-        case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-        case COLOR_CAPTIONTEXT: return RGB(255, 255, 255);
-        case COLOR_ACTIVEBORDER: return RGB(212, 208, 200);
-        case COLOR_INACTIVEBORDER: return RGB(212, 208, 200);
-        case COLOR_APPWORKSPACE: return RGB(128, 128, 128);
-        case COLOR_HIGHLIGHT: return RGB(10, 36, 106);
-        case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-        case COLOR_BTNFACE: return RGB(212, 208, 200);
-        case COLOR_BTNSHADOW: return RGB(128, 128, 128);
-        case COLOR_GRAYTEXT: return RGB(128, 128, 128);
-        case COLOR_BTNTEXT: return RGB(0, 0, 0);
-        case COLOR_INACTIVECAPTIONTEXT: return RGB(212, 208, 200);
-        case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
-        case COLOR_3DDKSHADOW: return RGB(64, 64, 64);
-        case COLOR_3DLIGHT: return RGB(212, 208, 200);
-        case COLOR_INFOTEXT: return RGB(0, 0, 0);
-        case COLOR_INFOBK: return RGB(255, 255, 225);
-        case COLOR_GRADIENTACTIVECAPTION: return RGB(166, 202, 240);
-        case COLOR_GRADIENTINACTIVECAPTION: return RGB(192, 192, 192);
-        default: return 0;
+        case COLOR_SCROLLBAR:
+            return RGB(212, 208, 200);
+        case COLOR_BACKGROUND:
+            return RGB(58, 110, 165);
+        case COLOR_ACTIVECAPTION:
+            return RGB(10, 36, 106);
+        case COLOR_INACTIVECAPTION:
+            return RGB(128, 128, 128);
+        case COLOR_MENU:
+            return RGB(212, 208, 200);
+        case COLOR_WINDOW:
+            return RGB(255, 255, 255);
+        case COLOR_WINDOWFRAME:
+            return RGB(0, 0, 0);
+        case COLOR_MENUTEXT:
+            return RGB(0, 0, 0);
+        case COLOR_WINDOWTEXT:
+            return RGB(0, 0, 0);
+        case COLOR_CAPTIONTEXT:
+            return RGB(255, 255, 255);
+        case COLOR_ACTIVEBORDER:
+            return RGB(212, 208, 200);
+        case COLOR_INACTIVEBORDER:
+            return RGB(212, 208, 200);
+        case COLOR_APPWORKSPACE:
+            return RGB(128, 128, 128);
+        case COLOR_HIGHLIGHT:
+            return RGB(10, 36, 106);
+        case COLOR_HIGHLIGHTTEXT:
+            return RGB(255, 255, 255);
+        case COLOR_BTNFACE:
+            return RGB(212, 208, 200);
+        case COLOR_BTNSHADOW:
+            return RGB(128, 128, 128);
+        case COLOR_GRAYTEXT:
+            return RGB(128, 128, 128);
+        case COLOR_BTNTEXT:
+            return RGB(0, 0, 0);
+        case COLOR_INACTIVECAPTIONTEXT:
+            return RGB(212, 208, 200);
+        case COLOR_BTNHIGHLIGHT:
+            return RGB(255, 255, 255);
+        case COLOR_3DDKSHADOW:
+            return RGB(64, 64, 64);
+        case COLOR_3DLIGHT:
+            return RGB(212, 208, 200);
+        case COLOR_INFOTEXT:
+            return RGB(0, 0, 0);
+        case COLOR_INFOBK:
+            return RGB(255, 255, 225);
+        case COLOR_GRADIENTACTIVECAPTION:
+            return RGB(166, 202, 240);
+        case COLOR_GRADIENTINACTIVECAPTION:
+            return RGB(192, 192, 192);
+        default:
+            return 0;
     }
 }
 

@@ -22,11 +22,16 @@ Pattern PatternOf(int style) {
     static constexpr int dashDot[] = {9, 6, 3, 6};
     static constexpr int dashDotDot[] = {9, 3, 3, 3, 3, 3};
     switch (style) {
-        case PS_DOT: return {dot, 2};
-        case PS_DASH: return {dash, 2};
-        case PS_DASHDOT: return {dashDot, 4};
-        case PS_DASHDOTDOT: return {dashDotDot, 6};
-        default: return {nullptr, 0};
+        case PS_DOT:
+            return {dot, 2};
+        case PS_DASH:
+            return {dash, 2};
+        case PS_DASHDOT:
+            return {dashDot, 4};
+        case PS_DASHDOTDOT:
+            return {dashDotDot, 6};
+        default:
+            return {nullptr, 0};
     }
 }
 
@@ -129,7 +134,8 @@ LUMA_API BOOL WINAPI Polyline(HDC handle, const POINT* points, int count) {
         if (!InRange(points[i].x, points[i].y)) return FALSE;
     const int savedStep = dc->styleStep;
     dc->styleStep = 0;
-    for (int i = 1; i < count; ++i) StrokeSegment(*dc, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    for (int i = 1; i < count; ++i)
+        StrokeSegment(*dc, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     dc->styleStep = savedStep;
     return TRUE;
 }

@@ -28,7 +28,8 @@ void PaintPushButton(HDC dc, const ControlLook& l) {
     if ((l.style & kBsHorizontalMask) == kBsRight) format = DT_RIGHT;
     if (l.style & kBsMultiline) {
         RECT measure = text;
-        DrawTextW(dc, l.text.c_str(), static_cast<int>(l.text.size()), &measure, format | DT_WORDBREAK | DT_CALCRECT);
+        DrawTextW(dc, l.text.c_str(), static_cast<int>(l.text.size()), &measure,
+                  format | DT_WORDBREAK | DT_CALCRECT);
         const int height = measure.bottom - measure.top;
         text.top += std::max(0, (text.bottom - text.top - height) / 2);
         ControlText(dc, l.text, text, format | DT_WORDBREAK, l.enabled);
@@ -65,8 +66,10 @@ void Caption(HDC dc, const ControlLook& l, RECT text) {
     const bool multiline = (l.style & kBsMultiline) != 0;
     if (multiline) {
         RECT measure = text;
-        DrawTextW(dc, l.text.c_str(), static_cast<int>(l.text.size()), &measure, format | DT_WORDBREAK | DT_CALCRECT);
-        text.top += std::max<LONG>(0, (text.bottom - text.top - (measure.bottom - measure.top)) / 2);
+        DrawTextW(dc, l.text.c_str(), static_cast<int>(l.text.size()), &measure,
+                  format | DT_WORDBREAK | DT_CALCRECT);
+        text.top +=
+            std::max<LONG>(0, (text.bottom - text.top - (measure.bottom - measure.top)) / 2);
         ControlText(dc, l.text, text, format | DT_WORDBREAK, l.enabled);
     } else {
         ControlText(dc, l.text, text, format | DT_VCENTER | DT_SINGLELINE, l.enabled);
@@ -78,7 +81,8 @@ void Caption(HDC dc, const ControlLook& l, RECT text) {
         if (format == DT_RIGHT) left = text.right - size.cx;
         if (format == DT_CENTER) left = text.left + (text.right - text.left - size.cx) / 2;
         const int top = multiline ? text.top : text.top + (text.bottom - text.top - size.cy) / 2;
-        FocusRect(dc, Intersect(RECT{left - 1, top, left + size.cx + 1, top + size.cy + 1}, l.rect));
+        FocusRect(dc,
+                  Intersect(RECT{left - 1, top, left + size.cx + 1, top + size.cy + 1}, l.rect));
     }
 }
 
@@ -92,8 +96,8 @@ void PaintCheckBox(HDC dc, const ControlLook& l) {
     Fill(dc, Inset(box, 2), grey ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW));
     if (l.checked) {
         // The classic tick, seven pixels square.
-        static constexpr const char* tick[7] = {"......X", ".....XX", "X...XXX", "XX.XXX.", "XXXXX..", ".XXX...",
-                                                "..X...."};
+        static constexpr const char* tick[7] = {"......X", ".....XX", "X...XXX", "XX.XXX.",
+                                                "XXXXX..", ".XXX...", "..X...."};
         const COLORREF color = l.enabled ? Sys(COLOR_WINDOWTEXT) : Sys(COLOR_GRAYTEXT);
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 7; ++x)
@@ -106,20 +110,32 @@ void PaintRadioButton(HDC dc, const ControlLook& l) {
     Fill(dc, l.rect, Sys(COLOR_BTNFACE));
     const RECT mark = MarkRect(l, 12);
     // S shadow, H highlight, D dark shadow, L light, W the inside.
-    static constexpr const char* ring[12] = {"....SSSS....", "..SSDDDDSS..", ".SDDWWWWDDH.", ".SDWWWWWWLH.",
-                                             "SDWWWWWWWWLH", "SDWWWWWWWWLH", "SDWWWWWWWWLH", "SDWWWWWWWWLH",
-                                             ".SDWWWWWWLH.", ".HLLWWWWLLH.", "..HHLLLLHH..", "....HHHH...."};
+    static constexpr const char* ring[12] = {"....SSSS....", "..SSDDDDSS..", ".SDDWWWWDDH.",
+                                             ".SDWWWWWWLH.", "SDWWWWWWWWLH", "SDWWWWWWWWLH",
+                                             "SDWWWWWWWWLH", "SDWWWWWWWWLH", ".SDWWWWWWLH.",
+                                             ".HLLWWWWLLH.", "..HHLLLLHH..", "....HHHH...."};
     const bool grey = !l.enabled || l.pressed;
     for (int y = 0; y < 12; ++y) {
         for (int x = 0; x < 12; ++x) {
             COLORREF c;
             switch (ring[y][x]) {
-                case 'S': c = Sys(COLOR_BTNSHADOW); break;
-                case 'H': c = Sys(COLOR_BTNHIGHLIGHT); break;
-                case 'D': c = Sys(COLOR_3DDKSHADOW); break;
-                case 'L': c = Sys(COLOR_3DLIGHT); break;
-                case 'W': c = grey ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW); break;
-                default: continue;
+                case 'S':
+                    c = Sys(COLOR_BTNSHADOW);
+                    break;
+                case 'H':
+                    c = Sys(COLOR_BTNHIGHLIGHT);
+                    break;
+                case 'D':
+                    c = Sys(COLOR_3DDKSHADOW);
+                    break;
+                case 'L':
+                    c = Sys(COLOR_3DLIGHT);
+                    break;
+                case 'W':
+                    c = grey ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW);
+                    break;
+                default:
+                    continue;
             }
             Pixel(dc, mark.left + x, mark.top + y, c);
         }
@@ -140,12 +156,13 @@ void PaintGroupBox(HDC dc, const ControlLook& l) {
     Etched(dc, RECT{l.rect.left, lineTop, l.rect.right, l.rect.bottom});
     if (l.text.empty()) return;
     const SIZE size = TextSize(dc, l.text, DT_SINGLELINE);
-    RECT caption{l.rect.left + 8, l.rect.top, l.rect.left + 8 + size.cx + 4, l.rect.top + font.LineHeight()};
+    RECT caption{l.rect.left + 8, l.rect.top, l.rect.left + 8 + size.cx + 4,
+                 l.rect.top + font.LineHeight()};
     caption.right = std::min(caption.right, l.rect.right - 2);
     // The caption interrupts the frame.
     Fill(dc, caption, Sys(COLOR_BTNFACE));
-    ControlText(dc, l.text, RECT{caption.left + 2, caption.top, caption.right, caption.bottom}, DT_LEFT | DT_SINGLELINE,
-                l.enabled);
+    ControlText(dc, l.text, RECT{caption.left + 2, caption.top, caption.right, caption.bottom},
+                DT_LEFT | DT_SINGLELINE, l.enabled);
 }
 
 }  // namespace luma::gdi::look

@@ -14,9 +14,13 @@ void Fill(HDC dc, const RECT& r, COLORREF color) {
 
 void Pixel(HDC dc, int x, int y, COLORREF color) { SetPixel(dc, x, y, color); }
 
-void HLine(HDC dc, int x0, int x1, int y, COLORREF color) { Fill(dc, RECT{x0, y, x1, y + 1}, color); }
+void HLine(HDC dc, int x0, int x1, int y, COLORREF color) {
+    Fill(dc, RECT{x0, y, x1, y + 1}, color);
+}
 
-void VLine(HDC dc, int x, int y0, int y1, COLORREF color) { Fill(dc, RECT{x, y0, x + 1, y1}, color); }
+void VLine(HDC dc, int x, int y0, int y1, COLORREF color) {
+    Fill(dc, RECT{x, y0, x + 1, y1}, color);
+}
 
 void Ring(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return;
@@ -26,7 +30,9 @@ void Ring(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
     VLine(dc, r.right - 1, r.top, r.bottom, bottomRight);
 }
 
-RECT Inset(const RECT& r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
+RECT Inset(const RECT& r, int by) {
+    return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
+}
 
 void RaisedEdge(HDC dc, const RECT& r) {
     Ring(dc, r, Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_3DDKSHADOW));
@@ -51,7 +57,8 @@ void Etched(HDC dc, const RECT& r) {
 
 FontScope::FontScope(HDC dc, const ControlLook& look, bool bold)
     : dc_(dc),
-      font_(CreateDialogFont(look.fontFace, look.fontPointSize > 0 ? look.fontPointSize : 8, bold ? FW_BOLD : FW_NORMAL)),
+      font_(CreateDialogFont(look.fontFace, look.fontPointSize > 0 ? look.fontPointSize : 8,
+                             bold ? FW_BOLD : FW_NORMAL)),
       previous_(SelectObject(dc, font_)) {
     SIZE size{};
     GetTextExtentPoint32W(dc, u"Ag", 2, &size);
@@ -94,10 +101,18 @@ void ArrowShape(HDC dc, const RECT& r, Arrow arrow, int size, COLORREF color, in
         const int span = size - 2 * k;  // pixels in this row of the triangle
         if (span <= 0) break;
         switch (arrow) {
-            case Arrow::Down: HLine(dc, cx - size / 2 + k, cx - size / 2 + k + span, cy - half / 2 + k, color); break;
-            case Arrow::Up: HLine(dc, cx - size / 2 + k, cx - size / 2 + k + span, cy + half / 2 - k, color); break;
-            case Arrow::Right: VLine(dc, cx - half / 2 + k, cy - size / 2 + k, cy - size / 2 + k + span, color); break;
-            case Arrow::Left: VLine(dc, cx + half / 2 - k, cy - size / 2 + k, cy - size / 2 + k + span, color); break;
+            case Arrow::Down:
+                HLine(dc, cx - size / 2 + k, cx - size / 2 + k + span, cy - half / 2 + k, color);
+                break;
+            case Arrow::Up:
+                HLine(dc, cx - size / 2 + k, cx - size / 2 + k + span, cy + half / 2 - k, color);
+                break;
+            case Arrow::Right:
+                VLine(dc, cx - half / 2 + k, cy - size / 2 + k, cy - size / 2 + k + span, color);
+                break;
+            case Arrow::Left:
+                VLine(dc, cx + half / 2 - k, cy - size / 2 + k, cy - size / 2 + k + span, color);
+                break;
         }
     }
 }
@@ -115,7 +130,8 @@ void DrawArrow(HDC dc, const RECT& r, Arrow arrow, int size, bool enabled) {
 void FocusRect(HDC dc, const RECT& r) { DrawFocusRect(dc, &r); }
 
 RECT Intersect(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
 }
 
 void OffsetText(RECT& r, int by) {

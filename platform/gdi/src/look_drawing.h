@@ -63,14 +63,14 @@ void Etched(HDC dc, const RECT& r);      // a group box's frame
 
 // Selects the control's font for as long as it lives.
 class FontScope {
-public:
+  public:
     FontScope(HDC dc, const ControlLook& look, bool bold = false);
     ~FontScope();
     FontScope(const FontScope&) = delete;
     FontScope& operator=(const FontScope&) = delete;
     int LineHeight() const { return lineHeight_; }
 
-private:
+  private:
     HDC dc_;
     HFONT font_;
     HGDIOBJ previous_;

@@ -30,8 +30,10 @@ void PaintEdit(HDC dc, const ControlLook& l) {
     if (l.style & kEsPassword) shown.assign(shown.size(), u'*');
     const bool multiline = (l.style & kEsMultiline) != 0;
     UINT format = DT_NOPREFIX | (multiline ? DT_WORDBREAK : DT_SINGLELINE);
-    if (l.style & kEsCenter) format |= DT_CENTER;
-    else if (l.style & kEsRight) format |= DT_RIGHT;
+    if (l.style & kEsCenter)
+        format |= DT_CENTER;
+    else if (l.style & kEsRight)
+        format |= DT_RIGHT;
     RECT text{r.left + 1, r.top + 1, r.right - 1, r.bottom};
     if (!multiline) {
         // One line sits in the middle of the field.
@@ -49,10 +51,14 @@ void PaintEdit(HDC dc, const ControlLook& l) {
         if (from < to) {
             const SIZE all = TextSize(dc, shown, format);
             int left = text.left;
-            if (format & DT_CENTER) left = text.left + (text.right - text.left - all.cx) / 2;
-            else if (format & DT_RIGHT) left = text.right - all.cx;
-            const int x0 = left + TextSize(dc, shown.substr(0, static_cast<std::size_t>(from)), format).cx;
-            const int x1 = left + TextSize(dc, shown.substr(0, static_cast<std::size_t>(to)), format).cx;
+            if (format & DT_CENTER)
+                left = text.left + (text.right - text.left - all.cx) / 2;
+            else if (format & DT_RIGHT)
+                left = text.right - all.cx;
+            const int x0 =
+                left + TextSize(dc, shown.substr(0, static_cast<std::size_t>(from)), format).cx;
+            const int x1 =
+                left + TextSize(dc, shown.substr(0, static_cast<std::size_t>(to)), format).cx;
             const RECT band = Intersect(RECT{x0, text.top, x1, text.bottom}, r);
             Fill(dc, band, Sys(COLOR_HIGHLIGHT));
             HRGN clip = CreateRectRgn(band.left, band.top, band.right, band.bottom);
@@ -104,7 +110,10 @@ void PaintUpDown(HDC dc, const ControlLook& l) {
     } else {
         first.bottom = second.top = r.top + (r.bottom - r.top) / 2;
     }
-    const int arrow = std::max(3, std::min<int>(horizontal ? (first.bottom - first.top) / 2 : (first.right - first.left) / 2, 7) | 1);
+    const int arrow = std::max(
+        3, std::min<int>(
+               horizontal ? (first.bottom - first.top) / 2 : (first.right - first.left) / 2, 7) |
+               1);
     for (int part = 0; part < 2; ++part) {
         const RECT& half = part == 0 ? first : second;
         // pressedPart 1 is the upper or right arrow; the upper is drawn first.
@@ -118,7 +127,8 @@ void PaintUpDown(HDC dc, const ControlLook& l) {
         }
         RECT area = half;
         if (pressed) OffsetText(area, 1);
-        const Arrow a = horizontal ? (part == 0 ? Arrow::Left : Arrow::Right) : (part == 0 ? Arrow::Up : Arrow::Down);
+        const Arrow a = horizontal ? (part == 0 ? Arrow::Left : Arrow::Right)
+                                   : (part == 0 ? Arrow::Up : Arrow::Down);
         DrawArrow(dc, area, a, arrow, l.enabled);
     }
 }
@@ -128,7 +138,7 @@ namespace {
 struct TrackGeometry {
     RECT channel;
     RECT thumb;
-    int ticksY;      // first row of the ticks (horizontal)
+    int ticksY;  // first row of the ticks (horizontal)
     bool ticksAbove;
     bool pointed;
 };
@@ -161,7 +171,8 @@ TrackGeometry Geometry(const ControlLook& l) {
         g.channel = RECT{r.left + 8, thumbTop + 6, r.right - 8, thumbTop + 10};
         if (g.channel.right < g.channel.left + 1) g.channel.right = g.channel.left + 1;
         const int cx = PositionToPixel(l, g.channel.left + 1, g.channel.right - 2, ClampPos(l));
-        g.thumb = RECT{cx - thumbBreadth / 2, thumbTop, cx - thumbBreadth / 2 + thumbBreadth, thumbTop + thumbLength};
+        g.thumb = RECT{cx - thumbBreadth / 2, thumbTop, cx - thumbBreadth / 2 + thumbBreadth,
+                       thumbTop + thumbLength};
         g.ticksY = g.ticksAbove ? r.top + 1 : g.thumb.bottom + 1;
     } else {
         const int width = r.right - r.left;
@@ -170,7 +181,8 @@ TrackGeometry Geometry(const ControlLook& l) {
         g.channel = RECT{thumbLeft + 6, r.top + 8, thumbLeft + 10, r.bottom - 8};
         if (g.channel.bottom < g.channel.top + 1) g.channel.bottom = g.channel.top + 1;
         const int cy = PositionToPixel(l, g.channel.top + 1, g.channel.bottom - 2, ClampPos(l));
-        g.thumb = RECT{thumbLeft, cy - thumbBreadth / 2, thumbLeft + thumbLength, cy - thumbBreadth / 2 + thumbBreadth};
+        g.thumb = RECT{thumbLeft, cy - thumbBreadth / 2, thumbLeft + thumbLength,
+                       cy - thumbBreadth / 2 + thumbBreadth};
         g.ticksY = g.thumb.right + 1;
         g.pointed = false;
     }
@@ -189,7 +201,8 @@ void Thumb(HDC dc, const ControlLook& l, const TrackGeometry& g) {
         const int point = breadth / 2;
         const int mid = t.left + breadth / 2;
         const bool down = !g.ticksAbove;
-        const RECT body = down ? RECT{t.left, t.top, t.right, t.bottom - point} : RECT{t.left, t.top + point, t.right, t.bottom};
+        const RECT body = down ? RECT{t.left, t.top, t.right, t.bottom - point}
+                               : RECT{t.left, t.top + point, t.right, t.bottom};
         Fill(dc, body, face);
         for (int k = 0; k < point; ++k) {
             const int y = down ? body.bottom + k : body.top - 1 - k;
@@ -244,8 +257,10 @@ void PaintTrackBar(HDC dc, const ControlLook& l) {
         tick(lo, 4);
         tick(hi, 4);
         // Inner ticks only where they leave room between them.
-        if (l.tickFrequency > 0 && hi > lo && static_cast<long long>(hi - lo) / l.tickFrequency <= (to - from) / 2)
-            for (long long v = lo + l.tickFrequency; v < hi; v += l.tickFrequency) tick(static_cast<int>(v), 3);
+        if (l.tickFrequency > 0 && hi > lo &&
+            static_cast<long long>(hi - lo) / l.tickFrequency <= (to - from) / 2)
+            for (long long v = lo + l.tickFrequency; v < hi; v += l.tickFrequency)
+                tick(static_cast<int>(v), 3);
     }
     Thumb(dc, l, g);
     if (l.focused) FocusRect(dc, l.rect);
@@ -262,12 +277,14 @@ int TrackBarPositionAt(const ControlLook& look, POINT point) {
     const bool vertical = (look.style & look::kTbsVert) != 0;
     const int from = vertical ? g.channel.top + 1 : g.channel.left + 1;
     const int to = vertical ? g.channel.bottom - 2 : g.channel.right - 2;
-    const int lo = std::min(look.rangeMin, look.rangeMax), hi = std::max(look.rangeMin, look.rangeMax);
+    const int lo = std::min(look.rangeMin, look.rangeMax),
+              hi = std::max(look.rangeMin, look.rangeMax);
     if (to <= from || hi == lo) return lo;
     const int at = std::clamp<int>(vertical ? point.y : point.x, from, to);
     // Rounded to the nearest position.
     const long long span = to - from;
-    return lo + static_cast<int>(((at - from) * static_cast<long long>(hi - lo) * 2 + span) / (2 * span));
+    return lo + static_cast<int>(((at - from) * static_cast<long long>(hi - lo) * 2 + span) /
+                                 (2 * span));
 }
 
 int ComboFieldHeight(const std::u16string& face, int pointSize) {

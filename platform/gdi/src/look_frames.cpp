@@ -12,13 +12,27 @@ void PaintStatic(HDC dc, const ControlLook& l) {
     const DWORD type = l.style & kSsTypeMask;
     RECT r = l.rect;
     switch (type) {
-        case kSsIcon: PaintIcon(dc, l); return;
-        case kSsBlackRect: Fill(dc, r, Sys(COLOR_WINDOWFRAME)); return;
-        case kSsGrayRect: Fill(dc, r, Sys(COLOR_BTNSHADOW)); return;
-        case kSsWhiteRect: Fill(dc, r, Sys(COLOR_WINDOW)); return;
-        case kSsBlackFrame: Ring(dc, r, Sys(COLOR_WINDOWFRAME), Sys(COLOR_WINDOWFRAME)); return;
-        case kSsGrayFrame: Ring(dc, r, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNSHADOW)); return;
-        case kSsWhiteFrame: Ring(dc, r, Sys(COLOR_WINDOW), Sys(COLOR_WINDOW)); return;
+        case kSsIcon:
+            PaintIcon(dc, l);
+            return;
+        case kSsBlackRect:
+            Fill(dc, r, Sys(COLOR_WINDOWFRAME));
+            return;
+        case kSsGrayRect:
+            Fill(dc, r, Sys(COLOR_BTNSHADOW));
+            return;
+        case kSsWhiteRect:
+            Fill(dc, r, Sys(COLOR_WINDOW));
+            return;
+        case kSsBlackFrame:
+            Ring(dc, r, Sys(COLOR_WINDOWFRAME), Sys(COLOR_WINDOWFRAME));
+            return;
+        case kSsGrayFrame:
+            Ring(dc, r, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNSHADOW));
+            return;
+        case kSsWhiteFrame:
+            Ring(dc, r, Sys(COLOR_WINDOW), Sys(COLOR_WINDOW));
+            return;
         case kSsEtchedHorz:
             HLine(dc, r.left, r.right, r.top, Sys(COLOR_BTNSHADOW));
             HLine(dc, r.left, r.right, r.top + 1, Sys(COLOR_BTNHIGHLIGHT));
@@ -27,8 +41,11 @@ void PaintStatic(HDC dc, const ControlLook& l) {
             VLine(dc, r.left, r.top, r.bottom, Sys(COLOR_BTNSHADOW));
             VLine(dc, r.left + 1, r.top, r.bottom, Sys(COLOR_BTNHIGHLIGHT));
             return;
-        case kSsEtchedFrame: Etched(dc, r); return;
-        default: break;
+        case kSsEtchedFrame:
+            Etched(dc, r);
+            return;
+        default:
+            break;
     }
     Fill(dc, r, Sys(COLOR_BTNFACE));
     if (l.style & kSsSunken) {
@@ -38,7 +55,8 @@ void PaintStatic(HDC dc, const ControlLook& l) {
     UINT format = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS;
     if (type == kSsCenter) format = DT_CENTER | DT_WORDBREAK | DT_EXPANDTABS;
     if (type == kSsRight) format = DT_RIGHT | DT_WORDBREAK | DT_EXPANDTABS;
-    if (type == kSsSimple || type == kSsLeftNoWordWrap) format = DT_LEFT | DT_SINGLELINE | DT_EXPANDTABS;
+    if (type == kSsSimple || type == kSsLeftNoWordWrap)
+        format = DT_LEFT | DT_SINGLELINE | DT_EXPANDTABS;
     if (l.style & kSsCenterImage) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
     if (l.style & kSsNoPrefix) format |= DT_NOPREFIX;
     FontScope font(dc, l);
@@ -58,7 +76,8 @@ void PaintIcon(HDC dc, const ControlLook& l) {
     if (l.iconSize != 0 && l.iconSize < needed) return;
     const auto* pixels = static_cast<const BYTE*>(l.iconBits) + h.biSize;
     for (int y = 0; y < height; ++y) {
-        const std::size_t stored = h.biHeight > 0 ? static_cast<std::size_t>(height - 1 - y) : static_cast<std::size_t>(y);
+        const std::size_t stored =
+            h.biHeight > 0 ? static_cast<std::size_t>(height - 1 - y) : static_cast<std::size_t>(y);
         for (int x = 0; x < width; ++x) {
             const BYTE* p = pixels + stored * stride + static_cast<std::size_t>(x) * 3;
             const COLORREF c = RGB(p[2], p[1], p[0]);
@@ -126,7 +145,8 @@ void PaintTabStrip(HDC dc, const ControlLook& l) {
     };
     for (std::size_t i = 0; i < rects.size(); ++i)
         if (static_cast<int>(i) != l.currentTab) drawTab(i);
-    if (l.currentTab >= 0 && l.currentTab < static_cast<int>(rects.size())) drawTab(static_cast<std::size_t>(l.currentTab));
+    if (l.currentTab >= 0 && l.currentTab < static_cast<int>(rects.size()))
+        drawTab(static_cast<std::size_t>(l.currentTab));
 }
 
 void PaintDialogFrame(HDC dc, const ControlLook& l) {
@@ -143,7 +163,8 @@ void PaintDialogFrame(HDC dc, const ControlLook& l) {
     if (m.captionHeight > 0) {
         const RECT bar{r.left, r.top, r.right, r.top + m.captionHeight - 1};
         const COLORREF from = l.active ? Sys(COLOR_ACTIVECAPTION) : Sys(COLOR_INACTIVECAPTION);
-        const COLORREF to = l.active ? Sys(COLOR_GRADIENTACTIVECAPTION) : Sys(COLOR_GRADIENTINACTIVECAPTION);
+        const COLORREF to =
+            l.active ? Sys(COLOR_GRADIENTACTIVECAPTION) : Sys(COLOR_GRADIENTINACTIVECAPTION);
         const int width = std::max<int>(1, bar.right - bar.left);
         for (int x = bar.left; x < bar.right; ++x) {
             const int t = x - bar.left;
@@ -159,7 +180,8 @@ void PaintDialogFrame(HDC dc, const ControlLook& l) {
             const RECT close{bar.right - 18, bar.top + 2, bar.right - 2, bar.bottom - 2};
             Fill(dc, close, Sys(COLOR_BTNFACE));
             RaisedEdge(dc, close);
-            const int cx = (close.left + close.right) / 2 - 4, cy = (close.top + close.bottom) / 2 - 4;
+            const int cx = (close.left + close.right) / 2 - 4,
+                      cy = (close.top + close.bottom) / 2 - 4;
             for (int k = 0; k < 8; ++k) {
                 for (int w = 0; w < 2; ++w) {
                     Pixel(dc, cx + k + w, cy + k, Sys(COLOR_BTNTEXT));
@@ -182,8 +204,10 @@ namespace luma::gdi {
 FrameMetrics DialogFrameMetrics(DWORD style) {
     FrameMetrics m{0, 0};
     // A modal frame has the dialog border even without a caption.
-    if ((style & look::kWsDlgFrame) || ((style & look::kDsModalFrame) && !(style & look::kWsChild))) m.border = 3;
-    else if (style & look::kWsBorder) m.border = 1;
+    if ((style & look::kWsDlgFrame) || ((style & look::kDsModalFrame) && !(style & look::kWsChild)))
+        m.border = 3;
+    else if (style & look::kWsBorder)
+        m.border = 1;
     if ((style & look::kWsCaption) == look::kWsCaption) m.captionHeight = 19;
     return m;
 }
@@ -206,20 +230,45 @@ void PaintControl(HDC dc, const ControlLook& look) {
     // A control never paints outside its rectangle.
     IntersectClipRect(dc, look.rect.left, look.rect.top, look.rect.right, look.rect.bottom);
     switch (look.kind) {
-        case ControlKind::Static: look::PaintStatic(dc, look); break;
-        case ControlKind::Icon: look::PaintIcon(dc, look); break;
+        case ControlKind::Static:
+            look::PaintStatic(dc, look);
+            break;
+        case ControlKind::Icon:
+            look::PaintIcon(dc, look);
+            break;
         case ControlKind::PushButton:
-        case ControlKind::DefPushButton: look::PaintPushButton(dc, look); break;
-        case ControlKind::CheckBox: look::PaintCheckBox(dc, look); break;
-        case ControlKind::RadioButton: look::PaintRadioButton(dc, look); break;
-        case ControlKind::GroupBox: look::PaintGroupBox(dc, look); break;
-        case ControlKind::Edit: look::PaintEdit(dc, look); break;
-        case ControlKind::ComboList: look::PaintCombo(dc, look); break;
-        case ControlKind::UpDown: look::PaintUpDown(dc, look); break;
-        case ControlKind::TrackBar: look::PaintTrackBar(dc, look); break;
-        case ControlKind::TabStrip: look::PaintTabStrip(dc, look); break;
-        case ControlKind::DialogFrame: look::PaintDialogFrame(dc, look); break;
-        case ControlKind::Custom: break;  // the window paints itself
+        case ControlKind::DefPushButton:
+            look::PaintPushButton(dc, look);
+            break;
+        case ControlKind::CheckBox:
+            look::PaintCheckBox(dc, look);
+            break;
+        case ControlKind::RadioButton:
+            look::PaintRadioButton(dc, look);
+            break;
+        case ControlKind::GroupBox:
+            look::PaintGroupBox(dc, look);
+            break;
+        case ControlKind::Edit:
+            look::PaintEdit(dc, look);
+            break;
+        case ControlKind::ComboList:
+            look::PaintCombo(dc, look);
+            break;
+        case ControlKind::UpDown:
+            look::PaintUpDown(dc, look);
+            break;
+        case ControlKind::TrackBar:
+            look::PaintTrackBar(dc, look);
+            break;
+        case ControlKind::TabStrip:
+            look::PaintTabStrip(dc, look);
+            break;
+        case ControlKind::DialogFrame:
+            look::PaintDialogFrame(dc, look);
+            break;
+        case ControlKind::Custom:
+            break;  // the window paints itself
     }
     if (saved > 0) RestoreDC(dc, saved);
 }

@@ -28,8 +28,8 @@ void Disc(HDC dc, int x, int y, COLORREF fill, COLORREF edge) {
 }
 
 void Glyph(HDC dc, int x, int y, const char16_t* text, COLORREF color) {
-    HFONT font = CreateFontW(-22, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH, u"MS Sans Serif");
+    HFONT font = CreateFontW(-22, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, u"MS Sans Serif");
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color);
@@ -72,7 +72,8 @@ void PaintMessageBoxIcon(HDC dc, int x, int y, UINT iconStyle) {
             Disc(dc, x, y, RGB(255, 255, 255), RGB(0, 0, 0));
             Glyph(dc, x, y, u"i", RGB(0, 0, 255));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -37,7 +37,8 @@ void OnFlush(png_structp png) {
 
 // Encodes into an open file; false with state.error on failure.
 bool Encode(const Canvas& canvas, WriteState& state) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
     if (!png) {
         state.error = "PNG encoder could not start";
         return false;
@@ -53,12 +54,14 @@ bool Encode(const Canvas& canvas, WriteState& state) {
         return false;
     }
     png_set_write_fn(png, &state, OnWrite, OnFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width), static_cast<png_uint_32>(canvas.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width),
+                 static_cast<png_uint_32>(canvas.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     const std::size_t stride = static_cast<std::size_t>(canvas.width) * 3;
     for (int y = 0; y < canvas.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(canvas.rgb.data() + static_cast<std::size_t>(y) * stride));
+        png_write_row(
+            png, const_cast<png_bytep>(canvas.rgb.data() + static_cast<std::size_t>(y) * stride));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -72,7 +75,8 @@ bool WritePng(const Canvas& canvas, const std::string& path, std::string* error)
         return false;
     };
     if (canvas.width <= 0 || canvas.height <= 0 ||
-        canvas.rgb.size() != static_cast<std::size_t>(canvas.width) * static_cast<std::size_t>(canvas.height) * 3)
+        canvas.rgb.size() !=
+            static_cast<std::size_t>(canvas.width) * static_cast<std::size_t>(canvas.height) * 3)
         return fail("the picture is empty");
     if (path.empty()) return fail("no file name");
     const std::string temporary = path + ".part";

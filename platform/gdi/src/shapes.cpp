@@ -70,12 +70,15 @@ LUMA_API BOOL WINAPI Ellipse(HDC handle, int left, int top, int right, int botto
         };
         const bool pen = dc.state.penData.style != PS_NULL;
         // Only the part inside the clip is visited.
-        const int y0 = std::max(top, clip.top - dc.origin.y), y1 = std::min(bottom, clip.bottom - dc.origin.y);
-        const int x0 = std::max(left, clip.left - dc.origin.x), x1 = std::min(right, clip.right - dc.origin.x);
+        const int y0 = std::max(top, clip.top - dc.origin.y),
+                  y1 = std::min(bottom, clip.bottom - dc.origin.y);
+        const int x0 = std::max(left, clip.left - dc.origin.x),
+                  x1 = std::min(right, clip.right - dc.origin.x);
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 if (!inside(x, y)) continue;
-                const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+                const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) ||
+                                  !inside(x, y + 1);
                 if (edge && pen) {
                     Plot(dc, clip, x, y, dc.state.penData.color);
                 } else if (!dc.state.brushData.hollow) {

@@ -11,18 +11,19 @@ namespace {
 constexpr int kMaxSide = 1 << 15;
 }
 
-LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
-                                  DWORD rop) {
+LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeight,
+                                  int xSrc, int ySrc, int srcWidth, int srcHeight, const void* bits,
+                                  const BITMAPINFO* info, UINT usage, DWORD rop) {
     if (!bits || !info || usage != DIB_RGB_COLORS || rop != SRCCOPY) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bitCount = h.biBitCount;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB || (bitCount != 24 && bitCount != 32) ||
-        h.biWidth <= 0 || h.biWidth > kMaxSide || h.biHeight == 0 || std::abs(h.biHeight) > kMaxSide ||
-        std::abs(destWidth) > kMaxSide || std::abs(destHeight) > kMaxSide || std::abs(srcWidth) > kMaxSide ||
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB ||
+        (bitCount != 24 && bitCount != 32) || h.biWidth <= 0 || h.biWidth > kMaxSide ||
+        h.biHeight == 0 || std::abs(h.biHeight) > kMaxSide || std::abs(destWidth) > kMaxSide ||
+        std::abs(destHeight) > kMaxSide || std::abs(srcWidth) > kMaxSide ||
         std::abs(srcHeight) > kMaxSide) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -54,8 +55,10 @@ LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidt
     const int sBottomOrTop = srcHeight < 0 ? ySrc + srcHeight + 1 : ySrc;
 
     // Only destination pixels inside the clip are visited.
-    const int jFrom = std::max(0, clip.top - dc->origin.y - dTop), jTo = std::min(dh, clip.bottom - dc->origin.y - dTop);
-    const int iFrom = std::max(0, clip.left - dc->origin.x - dLeft), iTo = std::min(dw, clip.right - dc->origin.x - dLeft);
+    const int jFrom = std::max(0, clip.top - dc->origin.y - dTop),
+              jTo = std::min(dh, clip.bottom - dc->origin.y - dTop);
+    const int iFrom = std::max(0, clip.left - dc->origin.x - dLeft),
+              iTo = std::min(dw, clip.right - dc->origin.x - dLeft);
     for (int j = jFrom; j < jTo; ++j) {
         const int dy = dTop + j;
         int sj = static_cast<int>((2LL * j + 1) * sh / (2LL * dh));

@@ -29,13 +29,14 @@ int Width(const TextStyle& style, const std::u32string& chars, std::size_t begin
 }
 
 // Draws chars[begin, end) with the cell's top left at (x, top).
-void DrawRun(DeviceContext& dc, const RECT& clip, int x, int top, const TextStyle& style, const MarkedText& text,
-             std::size_t begin, std::size_t end) {
+void DrawRun(DeviceContext& dc, const RECT& clip, int x, int top, const TextStyle& style,
+             const MarkedText& text, std::size_t begin, std::size_t end) {
     const int baseline = top + Ascent(style);
     const COLORREF color = dc.state.textColor;
     if (dc.state.bkMode == OPAQUE) {
         const int width = Width(style, text.chars, begin, end);
-        FillArea(dc, clip, RECT{x, top, x + width, top + Ascent(style) + Descent(style)}, dc.state.bkColor);
+        FillArea(dc, clip, RECT{x, top, x + width, top + Ascent(style) + Descent(style)},
+                 dc.state.bkColor);
     }
     const int underlineY = baseline + std::max(1, style.ppem / 11);
     for (std::size_t i = begin; i < end; ++i) {
@@ -92,7 +93,8 @@ struct Line {
 bool IsSpace(char32_t c) { return c == U' '; }
 
 // Splits at line ends and, with DT_WORDBREAK, where a line would pass the width.
-std::vector<Line> BreakLines(const TextStyle& style, const MarkedText& text, UINT format, int maxWidth) {
+std::vector<Line> BreakLines(const TextStyle& style, const MarkedText& text, UINT format,
+                             int maxWidth) {
     std::vector<Line> lines;
     const auto& chars = text.chars;
     const bool single = (format & DT_SINGLELINE) != 0;
@@ -100,7 +102,8 @@ std::vector<Line> BreakLines(const TextStyle& style, const MarkedText& text, UIN
     std::size_t start = 0;
     while (start <= chars.size()) {
         std::size_t end = start;
-        while (end < chars.size() && (single || (chars[end] != U'\n' && chars[end] != U'\r'))) ++end;
+        while (end < chars.size() && (single || (chars[end] != U'\n' && chars[end] != U'\r')))
+            ++end;
         std::size_t lineStart = start;
         if (wrap) {
             while (true) {
@@ -111,8 +114,10 @@ std::vector<Line> BreakLines(const TextStyle& style, const MarkedText& text, UIN
                 for (; i < end; ++i) {
                     const Glyph* g = GlyphOf(style, chars[i]);
                     const int advance = g ? g->advance : 0;
-                    if (IsSpace(chars[i])) lastBreak = i;
-                    else if (IsCjkCharacter(chars[i]) && i > lineStart) lastBreak = i;
+                    if (IsSpace(chars[i]))
+                        lastBreak = i;
+                    else if (IsCjkCharacter(chars[i]) && i > lineStart)
+                        lastBreak = i;
                     if (width + advance > maxWidth && i > lineStart && !IsSpace(chars[i])) {
                         std::size_t cut = lastBreak > lineStart ? lastBreak : i;
                         std::size_t lineEnd = cut;
@@ -135,7 +140,9 @@ std::vector<Line> BreakLines(const TextStyle& style, const MarkedText& text, UIN
         lines.push_back({lineStart, end});
         if (end >= chars.size()) break;
         // "\r\n" is one line end.
-        start = end + ((chars[end] == U'\r' && end + 1 < chars.size() && chars[end + 1] == U'\n') ? 2 : 1);
+        start =
+            end +
+            ((chars[end] == U'\r' && end + 1 < chars.size() && chars[end + 1] == U'\n') ? 2 : 1);
     }
     return lines;
 }
@@ -188,30 +195,36 @@ LUMA_API int WINAPI DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, 
         const TextStyle style = StyleFor(dc.state.fontData, view);
         const MarkedText marked = Mark(view, format);
         const int lineHeight = Ascent(style) + Descent(style);
-        const std::vector<Line> lines = BreakLines(style, marked, format, std::max<LONG>(1, rect->right - rect->left));
+        const std::vector<Line> lines =
+            BreakLines(style, marked, format, std::max<LONG>(1, rect->right - rect->left));
         const int total = lineHeight * static_cast<int>(lines.size());
         if (format & DT_CALCRECT) {
             int widest = 0;
-            for (const Line& l : lines) widest = std::max(widest, Width(style, marked.chars, l.begin, l.end));
+            for (const Line& l : lines)
+                widest = std::max(widest, Width(style, marked.chars, l.begin, l.end));
             rect->right = rect->left + widest;
             rect->bottom = rect->top + total;
             return total;
         }
         int top = rect->top;
         if (format & DT_SINGLELINE) {
-            if (format & DT_VCENTER) top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-            else if (format & DT_BOTTOM) top = rect->bottom - lineHeight;
+            if (format & DT_VCENTER)
+                top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+            else if (format & DT_BOTTOM)
+                top = rect->bottom - lineHeight;
         }
         RECT clip = CanvasClip(dc);
         if (!(format & DT_NOCLIP))
-            clip = Intersect(clip, RECT{rect->left + dc.origin.x, rect->top + dc.origin.y, rect->right + dc.origin.x,
-                                        rect->bottom + dc.origin.y});
+            clip = Intersect(clip, RECT{rect->left + dc.origin.x, rect->top + dc.origin.y,
+                                        rect->right + dc.origin.x, rect->bottom + dc.origin.y});
         int y = top;
         for (const Line& l : lines) {
             const int width = Width(style, marked.chars, l.begin, l.end);
             int x = rect->left;
-            if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - width) / 2;
-            else if (format & DT_RIGHT) x = rect->right - width;
+            if (format & DT_CENTER)
+                x = rect->left + (rect->right - rect->left - width) / 2;
+            else if (format & DT_RIGHT)
+                x = rect->right - width;
             DrawRun(dc, clip, x, y, style, marked, l.begin, l.end);
             y += lineHeight;
         }
@@ -222,9 +235,9 @@ LUMA_API int WINAPI DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, 
 namespace luma::gdi {
 
 HFONT CreateDialogFont(const std::u16string& face, int pointSize, int weight) {
-    return CreateFontW(-MulDiv(std::clamp(pointSize, 1, 400), 96, 72), 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       face.c_str());
+    return CreateFontW(-MulDiv(std::clamp(pointSize, 1, 400), 96, 72), 0, 0, 0, weight, 0, 0, 0,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
 SIZE DialogBaseUnits(const std::u16string& face, int pointSize) {

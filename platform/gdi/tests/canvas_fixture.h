@@ -13,7 +13,7 @@ inline constexpr COLORREF kBlack = RGB(0, 0, 0);
 inline constexpr COLORREF kRed = RGB(255, 0, 0);
 
 class CanvasTest : public ::testing::Test {
-protected:
+  protected:
     explicit CanvasTest(int width = 40, int height = 30) : canvas_(width, height, kWhite) {
         dc_ = CreateCanvasDC(canvas_, POINT{0, 0}, RECT{0, 0, width, height});
     }

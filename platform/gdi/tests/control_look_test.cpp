@@ -1,8 +1,9 @@
+#include "platform/control_look.h"
+
 #include <cstring>
 #include <vector>
 
 #include "canvas_fixture.h"
-#include "platform/control_look.h"
 
 namespace luma::gdi::testing {
 namespace {
@@ -11,7 +12,7 @@ constexpr COLORREF kFace = RGB(212, 208, 200);
 constexpr COLORREF kBackdrop = RGB(0, 128, 128);
 
 class ControlLookTest : public CanvasTest {
-protected:
+  protected:
     ControlLookTest() : CanvasTest(240, 120) { Clear(); }
     void Clear() {
         RECT all{0, 0, canvas_.width, canvas_.height};
@@ -54,10 +55,11 @@ protected:
 };
 
 TEST_F(ControlLookTest, EveryKindPaintsInsideItsRectangleOnly) {
-    const ControlKind kinds[] = {ControlKind::Static,   ControlKind::PushButton, ControlKind::DefPushButton,
-                                 ControlKind::CheckBox, ControlKind::RadioButton, ControlKind::GroupBox,
-                                 ControlKind::Edit,     ControlKind::ComboList,  ControlKind::UpDown,
-                                 ControlKind::TrackBar, ControlKind::TabStrip,   ControlKind::DialogFrame};
+    const ControlKind kinds[] = {
+        ControlKind::Static,   ControlKind::PushButton,  ControlKind::DefPushButton,
+        ControlKind::CheckBox, ControlKind::RadioButton, ControlKind::GroupBox,
+        ControlKind::Edit,     ControlKind::ComboList,   ControlKind::UpDown,
+        ControlKind::TrackBar, ControlKind::TabStrip,    ControlKind::DialogFrame};
     for (ControlKind kind : kinds) {
         ControlLook l = Look(kind);
         l.rangeMin = 0;
@@ -67,7 +69,8 @@ TEST_F(ControlLookTest, EveryKindPaintsInsideItsRectangleOnly) {
         l.style = 0x00C00000 | 0x00400000;  // a caption for the frame
         l.rect = RECT{20, 10, 200, 100};
         const Canvas c = Paint(l);
-        EXPECT_GT(Differences(c, Canvas(240, 120, kBackdrop), l.rect), 50) << static_cast<int>(kind);
+        EXPECT_GT(Differences(c, Canvas(240, 120, kBackdrop), l.rect), 50)
+            << static_cast<int>(kind);
         EXPECT_EQ(OutsideChanges(c, l.rect), 0) << static_cast<int>(kind);
     }
     // A custom control paints itself.
@@ -91,8 +94,9 @@ TEST_F(ControlLookTest, DisabledTextIsGreyNotBlack) {
 }
 
 TEST_F(ControlLookTest, FocusShowsADottedRectangle) {
-    for (ControlKind kind : {ControlKind::PushButton, ControlKind::CheckBox, ControlKind::RadioButton,
-                             ControlKind::TrackBar, ControlKind::ComboList}) {
+    for (ControlKind kind :
+         {ControlKind::PushButton, ControlKind::CheckBox, ControlKind::RadioButton,
+          ControlKind::TrackBar, ControlKind::ComboList}) {
         ControlLook l = Look(kind);
         l.rangeMax = 10;
         const Canvas plain = Paint(l);
@@ -106,7 +110,8 @@ TEST_F(ControlLookTest, FocusShowsADottedRectangle) {
     const Canvas c = Paint(button);
     const int y = button.rect.top + 3;
     int inverted = 0;
-    for (int x = button.rect.left + 4; x < button.rect.left + 40; ++x) inverted += c.Pixel(x, y) != kFace;
+    for (int x = button.rect.left + 4; x < button.rect.left + 40; ++x)
+        inverted += c.Pixel(x, y) != kFace;
     EXPECT_NEAR(inverted, 18, 1);
 }
 
@@ -118,7 +123,9 @@ TEST_F(ControlLookTest, CheckedBoxesAndRadiosShowTheirMark) {
         const Canvas checked = Paint(l);
         const RECT mark{l.rect.left, l.rect.top, l.rect.left + 13, l.rect.bottom};
         EXPECT_GT(Differences(unchecked, checked, mark), 10) << static_cast<int>(kind);
-        EXPECT_EQ(Differences(unchecked, checked, RECT{l.rect.left + 14, l.rect.top, l.rect.right, l.rect.bottom}), 0);
+        EXPECT_EQ(Differences(unchecked, checked,
+                              RECT{l.rect.left + 14, l.rect.top, l.rect.right, l.rect.bottom}),
+                  0);
         EXPECT_GT(Count(checked, mark, kBlack), Count(unchecked, mark, kBlack));
     }
 }
@@ -135,7 +142,10 @@ TEST_F(ControlLookTest, DefaultButtonHasABlackFrameAndPressedTextMoves) {
     l.kind = ControlKind::PushButton;
     l.pressed = true;
     const Canvas pressed = Paint(l);
-    EXPECT_GT(Differences(normal, pressed, RECT{l.rect.left + 4, l.rect.top + 4, l.rect.right - 4, l.rect.bottom - 4}), 4);
+    EXPECT_GT(
+        Differences(normal, pressed,
+                    RECT{l.rect.left + 4, l.rect.top + 4, l.rect.right - 4, l.rect.bottom - 4}),
+        4);
 }
 
 TEST_F(ControlLookTest, EditsAreWhiteAndSunkenGreyWhenReadOnly) {
@@ -238,7 +248,9 @@ TEST_F(ControlLookTest, DialogFrameHasCaptionAndFace) {
     const Canvas c = Paint(l);
     EXPECT_EQ(c.Pixel(m.border, m.border + 2), RGB(10, 36, 106));
     EXPECT_EQ(c.Pixel(120, 100), kFace);
-    EXPECT_GT(Count(c, RECT{m.border, m.border, 120, m.border + m.captionHeight}, RGB(255, 255, 255)), 20);
+    EXPECT_GT(
+        Count(c, RECT{m.border, m.border, 120, m.border + m.captionHeight}, RGB(255, 255, 255)),
+        20);
     // A child dialog (a property page) is only its face.
     l.style = 0x40000000;
     EXPECT_EQ(DialogFrameMetrics(l.style).captionHeight, 0);
@@ -267,7 +279,8 @@ TEST_F(ControlLookTest, MessageBoxIconsDifferByStyleAndStayInTheirSquare) {
     for (UINT style : {0x10u, 0x20u, 0x30u, 0x40u}) {
         Clear();
         PaintMessageBoxIcon(dc_, 50, 40, style);
-        EXPECT_GT(Differences(canvas_, Canvas(240, 120, kBackdrop), RECT{50, 40, 82, 72}), 200) << style;
+        EXPECT_GT(Differences(canvas_, Canvas(240, 120, kBackdrop), RECT{50, 40, 82, 72}), 200)
+            << style;
         EXPECT_EQ(OutsideChanges(canvas_, RECT{50, 40, 82, 72}), 0) << style;
         icons.push_back(canvas_);
     }

@@ -8,7 +8,7 @@ namespace luma::gdi::testing {
 namespace {
 
 class CurveGraphTest : public CanvasTest {
-protected:
+  protected:
     CurveGraphTest() : CanvasTest(300, 300) {}
     static constexpr int L = 20, T = 20, R = L + 256, B = T + 256;
 };
@@ -18,7 +18,8 @@ TEST_F(CurveGraphTest, FrameGridAndClippedCurve) {
     HPEN dotted = CreatePen(PS_DOT, 1, kBlack);
     HGDIOBJ oldPen = SelectObject(dc_, solid);
     HGDIOBJ oldBrush = SelectObject(dc_, GetStockObject(WHITE_BRUSH));
-    FillRect(dc_, std::vector<RECT>{{0, 0, 300, 300}}.data(), static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    FillRect(dc_, std::vector<RECT>{{0, 0, 300, 300}}.data(),
+             static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
     Rectangle(dc_, L - 1, T - 1, R + 1, B + 1);
     // The frame lies just outside the square, the square is white.
     EXPECT_EQ(At(L - 1, T + 10), kBlack);

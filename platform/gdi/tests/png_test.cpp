@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
@@ -5,8 +6,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/canvas.h"
 
@@ -33,10 +32,11 @@ bool ReadPng(const std::string& path, Canvas* out) {
 }
 
 class PngTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("luma-png-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("luma-png-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -47,7 +47,8 @@ protected:
 TEST_F(PngTest, RoundTripKeepsEveryPixel) {
     Canvas canvas(7, 5, RGB(1, 2, 3));
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) canvas.SetPixel(x, y, RGB(static_cast<BYTE>(x * 30), static_cast<BYTE>(y * 50), 200));
+        for (int x = 0; x < 7; ++x)
+            canvas.SetPixel(x, y, RGB(static_cast<BYTE>(x * 30), static_cast<BYTE>(y * 50), 200));
     const std::string path = (dir_ / "shot.png").string();
     std::string error;
     ASSERT_TRUE(WritePng(canvas, path, &error)) << error;

@@ -44,7 +44,8 @@ TEST_F(PrimitivesTest, RectangleWithoutPenFillsOnePixelLessEachWay) {
 
 TEST_F(PrimitivesTest, HollowBrushKeepsTheInside) {
     SelectObject(dc_, GetStockObject(NULL_BRUSH));
-    FillRect(dc_, std::vector<RECT>{{0, 0, 40, 30}}.data(), static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    FillRect(dc_, std::vector<RECT>{{0, 0, 40, 30}}.data(),
+             static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
     Rectangle(dc_, 2, 2, 7, 6);
     EXPECT_EQ(At(3, 3), RGB(128, 128, 128));
     EXPECT_EQ(At(2, 2), kBlack);
@@ -56,13 +57,14 @@ TEST_F(PrimitivesTest, LineToLeavesOutTheLastPixel) {
         POINT lastDrawn, end;
     };
     const Case cases[] = {
-        {1, 1, 6, 1, 5, {5, 1}, {6, 1}},    // right
-        {6, 3, 1, 3, 5, {2, 3}, {1, 3}},    // left
-        {2, 2, 2, 9, 7, {2, 8}, {2, 9}},    // down
-        {1, 1, 5, 5, 4, {4, 4}, {5, 5}},    // diagonal
+        {1, 1, 6, 1, 5, {5, 1}, {6, 1}},  // right
+        {6, 3, 1, 3, 5, {2, 3}, {1, 3}},  // left
+        {2, 2, 2, 9, 7, {2, 8}, {2, 9}},  // down
+        {1, 1, 5, 5, 4, {4, 4}, {5, 5}},  // diagonal
     };
     for (const Case& c : cases) {
-        FillRect(dc_, std::vector<RECT>{{0, 0, 40, 30}}.data(), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FillRect(dc_, std::vector<RECT>{{0, 0, 40, 30}}.data(),
+                 static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         POINT previous{};
         MoveToEx(dc_, c.x0, c.y0, &previous);
         ASSERT_TRUE(LineTo(dc_, c.x1, c.y1));
@@ -121,7 +123,8 @@ TEST_F(PrimitivesTest, DottedPatternRestartsAtMoveTo) {
 
 TEST_F(PrimitivesTest, PensOfWidthZeroAndOneAreOnePixelWide) {
     for (int width : {0, 1, 3}) {
-        FillRect(dc_, std::vector<RECT>{{0, 0, 40, 30}}.data(), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FillRect(dc_, std::vector<RECT>{{0, 0, 40, 30}}.data(),
+                 static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         HPEN pen = CreatePen(PS_SOLID, width, kRed);
         SelectObject(dc_, pen);
         MoveToEx(dc_, 10, 2, nullptr);
@@ -163,9 +166,9 @@ TEST_F(PrimitivesTest, ClipRegionKeepsDrawingInside) {
 TEST_F(PrimitivesTest, ContextOriginAndWindowClip) {
     HDC child = CreateCanvasDC(canvas_, POINT{10, 10}, RECT{10, 10, 20, 15});
     SetPixel(child, 0, 0, kRed);
-    SetPixel(child, -1, 0, kRed);   // outside the window
+    SetPixel(child, -1, 0, kRed);  // outside the window
     SetPixel(child, 9, 4, kRed);
-    SetPixel(child, 10, 4, kRed);   // past its right edge
+    SetPixel(child, 10, 4, kRed);  // past its right edge
     EXPECT_EQ(At(10, 10), kRed);
     EXPECT_EQ(At(9, 10), kWhite);
     EXPECT_EQ(At(19, 14), kRed);
@@ -182,8 +185,8 @@ TEST_F(PrimitivesTest, ContextOriginAndWindowClip) {
 }
 
 // A 24-bit DIB with rows padded to four bytes.
-std::vector<BYTE> Dib(int width, int height, const std::vector<COLORREF>& topDownPixels, bool bottomUp,
-                      BITMAPINFO* info) {
+std::vector<BYTE> Dib(int width, int height, const std::vector<COLORREF>& topDownPixels,
+                      bool bottomUp, BITMAPINFO* info) {
     *info = BITMAPINFO{};
     info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info->bmiHeader.biWidth = width;
@@ -206,16 +209,19 @@ std::vector<BYTE> Dib(int width, int height, const std::vector<COLORREF>& topDow
 }
 
 TEST_F(PrimitivesTest, StretchDIBitsScalesBottomUpAndTopDownSources) {
-    const COLORREF a = RGB(10, 20, 30), b = RGB(40, 50, 60), c = RGB(70, 80, 90), d = RGB(100, 110, 120);
+    const COLORREF a = RGB(10, 20, 30), b = RGB(40, 50, 60), c = RGB(70, 80, 90),
+                   d = RGB(100, 110, 120);
     const COLORREF e = RGB(1, 2, 3), f = RGB(4, 5, 6);
     // Three columns, so that rows carry padding.
     const std::vector<COLORREF> picture{a, b, e, c, d, f};
     for (bool bottomUp : {true, false}) {
         BITMAPINFO info;
         const std::vector<BYTE> bits = Dib(3, 2, picture, bottomUp, &info);
-        EXPECT_EQ(SetStretchBltMode(dc_, COLORONCOLOR), bottomUp ? static_cast<int>(BLACKONWHITE)
-                                                                 : static_cast<int>(COLORONCOLOR));
-        EXPECT_EQ(StretchDIBits(dc_, 4, 4, 6, 4, 0, 0, 3, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 2);
+        EXPECT_EQ(SetStretchBltMode(dc_, COLORONCOLOR),
+                  bottomUp ? static_cast<int>(BLACKONWHITE) : static_cast<int>(COLORONCOLOR));
+        EXPECT_EQ(
+            StretchDIBits(dc_, 4, 4, 6, 4, 0, 0, 3, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY),
+            2);
         EXPECT_EQ(At(4, 4), a) << bottomUp;
         EXPECT_EQ(At(5, 5), a);
         EXPECT_EQ(At(6, 4), b);
@@ -233,7 +239,9 @@ TEST_F(PrimitivesTest, NegativeDestinationHeightMirrors) {
     BITMAPINFO info;
     const std::vector<BYTE> bits = Dib(1, 2, {top, bottom}, true, &info);
     // From row 5 upwards: rows 2..5, the picture upside down.
-    EXPECT_EQ(StretchDIBits(dc_, 1, 5, 1, -4, 0, 0, 1, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(
+        StretchDIBits(dc_, 1, 5, 1, -4, 0, 0, 1, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY),
+        2);
     EXPECT_EQ(Column(1, 0, 7), "..####.");
     EXPECT_EQ(At(1, 2), bottom);
     EXPECT_EQ(At(1, 5), top);
@@ -259,17 +267,21 @@ TEST_F(PrimitivesTest, StretchDIBitsRampLikeThePreviewStrips) {
     SetStretchBltMode(dc_, COLORONCOLOR);
     StretchDIBits(dc_, 0, 0, 32, 2, 0, 0, 256, 4, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     for (int x = 1; x < 32; ++x) EXPECT_GT(GetRValue(At(x, 0)), GetRValue(At(x - 1, 0)));
-    EXPECT_EQ(At(0, 0), RGB(4, 0, 0));   // the centre of the first eight columns
+    EXPECT_EQ(At(0, 0), RGB(4, 0, 0));  // the centre of the first eight columns
     EXPECT_EQ(At(31, 1), RGB(252, 0, 0));
 }
 
 TEST_F(PrimitivesTest, StretchDIBitsRefusesWhatItCannotDraw) {
     BITMAPINFO info;
     const std::vector<BYTE> bits = Dib(2, 2, {kRed, kRed, kRed, kRed}, true, &info);
-    EXPECT_EQ(StretchDIBits(dc_, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), &info, DIB_PAL_COLORS, SRCCOPY), 0);
-    EXPECT_EQ(StretchDIBits(dc_, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), &info, DIB_RGB_COLORS, 0x00EE0086), 0);
+    EXPECT_EQ(
+        StretchDIBits(dc_, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), &info, DIB_PAL_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(
+        StretchDIBits(dc_, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), &info, DIB_RGB_COLORS, 0x00EE0086),
+        0);
     info.bmiHeader.biBitCount = 8;
-    EXPECT_EQ(StretchDIBits(dc_, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(
+        StretchDIBits(dc_, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 0);
     EXPECT_EQ(CountNot(kWhite, RECT{0, 0, 40, 30}), 0);
 }
 
@@ -329,7 +341,8 @@ TEST_F(PrimitivesTest, HugeShapesOnlyTouchTheClip) {
     EXPECT_EQ(CountNot(kBlack, RECT{0, 0, 40, 30}), 0);
     BITMAPINFO info;
     const std::vector<BYTE> bits = Dib(1, 1, {kRed}, true, &info);
-    EXPECT_EQ(StretchDIBits(dc_, -30000, -30000, 32000, 32000, 0, 0, 1, 1, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY),
+    EXPECT_EQ(StretchDIBits(dc_, -30000, -30000, 32000, 32000, 0, 0, 1, 1, bits.data(), &info,
+                            DIB_RGB_COLORS, SRCCOPY),
               1);
     EXPECT_EQ(CountNot(kRed, RECT{0, 0, 40, 30}), 0);
 }

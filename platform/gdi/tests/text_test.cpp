@@ -6,7 +6,7 @@ namespace luma::gdi::testing {
 namespace {
 
 class TextTest : public CanvasTest {
-protected:
+  protected:
     TextTest() : CanvasTest(200, 60) {}
     void UseFont(const std::u16string& face, int points) {
         font_ = CreateDialogFont(face, points);
@@ -99,7 +99,8 @@ TEST_F(TextTest, TextIsAntialiasedInTheTextColour) {
         for (int x = 0; x < 60; ++x) {
             const COLORREF c = At(x, y);
             black |= c == kBlack;
-            grey |= c != kBlack && c != kWhite && GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c);
+            grey |= c != kBlack && c != kWhite && GetRValue(c) == GetGValue(c) &&
+                    GetGValue(c) == GetBValue(c);
         }
     EXPECT_TRUE(black);
     EXPECT_TRUE(grey);
@@ -132,7 +133,8 @@ TEST_F(TextTest, DrawTextAlignsWithinTheRectangle) {
         {DT_RIGHT, 200 - size.cx - 3, 199},
     };
     for (const Case& c : cases) {
-        FillRect(dc_, std::vector<RECT>{{0, 0, 200, 60}}.data(), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FillRect(dc_, std::vector<RECT>{{0, 0, 200, 60}}.data(),
+                 static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         RECT r{0, 0, 200, 40};
         EXPECT_GT(DrawTextW(dc_, u"Abc", -1, &r, c.format | DT_SINGLELINE | DT_VCENTER), 0);
         const auto [first, last] = InkColumns(0, 40);

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -44,11 +44,12 @@ std::vector<unsigned char> SampleIcon() {
 }
 
 struct Texts {
-    std::u16string caption, group, check, check2, radio1, radio2, label, edit, combo, ok, cancel, apply, tabs[3],
-        disabledLabel;
+    std::u16string caption, group, check, check2, radio1, radio2, label, edit, combo, ok, cancel,
+        apply, tabs[3], disabledLabel;
 };
 
-void Dialog(Canvas& canvas, POINT at, const std::u16string& face, int points, const Texts& t, const void* icon) {
+void Dialog(Canvas& canvas, POINT at, const std::u16string& face, int points, const Texts& t,
+            const void* icon) {
     const int width = 500, height = 400;
     ControlLook frame{ControlKind::DialogFrame, RECT{0, 0, width, height}};
     frame.text = t.caption;
@@ -60,7 +61,9 @@ void Dialog(Canvas& canvas, POINT at, const std::u16string& face, int points, co
     DeleteCanvasDC(whole);
     const FrameMetrics m = DialogFrameMetrics(frame.style);
     const POINT client{at.x + m.border, at.y + m.border + m.captionHeight};
-    HDC dc = CreateCanvasDC(canvas, client, RECT{client.x, client.y, at.x + width - m.border, at.y + height - m.border});
+    HDC dc =
+        CreateCanvasDC(canvas, client,
+                       RECT{client.x, client.y, at.x + width - m.border, at.y + height - m.border});
     auto look = [&](ControlKind kind, RECT r, std::u16string text = {}) {
         ControlLook l{kind, r, std::move(text)};
         l.fontFace = face;
@@ -156,8 +159,8 @@ void Dialog(Canvas& canvas, POINT at, const std::u16string& face, int points, co
     bOff.enabled = false;
     controls.push_back(bOff);
     auto st = look(ControlKind::Static, RECT{16, 256, 476, 300},
-                   t.caption + u": " + t.group + u" " + t.check + u" " + t.label + u" " + t.combo + u" " + t.group +
-                       u" " + t.check);
+                   t.caption + u": " + t.group + u" " + t.check + u" " + t.label + u" " + t.combo +
+                       u" " + t.group + u" " + t.check);
     controls.push_back(st);
 
     controls.push_back(look(ControlKind::DefPushButton, RECT{248, 340, 322, 363}, t.ok));
@@ -208,7 +211,9 @@ void CurveEditor(Canvas& canvas, POINT at) {
         SelectClipRgn(dc, clip);
         auto table = [c](int i) {
             const double x = i / 255.0;
-            const double y = c == 0 ? x * x : c == 1 ? 1 - (1 - x) * (1 - x) : x + 0.15 * std::sin(x * 6.283);
+            const double y = c == 0   ? x * x
+                             : c == 1 ? 1 - (1 - x) * (1 - x)
+                                      : x + 0.15 * std::sin(x * 6.283);
             return std::clamp(static_cast<int>(y * 255 + 0.5), 0, 255);
         };
         MoveToEx(dc, L, T + 255 - table(0), nullptr);
@@ -247,7 +252,8 @@ void CurveEditor(Canvas& canvas, POINT at) {
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 24;
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, L, B + 8 + s * 16, 256, 16, 0, 0, 256, 20, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, L, B + 8 + s * 16, 256, 16, 0, 0, 256, 20, bits.data(), &info,
+                      DIB_RGB_COLORS, SRCCOPY);
     }
     DeleteCanvasDC(dc);
 }
@@ -261,12 +267,34 @@ int main(int argc, char** argv) {
     }
     Canvas canvas(1360, 420, RGB(58, 110, 165));
     const std::vector<unsigned char> icon = SampleIcon();
-    Texts en{u"Printing Preferences", u"Options", u"Con&tinuous print", u"&Margin cut", u"&Portrait",
-             u"&Landscape", u"&Copies :", u"", u"W (152x229mm)", u"OK", u"Cancel", u"&Apply",
-             {u"Paper", u"Options", u"Color Adjust"}, u"&Scaling :"};
-    Texts ja{u"印刷設定", u"オプション", u"連続印刷(&T)", u"マージンカット(&M)", u"縦(&P)", u"横(&L)",
-             u"部数(&C) :", u"", u"W (152x229mm)", u"OK", u"キャンセル", u"適用(&A)",
-             {u"用紙", u"オプション", u"色調整"}, u"拡大縮小(&S) :"};
+    Texts en{u"Printing Preferences",
+             u"Options",
+             u"Con&tinuous print",
+             u"&Margin cut",
+             u"&Portrait",
+             u"&Landscape",
+             u"&Copies :",
+             u"",
+             u"W (152x229mm)",
+             u"OK",
+             u"Cancel",
+             u"&Apply",
+             {u"Paper", u"Options", u"Color Adjust"},
+             u"&Scaling :"};
+    Texts ja{u"印刷設定",
+             u"オプション",
+             u"連続印刷(&T)",
+             u"マージンカット(&M)",
+             u"縦(&P)",
+             u"横(&L)",
+             u"部数(&C) :",
+             u"",
+             u"W (152x229mm)",
+             u"OK",
+             u"キャンセル",
+             u"適用(&A)",
+             {u"用紙", u"オプション", u"色調整"},
+             u"拡大縮小(&S) :"};
     Dialog(canvas, POINT{10, 10}, u"MS Shell Dlg", 8, en, icon.data());
     Dialog(canvas, POINT{530, 10}, u"MS UI Gothic", 9, ja, icon.data());
     CurveEditor(canvas, POINT{1050, 10});
@@ -277,7 +305,8 @@ int main(int argc, char** argv) {
         if (zoom < 1 || zoom > 16 || w < 1 || h < 1 || w * zoom > 4096 || h * zoom > 4096) return 2;
         Canvas part(w * zoom, h * zoom);
         for (int y = 0; y < part.height; ++y)
-            for (int x = 0; x < part.width; ++x) part.SetPixel(x, y, canvas.Pixel(x0 + x / zoom, y0 + y / zoom));
+            for (int x = 0; x < part.width; ++x)
+                part.SetPixel(x, y, canvas.Pixel(x0 + x / zoom, y0 + y / zoom));
         canvas = std::move(part);
     }
     std::string error;

@@ -25,12 +25,16 @@ bool Valid(int key) { return key >= 0 && key < kKeyCount; }
 int GenericOf(int key) {
     switch (key) {
         case VK_LSHIFT:
-        case VK_RSHIFT: return VK_SHIFT;
+        case VK_RSHIFT:
+            return VK_SHIFT;
         case VK_LCONTROL:
-        case VK_RCONTROL: return VK_CONTROL;
+        case VK_RCONTROL:
+            return VK_CONTROL;
         case VK_LMENU:
-        case VK_RMENU: return VK_MENU;
-        default: return -1;
+        case VK_RMENU:
+            return VK_MENU;
+        default:
+            return -1;
     }
 }
 
@@ -38,10 +42,14 @@ bool Down(int key) {
     auto& states = States();
     if (states.down[key].load()) return true;
     switch (key) {
-        case VK_SHIFT: return states.down[VK_LSHIFT].load() || states.down[VK_RSHIFT].load();
-        case VK_CONTROL: return states.down[VK_LCONTROL].load() || states.down[VK_RCONTROL].load();
-        case VK_MENU: return states.down[VK_LMENU].load() || states.down[VK_RMENU].load();
-        default: return false;
+        case VK_SHIFT:
+            return states.down[VK_LSHIFT].load() || states.down[VK_RSHIFT].load();
+        case VK_CONTROL:
+            return states.down[VK_LCONTROL].load() || states.down[VK_RCONTROL].load();
+        case VK_MENU:
+            return states.down[VK_LMENU].load() || states.down[VK_RMENU].load();
+        default:
+            return false;
     }
 }
 

@@ -1,15 +1,16 @@
+#include "platform/keyboard.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
 #include "platform/services/keyboard_service.h"
 
 namespace {
 
-using luma::keyboard::KeyHeld;
 using luma::keyboard::Keyboard;
+using luma::keyboard::KeyHeld;
 
 class KeyboardTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Keyboard::Instance().ReleaseAll(); }
     void TearDown() override { Keyboard::Instance().ReleaseAll(); }
 };

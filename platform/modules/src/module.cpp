@@ -40,7 +40,8 @@ Module* FindByKey(const std::string& key, Module::Kind kind) {
 }
 
 std::uint32_t ReadLe32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 std::filesystem::path ProgramDir() {
@@ -76,7 +77,8 @@ bool ReadResourceSection(const std::filesystem::path& path, std::vector<unsigned
     Elf64_Ehdr header;
     std::memcpy(&header, file.data(), sizeof header);
     if (header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shoff > file.size() ||
-        header.e_shnum > (file.size() - header.e_shoff) / sizeof(Elf64_Shdr) || header.e_shstrndx >= header.e_shnum)
+        header.e_shnum > (file.size() - header.e_shoff) / sizeof(Elf64_Shdr) ||
+        header.e_shstrndx >= header.e_shnum)
         return false;
     auto section = [&](std::size_t i) {
         Elf64_Shdr s;
@@ -84,7 +86,8 @@ bool ReadResourceSection(const std::filesystem::path& path, std::vector<unsigned
         return s;
     };
     Elf64_Shdr names = section(header.e_shstrndx);
-    if (names.sh_offset > file.size() || names.sh_size > file.size() - names.sh_offset) return false;
+    if (names.sh_offset > file.size() || names.sh_size > file.size() - names.sh_offset)
+        return false;
     for (std::size_t i = 0; i < header.e_shnum; ++i) {
         Elf64_Shdr s = section(i);
         if (s.sh_name >= names.sh_size || s.sh_type == SHT_NOBITS) continue;
@@ -109,14 +112,16 @@ Module* Find(HMODULE handle) {
     return Table().count(raw) ? raw : nullptr;
 }
 
-bool ParseResourceTable(const unsigned char* table, std::size_t available, std::vector<ResourceEntry>& out) {
+bool ParseResourceTable(const unsigned char* table, std::size_t available,
+                        std::vector<ResourceEntry>& out) {
     out.clear();
     if (!table || available < rsrc::kHeaderSize || std::memcmp(table, rsrc::kMagic, 4) != 0 ||
         ReadLe32(table + 4) != rsrc::kVersion)
         return false;
     std::size_t total = ReadLe32(table + 8);
     std::size_t count = ReadLe32(table + 12);
-    if (total > available || total < rsrc::kHeaderSize || count > (total - rsrc::kHeaderSize) / rsrc::kEntrySize)
+    if (total > available || total < rsrc::kHeaderSize ||
+        count > (total - rsrc::kHeaderSize) / rsrc::kEntrySize)
         return false;
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* e = table + rsrc::kHeaderSize + i * rsrc::kEntrySize;
@@ -156,7 +161,8 @@ HMODULE LoadLibraryW(LPCWSTR fileName) {
     module->library = library;
     module->fileName = luma::ToUtf16(path.string());
     module->key = path.string();
-    if (auto table = reinterpret_cast<const unsigned char* (*)()>(dlsym(library, "LumaResourceTable"))) {
+    if (auto table =
+            reinterpret_cast<const unsigned char* (*)()>(dlsym(library, "LumaResourceTable"))) {
         const unsigned char* data = table();
         ParseResourceTable(data, data ? ReadLe32(data + 8) : 0, module->resources);
     }
@@ -249,8 +255,10 @@ FARPROC GetProcAddress(HMODULE handle, LPCSTR procName) {
         if (module.kind == Module::Kind::Library && procName)
             proc = reinterpret_cast<FARPROC>(dlsym(module.library, procName));
     });
-    if (!found) SetLastError(ERROR_INVALID_HANDLE);
-    else if (!proc) SetLastError(ERROR_PROC_NOT_FOUND);
+    if (!found)
+        SetLastError(ERROR_INVALID_HANDLE);
+    else if (!proc)
+        SetLastError(ERROR_PROC_NOT_FOUND);
     return proc;
 }
 

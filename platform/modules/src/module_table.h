@@ -21,16 +21,17 @@ struct ResourceEntry {
 
 struct Module {
     enum class Kind { Library, DataFile, Blob } kind;
-    void* library = nullptr;              // dlopen handle of a Library
+    void* library = nullptr;  // dlopen handle of a Library
     std::u16string fileName;
-    std::string key;                      // canonical path (or blob address) that identifies it
+    std::string key;                        // canonical path (or blob address) that identifies it
     std::vector<unsigned char> ownedTable;  // a DataFile's copy of its table
     std::vector<ResourceEntry> resources;
     int references = 1;
 };
 
 // Parses a resource table; false when it is damaged (the module then has no resources).
-bool ParseResourceTable(const unsigned char* table, std::size_t available, std::vector<ResourceEntry>& out);
+bool ParseResourceTable(const unsigned char* table, std::size_t available,
+                        std::vector<ResourceEntry>& out);
 
 // Looks a module up and keeps the table locked while `use` runs.
 // Returns false (last error ERROR_INVALID_HANDLE) when the handle is not an open module.

@@ -14,17 +14,18 @@ using namespace luma::modules;
 namespace {
 
 // The preference order: the asked language, the user interface's, neutral, English, any.
-const ResourceEntry* Lookup(Module& module, std::uint32_t type, std::uint32_t id, std::uint32_t asked) {
+const ResourceEntry* Lookup(Module& module, std::uint32_t type, std::uint32_t id,
+                            std::uint32_t asked) {
     const ResourceEntry* best = nullptr;
     int bestRank = 99;
     std::uint32_t ui = GetUserDefaultUILanguage();
     for (const ResourceEntry& e : module.resources) {
         if (e.type != type || e.id != id) continue;
-        int rank = e.language == asked ? 0
-                   : e.language == ui ? 1
+        int rank = e.language == asked                      ? 0
+                   : e.language == ui                       ? 1
                    : e.language == luma::rsrc::kLangNeutral ? 2
                    : e.language == luma::rsrc::kLangEnglish ? 3
-                                                             : 4;
+                                                            : 4;
         if (rank < bestRank) {
             best = &e;
             bestRank = rank;
@@ -59,7 +60,8 @@ const ResourceEntry* EntryOf(HMODULE handle, HRSRC resource) {
     const ResourceEntry* found = nullptr;
     WithModule(handle, [&](Module& module) {
         for (const ResourceEntry& e : module.resources)
-            if (reinterpret_cast<const void*>(&e) == reinterpret_cast<const void*>(resource)) found = &e;
+            if (reinterpret_cast<const void*>(&e) == reinterpret_cast<const void*>(resource))
+                found = &e;
     });
     return found;
 }

@@ -10,8 +10,8 @@
 #include "platform/memory.h"
 #include "platform/module.h"
 #include "platform/resource.h"
-#include "platform/version.h"
 #include "platform/services/text.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::u16string String(HMODULE module, UINT id) {
 }
 
 class ModuleTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { LumaSetUiLanguage(0); }
 };
 
@@ -112,7 +112,8 @@ TEST_F(ModuleTest, RecordsAreFoundByTypeAndIdThroughEveryLookup) {
     EXPECT_EQ(static_cast<const unsigned char*>(LockResource(LoadResource(m, r)))[2], 3);
     EXPECT_EQ(EngFindResource(m, 302, 500, &size), nullptr);
     EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(9999)), nullptr);
-    EXPECT_EQ(FindResourceW(reinterpret_cast<HMODULE>(&size), MAKEINTRESOURCEW(1), RT_VERSION), nullptr);
+    EXPECT_EQ(FindResourceW(reinterpret_cast<HMODULE>(&size), MAKEINTRESOURCEW(1), RT_VERSION),
+              nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     FreeLibrary(m);
 }

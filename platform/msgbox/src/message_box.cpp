@@ -1,10 +1,9 @@
-#include "platform/msgbox.h"
-
 #include <algorithm>
 #include <utility>
 
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/msgbox.h"
 #include "platform/services/message_box_service.h"
 #include "platform/thread.h"
 
@@ -27,14 +26,22 @@ State& Boxes() {
 
 std::vector<int> ButtonsOf(UINT style) {
     switch (style & MB_TYPEMASK) {
-        case MB_OK: return {IDOK};
-        case MB_OKCANCEL: return {IDOK, IDCANCEL};
-        case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-        case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-        case MB_YESNO: return {IDYES, IDNO};
-        case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-        case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
-        default: return {};
+        case MB_OK:
+            return {IDOK};
+        case MB_OKCANCEL:
+            return {IDOK, IDCANCEL};
+        case MB_ABORTRETRYIGNORE:
+            return {IDABORT, IDRETRY, IDIGNORE};
+        case MB_YESNOCANCEL:
+            return {IDYES, IDNO, IDCANCEL};
+        case MB_YESNO:
+            return {IDYES, IDNO};
+        case MB_RETRYCANCEL:
+            return {IDRETRY, IDCANCEL};
+        case MB_CANCELTRYCONTINUE:
+            return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+        default:
+            return {};
     }
 }
 
@@ -42,9 +49,12 @@ int CloseAnswerOf(UINT style) {
     auto buttons = ButtonsOf(style);
     if (std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end()) return IDCANCEL;
     switch (style & MB_TYPEMASK) {
-        case MB_YESNO: return IDNO;
-        case MB_ABORTRETRYIGNORE: return IDABORT;
-        default: return IDOK;
+        case MB_YESNO:
+            return IDNO;
+        case MB_ABORTRETRYIGNORE:
+            return IDABORT;
+        default:
+            return IDOK;
     }
 }
 
@@ -75,9 +85,12 @@ int ScriptedResponder::Answer(const MessageBoxRecord&) {
     return answer;
 }
 
-FunctionResponder::FunctionResponder(std::function<int(const MessageBoxRecord&)> answer) : answer_(std::move(answer)) {}
+FunctionResponder::FunctionResponder(std::function<int(const MessageBoxRecord&)> answer)
+    : answer_(std::move(answer)) {}
 
-int FunctionResponder::Answer(const MessageBoxRecord& box) { return answer_ ? answer_(box) : CloseAnswerOf(box.style); }
+int FunctionResponder::Answer(const MessageBoxRecord& box) {
+    return answer_ ? answer_(box) : CloseAnswerOf(box.style);
+}
 
 MessageBoxes& MessageBoxes::Instance() {
     static MessageBoxes* boxes = new MessageBoxes;
@@ -149,7 +162,8 @@ LUMA_API int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
             answer = CloseAnswerOf(type);
         }
     }
-    if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) answer = CloseAnswerOf(type);
+    if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end())
+        answer = CloseAnswerOf(type);
     box.answer = answer;
 
     std::function<void(const MessageBoxRecord&)> listener;

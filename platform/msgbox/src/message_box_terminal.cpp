@@ -12,26 +12,41 @@ namespace {
 
 const char* LabelOf(int answer) {
     switch (answer) {
-        case IDOK: return "OK";
-        case IDCANCEL: return "Cancel";
-        case IDABORT: return "Abort";
-        case IDRETRY: return "Retry";
-        case IDIGNORE: return "Ignore";
-        case IDYES: return "Yes";
-        case IDNO: return "No";
-        case IDTRYAGAIN: return "Try Again";
-        case IDCONTINUE: return "Continue";
-        default: return "?";
+        case IDOK:
+            return "OK";
+        case IDCANCEL:
+            return "Cancel";
+        case IDABORT:
+            return "Abort";
+        case IDRETRY:
+            return "Retry";
+        case IDIGNORE:
+            return "Ignore";
+        case IDYES:
+            return "Yes";
+        case IDNO:
+            return "No";
+        case IDTRYAGAIN:
+            return "Try Again";
+        case IDCONTINUE:
+            return "Continue";
+        default:
+            return "?";
     }
 }
 
 const char* IconOf(UINT style) {
     switch (style & MB_ICONMASK) {
-        case MB_ICONSTOP: return "[x] ";
-        case MB_ICONQUESTION: return "[?] ";
-        case MB_ICONEXCLAMATION: return "[!] ";
-        case MB_ICONINFORMATION: return "[i] ";
-        default: return "";
+        case MB_ICONSTOP:
+            return "[x] ";
+        case MB_ICONQUESTION:
+            return "[?] ";
+        case MB_ICONEXCLAMATION:
+            return "[!] ";
+        case MB_ICONINFORMATION:
+            return "[i] ";
+        default:
+            return "";
     }
 }
 
@@ -84,7 +99,8 @@ TerminalResponder::TerminalResponder() : streams_(std::make_unique<Streams>()) {
     }
 }
 
-TerminalResponder::TerminalResponder(std::istream& in, std::ostream& out) : streams_(std::make_unique<Streams>()) {
+TerminalResponder::TerminalResponder(std::istream& in, std::ostream& out)
+    : streams_(std::make_unique<Streams>()) {
     streams_->in = &in;
     streams_->out = &out;
 }
@@ -105,7 +121,8 @@ int TerminalResponder::Answer(const MessageBoxRecord& box) {
         choices << (i + 1) << ") " << LabelOf(buttons[i]);
         if (i == defaultIndex) choices << " (default)";
     }
-    out << "\n== " << ToUtf8(box.caption) << " ==\n" << IconOf(box.style) << ToUtf8(box.text) << "\n";
+    out << "\n== " << ToUtf8(box.caption) << " ==\n"
+        << IconOf(box.style) << ToUtf8(box.text) << "\n";
     for (;;) {
         out << choices.str() << " > " << std::flush;
         std::string reply;

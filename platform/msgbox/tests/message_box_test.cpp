@@ -19,11 +19,12 @@ using luma::msgbox::MessageBoxRecord;
 using luma::msgbox::ScriptedResponder;
 using luma::msgbox::TerminalResponder;
 
-constexpr UINT kRetryCancelStyle = MB_TASKMODAL | MB_SETFOREGROUND | MB_ICONEXCLAMATION | MB_RETRYCANCEL;
+constexpr UINT kRetryCancelStyle =
+    MB_TASKMODAL | MB_SETFOREGROUND | MB_ICONEXCLAMATION | MB_RETRYCANCEL;
 constexpr UINT kOkStyle = MB_TASKMODAL | MB_SETFOREGROUND | MB_ICONEXCLAMATION | MB_OK;
 
 class MessageBoxTest : public luma::testing::VirtualClockTest {
-protected:
+  protected:
     void SetUp() override {
         VirtualClockTest::SetUp();
         script_ = std::make_shared<ScriptedResponder>(IDCANCEL);
@@ -50,7 +51,8 @@ TEST_F(MessageBoxTest, ScriptedAnswersThenTheDefault) {
     script_->Push(IDRETRY);
     script_->Push(IDRETRY);
     Sleep(180000);
-    EXPECT_EQ(MessageBoxW(nullptr, u"Printer is not connected.", nullptr, kRetryCancelStyle), IDRETRY);
+    EXPECT_EQ(MessageBoxW(nullptr, u"Printer is not connected.", nullptr, kRetryCancelStyle),
+              IDRETRY);
     EXPECT_EQ(MessageBoxW(nullptr, u"Paper empty.", nullptr, kRetryCancelStyle), IDRETRY);
     EXPECT_EQ(MessageBoxW(nullptr, u"Paper empty.", nullptr, kRetryCancelStyle), IDCANCEL);
     EXPECT_EQ(Elapsed(), 180000u) << "a scripted answer takes no time";
@@ -71,9 +73,12 @@ TEST_F(MessageBoxTest, AnAnswerTheBoxCannotGiveBecomesItsCloseAnswer) {
         int scripted;
         int expected;
     } cases[] = {
-        {kOkStyle, IDRETRY, IDOK},          {kRetryCancelStyle, IDOK, IDCANCEL},
-        {MB_YESNO, IDCANCEL, IDNO},         {MB_YESNO, IDYES, IDYES},
-        {MB_ABORTRETRYIGNORE, IDOK, IDABORT}, {MB_YESNOCANCEL, IDRETRY, IDCANCEL},
+        {kOkStyle, IDRETRY, IDOK},
+        {kRetryCancelStyle, IDOK, IDCANCEL},
+        {MB_YESNO, IDCANCEL, IDNO},
+        {MB_YESNO, IDYES, IDYES},
+        {MB_ABORTRETRYIGNORE, IDOK, IDABORT},
+        {MB_YESNOCANCEL, IDRETRY, IDCANCEL},
         {MB_CANCELTRYCONTINUE, IDCONTINUE, IDCONTINUE},
     };
     for (const auto& c : cases) {
@@ -98,11 +103,13 @@ DWORD ShowFromThread(LPVOID p) {
 
 TEST_F(MessageBoxTest, BoxesFromSeveralThreadsAreAllRecorded) {
     int heard = 0;
-    MessageBoxes::Instance().SetListener([&](const MessageBoxRecord&) { ++heard; });  // boxes come one by one
+    MessageBoxes::Instance().SetListener(
+        [&](const MessageBoxRecord&) { ++heard; });  // boxes come one by one
     HANDLE threads[4];
     DWORD ids[4];
     for (ULONG_PTR i = 0; i < 4; ++i)
-        threads[i] = CreateThread(nullptr, 0, ShowFromThread, reinterpret_cast<LPVOID>(i), 0, &ids[i]);
+        threads[i] =
+            CreateThread(nullptr, 0, ShowFromThread, reinterpret_cast<LPVOID>(i), 0, &ids[i]);
     ASSERT_EQ(WaitForMultipleObjects(4, threads, TRUE, INFINITE), WAIT_OBJECT_0);
     for (HANDLE h : threads) CloseHandle(h);
     auto shown = MessageBoxes::Instance().Shown();
@@ -124,12 +131,12 @@ TEST(TerminalResponderTest, AsksUntilAButtonIsNamed) {
         {"r\n", MB_RETRYCANCEL, IDRETRY},
         {"Cancel\n", MB_RETRYCANCEL, IDCANCEL},
         {"2\n", MB_RETRYCANCEL, IDCANCEL},
-        {"\n", MB_RETRYCANCEL, IDRETRY},                   // the default button
+        {"\n", MB_RETRYCANCEL, IDRETRY},  // the default button
         {"\n", MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL},
-        {"", MB_RETRYCANCEL, IDCANCEL},                    // no more input closes the box
+        {"", MB_RETRYCANCEL, IDCANCEL},  // no more input closes the box
         {"", MB_OK, IDOK},
         {"maybe\n9\ny\n", MB_YESNO, IDYES},
-        {"c\ncont\n", MB_CANCELTRYCONTINUE, IDCONTINUE},   // "c" names two buttons
+        {"c\ncont\n", MB_CANCELTRYCONTINUE, IDCONTINUE},  // "c" names two buttons
     };
     for (const auto& c : cases) {
         std::istringstream in(c.input);

@@ -26,7 +26,9 @@ REGSAM MapAccess(REGSAM access) {
 
 constexpr LONG Code(DWORD error) { return static_cast<LONG>(error); }
 
-std::u16string_view ViewOf(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+std::u16string_view ViewOf(LPCWSTR text) {
+    return text ? std::u16string_view(text) : std::u16string_view();
+}
 
 Registry::Impl& State() { return Registry::Instance().impl(); }
 
@@ -110,7 +112,8 @@ LUMA_API LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD opt
     auto created = impl.FindOrCreate(from, path);
     // Only the keys made now take the volatile option.
     if (makeVolatile) {
-        for (Node* at = created.get(); at && at != parent.get(); at = at->parent) at->isVolatile = true;
+        for (Node* at = created.get(); at && at != parent.get(); at = at->parent)
+            at->isVolatile = true;
     }
     *result = impl.AddHandle(created, luma::registry::MapAccess(access));
     if (disposition) *disposition = REG_CREATED_NEW_KEY;
@@ -136,10 +139,12 @@ LUMA_API LONG RegCloseKey(HKEY key) {
     if (key == HKEY_LOCAL_MACHINE) return Code(ERROR_SUCCESS);
     auto& impl = luma::registry::State();
     std::lock_guard lock(impl.mutex);
-    return impl.handles.erase(reinterpret_cast<ULONG_PTR>(key)) ? Code(ERROR_SUCCESS) : Code(ERROR_INVALID_HANDLE);
+    return impl.handles.erase(reinterpret_cast<ULONG_PTR>(key)) ? Code(ERROR_SUCCESS)
+                                                                : Code(ERROR_INVALID_HANDLE);
 }
 
-LUMA_API LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+LUMA_API LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data,
+                               LPDWORD dataSize) {
     auto& impl = luma::registry::State();
     std::lock_guard lock(impl.mutex);
     LONG error = 0;
@@ -152,7 +157,8 @@ LUMA_API LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD typ
     return luma::registry::CopyValue(*value, type, data, dataSize);
 }
 
-LUMA_API LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
+LUMA_API LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data,
+                             DWORD dataSize) {
     auto& impl = luma::registry::State();
     std::lock_guard lock(impl.mutex);
     LONG error = 0;
@@ -165,8 +171,10 @@ LUMA_API LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, con
     value.type = type;
     if (dataSize) value.data.assign(data, data + dataSize);
     auto name = ViewOf(valueName);
-    if (auto* existing = node->FindValue(name)) *existing = std::move(value);
-    else node->values.emplace_back(std::u16string(name), std::move(value));
+    if (auto* existing = node->FindValue(name))
+        *existing = std::move(value);
+    else
+        node->values.emplace_back(std::u16string(name), std::move(value));
     node->Touch();
     impl.Changed();
     return Code(ERROR_SUCCESS);
@@ -181,8 +189,9 @@ LUMA_API LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     if (!node) return error;
     if (!(granted & KEY_SET_VALUE) || impl.IsDenied(*node)) return Code(ERROR_ACCESS_DENIED);
     auto folded = luma::registry::FoldName(ViewOf(valueName));
-    auto it = std::find_if(node->values.begin(), node->values.end(),
-                           [&](const auto& entry) { return luma::registry::FoldName(entry.first) == folded; });
+    auto it = std::find_if(node->values.begin(), node->values.end(), [&](const auto& entry) {
+        return luma::registry::FoldName(entry.first) == folded;
+    });
     if (it == node->values.end()) return Code(ERROR_FILE_NOT_FOUND);
     node->values.erase(it);
     node->Touch();
@@ -194,20 +203,22 @@ LUMA_API LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     auto& impl = luma::registry::State();
     std::lock_guard lock(impl.mutex);
     // A key is deleted through its parent and its own name, never through itself.
-    if (!subKey || !*subKey || !luma::registry::WellFormedPath(subKey)) return Code(ERROR_INVALID_PARAMETER);
+    if (!subKey || !*subKey || !luma::registry::WellFormedPath(subKey))
+        return Code(ERROR_INVALID_PARAMETER);
     LONG error = 0;
     auto from = impl.Resolve(key, nullptr, &error);
     if (!from) return error;
     auto node = impl.Find(from, ViewOf(subKey));
     if (!node) return Code(ERROR_FILE_NOT_FOUND);
-    if (node == impl.root || !node->children.empty() || impl.IsDenied(*node)) return Code(ERROR_ACCESS_DENIED);
+    if (node == impl.root || !node->children.empty() || impl.IsDenied(*node))
+        return Code(ERROR_ACCESS_DENIED);
     impl.Detach(node);
     impl.Changed();
     return Code(ERROR_SUCCESS);
 }
 
-LUMA_API LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD, LPWSTR keyClass,
-                            LPDWORD classSize, PFILETIME lastWriteTime) {
+LUMA_API LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD,
+                            LPWSTR keyClass, LPDWORD classSize, PFILETIME lastWriteTime) {
     auto& impl = luma::registry::State();
     std::lock_guard lock(impl.mutex);
     LONG error = 0;
@@ -227,8 +238,8 @@ LUMA_API LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize
     return Code(ERROR_SUCCESS);
 }
 
-LUMA_API LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameSize, LPDWORD, LPDWORD type,
-                            LPBYTE data, LPDWORD dataSize) {
+LUMA_API LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameSize, LPDWORD,
+                            LPDWORD type, LPBYTE data, LPDWORD dataSize) {
     auto& impl = luma::registry::State();
     std::lock_guard lock(impl.mutex);
     LONG error = 0;
@@ -247,10 +258,10 @@ LUMA_API LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD val
     return copied;
 }
 
-LUMA_API LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPDWORD, LPDWORD subKeys,
-                               LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
-                               LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptor,
-                               PFILETIME lastWriteTime) {
+LUMA_API LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPDWORD,
+                               LPDWORD subKeys, LPDWORD maxSubKeyLength, LPDWORD maxClassLength,
+                               LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
+                               LPDWORD securityDescriptor, PFILETIME lastWriteTime) {
     auto& impl = luma::registry::State();
     std::lock_guard lock(impl.mutex);
     LONG error = 0;
@@ -261,7 +272,8 @@ LUMA_API LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPD
     if (keyClass && classSize && *classSize > 0) keyClass[0] = u'\0';
     if (classSize) *classSize = 0;
     std::size_t longestKey = 0, longestName = 0, largestData = 0;
-    for (const auto& [folded, child] : node->children) longestKey = std::max(longestKey, child->name.size());
+    for (const auto& [folded, child] : node->children)
+        longestKey = std::max(longestKey, child->name.size());
     for (const auto& [name, value] : node->values) {
         longestName = std::max(longestName, name.size());
         largestData = std::max(largestData, value.data.size());

@@ -21,8 +21,8 @@ constexpr const char* kFormat = "lumetra-registry";
 constexpr int kVersion = 1;
 
 const std::pair<DWORD, const char*> kTypeNames[] = {
-    {REG_NONE, "REG_NONE"},     {REG_SZ, "REG_SZ"},         {REG_EXPAND_SZ, "REG_EXPAND_SZ"},
-    {REG_BINARY, "REG_BINARY"}, {REG_DWORD, "REG_DWORD"},   {REG_MULTI_SZ, "REG_MULTI_SZ"},
+    {REG_NONE, "REG_NONE"},     {REG_SZ, "REG_SZ"},       {REG_EXPAND_SZ, "REG_EXPAND_SZ"},
+    {REG_BINARY, "REG_BINARY"}, {REG_DWORD, "REG_DWORD"}, {REG_MULTI_SZ, "REG_MULTI_SZ"},
     {REG_QWORD, "REG_QWORD"},
 };
 
@@ -127,7 +127,8 @@ json ValueToJson(const std::u16string& name, const Value& value) {
     j["type"] = TypeToJson(value.type);
     const auto& data = value.data;
     if (value.type == REG_DWORD && data.size() == 4) {
-        j["dword"] = static_cast<DWORD>(data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<DWORD>(data[3]) << 24));
+        j["dword"] = static_cast<DWORD>(data[0] | (data[1] << 8) | (data[2] << 16) |
+                                        (static_cast<DWORD>(data[3]) << 24));
         return j;
     }
     if (value.type == REG_QWORD && data.size() == 8) {
@@ -136,7 +137,8 @@ json ValueToJson(const std::u16string& name, const Value& value) {
         j["qword"] = q;
         return j;
     }
-    if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ) && data.size() >= 2 && data.size() % 2 == 0) {
+    if ((value.type == REG_SZ || value.type == REG_EXPAND_SZ) && data.size() >= 2 &&
+        data.size() % 2 == 0) {
         std::u16string units = Units(data);
         std::u16string text = units.substr(0, units.size() - 1);
         if (units.back() == u'\0' && text.find(u'\0') == std::u16string::npos && RoundTrips(text)) {
@@ -160,7 +162,8 @@ json ValueToJson(const std::u16string& name, const Value& value) {
 }
 
 bool ValueFromJson(const json& j, std::u16string* name, Value* value) {
-    if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || !j.contains("type")) return false;
+    if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || !j.contains("type"))
+        return false;
     *name = ToUtf16(j["name"].get<std::string>());
     if (!TypeFromJson(j["type"], &value->type)) return false;
     if (j.contains("dword") && j["dword"].is_number_unsigned()) {
@@ -205,16 +208,20 @@ json NodeToJson(const Node& node) {
 
 bool NodeFromJson(const json& j, Node* node, int depth) {
     if (depth > 512 || !j.is_object()) return false;
-    if (j.contains("name") && j["name"].is_string()) node->name = ToUtf16(j["name"].get<std::string>());
-    if (j.contains("lastWrite") && j["lastWrite"].is_number_unsigned()) node->lastWrite = j["lastWrite"].get<std::uint64_t>();
+    if (j.contains("name") && j["name"].is_string())
+        node->name = ToUtf16(j["name"].get<std::string>());
+    if (j.contains("lastWrite") && j["lastWrite"].is_number_unsigned())
+        node->lastWrite = j["lastWrite"].get<std::uint64_t>();
     if (j.contains("values")) {
         if (!j["values"].is_array()) return false;
         for (auto& item : j["values"]) {
             std::u16string name;
             Value value;
             if (!ValueFromJson(item, &name, &value)) return false;
-            if (Value* existing = node->FindValue(name)) *existing = std::move(value);
-            else node->values.emplace_back(std::move(name), std::move(value));
+            if (Value* existing = node->FindValue(name))
+                *existing = std::move(value);
+            else
+                node->values.emplace_back(std::move(name), std::move(value));
         }
     }
     if (j.contains("keys")) {
@@ -285,8 +292,8 @@ bool Registry::Impl::Load(const std::filesystem::path& file, std::string* error)
         return false;
     }
     json document = json::parse(in, nullptr, false);
-    if (document.is_discarded() || !document.is_object() || document.value("format", "") != kFormat ||
-        !document.contains("root")) {
+    if (document.is_discarded() || !document.is_object() ||
+        document.value("format", "") != kFormat || !document.contains("root")) {
         *error = file.string() + " is not a registry file";
         return false;
     }

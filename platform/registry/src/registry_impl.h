@@ -30,8 +30,9 @@ std::uint64_t FileTimeNow();
 struct Node {
     std::u16string name;
     Node* parent = nullptr;
-    std::map<std::u16string, std::shared_ptr<Node>> children;  // by folded name: the enumeration order
-    std::vector<std::pair<std::u16string, Value>> values;       // in the order first set
+    std::map<std::u16string, std::shared_ptr<Node>>
+        children;                                          // by folded name: the enumeration order
+    std::vector<std::pair<std::u16string, Value>> values;  // in the order first set
     bool deleted = false;
     bool isVolatile = false;
     std::uint64_t lastWrite = 0;

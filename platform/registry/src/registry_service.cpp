@@ -1,8 +1,8 @@
 #include <system_error>
 
+#include "platform/services/state_file.h"
 #include "platform/services/text.h"
 #include "registry_impl.h"
-#include "platform/services/state_file.h"
 
 namespace luma::registry {
 
@@ -74,7 +74,8 @@ std::optional<DWORD> Registry::GetDword(std::u16string_view path, std::u16string
     return static_cast<DWORD>(d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<DWORD>(d[3]) << 24));
 }
 
-std::optional<std::u16string> Registry::GetString(std::u16string_view path, std::u16string_view name) const {
+std::optional<std::u16string> Registry::GetString(std::u16string_view path,
+                                                  std::u16string_view name) const {
     auto value = GetValue(path, name);
     if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return std::nullopt;
     std::u16string text;
@@ -89,20 +90,24 @@ std::optional<std::u16string> Registry::GetString(std::u16string_view path, std:
 void Registry::SetValue(std::u16string_view path, std::u16string_view name, const Value& value) {
     std::lock_guard lock(impl_->mutex);
     auto node = impl_->FindOrCreate(impl_->root, path);
-    if (Value* existing = node->FindValue(name)) *existing = value;
-    else node->values.emplace_back(std::u16string(name), value);
+    if (Value* existing = node->FindValue(name))
+        *existing = value;
+    else
+        node->values.emplace_back(std::u16string(name), value);
     node->Touch();
     impl_->Changed();
 }
 
 void Registry::SetDword(std::u16string_view path, std::u16string_view name, DWORD value) {
-    SetValue(path, name,
-             Value{REG_DWORD,
-                   {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                    static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)}});
+    SetValue(
+        path, name,
+        Value{REG_DWORD,
+              {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+               static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)}});
 }
 
-void Registry::SetString(std::u16string_view path, std::u16string_view name, std::u16string_view text) {
+void Registry::SetString(std::u16string_view path, std::u16string_view name,
+                         std::u16string_view text) {
     Value value{REG_SZ, {}};
     for (char16_t c : text) {
         value.data.push_back(static_cast<std::uint8_t>(c & 0xFF));
@@ -145,8 +150,10 @@ void Registry::SetAccessDenied(std::u16string_view path, bool denied) {
         if (!folded.empty()) folded += u'\\';
         folded += FoldName(part);
     }
-    if (denied) impl_->denied.insert(folded);
-    else impl_->denied.erase(folded);
+    if (denied)
+        impl_->denied.insert(folded);
+    else
+        impl_->denied.erase(folded);
 }
 
 void Registry::Reset() {

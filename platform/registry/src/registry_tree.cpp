@@ -91,7 +91,8 @@ HKEY Registry::Impl::AddHandle(std::shared_ptr<Node> node, REGSAM access) {
     return reinterpret_cast<HKEY>(token);
 }
 
-std::shared_ptr<Node> Registry::Impl::Find(const std::shared_ptr<Node>& from, std::u16string_view path) const {
+std::shared_ptr<Node> Registry::Impl::Find(const std::shared_ptr<Node>& from,
+                                           std::u16string_view path) const {
     std::shared_ptr<Node> node = from;
     for (auto part : SplitPath(path)) {
         node = node->FindChild(part);
@@ -100,7 +101,8 @@ std::shared_ptr<Node> Registry::Impl::Find(const std::shared_ptr<Node>& from, st
     return node;
 }
 
-std::shared_ptr<Node> Registry::Impl::FindOrCreate(const std::shared_ptr<Node>& from, std::u16string_view path) {
+std::shared_ptr<Node> Registry::Impl::FindOrCreate(const std::shared_ptr<Node>& from,
+                                                   std::u16string_view path) {
     std::shared_ptr<Node> node = from;
     for (auto part : SplitPath(path)) {
         auto child = node->FindChild(part);

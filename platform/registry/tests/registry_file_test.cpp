@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,11 +21,12 @@ using luma::registry::Value;
 constexpr const WCHAR* kPortKey = u"System\\Monitors\\VELDRAN\\LUMETRA(1:0:4)";
 
 class RegistryFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Registry::Instance().Reset();
-        dir_ = fs::temp_directory_path() / ("luma-registry-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("luma-registry-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
     }
     void TearDown() override {
@@ -55,7 +55,9 @@ std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text, bool terminated) 
 TEST_F(RegistryFileTest, EveryValueComesBackByteForByte) {
     ASSERT_TRUE(Registry::Instance().SetStateDirectory(dir_));
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kPortKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), 0);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kPortKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              0);
     const std::vector<std::pair<std::u16string, Value>> values = {
         {u"TimeOutSec", {REG_DWORD, {0xB4, 0, 0, 0}}},
         {u"ProductName", {REG_SZ, Utf16Bytes(u"LUMETRA         ", true)}},
@@ -75,7 +77,8 @@ TEST_F(RegistryFileTest, EveryValueComesBackByteForByte) {
                                  static_cast<DWORD>(value.data.size())),
                   0);
     HKEY lost = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(key, u"Scratch", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &lost, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(key, u"Scratch", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, &lost, nullptr),
               0);
     RegCloseKey(lost);
     RegCloseKey(key);
@@ -87,20 +90,24 @@ TEST_F(RegistryFileTest, EveryValueComesBackByteForByte) {
     ASSERT_TRUE(Registry::Instance().SetStateDirectory(dir_));
     std::vector<std::u16string> names;
     for (const auto& [name, value] : values) {
-        auto loaded = Registry::Instance().GetValue(u"system\\monitors\\veldran\\lumetra(1:0:4)", name);
+        auto loaded =
+            Registry::Instance().GetValue(u"system\\monitors\\veldran\\lumetra(1:0:4)", name);
         ASSERT_TRUE(loaded) << std::string(name.begin(), name.end());
         EXPECT_EQ(loaded->type, value.type);
         EXPECT_EQ(loaded->data, value.data) << std::string(name.begin(), name.end());
         names.push_back(name);
     }
     EXPECT_EQ(Registry::Instance().ValueNames(kPortKey), names) << "the order of values is kept";
-    EXPECT_FALSE(Registry::Instance().KeyExists(std::u16string(kPortKey) + u"\\Scratch")) << "volatile keys are not stored";
+    EXPECT_FALSE(Registry::Instance().KeyExists(std::u16string(kPortKey) + u"\\Scratch"))
+        << "volatile keys are not stored";
 
     // Readable where a value has a usual form.
     auto document = nlohmann::json::parse(ReadFile(dir_ / "registry.json"));
     std::string text = document.dump();
-    EXPECT_NE(text.find(R"("dword":180,"name":"TimeOutSec","type":"REG_DWORD")"), std::string::npos) << text;
-    EXPECT_NE(text.find(R"("name":"ProductName","string":"LUMETRA         ","type":"REG_SZ")"), std::string::npos);
+    EXPECT_NE(text.find(R"("dword":180,"name":"TimeOutSec","type":"REG_DWORD")"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"("name":"ProductName","string":"LUMETRA         ","type":"REG_SZ")"),
+              std::string::npos);
     EXPECT_NE(text.find(R"("strings":["one","two"])"), std::string::npos);
     EXPECT_NE(text.find(R"("hex":"00800000","name":"MaxTransferLength")"), std::string::npos);
 }
@@ -129,11 +136,13 @@ TEST_F(RegistryFileTest, ConcurrentWritersLoseNothing) {
             HKEY key = nullptr;
             std::u16string path = u"Ports\\P";
             path += static_cast<char16_t>(u'0' + t);
-            RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+            RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr);
             for (DWORD i = 0; i < 20; ++i) {
                 std::u16string name = u"v";
                 name += static_cast<char16_t>(u'a' + i);
-                RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4);
+                RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i),
+                               4);
             }
             RegCloseKey(key);
         });
@@ -151,7 +160,8 @@ TEST_F(RegistryFileTest, DamagedFileIsNeitherUsedNorOverwritten) {
     fs::create_directories(dir_);
     {
         std::ofstream out(dir_ / "registry.json");
-        out << "{\"format\": \"lumetra-registry\", \"version\": 1, \"root\": {\"keys\": [{\"name\": \"A\", \"values\": [{\"name\": 3}]}]}}";
+        out << "{\"format\": \"lumetra-registry\", \"version\": 1, \"root\": {\"keys\": "
+               "[{\"name\": \"A\", \"values\": [{\"name\": 3}]}]}}";
     }
     const std::string before = ReadFile(dir_ / "registry.json");
     EXPECT_FALSE(Registry::Instance().SetStateDirectory(dir_));
@@ -164,7 +174,9 @@ TEST_F(RegistryFileTest, DamagedFileIsNeitherUsedNorOverwritten) {
 
 TEST_F(RegistryFileTest, LoadingReplacesTheTreeAndOldHandlesSeeItDeleted) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"InMemory", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), 0);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"InMemory", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              0);
     ASSERT_TRUE(Registry::Instance().SetStateDirectory(dir_));
     EXPECT_FALSE(Registry::Instance().KeyExists(u"InMemory"));
     DWORD one = 1;

@@ -11,7 +11,7 @@ namespace {
 // A contended critical section is waited for through the scheduler, so that
 // a thread queued behind a sleeping owner counts as waiting on the virtual clock.
 class SectionState : public Waitable {
-public:
+  public:
     bool IsSignaled(const ThreadRecord&) const override { return owner == nullptr; }
     void Acquire(ThreadRecord& waiter) override {
         owner = &waiter;
@@ -94,7 +94,8 @@ LUMA_API void LeaveCriticalSection(LPCRITICAL_SECTION section) {
     Scheduler& scheduler = Scheduler::Get();
     auto& self = scheduler.Current();
     auto lock = scheduler.Lock();
-    if (state.owner != &self) return;  // not the owner's: the platform leaves this undefined; ignore it
+    if (state.owner != &self)
+        return;  // not the owner's: the platform leaves this undefined; ignore it
     if (--state.recursion == 0) {
         state.owner = nullptr;
         if (state.waiting > 0) scheduler.Notify();

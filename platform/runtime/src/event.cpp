@@ -10,7 +10,7 @@ namespace luma::runtime {
 namespace {
 
 class EventObject : public Waitable {
-public:
+  public:
     EventObject(bool manualReset, bool signaled) : manualReset_(manualReset), signaled_(signaled) {}
     bool IsSignaled(const ThreadRecord&) const override { return signaled_; }
     void Acquire(ThreadRecord&) override {
@@ -18,7 +18,7 @@ public:
     }
     void Set(bool signaled) { signaled_ = signaled; }
 
-private:
+  private:
     const bool manualReset_;
     bool signaled_;  // guarded by the scheduler's lock
 };
@@ -57,7 +57,8 @@ LUMA_API BOOL SetEvent(HANDLE event) { return luma::runtime::SetState(event, tru
 
 LUMA_API BOOL ResetEvent(HANDLE event) { return luma::runtime::SetState(event, false); }
 
-LUMA_API DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, DWORD milliseconds) {
+LUMA_API DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll,
+                                      DWORD milliseconds) {
     if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !objects) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
@@ -82,7 +83,8 @@ LUMA_API DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL w
         request.deadline = scheduler.Now() + milliseconds;
     }
     int index = scheduler.Wait(lock, request);
-    return index == luma::runtime::kWaitTimedOut ? WAIT_TIMEOUT : WAIT_OBJECT_0 + static_cast<DWORD>(index);
+    return index == luma::runtime::kWaitTimedOut ? WAIT_TIMEOUT
+                                                 : WAIT_OBJECT_0 + static_cast<DWORD>(index);
 }
 
 LUMA_API DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {

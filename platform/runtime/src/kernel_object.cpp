@@ -11,7 +11,7 @@ namespace luma::kernel {
 namespace {
 
 class HandleTable {
-public:
+  public:
     HANDLE Add(std::shared_ptr<KernelObject> object) {
         std::lock_guard lock(mutex_);
         auto* token = reinterpret_cast<HANDLE>(next_);
@@ -38,7 +38,7 @@ public:
         return open_.size();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     // A range that no allocator hands out and no other handle family uses.
     ULONG_PTR next_ = 0x6B3000000000ull;

@@ -8,7 +8,8 @@ namespace {
 
 std::uint64_t MonotonicMilliseconds() {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 // A thread that leaves without ending its participation (a scope that was
@@ -51,7 +52,9 @@ std::shared_ptr<ThreadRecord> Scheduler::CurrentShared() {
 
 ThreadRecord& Scheduler::Current() { return *CurrentShared(); }
 
-void Scheduler::Adopt(std::shared_ptr<ThreadRecord> record) { currentThread.record = std::move(record); }
+void Scheduler::Adopt(std::shared_ptr<ThreadRecord> record) {
+    currentThread.record = std::move(record);
+}
 
 void Scheduler::Join(ThreadRecord& thread) {
     if (thread.participation++ == 0) participants_.push_back(&thread);
@@ -59,13 +62,15 @@ void Scheduler::Join(ThreadRecord& thread) {
 
 void Scheduler::Leave(ThreadRecord& thread) {
     if (thread.participation <= 0 || --thread.participation > 0) return;
-    participants_.erase(std::remove(participants_.begin(), participants_.end(), &thread), participants_.end());
+    participants_.erase(std::remove(participants_.begin(), participants_.end(), &thread),
+                        participants_.end());
     Notify();
     AdvanceIfAllBlocked();
 }
 
 std::uint64_t Scheduler::Now() const {
-    if (virtual_.load(std::memory_order_acquire)) return virtualNow_.load(std::memory_order_acquire);
+    if (virtual_.load(std::memory_order_acquire))
+        return virtualNow_.load(std::memory_order_acquire);
     return MonotonicMilliseconds();
 }
 
@@ -126,8 +131,9 @@ bool Scheduler::Ready(const ThreadRecord& thread, const WaitRequest& request, in
         }
     } else if (!request.objects.empty()) {
         if (request.waitAll) {
-            bool all = std::all_of(request.objects.begin(), request.objects.end(),
-                                   [&](const Waitable* object) { return object->IsSignaled(thread); });
+            bool all =
+                std::all_of(request.objects.begin(), request.objects.end(),
+                            [&](const Waitable* object) { return object->IsSignaled(thread); });
             if (all) {
                 *index = 0;
                 return true;
@@ -179,7 +185,8 @@ int Scheduler::Wait(std::unique_lock<std::mutex>& lock, WaitRequest& request) {
             if (Ready(self, request, &index)) break;
             changed_.wait(lock);
         } else if (request.hasDeadline) {
-            changed_.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::milliseconds(request.deadline)));
+            changed_.wait_until(lock, std::chrono::steady_clock::time_point(
+                                          std::chrono::milliseconds(request.deadline)));
         } else {
             changed_.wait(lock);
         }

@@ -24,7 +24,7 @@ struct WaitRequest;
 // also carry what GetExitCodeThread and the thread service report.
 struct ThreadRecord {
     DWORD id = 0;
-    int participation = 0;         // > 0: a participant of the virtual clock
+    int participation = 0;        // > 0: a participant of the virtual clock
     WaitRequest* wait = nullptr;  // what the thread is blocked on, if it is
     // Threads made by CreateThread
     bool created = false;
@@ -37,7 +37,7 @@ struct ThreadRecord {
 // Something a thread can wait for. Every member is used with the scheduler's
 // lock held.
 class Waitable : public kernel::KernelObject {
-public:
+  public:
     virtual bool IsSignaled(const ThreadRecord& waiter) const = 0;
     // The wait that this object ended takes it (an auto-reset event resets).
     virtual void Acquire(ThreadRecord& waiter);
@@ -46,16 +46,16 @@ public:
 struct WaitRequest {
     std::vector<Waitable*> objects;
     bool waitAll = false;
-    std::function<bool()> condition;   // instead of objects: ends the wait when true (index 0)
-    bool untilOthersIdle = false;      // ends once every other participant is blocked
+    std::function<bool()> condition;  // instead of objects: ends the wait when true (index 0)
+    bool untilOthersIdle = false;     // ends once every other participant is blocked
     bool hasDeadline = false;
-    std::uint64_t deadline = 0;        // on the selected clock, in milliseconds
+    std::uint64_t deadline = 0;  // on the selected clock, in milliseconds
 };
 
 inline constexpr int kWaitTimedOut = -1;
 
 class Scheduler {
-public:
+  public:
     static Scheduler& Get();
 
     std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
@@ -84,7 +84,7 @@ public:
     std::vector<std::shared_ptr<ThreadRecord>>& CreatedThreads() { return created_; }
     DWORD NextThreadId();
 
-private:
+  private:
     Scheduler() = default;
     bool Ready(const ThreadRecord& thread, const WaitRequest& request, int* index) const;
     bool OthersIdle(const ThreadRecord& self) const;

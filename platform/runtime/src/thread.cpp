@@ -66,8 +66,8 @@ void* RunThread(void* argument) {
 using luma::runtime::Scheduler;
 using luma::runtime::ThreadRecord;
 
-LUMA_API HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
-                             DWORD creationFlags, LPDWORD threadId) {
+LUMA_API HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                             LPVOID parameter, DWORD creationFlags, LPDWORD threadId) {
     if (!start || (creationFlags & CREATE_SUSPENDED)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -175,7 +175,8 @@ std::vector<ThreadInfo> Threads::Snapshot() const {
     auto lock = scheduler.Lock();
     std::vector<ThreadInfo> out;
     for (const auto& record : scheduler.CreatedThreads())
-        out.push_back({record->id, record->priority, record->stackSize, record->running, record->exitCode});
+        out.push_back(
+            {record->id, record->priority, record->stackSize, record->running, record->exitCode});
     return out;
 }
 

@@ -7,19 +7,22 @@
 
 namespace luma::kernel {
 
-inline const HANDLE kCurrentThreadPseudoHandle = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
+inline const HANDLE kCurrentThreadPseudoHandle =
+    reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
 
 }  // namespace luma::kernel
 
 namespace luma::runtime {
 
 class ThreadObject : public Waitable {
-public:
+  public:
     explicit ThreadObject(std::shared_ptr<ThreadRecord> record) : record_(std::move(record)) {}
-    bool IsSignaled(const ThreadRecord&) const override { return record_->created && !record_->running; }
+    bool IsSignaled(const ThreadRecord&) const override {
+        return record_->created && !record_->running;
+    }
     const std::shared_ptr<ThreadRecord>& Record() const { return record_; }
 
-private:
+  private:
     std::shared_ptr<ThreadRecord> record_;
 };
 

@@ -1,8 +1,9 @@
+#include "platform/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "platform/clock.h"
 #include "platform/thread.h"
 #include "runtime_test_support.h"
 

@@ -96,7 +96,8 @@ TEST(InterlockedTest, ReturnValuesFollowThePlatform) {
     EXPECT_EQ(InterlockedXor(&word, 0x02), 0x3E);
     EXPECT_EQ(word, 0x3C);
     EXPECT_EQ(InterlockedExchange(&word, 7), 0x3C);
-    EXPECT_EQ(InterlockedCompareExchange(&word, 9, 8), 7) << "no exchange when the comparand differs";
+    EXPECT_EQ(InterlockedCompareExchange(&word, 9, 8), 7)
+        << "no exchange when the comparand differs";
     EXPECT_EQ(word, 7);
     EXPECT_EQ(InterlockedCompareExchange(&word, 9, 7), 7);
     EXPECT_EQ(word, 9);
@@ -105,7 +106,8 @@ TEST(InterlockedTest, ReturnValuesFollowThePlatform) {
     EXPECT_EQ(InterlockedExchangeAdd(&word, 5), 9);
     EXPECT_EQ(ReadAcquire(&word), 14);
     WriteRelease(&word, static_cast<LONG>(0x80000000u));
-    EXPECT_EQ(InterlockedOr(&word, 1), static_cast<LONG>(0x80000000u)) << "the sign bit is a flag like any other";
+    EXPECT_EQ(InterlockedOr(&word, 1), static_cast<LONG>(0x80000000u))
+        << "the sign bit is a flag like any other";
     EXPECT_EQ(word, static_cast<LONG>(0x80000001u));
 }
 

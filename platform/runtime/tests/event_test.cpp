@@ -105,7 +105,8 @@ TEST_F(EventTest, WaitAllTakesAutoResetEventsOnlyTogether) {
     Event one(false, true), two(false, false);
     HANDLE both[2] = {one.get(), two.get()};
     EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_TIMEOUT);
-    EXPECT_EQ(WaitForSingleObject(one.get(), 0), WAIT_OBJECT_0) << "a failed wait-all takes nothing";
+    EXPECT_EQ(WaitForSingleObject(one.get(), 0), WAIT_OBJECT_0)
+        << "a failed wait-all takes nothing";
     SetEvent(one.get());
     SetEvent(two.get());
     EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_OBJECT_0);

@@ -14,14 +14,15 @@
 namespace luma::testing {
 
 class VirtualClockTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr std::uint64_t kStart = 1000000;
 
     void SetUp() override { clock::Clock::Instance().UseVirtualClock(kStart); }
     void TearDown() override {
         // Ten virtual minutes: a thread left blocked for ever fails the test
         // instead of hanging it.
-        EXPECT_TRUE(threads::Threads::Instance().WaitForAll(600000)) << "a thread of the test did not end";
+        EXPECT_TRUE(threads::Threads::Instance().WaitForAll(600000))
+            << "a thread of the test did not end";
         threads::Threads::Instance().ForgetEnded();
         clock::Clock::Instance().UseRealClock();
     }
@@ -33,14 +34,15 @@ protected:
 
 // An event handle closed at the end of the scope.
 class Event {
-public:
-    Event(bool manualReset, bool initialState) : handle_(CreateEventW(nullptr, manualReset, initialState, nullptr)) {}
+  public:
+    Event(bool manualReset, bool initialState)
+        : handle_(CreateEventW(nullptr, manualReset, initialState, nullptr)) {}
     ~Event() { CloseHandle(handle_); }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
     HANDLE get() const { return handle_; }
 
-private:
+  private:
     HANDLE handle_;
 };
 

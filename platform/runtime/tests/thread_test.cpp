@@ -1,3 +1,5 @@
+#include "platform/thread.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "platform/clock.h"
 #include "platform/error.h"
-#include "platform/thread.h"
 #include "runtime_test_support.h"
 
 namespace {
@@ -48,7 +49,8 @@ TEST_F(ThreadTest, ExitCodeAndIdentity) {
 TEST_F(ThreadTest, PrioritiesAreRecordedAndReported) {
     Event release(true, false);
     HANDLE thread = CreateThread(
-        nullptr, 16 * 1024, [](LPVOID p) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(p), INFINITE); },
+        nullptr, 16 * 1024,
+        [](LPVOID p) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(p), INFINITE); },
         release.get(), 0, nullptr);
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_NORMAL);
@@ -65,7 +67,8 @@ TEST_F(ThreadTest, PrioritiesAreRecordedAndReported) {
     SetEvent(release.get());
     ASSERT_TRUE(Threads::Instance().WaitForAll(INFINITE));
     auto snapshot = Threads::Instance().Snapshot();
-    auto it = std::find_if(snapshot.begin(), snapshot.end(), [&](const auto& info) { return info.id == id; });
+    auto it = std::find_if(snapshot.begin(), snapshot.end(),
+                           [&](const auto& info) { return info.id == id; });
     ASSERT_NE(it, snapshot.end());
     EXPECT_FALSE(it->running);
     EXPECT_EQ(it->stackSize, 16u * 1024);
@@ -163,7 +166,8 @@ TEST_F(ThreadTest, SeveralThreadsRunTheSameWayEveryTime) {
         ULONGLONG ring = 700u * i, answer = ring + 100;
         while (quietAt + 250 <= answer) {
             quietAt += 250;
-            if (quietAt == answer) break;  // the answer is seen at the same moment the time-out ends
+            if (quietAt == answer)
+                break;  // the answer is seen at the same moment the time-out ends
             expected.emplace_back(quietAt, "quiet");
         }
         expected.emplace_back(ring, "ring");

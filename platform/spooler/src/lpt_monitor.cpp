@@ -153,7 +153,8 @@ BOOL QueryDeviceId(ParallelDeviceBackend& device, LPBYTE out, DWORD outSize, LPD
 
 BOOL Negotiate(ParallelDeviceBackend& device, LPBYTE in, DWORD inSize, LPBYTE out, DWORD outSize,
                LPDWORD returned) {
-    if (!in || inSize < sizeof(PARCLASS_NEGOTIATION_MASK) || !out || outSize < sizeof(PARCLASS_NEGOTIATION_MASK)) {
+    if (!in || inSize < sizeof(PARCLASS_NEGOTIATION_MASK) || !out ||
+        outSize < sizeof(PARCLASS_NEGOTIATION_MASK)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -11,8 +11,8 @@
 
 #include "platform/error.h"
 #include "platform/services/spooler_service.h"
-#include "platform/services/text.h"
 #include "platform/services/state_file.h"
+#include "platform/services/text.h"
 
 namespace luma::spooler {
 
@@ -100,7 +100,8 @@ struct Spooler::Impl {
                                        {"devmode", ToHex(p.devMode)}});
         }
         doc["default"] = defaultPrinter ? ToUtf8(*defaultPrinter) : "";
-        return luma::state::WriteFileAtomically(stateDir / "spooler.json", doc.dump(2) + "\n", lastError);
+        return luma::state::WriteFileAtomically(stateDir / "spooler.json", doc.dump(2) + "\n",
+                                                lastError);
     }
 
     // A missing file is an empty list; one that is there must be a whole
@@ -117,15 +118,17 @@ struct Spooler::Impl {
             return false;
         }
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-        auto isString = [](const nlohmann::json& j, const char* key) { return !j.contains(key) || j[key].is_string(); };
+        auto isString = [](const nlohmann::json& j, const char* key) {
+            return !j.contains(key) || j[key].is_string();
+        };
         bool whole = !doc.is_discarded() && doc.is_object() && isString(doc, "default") &&
                      (!doc.contains("printers") || doc["printers"].is_array());
         std::vector<PrinterRecord> read;
         if (whole && doc.contains("printers")) {
             for (const auto& p : doc["printers"]) {
                 if (!p.is_object() || !p.contains("name") ||
-                    !(isString(p, "name") && isString(p, "driver") && isString(p, "port") && isString(p, "comment") &&
-                      isString(p, "devmode"))) {
+                    !(isString(p, "name") && isString(p, "driver") && isString(p, "port") &&
+                      isString(p, "comment") && isString(p, "devmode"))) {
                     whole = false;
                     break;
                 }
@@ -135,7 +138,8 @@ struct Spooler::Impl {
             }
         }
         if (!whole) {
-            lastError = file.string() + " is damaged; repair it or move it away (a new list is made then)";
+            lastError =
+                file.string() + " is damaged; repair it or move it away (a new list is made then)";
             return false;
         }
         for (auto& record : read)
@@ -186,10 +190,12 @@ bool Spooler::AddPrinter(const PrinterRecord& printer) {
 bool Spooler::RemovePrinter(const std::u16string& name) {
     std::lock_guard lock(impl_->mutex);
     auto& list = impl_->printers;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return EqualsIgnoreCase(p.name, name); });
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](auto& p) { return EqualsIgnoreCase(p.name, name); });
     if (it == list.end()) return false;
     list.erase(it);
-    if (impl_->defaultPrinter && EqualsIgnoreCase(*impl_->defaultPrinter, name)) impl_->defaultPrinter.reset();
+    if (impl_->defaultPrinter && EqualsIgnoreCase(*impl_->defaultPrinter, name))
+        impl_->defaultPrinter.reset();
     impl_->Save();
     return true;
 }
@@ -205,7 +211,8 @@ std::vector<PrinterRecord> Spooler::Printers() const {
     return impl_->printers;
 }
 
-bool Spooler::SetPrinterDevMode(const std::u16string& name, const std::vector<std::uint8_t>& devMode) {
+bool Spooler::SetPrinterDevMode(const std::u16string& name,
+                                const std::vector<std::uint8_t>& devMode) {
     std::lock_guard lock(impl_->mutex);
     auto* p = impl_->Find(name);
     if (!p) return false;
@@ -315,7 +322,7 @@ PrinterHandle* HandleOf(HANDLE printer) {
 
 // Packs strings from the end of a caller's buffer, as the platform does.
 class Packer {
-public:
+  public:
     Packer(LPBYTE buffer, DWORD size) : end_(buffer + size) {}
     LPWSTR Put(const std::u16string& text) {
         std::size_t bytes = (text.size() + 1) * sizeof(WCHAR);
@@ -331,11 +338,13 @@ public:
         return end_;
     }
 
-private:
+  private:
     LPBYTE end_;
 };
 
-DWORD StringBytes(const std::u16string& s) { return static_cast<DWORD>((s.size() + 1) * sizeof(WCHAR)); }
+DWORD StringBytes(const std::u16string& s) {
+    return static_cast<DWORD>((s.size() + 1) * sizeof(WCHAR));
+}
 
 }  // namespace
 
@@ -388,7 +397,8 @@ BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD
     static const std::u16string empty;
     static const std::u16string processor = u"WinPrint", datatype = u"RAW";
     if (level == 1) {
-        DWORD total = sizeof(PRINTER_INFO_1W) + StringBytes(p->name) * 2 + StringBytes(p->comment) + 8;
+        DWORD total =
+            sizeof(PRINTER_INFO_1W) + StringBytes(p->name) * 2 + StringBytes(p->comment) + 8;
         *needed = total;
         if (!buffer || size < total) {
             SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -408,7 +418,8 @@ BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD
     }
     DWORD total = sizeof(PRINTER_INFO_2W) + StringBytes(empty) * 4 + StringBytes(p->name) * 2 +
                   StringBytes(p->portName) + StringBytes(p->driverName) + StringBytes(p->comment) +
-                  StringBytes(processor) + StringBytes(datatype) + static_cast<DWORD>(p->devMode.size()) + 16;
+                  StringBytes(processor) + StringBytes(datatype) +
+                  static_cast<DWORD>(p->devMode.size()) + 16;
     *needed = total;
     if (!buffer || size < total) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -424,7 +435,8 @@ BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD
     info->pDriverName = pack.Put(p->driverName);
     info->pComment = pack.Put(p->comment);
     info->pLocation = pack.Put(empty);
-    info->pDevMode = p->devMode.empty() ? nullptr : static_cast<LPDEVMODEW>(pack.PutBytes(p->devMode));
+    info->pDevMode =
+        p->devMode.empty() ? nullptr : static_cast<LPDEVMODEW>(pack.PutBytes(p->devMode));
     info->pSepFile = pack.Put(empty);
     info->pPrintProcessor = pack.Put(processor);
     info->pDatatype = pack.Put(datatype);
@@ -565,7 +577,8 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE, DWORD command) {
             return FALSE;
         }
         it->second->controlCommands.push_back(command);
-        if (command == JOB_CONTROL_CANCEL || command == JOB_CONTROL_DELETE) it->second->cancelled = true;
+        if (command == JOB_CONTROL_CANCEL || command == JOB_CONTROL_DELETE)
+            it->second->cancelled = true;
         listener = impl.jobListener;
     }
     if (listener) listener(jobId, command);

@@ -1,4 +1,6 @@
 // The system's LPT/USB port monitor over a parallel device backend.
+#include "platform/lpt_monitor.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/lpt_monitor.h"
 #include "platform/parallel_backend.h"
 #include "platform/spooler.h"
 #include "runtime_test_support.h"
@@ -18,7 +19,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 class CableDevice : public luma::devices::ParallelDeviceBackend {
-public:
+  public:
     bool Present() const override { return present; }
     std::size_t Write(std::span<const std::uint8_t> data) override {
         std::size_t n = std::min(data.size(), accept);
@@ -57,7 +58,7 @@ Bytes WithLength(const std::string& text, std::size_t declared) {
 }
 
 class LptPortMonitor : public luma::testing::VirtualClockTest {
-protected:
+  protected:
     void SetUp() override {
         VirtualClockTest::SetUp();
         device_ = std::make_shared<CableDevice>();
@@ -127,16 +128,19 @@ TEST_F(LptPortMonitor, DeviceIdThatDoesNotFitOrIsMissingFails) {
 
 TEST_F(LptPortMonitor, NegotiationAnswersWithinTheRequestedModes) {
     device_->modes = luma::devices::Ieee1284Modes{0x0704, 0x0001};
-    PARCLASS_NEGOTIATION_MASK request{ECP_HW_NOIRQ | ECP_HW_IRQ | ECP_SW, ECP_HW_NOIRQ | ECP_HW_IRQ | ECP_SW};
+    PARCLASS_NEGOTIATION_MASK request{ECP_HW_NOIRQ | ECP_HW_IRQ | ECP_SW,
+                                      ECP_HW_NOIRQ | ECP_HW_IRQ | ECP_SW};
     PARCLASS_NEGOTIATION_MASK answer{0xFFFF, 0xFFFF};
     DWORD returned = 0;
-    ASSERT_TRUE(Query(IOCTL_IEEE1284_NEGOTIATE, &request, sizeof request, &answer, sizeof answer, returned));
+    ASSERT_TRUE(Query(IOCTL_IEEE1284_NEGOTIATE, &request, sizeof request, &answer, sizeof answer,
+                      returned));
     EXPECT_EQ(returned, 4u);
     EXPECT_EQ(device_->asked.readMask, 0x0700);
     EXPECT_EQ(answer.usReadMask, 0x0700);
     EXPECT_EQ(answer.usWriteMask, 0x0000);
     device_->modes.reset();
-    EXPECT_FALSE(Query(IOCTL_IEEE1284_NEGOTIATE, &request, sizeof request, &answer, sizeof answer, returned));
+    EXPECT_FALSE(Query(IOCTL_IEEE1284_NEGOTIATE, &request, sizeof request, &answer, sizeof answer,
+                       returned));
     EXPECT_FALSE(Query(IOCTL_IEEE1284_NEGOTIATE, &request, 2, &answer, sizeof answer, returned));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(Query(0x12345, nullptr, 0, nullptr, 0, returned));

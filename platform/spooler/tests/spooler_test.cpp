@@ -1,26 +1,27 @@
+#include "platform/spooler.h"
+
 #include <gtest/gtest.h>
-#include <sstream>
-#include <fstream>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/error.h"
 #include "platform/services/spooler_service.h"
-#include "platform/spooler.h"
 
 namespace {
 
 using luma::spooler::Spooler;
 
 class SpoolerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Spooler::Instance().Reset();
-        Spooler::Instance().AddPrinter({u"Photo", u"VELDRAN LUMETRA-DX(SCSI)", u"LUMETRA(1:0:4)", u"", {}});
+        Spooler::Instance().AddPrinter(
+            {u"Photo", u"VELDRAN LUMETRA-DX(SCSI)", u"LUMETRA(1:0:4)", u"", {}});
     }
     void TearDown() override { Spooler::Instance().Reset(); }
 
@@ -68,12 +69,14 @@ TEST_F(SpoolerTest, GetPrinterLevel2TellsTheSizeThenFillsEveryString) {
 }
 
 TEST_F(SpoolerTest, StoredSettingsAndPrintersSurviveARestartFromTheStateFolder) {
-    auto dir = std::filesystem::temp_directory_path() / ("luma-spooler-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("luma-spooler-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     Spooler::Instance().SetStateDirectory(dir);  // empty folder: no printers yet
     EXPECT_TRUE(Spooler::Instance().Printers().empty());
-    ASSERT_TRUE(Spooler::Instance().AddPrinter({u"Photo", u"VELDRAN LUMETRA-DX(LPT/USB)", u"USB001", u"", {}}));
+    ASSERT_TRUE(Spooler::Instance().AddPrinter(
+        {u"Photo", u"VELDRAN LUMETRA-DX(LPT/USB)", u"USB001", u"", {}}));
     ASSERT_TRUE(Spooler::Instance().SetDefaultPrinter(u"PHOTO"));
 
     HANDLE h = Open(u"Photo");
@@ -96,12 +99,14 @@ TEST_F(SpoolerTest, StoredSettingsAndPrintersSurviveARestartFromTheStateFolder) 
 // A printer list that cannot be read is never replaced: the spooler keeps
 // to memory, says why, and the file stays as it was.
 TEST_F(SpoolerTest, APrinterListThatCannotBeReadIsReportedAndNeverReplaced) {
-    auto dir = std::filesystem::temp_directory_path() / ("luma-spooler-bad-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("luma-spooler-bad-" + std::to_string(::getpid()));
     const std::string damaged[] = {
-        "{\"printers\": [{\"name\": \"Photo\"",                       // truncated
-        "garbage\n",                                                       // not JSON
-        "{\"printers\": \"Photo\"}",                                     // wrong type of the list
-        "{\"printers\": [{\"name\": 5, \"driver\": \"x\"}], \"default\": \"\"}",  // wrong type of a field
+        "{\"printers\": [{\"name\": \"Photo\"",  // truncated
+        "garbage\n",                             // not JSON
+        "{\"printers\": \"Photo\"}",             // wrong type of the list
+        "{\"printers\": [{\"name\": 5, \"driver\": \"x\"}], \"default\": \"\"}",  // wrong type of a
+                                                                                  // field
         "{\"printers\": [], \"default\": 7}",
         "",
     };
@@ -114,9 +119,11 @@ TEST_F(SpoolerTest, APrinterListThatCannotBeReadIsReportedAndNeverReplaced) {
         bool loaded = true;
         EXPECT_NO_THROW(loaded = Spooler::Instance().SetStateDirectory(dir));
         EXPECT_FALSE(loaded);
-        EXPECT_NE(Spooler::Instance().LastError().find((dir / "spooler.json").string()), std::string::npos)
+        EXPECT_NE(Spooler::Instance().LastError().find((dir / "spooler.json").string()),
+                  std::string::npos)
             << Spooler::Instance().LastError();
-        Spooler::Instance().AddPrinter({u"Other", u"VELDRAN LUMETRA-DX(LPT/USB)", u"USB001", u"", {}});
+        Spooler::Instance().AddPrinter(
+            {u"Other", u"VELDRAN LUMETRA-DX(LPT/USB)", u"USB001", u"", {}});
         std::ifstream in(dir / "spooler.json");
         std::stringstream now;
         now << in.rdbuf();
@@ -126,23 +133,28 @@ TEST_F(SpoolerTest, APrinterListThatCannotBeReadIsReportedAndNeverReplaced) {
 }
 
 TEST_F(SpoolerTest, AFailedSaveIsReportedAndLeavesTheOldListAndNoTemporaryFile) {
-    auto dir = std::filesystem::temp_directory_path() / ("luma-spooler-save-" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               ("luma-spooler-save-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ASSERT_TRUE(Spooler::Instance().SetStateDirectory(dir));
-    ASSERT_TRUE(Spooler::Instance().AddPrinter({u"Photo", u"VELDRAN LUMETRA-DX(LPT/USB)", u"USB001", u"", {}}));
+    ASSERT_TRUE(Spooler::Instance().AddPrinter(
+        {u"Photo", u"VELDRAN LUMETRA-DX(LPT/USB)", u"USB001", u"", {}}));
     EXPECT_TRUE(Spooler::Instance().LastError().empty());
     std::ifstream before(dir / "spooler.json");
     std::stringstream saved;
     saved << before.rdbuf();
     // The folder refuses new files, as a read-only folder does: by its mode,
     // or for root by mounting it read-only over itself.
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     bool mounted = false;
     if (::access(dir.c_str(), W_OK) == 0) {
         const std::string quoted = "'" + dir.string() + "'";
-        mounted = std::system(("mount --bind " + quoted + " " + quoted + " 2>/dev/null && mount -o remount,bind,ro " +
-                               quoted + " " + quoted + " 2>/dev/null").c_str()) == 0;
+        mounted = std::system(("mount --bind " + quoted + " " + quoted +
+                               " 2>/dev/null && mount -o remount,bind,ro " + quoted + " " + quoted +
+                               " 2>/dev/null")
+                                  .c_str()) == 0;
         if (!mounted) std::system(("umount " + quoted + " 2>/dev/null").c_str());
     }
     const bool refused = ::access(dir.c_str(), W_OK) != 0;
@@ -157,20 +169,24 @@ TEST_F(SpoolerTest, AFailedSaveIsReportedAndLeavesTheOldListAndNoTemporaryFile) 
     now << after.rdbuf();
     EXPECT_EQ(now.str(), saved.str());
     std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 1u) << "no temporary file is left";
     std::filesystem::remove_all(dir);
 }
 
 TEST_F(SpoolerTest, StoredSettingsThatCannotBeSavedAreNotKept) {
-    auto dir = std::filesystem::temp_directory_path() / ("luma-spooler-full-" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               ("luma-spooler-full-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     Spooler::Instance().SetStateDirectory(dir);
-    ASSERT_TRUE(Spooler::Instance().AddPrinter({u"Photo", u"VELDRAN LUMETRA-DX(SCSI)", u"LUMETRA(1:0:4)", u"", {}}));
+    ASSERT_TRUE(Spooler::Instance().AddPrinter(
+        {u"Photo", u"VELDRAN LUMETRA-DX(SCSI)", u"LUMETRA(1:0:4)", u"", {}}));
     auto saved = std::filesystem::last_write_time(dir / "spooler.json");
     // Where the new file would be written first, something else stands.
-    std::filesystem::create_directories(dir / ("spooler.json." + std::to_string(::getpid()) + ".tmp"));
+    std::filesystem::create_directories(dir /
+                                        ("spooler.json." + std::to_string(::getpid()) + ".tmp"));
 
     HANDLE h = Open(u"Photo");
     auto record = Record(2148);
@@ -178,7 +194,8 @@ TEST_F(SpoolerTest, StoredSettingsThatCannotBeSavedAreNotKept) {
     info.pDevMode = reinterpret_cast<DEVMODEW*>(record.data());
     EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
     EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
-    EXPECT_TRUE(Spooler::Instance().FindPrinter(u"Photo")->devMode.empty()) << "the printer keeps its old settings";
+    EXPECT_TRUE(Spooler::Instance().FindPrinter(u"Photo")->devMode.empty())
+        << "the printer keeps its old settings";
     EXPECT_EQ(std::filesystem::last_write_time(dir / "spooler.json"), saved);
     ClosePrinter(h);
     Spooler::Instance().Reset();
@@ -211,7 +228,8 @@ TEST_F(SpoolerTest, WritesLandInTheJobAndTheFailureSeamFiresOnce) {
     EXPECT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_CANCEL));
     EXPECT_FALSE(WritePrinter(h, data.data(), 1, &written));
     EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
-    EXPECT_EQ(Spooler::Instance().FindJob(job)->controlCommands, std::vector<DWORD>{JOB_CONTROL_CANCEL});
+    EXPECT_EQ(Spooler::Instance().FindJob(job)->controlCommands,
+              std::vector<DWORD>{JOB_CONTROL_CANCEL});
     EXPECT_FALSE(SetJobW(h, job + 100, 0, nullptr, JOB_CONTROL_CANCEL));
     EXPECT_TRUE(EndDocPrinter(h));
     ClosePrinter(h);

@@ -18,7 +18,8 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> FindModuleFile(std::u16string_view name, unsigned long& error) {
+std::optional<std::filesystem::path> FindModuleFile(std::u16string_view name,
+                                                    unsigned long& error) {
     namespace fs = std::filesystem;
     const fs::path path = luma::files::HostPath(name);
     std::error_code ec;
@@ -30,13 +31,15 @@ std::optional<std::filesystem::path> FindModuleFile(std::u16string_view name, un
     }
     const std::string wanted = Lower(path.filename().string());
     std::string alternative;
-    if (wanted.size() > 4 && wanted.ends_with(".dll")) alternative = wanted.substr(0, wanted.size() - 4) + ".so";
+    if (wanted.size() > 4 && wanted.ends_with(".dll"))
+        alternative = wanted.substr(0, wanted.size() - 4) + ".so";
     std::optional<fs::path> found, foundAlternative;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const std::string candidate = Lower(it->path().filename().string());
         if (candidate == wanted && !found) found = it->path();
-        if (!alternative.empty() && candidate == alternative && !foundAlternative) foundAlternative = it->path();
+        if (!alternative.empty() && candidate == alternative && !foundAlternative)
+            foundAlternative = it->path();
     }
     if (found) return found;
     if (foundAlternative) return foundAlternative;

@@ -32,7 +32,8 @@ std::vector<unsigned char> ReadVersionResource(LPCWSTR fileName) {
     std::vector<unsigned char> data;
     if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION)) {
         const DWORD size = SizeofResource(module, found);
-        const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(module, found)));
+        const auto* bytes =
+            static_cast<const unsigned char*>(LockResource(LoadResource(module, found)));
         if (bytes && size >= 6) data.assign(bytes, bytes + size);
     }
     FreeLibrary(module);
@@ -69,7 +70,8 @@ bool ReadBlock(const unsigned char* base, std::size_t start, std::size_t limit, 
         out.key.push_back(static_cast<char16_t>(unit));
     }
     out.valueAt = Align4(at);
-    const std::size_t valueBytes = out.type == 1 ? std::size_t{out.valueLength} * 2 : out.valueLength;
+    const std::size_t valueBytes =
+        out.type == 1 ? std::size_t{out.valueLength} * 2 : out.valueLength;
     if (out.valueAt > end || valueBytes > end - out.valueAt) return false;
     out.childrenAt = Align4(out.valueAt + valueBytes);
     return true;

@@ -1,8 +1,9 @@
 // Version information of the built libraries, found the way the About box
 // names them: the module folder as GetModuleFileNameW shows it, then
 // "\NAME.DLL".
-#include <gtest/gtest.h>
+#include "platform/version.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,7 +16,6 @@
 #include "platform/module.h"
 #include "platform/resource.h"
 #include "platform/services/text.h"
-#include "platform/version.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ std::u16string ShownFolder() {
     const DWORD n = GetModuleFileNameW(module, path, 520);
     FreeLibrary(module);
     const std::u16string shown(path, n);
-    EXPECT_EQ(shown.find(u'/'), std::u16string::npos) << "the module path is shown with backslashes";
+    EXPECT_EQ(shown.find(u'/'), std::u16string::npos)
+        << "the module path is shown with backslashes";
     return shown.substr(0, shown.rfind(u'\\'));
 }
 
@@ -44,9 +45,11 @@ std::u16string Query(const std::vector<unsigned char>& info, const std::u16strin
 class BuiltLibrary : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BuiltLibrary, CarriesItsVersionReadableByTheAboutBoxPath) {
-    if (!fs::exists(fs::path(LUMA_PLUGIN_DIR) / "lumaui.so")) GTEST_SKIP() << "lumaui is not built in this tree";
+    if (!fs::exists(fs::path(LUMA_PLUGIN_DIR) / "lumaui.so"))
+        GTEST_SKIP() << "lumaui is not built in this tree";
     const std::string stem = GetParam();
-    if (!fs::exists(fs::path(LUMA_PLUGIN_DIR) / (stem + ".so"))) GTEST_SKIP() << stem << " is not built";
+    if (!fs::exists(fs::path(LUMA_PLUGIN_DIR) / (stem + ".so")))
+        GTEST_SKIP() << stem << " is not built";
     const std::u16string name = ShownFolder() + u"\\" + luma::ToUtf16(stem) + u".DLL";
     DWORD handle = 9;
     const DWORD size = GetFileVersionInfoSizeW(name.c_str(), &handle);
@@ -73,8 +76,10 @@ TEST_P(BuiltLibrary, CarriesItsVersionReadableByTheAboutBoxPath) {
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
     EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
     EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
-    EXPECT_FALSE(VerQueryValueW(info.data(), u"\\StringFileInfo\\041104B0\\FileVersion", &value, &length));
-    EXPECT_FALSE(VerQueryValueW(info.data(), u"\\StringFileInfo\\040904B0\\NoSuchKey", &value, &length));
+    EXPECT_FALSE(
+        VerQueryValueW(info.data(), u"\\StringFileInfo\\041104B0\\FileVersion", &value, &length));
+    EXPECT_FALSE(
+        VerQueryValueW(info.data(), u"\\StringFileInfo\\040904B0\\NoSuchKey", &value, &length));
 }
 
 INSTANTIATE_TEST_SUITE_P(FourLibraries, BuiltLibrary,
@@ -103,7 +108,8 @@ TEST(VersionInfo, AMissingFileOrFolderGivesZero) {
 }
 
 TEST(VersionInfo, AFileWithoutVersionInformationGivesZero) {
-    const fs::path file = fs::temp_directory_path() / ("luma_noversion_" + std::to_string(::getpid()));
+    const fs::path file =
+        fs::temp_directory_path() / ("luma_noversion_" + std::to_string(::getpid()));
     { std::ofstream(file) << "not a library"; }
     const std::u16string name = luma::ToUtf16(file.string());
     EXPECT_EQ(GetFileVersionInfoSizeW(name.c_str(), nullptr), 0u);
@@ -126,7 +132,8 @@ TEST(VersionInfo, ADamagedBlockIsNeverWalkedOutside) {
     if (size == 0) GTEST_SKIP() << "lumaport is not built";
     std::vector<unsigned char> good(size);
     ASSERT_TRUE(GetFileVersionInfoW(name.c_str(), 0, size, good.data()));
-    const std::size_t stringInfo = 40 + 52;  // header and "VS_VERSION_INFO" to a 4-byte boundary, fixed part
+    const std::size_t stringInfo =
+        40 + 52;  // header and "VS_VERSION_INFO" to a 4-byte boundary, fixed part
     struct Case {
         std::size_t at;
         WORD value;
@@ -138,7 +145,8 @@ TEST(VersionInfo, ADamagedBlockIsNeverWalkedOutside) {
         bad[c.at + 1] = static_cast<unsigned char>(c.value >> 8);
         LPVOID value = nullptr;
         UINT length = 0;
-        EXPECT_FALSE(VerQueryValueW(bad.data(), u"\\StringFileInfo\\040904B0\\FileVersion", &value, &length))
+        EXPECT_FALSE(
+            VerQueryValueW(bad.data(), u"\\StringFileInfo\\040904B0\\FileVersion", &value, &length))
             << c.at;
         EXPECT_EQ(value, nullptr);
     }

@@ -7,8 +7,8 @@
 #include "model.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
-#include "platform/services/message_box_service.h"
 #include "platform/property_sheet.h"
+#include "platform/services/message_box_service.h"
 
 namespace luma::windows {
 namespace {
@@ -23,7 +23,8 @@ RECT RectInTop(const Window& c) {
     Window* parent = W(c.parent);
     if (!parent) return RECT{0, 0, 0, 0};
     RECT pc = ClientRectInTopClient(*parent);
-    return RECT{pc.left + c.rect.left, pc.top + c.rect.top, pc.left + c.rect.right, pc.top + c.rect.bottom};
+    return RECT{pc.left + c.rect.left, pc.top + c.rect.top, pc.left + c.rect.right,
+                pc.top + c.rect.bottom};
 }
 
 std::string Narrow(const std::u16string& s) {
@@ -41,7 +42,8 @@ ControlState Describe(const Window& c) {
     s.style = c.style;
     int length = static_cast<int>(SendMessageW(c.handle, WM_GETTEXTLENGTH, 0, 0));
     std::u16string text(static_cast<std::size_t>(std::max(length, 0)) + 1, u'\0');
-    int got = static_cast<int>(SendMessageW(c.handle, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    int got = static_cast<int>(
+        SendMessageW(c.handle, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
     text.resize(static_cast<std::size_t>(std::max(got, 0)));
     s.text = text;
     s.enabled = IsEnabledChain(c);
@@ -68,7 +70,8 @@ WindowState DescribeTop(HWND top) {
     RECT c = ClientRect(*t);
     s.clientSize = SIZE{c.right, c.bottom};
     s.folder = t->folder;
-    s.templateId = (s.kind == WindowKind::MessageBox || s.kind == WindowKind::FileDialog) ? 0 : t->templateId;
+    s.templateId =
+        (s.kind == WindowKind::MessageBox || s.kind == WindowKind::FileDialog) ? 0 : t->templateId;
     std::vector<HWND> shown;
     if (s.kind == WindowKind::PropertySheet) {
         s.page = SheetCurrentPage(top);
@@ -187,9 +190,9 @@ bool Key(std::string_view name, std::string* error) {
     input.kind = Input::Kind::Key;
     std::string n(name);
     static const std::pair<const char*, int> kKeys[] = {
-        {"Tab", VK_TAB},        {"Up", VK_UP},          {"Down", VK_DOWN},       {"Left", VK_LEFT},
-        {"Right", VK_RIGHT},    {"Home", VK_HOME},      {"End", VK_END},         {"PageUp", VK_PRIOR},
-        {"PageDown", VK_NEXT},  {"Enter", VK_RETURN},   {"Escape", VK_ESCAPE},   {"Space", VK_SPACE},
+        {"Tab", VK_TAB},        {"Up", VK_UP},         {"Down", VK_DOWN},     {"Left", VK_LEFT},
+        {"Right", VK_RIGHT},    {"Home", VK_HOME},     {"End", VK_END},       {"PageUp", VK_PRIOR},
+        {"PageDown", VK_NEXT},  {"Enter", VK_RETURN},  {"Escape", VK_ESCAPE}, {"Space", VK_SPACE},
         {"Backspace", VK_BACK}, {"Delete", VK_DELETE},
     };
     if (n.rfind("Ctrl+", 0) == 0) {
@@ -204,7 +207,8 @@ bool Key(std::string_view name, std::string* error) {
     if (n.rfind("Alt+", 0) == 0 && n.size() == 5) {
         char c = n[4];
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return Fail(error, "unknown key " + std::string(name));
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return Fail(error, "unknown key " + std::string(name));
         input.alt = true;
         input.vk = c;
         Enqueue(std::move(input));
@@ -221,7 +225,8 @@ bool Key(std::string_view name, std::string* error) {
 
 bool Mouse(MouseAction action, int x, int y, std::string* error) {
     if (!Model::Get().TopmostVisible()) return Fail(error, "no window is open");
-    if (x < -32768 || x > 32767 || y < -32768 || y > 32767) return Fail(error, "the point is off the screen");
+    if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+        return Fail(error, "the point is off the screen");
     EnqueueMouse(action, x, y);
     return true;
 }
@@ -230,11 +235,13 @@ bool SelectItem(int id, int index, std::string* error) {
     Window* c = Target(id, error);
     if (!c) return false;
     std::string role = RoleOf(*c);
-    if (role != "combo" && role != "list") return Fail(error, "control " + std::to_string(id) + " is no list");
+    if (role != "combo" && role != "list")
+        return Fail(error, "control " + std::to_string(id) + " is no list");
     int selection = -1;
     auto items = ListItems(*c, &selection);
     if (index < 0 || index >= static_cast<int>(items.size()))
-        return Fail(error, "control " + std::to_string(id) + " has no item " + std::to_string(index));
+        return Fail(error,
+                    "control " + std::to_string(id) + " has no item " + std::to_string(index));
     HWND handle = c->handle;
     EnqueueJob([handle, index, role] {
         Window* w = W(handle);
@@ -262,15 +269,18 @@ bool SelectItem(int id, std::u16string_view text, std::string* error) {
 bool Spin(int id, bool up, int times, std::string* error) {
     Window* c = Target(id, error);
     if (!c) return false;
-    if (RoleOf(*c) != "updown") return Fail(error, "control " + std::to_string(id) + " is no up-down control");
+    if (RoleOf(*c) != "updown")
+        return Fail(error, "control " + std::to_string(id) + " is no up-down control");
     if (times < 0 || times > 100000) return Fail(error, "too many clicks");
     if (!IsVisibleChain(*c)) return true;
     RECT r = RectInTop(*c);
     bool horizontal = (c->style & UDS_HORZ) != 0;
-    int x = horizontal ? (up ? r.right - (r.right - r.left) / 4 - 1 : r.left + (r.right - r.left) / 4)
-                       : (r.left + r.right) / 2;
-    int y = horizontal ? (r.top + r.bottom) / 2
-                       : (up ? r.top + (r.bottom - r.top) / 4 : r.bottom - (r.bottom - r.top) / 4 - 1);
+    int x = horizontal
+                ? (up ? r.right - (r.right - r.left) / 4 - 1 : r.left + (r.right - r.left) / 4)
+                : (r.left + r.right) / 2;
+    int y = horizontal
+                ? (r.top + r.bottom) / 2
+                : (up ? r.top + (r.bottom - r.top) / 4 : r.bottom - (r.bottom - r.top) / 4 - 1);
     for (int i = 0; i < times; ++i) {
         EnqueueMouse(MouseAction::Down, x, y);
         EnqueueMouse(MouseAction::Up, x, y);
@@ -281,7 +291,8 @@ bool Spin(int id, bool up, int times, std::string* error) {
 bool Slide(int id, int pos, std::string* error) {
     Window* c = Target(id, error);
     if (!c) return false;
-    if (RoleOf(*c) != "trackbar") return Fail(error, "control " + std::to_string(id) + " is no track bar");
+    if (RoleOf(*c) != "trackbar")
+        return Fail(error, "control " + std::to_string(id) + " is no track bar");
     HWND handle = c->handle;
     EnqueueJob([handle, pos] {
         Window* w = W(handle);
@@ -295,7 +306,8 @@ bool Slide(int id, int pos, std::string* error) {
 bool ChooseTab(int index, std::string* error) {
     HWND top = Model::Get().TopmostVisible();
     Window* t = W(top);
-    if (!t || t->kind != WindowKind::PropertySheet) return Fail(error, "the topmost window is no property sheet");
+    if (!t || t->kind != WindowKind::PropertySheet)
+        return Fail(error, "the topmost window is no property sheet");
     int current = -1;
     bool changed = false;
     auto tabs = SheetTabs(top, &current, &changed);
@@ -310,7 +322,8 @@ bool ChooseTab(int index, std::string* error) {
 bool ChooseTab(std::u16string_view title, std::string* error) {
     HWND top = Model::Get().TopmostVisible();
     Window* t = W(top);
-    if (!t || t->kind != WindowKind::PropertySheet) return Fail(error, "the topmost window is no property sheet");
+    if (!t || t->kind != WindowKind::PropertySheet)
+        return Fail(error, "the topmost window is no property sheet");
     int current = -1;
     bool changed = false;
     auto tabs = SheetTabs(top, &current, &changed);
@@ -326,7 +339,8 @@ bool ChooseTab(std::u16string_view title, std::string* error) {
 bool AnswerMessageBox(int answer, std::string* error) {
     HWND top = Model::Get().TopmostVisible();
     Window* t = W(top);
-    if (!t || t->kind != WindowKind::MessageBox) return Fail(error, "the topmost window is no message box");
+    if (!t || t->kind != WindowKind::MessageBox)
+        return Fail(error, "the topmost window is no message box");
     auto buttons = luma::msgbox::ButtonsOf(t->boxStyle);
     if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end())
         return Fail(error, "the message box has no such button");
@@ -337,7 +351,9 @@ void ArmMessageBoxAnswer(int answer) {
     Model::Get().uiThread = std::this_thread::get_id();
     Model::Get().armedBoxAnswers.push_back(answer);
 }
-void ArmFileAnswer(std::optional<std::u16string> path) { Model::Get().armedFileAnswers.push_back(std::move(path)); }
+void ArmFileAnswer(std::optional<std::u16string> path) {
+    Model::Get().armedFileAnswers.push_back(std::move(path));
+}
 void ClearArmedAnswers() {
     Model::Get().armedBoxAnswers.clear();
     Model::Get().armedFileAnswers.clear();

@@ -8,7 +8,6 @@
 
 namespace luma::windows {
 
-
 namespace {
 
 struct CommonSheet {
@@ -25,9 +24,10 @@ LONG_PTR ComPropSheet(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPARA
         case CPSFUNC_ADD_HPROPSHEETPAGE:
         case CPSFUNC_ADD_PROPSHEETPAGEW: {
             if (sheet->running || !lParam1 || sheet->pages.size() >= 64) return 0;
-            HPROPSHEETPAGE page = function == CPSFUNC_ADD_HPROPSHEETPAGE
-                                      ? reinterpret_cast<HPROPSHEETPAGE>(lParam1)
-                                      : CreatePropertySheetPageW(reinterpret_cast<LPCPROPSHEETPAGEW>(lParam1));
+            HPROPSHEETPAGE page =
+                function == CPSFUNC_ADD_HPROPSHEETPAGE
+                    ? reinterpret_cast<HPROPSHEETPAGE>(lParam1)
+                    : CreatePropertySheetPageW(reinterpret_cast<LPCPROPSHEETPAGEW>(lParam1));
             if (!page) return 0;
             sheet->pages.push_back(page);
             return reinterpret_cast<LONG_PTR>(page);
@@ -43,9 +43,12 @@ LONG_PTR ComPropSheet(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPARA
             sheet->info.Reason = reason;
             return 1;
         }
-        case CPSFUNC_GET_PAGECOUNT: return static_cast<LONG_PTR>(sheet->pages.size());
-        case CPSFUNC_SET_HSTARTPAGE: return 1;
-        default: return 0;
+        case CPSFUNC_GET_PAGECOUNT:
+            return static_cast<LONG_PTR>(sheet->pages.size());
+        case CPSFUNC_SET_HSTARTPAGE:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -54,7 +57,8 @@ LONG_PTR ComPropSheet(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPARA
 
 using namespace luma::windows;
 
-LUMA_API LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI sheetUI, LPARAM lParam, LPDWORD result) {
+LUMA_API LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI sheetUI, LPARAM lParam,
+                                     LPDWORD result) {
     if (!sheetUI) return ERR_CPSUI_GETLASTERROR;
     CommonSheet sheet;
     sheet.sheetUI = sheetUI;
@@ -90,7 +94,8 @@ LUMA_API LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI sheetUI, LPARAM 
         if (result) *result = static_cast<DWORD>(info.Result);
         return ERR_CPSUI_NO_PROPSHEETPAGE;
     }
-    std::u16string caption = header.pTitle ? std::u16string(header.pTitle) : std::u16string(u"Properties");
+    std::u16string caption =
+        header.pTitle ? std::u16string(header.pTitle) : std::u16string(u"Properties");
     sheet.running = true;
     std::vector<HPROPSHEETPAGE> pages = std::move(sheet.pages);
     sheet.pages.clear();

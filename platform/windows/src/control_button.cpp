@@ -26,15 +26,20 @@ bool IsDefaultOfDialog(const Window& w) {
 
 gdi::ControlKind KindOf(const Window& w) {
     switch (Type(w)) {
-        case BS_DEFPUSHBUTTON: return gdi::ControlKind::DefPushButton;
+        case BS_DEFPUSHBUTTON:
+            return gdi::ControlKind::DefPushButton;
         case BS_CHECKBOX:
         case BS_AUTOCHECKBOX:
         case BS_3STATE:
-        case BS_AUTO3STATE: return gdi::ControlKind::CheckBox;
+        case BS_AUTO3STATE:
+            return gdi::ControlKind::CheckBox;
         case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return gdi::ControlKind::RadioButton;
-        case BS_GROUPBOX: return gdi::ControlKind::GroupBox;
-        default: return gdi::ControlKind::PushButton;
+        case BS_AUTORADIOBUTTON:
+            return gdi::ControlKind::RadioButton;
+        case BS_GROUPBOX:
+            return gdi::ControlKind::GroupBox;
+        default:
+            return gdi::ControlKind::PushButton;
     }
 }
 
@@ -85,16 +90,22 @@ int ButtonCheckState(const Window& w) {
 void ButtonClicked(Window& w) {
     HWND handle = w.handle;
     switch (Type(w)) {
-        case BS_AUTOCHECKBOX: SetCheck(w, Data(w).check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED); break;
-        case BS_AUTO3STATE: SetCheck(w, (Data(w).check + 1) % 3); break;
+        case BS_AUTOCHECKBOX:
+            SetCheck(w, Data(w).check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+            break;
+        case BS_AUTO3STATE:
+            SetCheck(w, (Data(w).check + 1) % 3);
+            break;
         case BS_AUTORADIOBUTTON:
             for (HWND other : RadioGroup(w))
                 if (other != handle)
                     if (Window* o = W(other)) SetCheck(*o, BST_UNCHECKED);
             SetCheck(w, BST_CHECKED);
             break;
-        case BS_GROUPBOX: return;
-        default: break;
+        case BS_GROUPBOX:
+            return;
+        default:
+            break;
     }
     if (Window* again = W(handle)) NotifyParent(*again, BN_CLICKED);
 }
@@ -103,19 +114,24 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = W(window);
     if (!w) return 0;
     switch (message) {
-        case WM_CREATE: Data(*w); return 0;
-        case BM_GETCHECK: return Data(*w).check;
+        case WM_CREATE:
+            Data(*w);
+            return 0;
+        case BM_GETCHECK:
+            return Data(*w).check;
         case BM_SETCHECK: {
             DWORD type = Type(*w);
             if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_GROUPBOX) return 0;
             UINT state = static_cast<UINT>(wParam) & 3;
-            if (state == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE) state = BST_CHECKED;
+            if (state == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE)
+                state = BST_CHECKED;
             SetCheck(*w, state);
             return 0;
         }
         case BM_GETSTATE: {
             ButtonData& d = Data(*w);
-            return d.check | (d.pressed ? BST_PUSHED : 0) | (Model::Get().focus == window ? BST_FOCUS : 0);
+            return d.check | (d.pressed ? BST_PUSHED : 0) |
+                   (Model::Get().focus == window ? BST_FOCUS : 0);
         }
         case BM_SETSTATE:
             Data(*w).pressed = wParam != 0;
@@ -158,9 +174,12 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             Invalidate(*w);
-            if (w->style & BS_NOTIFY) NotifyParent(*w, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
+            if (w->style & BS_NOTIFY)
+                NotifyParent(*w, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
             return 0;
-        case WM_ENABLE: Invalidate(*w); return 0;
+        case WM_ENABLE:
+            Invalidate(*w);
+            return 0;
         case WM_PAINT: {
             gdi::ControlLook look{};
             look.kind = KindOf(*w);
@@ -176,7 +195,8 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             PaintLook(window, look);
             return 0;
         }
-        default: return DefWindowProcW(window, message, wParam, lParam);
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 

@@ -81,10 +81,18 @@ void KeyDown(Window& w, int vk) {
     bool shift = luma::keyboard::Keyboard::Instance().IsKeyDown(VK_SHIFT);
     int caret = d.selEnd;
     switch (vk) {
-        case VK_LEFT: caret = std::max(0, caret - 1); break;
-        case VK_RIGHT: caret = std::min(Len(w), caret + 1); break;
-        case VK_HOME: caret = 0; break;
-        case VK_END: caret = Len(w); break;
+        case VK_LEFT:
+            caret = std::max(0, caret - 1);
+            break;
+        case VK_RIGHT:
+            caret = std::min(Len(w), caret + 1);
+            break;
+        case VK_HOME:
+            caret = 0;
+            break;
+        case VK_END:
+            caret = Len(w);
+            break;
         case VK_DELETE:
             if (w.style & ES_READONLY) return;
             if (d.selStart == d.selEnd) {
@@ -98,7 +106,8 @@ void KeyDown(Window& w, int vk) {
             if (d.upDown)
                 if (Window* u = W(d.upDown)) UpDownStep(*u, vk == VK_UP);
             return;
-        default: return;
+        default:
+            return;
     }
     d.selEnd = caret;
     if (!shift) d.selStart = caret;
@@ -128,7 +137,9 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = W(window);
     if (!w) return 0;
     switch (message) {
-        case WM_CREATE: Data(*w); return 0;
+        case WM_CREATE:
+            Data(*w);
+            return 0;
         case WM_SETTEXT: {
             w->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
             EditData& d = Data(*w);
@@ -137,8 +148,12 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             Changed(*w);
             return TRUE;
         }
-        case WM_CHAR: Char(*w, static_cast<char16_t>(wParam)); return 0;
-        case WM_KEYDOWN: KeyDown(*w, static_cast<int>(wParam)); return 0;
+        case WM_CHAR:
+            Char(*w, static_cast<char16_t>(wParam));
+            return 0;
+        case WM_KEYDOWN:
+            KeyDown(*w, static_cast<int>(wParam));
+            return 0;
         case EM_GETSEL: {
             EditData& d = Data(*w);
             DWORD a = static_cast<DWORD>(std::min(d.selStart, d.selEnd));
@@ -162,13 +177,16 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             Invalidate(*w);
             return 0;
         }
-        case EM_REPLACESEL: Replace(*w, lParam ? reinterpret_cast<LPCWSTR>(lParam) : u""); return 0;
+        case EM_REPLACESEL:
+            Replace(*w, lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"");
+            return 0;
         case EM_LIMITTEXT: {
             int limit = static_cast<int>(std::min<WPARAM>(wParam, kLargestLimit));
             Data(*w).limit = limit == 0 ? kLargestLimit : limit;
             return 0;
         }
-        case EM_GETLIMITTEXT: return Data(*w).limit;
+        case EM_GETLIMITTEXT:
+            return Data(*w).limit;
         case EM_SETREADONLY:
             if (wParam)
                 w->style |= ES_READONLY;
@@ -176,8 +194,11 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 w->style &= ~ES_READONLY;
             Invalidate(*w);
             return TRUE;
-        case EM_GETMODIFY: return Data(*w).modified ? TRUE : FALSE;
-        case EM_SETMODIFY: Data(*w).modified = wParam != 0; return 0;
+        case EM_GETMODIFY:
+            return Data(*w).modified ? TRUE : FALSE;
+        case EM_SETMODIFY:
+            Data(*w).modified = wParam != 0;
+            return 0;
         case WM_LBUTTONDOWN:
             SetFocus(window);
             if ((w = W(window)) != nullptr) {
@@ -194,7 +215,9 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             Invalidate(*w);
             NotifyParent(*w, EN_KILLFOCUS);
             return 0;
-        case WM_ENABLE: Invalidate(*w); return 0;
+        case WM_ENABLE:
+            Invalidate(*w);
+            return 0;
         case WM_PAINT: {
             gdi::ControlLook look{};
             look.kind = gdi::ControlKind::Edit;
@@ -210,7 +233,8 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             PaintLook(window, look);
             return 0;
         }
-        default: return DefWindowProcW(window, message, wParam, lParam);
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 

@@ -34,9 +34,9 @@ bool LessFolded(const std::u16string& a, const std::u16string& b) {
 }
 
 bool EqualFolded(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-               return Fold(x) == Fold(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char16_t x, char16_t y) { return Fold(x) == Fold(y); });
 }
 
 bool Sorted(const Window& w) {
@@ -45,21 +45,36 @@ bool Sorted(const Window& w) {
 
 // The list messages shared by both classes, with their own numbers.
 struct Codes {
-    UINT add, insert, remove, reset, setCur, getCur, getText, getTextLen, getCount, findExact, getData, setData;
+    UINT add, insert, remove, reset, setCur, getCur, getText, getTextLen, getCount, findExact,
+        getData, setData;
     LRESULT err;
 };
-constexpr Codes kCombo{CB_ADDSTRING, CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT, CB_SETCURSEL,
-                       CB_GETCURSEL, CB_GETLBTEXT, CB_GETLBTEXTLEN, CB_GETCOUNT, CB_FINDSTRINGEXACT,
-                       CB_GETITEMDATA, CB_SETITEMDATA, CB_ERR};
-constexpr Codes kList{LB_ADDSTRING, LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT, LB_SETCURSEL,
-                      LB_GETCURSEL, LB_GETTEXT, LB_GETTEXTLEN, LB_GETCOUNT, 0x01A2 /* LB_FINDSTRINGEXACT */,
-                      0x0199 /* LB_GETITEMDATA */, 0x019A /* LB_SETITEMDATA */, LB_ERR};
+constexpr Codes kCombo{CB_ADDSTRING, CB_INSERTSTRING,    CB_DELETESTRING, CB_RESETCONTENT,
+                       CB_SETCURSEL, CB_GETCURSEL,       CB_GETLBTEXT,    CB_GETLBTEXTLEN,
+                       CB_GETCOUNT,  CB_FINDSTRINGEXACT, CB_GETITEMDATA,  CB_SETITEMDATA,
+                       CB_ERR};
+constexpr Codes kList{LB_ADDSTRING,
+                      LB_INSERTSTRING,
+                      LB_DELETESTRING,
+                      LB_RESETCONTENT,
+                      LB_SETCURSEL,
+                      LB_GETCURSEL,
+                      LB_GETTEXT,
+                      LB_GETTEXTLEN,
+                      LB_GETCOUNT,
+                      0x01A2 /* LB_FINDSTRINGEXACT */,
+                      0x0199 /* LB_GETITEMDATA */,
+                      0x019A /* LB_SETITEMDATA */,
+                      LB_ERR};
 
-bool ListMessage(Window& w, const Codes& c, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+bool ListMessage(Window& w, const Codes& c, UINT message, WPARAM wParam, LPARAM lParam,
+                 LRESULT* result) {
     ListData& d = Data(w);
     int count = static_cast<int>(d.items.size());
     int index = static_cast<int>(static_cast<INT_PTR>(wParam));
-    auto text = [lParam]() { return lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string(); };
+    auto text = [lParam]() {
+        return lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
+    };
     if (message == c.add || message == c.insert) {
         if (d.items.size() >= kMostItems) return *result = c.err - 1, true;  // ..._ERRSPACE
         std::size_t at = d.items.size();
@@ -68,11 +83,11 @@ bool ListMessage(Window& w, const Codes& c, UINT message, WPARAM wParam, LPARAM 
             if (index >= 0) at = static_cast<std::size_t>(index);
         } else if (Sorted(w)) {
             auto t = text();
-            at = static_cast<std::size_t>(std::upper_bound(d.items.begin(), d.items.end(), t,
-                                                           [](const std::u16string& v, const Item& i) {
-                                                               return LessFolded(v, i.text);
-                                                           }) -
-                                          d.items.begin());
+            at = static_cast<std::size_t>(
+                std::upper_bound(
+                    d.items.begin(), d.items.end(), t,
+                    [](const std::u16string& v, const Item& i) { return LessFolded(v, i.text); }) -
+                d.items.begin());
         }
         d.items.insert(d.items.begin() + static_cast<std::ptrdiff_t>(at), Item{text(), 0});
         if (d.current >= static_cast<int>(at)) ++d.current;
@@ -152,14 +167,27 @@ void ComboKey(Window& w, int vk) {
     int next = d.current;
     switch (vk) {
         case VK_UP:
-        case VK_LEFT: next = std::max(0, d.current - 1); break;
+        case VK_LEFT:
+            next = std::max(0, d.current - 1);
+            break;
         case VK_DOWN:
-        case VK_RIGHT: next = d.current < 0 ? 0 : std::min(last, d.current + 1); break;
-        case VK_HOME: next = 0; break;
-        case VK_END: next = last; break;
-        case VK_PRIOR: next = std::max(0, d.current - 8); break;
-        case VK_NEXT: next = std::min(last, std::max(0, d.current) + 8); break;
-        default: return;
+        case VK_RIGHT:
+            next = d.current < 0 ? 0 : std::min(last, d.current + 1);
+            break;
+        case VK_HOME:
+            next = 0;
+            break;
+        case VK_END:
+            next = last;
+            break;
+        case VK_PRIOR:
+            next = std::max(0, d.current - 8);
+            break;
+        case VK_NEXT:
+            next = std::min(last, std::max(0, d.current) + 8);
+            break;
+        default:
+            return;
     }
     UserChoose(w, next, w.className == WC_COMBOBOXW ? CBN_SELCHANGE : LBN_SELCHANGE);
 }
@@ -195,12 +223,14 @@ void PaintList(Window& w) {
         SetBkMode(dc, TRANSPARENT);
         ListData& d = Data(w);
         for (std::size_t i = 0; i < d.items.size(); ++i) {
-            RECT row{2, 2 + static_cast<LONG>(i) * kRowHeight, c.right - 2, 2 + static_cast<LONG>(i + 1) * kRowHeight};
+            RECT row{2, 2 + static_cast<LONG>(i) * kRowHeight, c.right - 2,
+                     2 + static_cast<LONG>(i + 1) * kRowHeight};
             if (row.top >= c.bottom) break;
             bool selected = static_cast<int>(i) == d.current;
             if (selected) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
-            SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT
-                                                  : (frame.enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT)));
+            SetTextColor(
+                dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT
+                                         : (frame.enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT)));
             const auto& t = d.items[i].text;
             TextOutW(dc, row.left + 2, row.top + 1, t.c_str(), static_cast<int>(t.size()));
         }
@@ -238,12 +268,16 @@ LRESULT ComboProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (ListMessage(*w, kCombo, message, wParam, lParam, &result)) return result;
     switch (message) {
-        case WM_CREATE: Data(*w); return 0;
-        case WM_SETTEXT: return CB_ERR;  // a drop-down list shows its selection only
+        case WM_CREATE:
+            Data(*w);
+            return 0;
+        case WM_SETTEXT:
+            return CB_ERR;  // a drop-down list shows its selection only
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH: {
             ListData& d = Data(*w);
-            std::u16string t = d.current >= 0 ? d.items[static_cast<std::size_t>(d.current)].text : std::u16string();
+            std::u16string t = d.current >= 0 ? d.items[static_cast<std::size_t>(d.current)].text
+                                              : std::u16string();
             if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(t.size());
             auto* buffer = reinterpret_cast<LPWSTR>(lParam);
             if (!buffer || wParam == 0) return 0;
@@ -252,17 +286,27 @@ LRESULT ComboProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             buffer[n] = 0;
             return static_cast<LRESULT>(n);
         }
-        case CB_SHOWDROPDOWN: return TRUE;
-        case CB_GETDROPPEDSTATE: return FALSE;
-        case WM_KEYDOWN: ComboKey(*w, static_cast<int>(wParam)); return 0;
-        case WM_CHAR: ComboChar(*w, static_cast<char16_t>(wParam)); return 0;
-        case WM_LBUTTONDOWN: SetFocus(window); return 0;
+        case CB_SHOWDROPDOWN:
+            return TRUE;
+        case CB_GETDROPPEDSTATE:
+            return FALSE;
+        case WM_KEYDOWN:
+            ComboKey(*w, static_cast<int>(wParam));
+            return 0;
+        case WM_CHAR:
+            ComboChar(*w, static_cast<char16_t>(wParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+            SetFocus(window);
+            return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             Invalidate(*w);
             NotifyParent(*w, message == WM_SETFOCUS ? CBN_SETFOCUS : CBN_KILLFOCUS);
             return 0;
-        case WM_ENABLE: Invalidate(*w); return 0;
+        case WM_ENABLE:
+            Invalidate(*w);
+            return 0;
         case WM_PAINT: {
             ListData& d = Data(*w);
             gdi::ControlLook look{};
@@ -276,7 +320,8 @@ LRESULT ComboProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             PaintLook(window, look);
             return 0;
         }
-        default: return DefWindowProcW(window, message, wParam, lParam);
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -286,9 +331,15 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (ListMessage(*w, kList, message, wParam, lParam, &result)) return result;
     switch (message) {
-        case WM_CREATE: Data(*w); return 0;
-        case WM_KEYDOWN: ComboKey(*w, static_cast<int>(wParam)); return 0;
-        case WM_CHAR: ComboChar(*w, static_cast<char16_t>(wParam)); return 0;
+        case WM_CREATE:
+            Data(*w);
+            return 0;
+        case WM_KEYDOWN:
+            ComboKey(*w, static_cast<int>(wParam));
+            return 0;
+        case WM_CHAR:
+            ComboChar(*w, static_cast<char16_t>(wParam));
+            return 0;
         case WM_LBUTTONDOWN: {
             SetFocus(window);
             if ((w = W(window)) == nullptr) return 0;
@@ -296,12 +347,19 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (row >= 0) UserChoose(*w, row, LBN_SELCHANGE);
             return 0;
         }
-        case WM_LBUTTONDBLCLK: NotifyParent(*w, LBN_DBLCLK); return 0;
+        case WM_LBUTTONDBLCLK:
+            NotifyParent(*w, LBN_DBLCLK);
+            return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-        case WM_ENABLE: Invalidate(*w); return 0;
-        case WM_PAINT: PaintList(*w); return 0;
-        default: return DefWindowProcW(window, message, wParam, lParam);
+        case WM_ENABLE:
+            Invalidate(*w);
+            return 0;
+        case WM_PAINT:
+            PaintList(*w);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 

@@ -14,15 +14,20 @@ std::string RoleOf(const Window& w) {
     if (w.isDialog) return "dialog";
     if (w.className == WC_BUTTONW) {
         switch (w.style & BS_TYPEMASK) {
-            case BS_DEFPUSHBUTTON: return "defpush";
+            case BS_DEFPUSHBUTTON:
+                return "defpush";
             case BS_CHECKBOX:
             case BS_AUTOCHECKBOX:
             case BS_3STATE:
-            case BS_AUTO3STATE: return "check";
+            case BS_AUTO3STATE:
+                return "check";
             case BS_RADIOBUTTON:
-            case BS_AUTORADIOBUTTON: return "radio";
-            case BS_GROUPBOX: return "group";
-            default: return "push";
+            case BS_AUTORADIOBUTTON:
+                return "radio";
+            case BS_GROUPBOX:
+                return "group";
+            default:
+                return "push";
         }
     }
     if (w.className == WC_STATICW) {
@@ -44,13 +49,14 @@ bool IsRole(const Window& w, const char* role) { return RoleOf(w) == role; }
 
 bool TakesFocus(const Window& w) {
     std::string role = RoleOf(w);
-    return role != "group" && role != "static" && role != "icon" && role != "frame" && role != "updown" &&
-           role != "dialog";
+    return role != "group" && role != "static" && role != "icon" && role != "frame" &&
+           role != "updown" && role != "dialog";
 }
 
 bool WantsArrows(const Window& w) {
     std::string role = RoleOf(w);
-    return role == "edit" || role == "combo" || role == "list" || role == "trackbar" || role == "custom";
+    return role == "edit" || role == "combo" || role == "list" || role == "trackbar" ||
+           role == "custom";
 }
 
 bool WantsChars(const Window& w) {

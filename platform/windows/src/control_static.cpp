@@ -1,8 +1,8 @@
 // Static controls: text, icons, frames and rectangles.
 #include "controls_internal.h"
 #include "paint_support.h"
-#include "platform/controls.h"
 #include "platform/bitmap.h"
+#include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/resource.h"
 
@@ -49,12 +49,14 @@ const BITMAPINFOHEADER* Bitmap(const Window& w, int id) {
     const void* bits = ResourceBits(w, id, 2 /* RT_BITMAP */, &size);
     if (!bits || size < sizeof(BITMAPINFOHEADER)) return nullptr;
     const auto* header = static_cast<const BITMAPINFOHEADER*>(bits);
-    if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biSize > size || header->biBitCount != 24 ||
-        header->biWidth <= 0 || header->biWidth > 4096 || header->biHeight == 0 || header->biHeight > 4096 ||
-        header->biHeight < -4096)
+    if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biSize > size ||
+        header->biBitCount != 24 || header->biWidth <= 0 || header->biWidth > 4096 ||
+        header->biHeight == 0 || header->biHeight > 4096 || header->biHeight < -4096)
         return nullptr;
-    std::size_t stride = (static_cast<std::size_t>(header->biWidth) * 3 + 3) & ~static_cast<std::size_t>(3);
-    std::size_t rows = static_cast<std::size_t>(header->biHeight < 0 ? -header->biHeight : header->biHeight);
+    std::size_t stride =
+        (static_cast<std::size_t>(header->biWidth) * 3 + 3) & ~static_cast<std::size_t>(3);
+    std::size_t rows =
+        static_cast<std::size_t>(header->biHeight < 0 ? -header->biHeight : header->biHeight);
     if (header->biSize + stride * rows > size) return nullptr;
     return header;
 }
@@ -87,8 +89,11 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = W(window);
     if (!w) return 0;
     switch (message) {
-        case WM_CREATE: Data(*w); return 0;
-        case STM_GETICON: return Data(*w).iconId;
+        case WM_CREATE:
+            Data(*w);
+            return 0;
+        case STM_GETICON:
+            return Data(*w).iconId;
         case STM_SETICON:
             Data(*w).iconId = static_cast<int>(wParam);
             Invalidate(*w);
@@ -104,7 +109,9 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 if (w->style & SS_NOTIFY) NotifyParent(*w, STN_CLICKED);
             }
             return 0;
-        case WM_ENABLE: Invalidate(*w); return 0;
+        case WM_ENABLE:
+            Invalidate(*w);
+            return 0;
         case WM_PAINT: {
             if ((w->style & SS_TYPEMASK) == SS_BITMAP) {
                 PaintBitmap(*w);
@@ -125,7 +132,8 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             PaintLook(window, look);
             return 0;
         }
-        default: return DefWindowProcW(window, message, wParam, lParam);
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 

@@ -30,7 +30,8 @@ bool Vertical(const Window& w) { return (w.style & TBS_VERT) != 0; }
 
 void Scroll(Window& w, WORD code) {
     if (!w.parent) return;
-    WORD pos = (code == TB_THUMBTRACK || code == TB_THUMBPOSITION) ? static_cast<WORD>(Data(w).pos) : 0;
+    WORD pos =
+        (code == TB_THUMBTRACK || code == TB_THUMBPOSITION) ? static_cast<WORD>(Data(w).pos) : 0;
     SendMessageW(w.parent, Vertical(w) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, pos),
                  reinterpret_cast<LPARAM>(w.handle));
 }
@@ -66,14 +67,33 @@ void Key(Window& w, int vk) {
     int target;
     switch (vk) {
         case VK_LEFT:
-        case VK_UP: code = TB_LINEUP; target = d.pos - d.line; break;
+        case VK_UP:
+            code = TB_LINEUP;
+            target = d.pos - d.line;
+            break;
         case VK_RIGHT:
-        case VK_DOWN: code = TB_LINEDOWN; target = d.pos + d.line; break;
-        case VK_PRIOR: code = TB_PAGEUP; target = d.pos - d.page; break;
-        case VK_NEXT: code = TB_PAGEDOWN; target = d.pos + d.page; break;
-        case VK_HOME: code = TB_TOP; target = d.min; break;
-        case VK_END: code = TB_BOTTOM; target = d.max; break;
-        default: return;
+        case VK_DOWN:
+            code = TB_LINEDOWN;
+            target = d.pos + d.line;
+            break;
+        case VK_PRIOR:
+            code = TB_PAGEUP;
+            target = d.pos - d.page;
+            break;
+        case VK_NEXT:
+            code = TB_PAGEDOWN;
+            target = d.pos + d.page;
+            break;
+        case VK_HOME:
+            code = TB_TOP;
+            target = d.min;
+            break;
+        case VK_END:
+            code = TB_BOTTOM;
+            target = d.max;
+            break;
+        default:
+            return;
     }
     HWND handle = w.handle;
     MoveTo(w, target);
@@ -109,9 +129,12 @@ LRESULT TrackBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam) Invalidate(*w);
     };
     switch (message) {
-        case TBM_GETPOS: return d.pos;
-        case TBM_GETRANGEMIN: return d.min;
-        case TBM_GETRANGEMAX: return d.max;
+        case TBM_GETPOS:
+            return d.pos;
+        case TBM_GETRANGEMIN:
+            return d.min;
+        case TBM_GETRANGEMAX:
+            return d.max;
         case TBM_SETPOS:
             d.pos = std::clamp(static_cast<int>(lParam), d.min, std::max(d.min, d.max));
             redraw();
@@ -136,21 +159,28 @@ LRESULT TrackBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             d.ticFreq = static_cast<int>(wParam);
             Invalidate(*w);
             return 0;
-        case TBM_CLEARTICS: redraw(); return 0;
-        case TBM_SETTIC: return TRUE;
+        case TBM_CLEARTICS:
+            redraw();
+            return 0;
+        case TBM_SETTIC:
+            return TRUE;
         case TBM_SETPAGESIZE: {
             int old = d.page;
             d.page = static_cast<int>(lParam);
             return old;
         }
-        case TBM_GETPAGESIZE: return d.page;
+        case TBM_GETPAGESIZE:
+            return d.page;
         case TBM_SETLINESIZE: {
             int old = d.line;
             d.line = static_cast<int>(lParam);
             return old;
         }
-        case TBM_GETLINESIZE: return d.line;
-        case WM_KEYDOWN: Key(*w, static_cast<int>(wParam)); return 0;
+        case TBM_GETLINESIZE:
+            return d.line;
+        case WM_KEYDOWN:
+            Key(*w, static_cast<int>(wParam));
+            return 0;
         case WM_LBUTTONDOWN: {
             SetFocus(window);
             if ((w = W(window)) == nullptr) return 0;
@@ -170,7 +200,8 @@ LRESULT TrackBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_MOUSEMOVE:
             if (d.dragging) {
-                int next = gdi::TrackBarPositionAt(LookOf(*w), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                int next = gdi::TrackBarPositionAt(
+                    LookOf(*w), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
                 if (next != d.pos) {
                     MoveTo(*w, next);
                     Scroll(*w, TB_THUMBTRACK);
@@ -188,9 +219,14 @@ LRESULT TrackBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-        case WM_ENABLE: Invalidate(*w); return 0;
-        case WM_PAINT: PaintLook(window, LookOf(*w)); return 0;
-        default: return DefWindowProcW(window, message, wParam, lParam);
+        case WM_ENABLE:
+            Invalidate(*w);
+            return 0;
+        case WM_PAINT:
+            PaintLook(window, LookOf(*w));
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 

@@ -35,7 +35,8 @@ std::u16string Format(const Window& w, int value) {
         std::snprintf(buffer, sizeof buffer, "0x%04X", static_cast<unsigned>(value) & 0xFFFFu);
         digits = buffer;
     } else {
-        digits = std::to_string(value < 0 ? -static_cast<long long>(value) : static_cast<long long>(value));
+        digits = std::to_string(value < 0 ? -static_cast<long long>(value)
+                                          : static_cast<long long>(value));
         if (!(w.style & UDS_NOTHOUSANDS))
             for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
                 digits.insert(static_cast<std::size_t>(at), 1, ',');
@@ -59,10 +60,11 @@ bool ReadBuddy(const Window& w, int* value) {
     long long v = 0;
     std::size_t digits = 0;
     int radix = d.base == 16 ? 16 : 10;
-    if (radix == 16 && i + 1 < t.size() && t[i] == u'0' && (t[i + 1] == u'x' || t[i + 1] == u'X')) i += 2;
+    if (radix == 16 && i + 1 < t.size() && t[i] == u'0' && (t[i + 1] == u'x' || t[i + 1] == u'X'))
+        i += 2;
     for (; i < t.size(); ++i, ++digits) {
         char16_t c = t[i];
-        int digit = (c >= u'0' && c <= u'9') ? c - u'0'
+        int digit = (c >= u'0' && c <= u'9')                  ? c - u'0'
                     : (radix == 16 && c >= u'a' && c <= u'f') ? c - u'a' + 10
                     : (radix == 16 && c >= u'A' && c <= u'F') ? c - u'A' + 10
                                                               : -1;
@@ -97,7 +99,8 @@ void AttachBuddy(Window& w, HWND buddy) {
         LONG width = w.rect.right - w.rect.left;
         if (w.style & UDS_ALIGNRIGHT) {
             b->rect.right -= width - 2;
-            w.rect = RECT{b->rect.right - 2, b->rect.top, b->rect.right - 2 + width, b->rect.bottom};
+            w.rect =
+                RECT{b->rect.right - 2, b->rect.top, b->rect.right - 2 + width, b->rect.bottom};
         } else {
             b->rect.left += width - 2;
             w.rect = RECT{b->rect.left + 2 - width, b->rect.top, b->rect.left + 2, b->rect.bottom};
@@ -185,14 +188,16 @@ LRESULT UpDownProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             d.max = static_cast<int>(lParam);
             Invalidate(*w);
             return 0;
-        case UDM_GETRANGE: return MAKELRESULT(static_cast<WORD>(d.max), static_cast<WORD>(d.min));
+        case UDM_GETRANGE:
+            return MAKELRESULT(static_cast<WORD>(d.max), static_cast<WORD>(d.min));
         case UDM_GETRANGE32:
             if (wParam) *reinterpret_cast<int*>(wParam) = d.min;
             if (lParam) *reinterpret_cast<int*>(lParam) = d.max;
             return 0;
         case UDM_SETPOS:
         case UDM_SETPOS32: {
-            int wanted = message == UDM_SETPOS ? static_cast<short>(LOWORD(lParam)) : static_cast<int>(lParam);
+            int wanted = message == UDM_SETPOS ? static_cast<short>(LOWORD(lParam))
+                                               : static_cast<int>(lParam);
             int old = d.pos;
             d.pos = std::clamp(wanted, Low(d), High(d));
             Invalidate(*w);
@@ -220,14 +225,16 @@ LRESULT UpDownProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             AttachBuddy(*w, reinterpret_cast<HWND>(wParam));
             return reinterpret_cast<LRESULT>(old);
         }
-        case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(d.buddy);
+        case UDM_GETBUDDY:
+            return reinterpret_cast<LRESULT>(d.buddy);
         case UDM_SETBASE: {
             int old = d.base;
             if (wParam != 10 && wParam != 16) return 0;
             d.base = static_cast<int>(wParam);
             return old;
         }
-        case UDM_GETBASE: return d.base;
+        case UDM_GETBASE:
+            return d.base;
         case WM_LBUTTONDOWN: {
             RECT c = ClientRect(*w);
             bool first = (w->style & UDS_HORZ) ? GET_X_LPARAM(lParam) >= c.right / 2
@@ -245,7 +252,9 @@ LRESULT UpDownProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 Invalidate(*w);
             }
             return 0;
-        case WM_ENABLE: Invalidate(*w); return 0;
+        case WM_ENABLE:
+            Invalidate(*w);
+            return 0;
         case WM_PAINT: {
             gdi::ControlLook look{};
             look.kind = gdi::ControlKind::UpDown;
@@ -260,7 +269,8 @@ LRESULT UpDownProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             PaintLook(window, look);
             return 0;
         }
-        default: return DefWindowProcW(window, message, wParam, lParam);
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 

@@ -16,7 +16,8 @@ namespace luma::windows {
 namespace {
 
 bool ReturnsDirectly(UINT message) {
-    return message == WM_INITDIALOG || (message >= WM_CTLCOLOREDIT && message <= WM_CTLCOLORSTATIC) ||
+    return message == WM_INITDIALOG ||
+           (message >= WM_CTLCOLOREDIT && message <= WM_CTLCOLORSTATIC) ||
            message == 0x0132 /* WM_CTLCOLORMSGBOX */ || message == 0x0134 /* WM_CTLCOLORLISTBOX */;
 }
 
@@ -61,8 +62,9 @@ const BYTE* FindDialogTemplate(HINSTANCE instance, LPCWSTR name, std::size_t* si
     return static_cast<const BYTE*>(LockResource(LoadResource(instance, found)));
 }
 
-HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* data, std::size_t size, int templateId, HWND parent,
-                              DLGPROC proc, LPARAM initParam, bool child) {
+HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* data, std::size_t size,
+                              int templateId, HWND parent, DLGPROC proc, LPARAM initParam,
+                              bool child) {
     auto parsed = ParseDialogTemplate(data, size);
     if (!parsed) {
         SetLastError(1812);  // ERROR_RESOURCE_DATA_NOT_FOUND
@@ -79,8 +81,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* data, std::size_t 
     DWORD style = t.style & ~WS_VISIBLE;
     if (child) style = (style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU)) | WS_CHILD;
     HWND owner = parent ? TopLevelOf(parent) : nullptr;
-    HWND handle = CreateWindowExW(t.exStyle | (child ? WS_EX_CONTROLPARENT : 0), WC_DIALOGW, t.title.c_str(),
-                                  style, 0, 0, 0, 0, child ? parent : owner, nullptr, instance, nullptr);
+    HWND handle =
+        CreateWindowExW(t.exStyle | (child ? WS_EX_CONTROLPARENT : 0), WC_DIALOGW, t.title.c_str(),
+                        style, 0, 0, 0, 0, child ? parent : owner, nullptr, instance, nullptr);
     Window* d = W(handle);
     if (!d) return nullptr;
     d->isDialog = true;
@@ -91,7 +94,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* data, std::size_t 
     d->baseUnits = units;
     if (!child && (style & (WS_CAPTION | WS_BORDER | WS_DLGFRAME | DS_MODALFRAME))) {
         gdi::FrameMetrics frame = gdi::DialogFrameMetrics(style);
-        d->clientInset = RECT{frame.border, frame.border + frame.captionHeight, frame.border, frame.border};
+        d->clientInset =
+            RECT{frame.border, frame.border + frame.captionHeight, frame.border, frame.border};
     }
     LONG width = px(t.cx) + d->clientInset.left + d->clientInset.right;
     LONG height = py(t.cy) + d->clientInset.top + d->clientInset.bottom;
@@ -110,22 +114,25 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* data, std::size_t 
 
     for (const TemplateItem& item : t.items) {
         DWORD itemStyle = (item.style | WS_CHILD) & ~WS_POPUP;
-        HWND control = CreateWindowExW(item.exStyle, item.className.c_str(),
-                                       item.titleOrdinal >= 0 ? u"" : item.title.c_str(), itemStyle, px(item.x),
-                                       py(item.y), px(item.cx), py(item.cy), handle,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
+        HWND control = CreateWindowExW(
+            item.exStyle, item.className.c_str(), item.titleOrdinal >= 0 ? u"" : item.title.c_str(),
+            itemStyle, px(item.x), py(item.y), px(item.cx), py(item.cy), handle,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
         if (!control) {
             DestroyWindow(handle);
             return nullptr;
         }
         Window* c = W(control);
-        if (c && item.titleOrdinal >= 0 && c->className == WC_STATICW) SetStaticIcon(*c, item.titleOrdinal);
+        if (c && item.titleOrdinal >= 0 && c->className == WC_STATICW)
+            SetStaticIcon(*c, item.titleOrdinal);
         if ((d = W(handle)) == nullptr) return nullptr;
-        if (c && c->className == WC_BUTTONW && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && d->defId == IDOK)
+        if (c && c->className == WC_BUTTONW && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
+            d->defId == IDOK)
             d->defId = c->id;
     }
     HWND first = GetNextDlgTabItem(handle, nullptr, FALSE);
-    LRESULT focusDefault = SendMessageW(handle, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
+    LRESULT focusDefault =
+        SendMessageW(handle, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
     if ((d = W(handle)) == nullptr) return nullptr;
     if (focusDefault && !child) {
         first = GetNextDlgTabItem(handle, nullptr, FALSE);
@@ -172,7 +179,8 @@ LUMA_API LRESULT DefDlgProcW(HWND window, UINT message, WPARAM wParam, LPARAM lP
     Window* d = W(window);
     if (!d) return 0;
     switch (message) {
-        case DM_GETDEFID: return d->defId ? MAKELRESULT(d->defId, DC_HASDEFID) : 0;
+        case DM_GETDEFID:
+            return d->defId ? MAKELRESULT(d->defId, DC_HASDEFID) : 0;
         case DM_SETDEFID:
             d->defId = static_cast<int>(wParam);
             UpdateDefaultStyles(*d, d->defId);
@@ -180,10 +188,13 @@ LUMA_API LRESULT DefDlgProcW(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case WM_CLOSE: {
             HWND cancel = GetDlgItem(window, IDCANCEL);
             if (cancel && !IsWindowEnabled(cancel)) return 0;
-            SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+            SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(cancel));
             return 0;
         }
-        case WM_ERASEBKGND: FillFace(window, reinterpret_cast<HDC>(wParam)); return TRUE;
+        case WM_ERASEBKGND:
+            FillFace(window, reinterpret_cast<HDC>(wParam));
+            return TRUE;
         case WM_NEXTDLGCTL: {
             HWND target = lParam ? reinterpret_cast<HWND>(wParam)
                                  : GetNextDlgTabItem(window, GetFocus(), wParam ? TRUE : FALSE);
@@ -191,11 +202,14 @@ LUMA_API LRESULT DefDlgProcW(HWND window, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         }
         case WM_SETFOCUS: {
-            HWND target = d->lastFocus && W(d->lastFocus) ? d->lastFocus : GetNextDlgTabItem(window, nullptr, FALSE);
+            HWND target = d->lastFocus && W(d->lastFocus)
+                              ? d->lastFocus
+                              : GetNextDlgTabItem(window, nullptr, FALSE);
             if (target && target != window) SetFocus(target);
             return 0;
         }
-        default: return DefWindowProcW(window, message, wParam, lParam);
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -207,39 +221,43 @@ LUMA_API INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND 
         SetLastError(1812);
         return -1;
     }
-    int id = IS_INTRESOURCE(templateName) ? static_cast<int>(reinterpret_cast<ULONG_PTR>(templateName)) : 0;
+    int id = IS_INTRESOURCE(templateName)
+                 ? static_cast<int>(reinterpret_cast<ULONG_PTR>(templateName))
+                 : 0;
     HWND dialog = CreateDialogFromTemplate(instance, data, size, id, owner, proc, initParam, false);
     if (!dialog) return -1;
     return RunModal(dialog);
 }
 
-LUMA_API INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
-                                         DLGPROC proc, LPARAM initParam) {
-    HWND dialog = CreateDialogFromTemplate(instance, reinterpret_cast<const BYTE*>(dialogTemplate), 1u << 20, 0,
-                                           owner, proc, initParam, false);
+LUMA_API INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate,
+                                         HWND owner, DLGPROC proc, LPARAM initParam) {
+    HWND dialog = CreateDialogFromTemplate(instance, reinterpret_cast<const BYTE*>(dialogTemplate),
+                                           1u << 20, 0, owner, proc, initParam, false);
     if (!dialog) return -1;
     return RunModal(dialog);
 }
 
-LUMA_API HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc,
-                                 LPARAM initParam) {
+LUMA_API HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent,
+                                 DLGPROC proc, LPARAM initParam) {
     std::size_t size = 0;
     const BYTE* data = FindDialogTemplate(instance, templateName, &size);
     if (!data) {
         SetLastError(1812);
         return nullptr;
     }
-    int id = IS_INTRESOURCE(templateName) ? static_cast<int>(reinterpret_cast<ULONG_PTR>(templateName)) : 0;
+    int id = IS_INTRESOURCE(templateName)
+                 ? static_cast<int>(reinterpret_cast<ULONG_PTR>(templateName))
+                 : 0;
     auto parsed = ParseDialogTemplate(data, size);
     bool child = parsed && (parsed->style & WS_CHILD) && parent;
     return CreateDialogFromTemplate(instance, data, size, id, parent, proc, initParam, child);
 }
 
-LUMA_API HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,
-                                         DLGPROC proc, LPARAM initParam) {
+LUMA_API HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate,
+                                         HWND parent, DLGPROC proc, LPARAM initParam) {
     bool child = dialogTemplate && (dialogTemplate->style & WS_CHILD) && parent;
-    return CreateDialogFromTemplate(instance, reinterpret_cast<const BYTE*>(dialogTemplate), 1u << 20, 0, parent,
-                                    proc, initParam, child);
+    return CreateDialogFromTemplate(instance, reinterpret_cast<const BYTE*>(dialogTemplate),
+                                    1u << 20, 0, parent, proc, initParam, child);
 }
 
 LUMA_API BOOL EndDialog(HWND dialog, INT_PTR result) {
@@ -276,7 +294,8 @@ LUMA_API int GetDlgCtrlID(HWND control) {
     return c && c->parent ? c->id : 0;
 }
 
-LUMA_API LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+LUMA_API LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam,
+                                     LPARAM lParam) {
     HWND control = GetDlgItem(dialog, id);
     return control ? SendMessageW(control, message, wParam, lParam) : 0;
 }
@@ -339,7 +358,8 @@ LUMA_API BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
     if (!W(dialog)) return FALSE;
     for (int id = first; id <= last; ++id) {
         HWND control = GetDlgItem(dialog, id);
-        if (control) SendMessageW(control, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (control)
+            SendMessageW(control, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     return TRUE;
 }

@@ -11,7 +11,9 @@ namespace {
 
 bool Usable(const Window& w) { return IsVisibleChain(w) && IsEnabledChain(w) && !w.destroying; }
 
-bool IsControlParent(const Window& w) { return w.isDialog && (w.exStyle & WS_EX_CONTROLPARENT) && w.parent; }
+bool IsControlParent(const Window& w) {
+    return w.isDialog && (w.exStyle & WS_EX_CONTROLPARENT) && w.parent;
+}
 
 // Every control of the dialog in tab order, pages' controls in place of the page.
 void Flatten(const Window& dialog, std::vector<HWND>* out) {
@@ -99,8 +101,11 @@ bool Mnemonic(HWND top, char16_t ch) {
         Window* c = W(all[i]);
         if (!c || !Usable(*c)) continue;
         std::string role = RoleOf(*c);
-        if (role == "edit" || role == "combo" || role == "list" || role == "trackbar") continue;  // their text is data
-        if ((c->className == WC_STATICW && (c->style & SS_NOPREFIX)) || MnemonicOf(c->text) != wanted) continue;
+        if (role == "edit" || role == "combo" || role == "list" || role == "trackbar")
+            continue;  // their text is data
+        if ((c->className == WC_STATICW && (c->style & SS_NOPREFIX)) ||
+            MnemonicOf(c->text) != wanted)
+            continue;
         if (role == "static" || role == "group") {
             // A label hands the focus to the control after it.
             for (std::size_t j = 1; j < all.size(); ++j) {
@@ -150,7 +155,8 @@ void DialogKey(HWND top, int vk, bool shift, bool alt, bool ctrl) {
     if (focus && focus != top && !IsChild(top, focus)) focus = nullptr;
     Window* f = W(focus);
     if (alt) {
-        if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) Mnemonic(top, static_cast<char16_t>(vk));
+        if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+            Mnemonic(top, static_cast<char16_t>(vk));
         return;
     }
     if (ctrl && vk == VK_TAB && t->kind == WindowKind::PropertySheet) {
@@ -180,7 +186,9 @@ void DialogKey(HWND top, int vk, bool shift, bool alt, bool ctrl) {
             Command(top, id);
             return;
         }
-        case VK_ESCAPE: Command(top, IDCANCEL); return;
+        case VK_ESCAPE:
+            Command(top, IDCANCEL);
+            return;
         case VK_SPACE:
             if (!f) return;
             if (WantsChars(*f)) {
@@ -200,7 +208,8 @@ void DialogKey(HWND top, int vk, bool shift, bool alt, bool ctrl) {
             } else {
                 Window* parent = W(f->parent);
                 if (!parent) return;
-                HWND next = GetNextDlgGroupItem(parent->handle, focus, (vk == VK_LEFT || vk == VK_UP) ? TRUE : FALSE);
+                HWND next = GetNextDlgGroupItem(parent->handle, focus,
+                                                (vk == VK_LEFT || vk == VK_UP) ? TRUE : FALSE);
                 if (!next || next == focus) return;
                 SetFocus(next);
                 Window* n = W(next);
@@ -238,9 +247,12 @@ HWND HitTest(HWND top, POINT p) {
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
         Window* c = W(*it);
         if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
-        if (p.x < c->rect.left || p.x >= c->rect.right || p.y < c->rect.top || p.y >= c->rect.bottom) continue;
+        if (p.x < c->rect.left || p.x >= c->rect.right || p.y < c->rect.top ||
+            p.y >= c->rect.bottom)
+            continue;
         if (MouseTransparent(*c)) continue;
-        POINT inner{p.x - c->rect.left - c->clientInset.left, p.y - c->rect.top - c->clientInset.top};
+        POINT inner{p.x - c->rect.left - c->clientInset.left,
+                    p.y - c->rect.top - c->clientInset.top};
         return HitTest(*it, inner);
     }
     return top;

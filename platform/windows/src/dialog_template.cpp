@@ -12,7 +12,7 @@ constexpr std::size_t kMostItems = 1024;
 constexpr std::size_t kLongestText = 4096;
 
 class Reader {
-public:
+  public:
     Reader(const BYTE* data, std::size_t size) : data_(data), size_(size) {}
     bool Word(WORD* out) {
         if (at_ + 2 > size_) return false;
@@ -69,7 +69,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const BYTE* data_;
     std::size_t size_;
     std::size_t at_ = 0;
@@ -77,18 +77,25 @@ private:
 
 std::u16string AtomName(int atom) {
     switch (atom) {
-        case 0x0080: return WC_BUTTONW;
-        case 0x0081: return WC_EDITW;
-        case 0x0082: return WC_STATICW;
-        case 0x0083: return WC_LISTBOXW;
-        case 0x0084: return WC_SCROLLBARW;
-        case 0x0085: return WC_COMBOBOXW;
-        default: return {};
+        case 0x0080:
+            return WC_BUTTONW;
+        case 0x0081:
+            return WC_EDITW;
+        case 0x0082:
+            return WC_STATICW;
+        case 0x0083:
+            return WC_LISTBOXW;
+        case 0x0084:
+            return WC_SCROLLBARW;
+        case 0x0085:
+            return WC_COMBOBOXW;
+        default:
+            return {};
     }
 }
 
 class Writer {
-public:
+  public:
     void Word(WORD w) {
         bytes.push_back(static_cast<BYTE>(w & 0xFF));
         bytes.push_back(static_cast<BYTE>(w >> 8));
@@ -115,7 +122,8 @@ std::optional<DialogTemplateData> ParseDialogTemplate(const BYTE* data, std::siz
     DialogTemplateData d;
     WORD count = 0;
     if (!r.Dword(&d.style) || !r.Dword(&d.exStyle)) return std::nullopt;
-    if ((d.style & 0xFFFF0000u) == 0xFFFF0000u) return std::nullopt;  // the EX form starts 1, 0xFFFF
+    if ((d.style & 0xFFFF0000u) == 0xFFFF0000u)
+        return std::nullopt;  // the EX form starts 1, 0xFFFF
     if (!r.Word(&count) || !r.Short(&d.x) || !r.Short(&d.y) || !r.Short(&d.cx) || !r.Short(&d.cy))
         return std::nullopt;
     if (count > kMostItems) return std::nullopt;
@@ -130,8 +138,8 @@ std::optional<DialogTemplateData> ParseDialogTemplate(const BYTE* data, std::siz
     for (WORD i = 0; i < count; ++i) {
         r.AlignDword();
         TemplateItem item;
-        if (!r.Dword(&item.style) || !r.Dword(&item.exStyle) || !r.Short(&item.x) || !r.Short(&item.y) ||
-            !r.Short(&item.cx) || !r.Short(&item.cy) || !r.Word(&item.id))
+        if (!r.Dword(&item.style) || !r.Dword(&item.exStyle) || !r.Short(&item.x) ||
+            !r.Short(&item.y) || !r.Short(&item.cx) || !r.Short(&item.cy) || !r.Word(&item.id))
             return std::nullopt;
         int atom;
         if (!r.NameOrOrdinal(&item.className, &atom)) return std::nullopt;

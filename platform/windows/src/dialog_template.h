@@ -15,19 +15,19 @@ struct TemplateItem {
     DWORD exStyle = 0;
     short x = 0, y = 0, cx = 0, cy = 0;
     WORD id = 0;
-    std::u16string className;   // atoms mapped to their names
+    std::u16string className;  // atoms mapped to their names
     std::u16string title;
-    int titleOrdinal = -1;      // 0xFFFF + ordinal (an icon id), else −1
+    int titleOrdinal = -1;  // 0xFFFF + ordinal (an icon id), else −1
 };
 
 struct DialogTemplateData {
     DWORD style = 0;
     DWORD exStyle = 0;
     short x = 0, y = 0, cx = 0, cy = 0;
-    std::u16string className;   // empty: the dialog class
+    std::u16string className;  // empty: the dialog class
     std::u16string title;
     WORD pointSize = 8;
-    std::u16string face;        // empty without DS_SETFONT
+    std::u16string face;  // empty without DS_SETFONT
     std::vector<TemplateItem> items;
 };
 

@@ -1,7 +1,5 @@
 // The common file dialogs: Open and Save As, answered by an armed answer or
 // through a small window (folder, entries, name, types, OK and Cancel).
-#include "platform/common_dialogs.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +7,7 @@
 #include "controls_internal.h"
 #include "dialog_template.h"
 #include "model.h"
+#include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/services/text.h"
@@ -74,7 +73,8 @@ void ReadFolder(FileDialog& d) {
     d.entries.clear();
     std::vector<std::u16string> folders, files;
     std::error_code error;
-    for (fs::directory_iterator it(PathOf(d.folder), error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(PathOf(d.folder), error), end; !error && it != end;
+         it.increment(error)) {
         if (folders.size() + files.size() >= kMostEntries) break;
         std::u16string name = luma::ToUtf16(it->path().filename().string());
         std::error_code kindError;
@@ -123,7 +123,8 @@ bool Accept(FileDialog& d, HWND owner, std::u16string typed, std::u16string* pat
     }
     if (d.save && (flags & OFN_OVERWRITEPROMPT) && exists) {
         std::u16string text = name + u" already exists.\nDo you want to replace it?";
-        if (MessageBoxW(owner, text.c_str(), Caption(d), MB_YESNO | MB_ICONWARNING) != IDYES) return false;
+        if (MessageBoxW(owner, text.c_str(), Caption(d), MB_YESNO | MB_ICONWARNING) != IDYES)
+            return false;
     }
     *path = full;
     return true;
@@ -134,7 +135,9 @@ void Refresh(HWND dialog, FileDialog& d) {
     if (Window* w = W(dialog)) w->folder = d.folder;
     SetDlgItemTextW(dialog, IDC_FILE_FOLDER, d.folder.c_str());
     SendDlgItemMessageW(dialog, IDC_FILE_LIST, LB_RESETCONTENT, 0, 0);
-    for (const auto& e : d.entries) SendDlgItemMessageW(dialog, IDC_FILE_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
+    for (const auto& e : d.entries)
+        SendDlgItemMessageW(dialog, IDC_FILE_LIST, LB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(e.c_str()));
 }
 
 void Enter(HWND dialog, FileDialog& d, const std::u16string& entry) {
@@ -155,9 +158,12 @@ INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         if (Window* w = W(dialog)) w->kind = WindowKind::FileDialog;
         for (const auto& f : d->filters)
-            SendDlgItemMessageW(dialog, IDC_FILE_TYPES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
-        SendDlgItemMessageW(dialog, IDC_FILE_TYPES, CB_SETCURSEL, static_cast<WPARAM>(d->filter), 0);
-        if (d->ofn->lpstrFile && d->ofn->lpstrFile[0]) SetDlgItemTextW(dialog, IDC_FILE_NAME, d->ofn->lpstrFile);
+            SendDlgItemMessageW(dialog, IDC_FILE_TYPES, CB_ADDSTRING, 0,
+                                reinterpret_cast<LPARAM>(f.first.c_str()));
+        SendDlgItemMessageW(dialog, IDC_FILE_TYPES, CB_SETCURSEL, static_cast<WPARAM>(d->filter),
+                            0);
+        if (d->ofn->lpstrFile && d->ofn->lpstrFile[0])
+            SetDlgItemTextW(dialog, IDC_FILE_NAME, d->ofn->lpstrFile);
         Refresh(dialog, *d);
         return TRUE;
     }
@@ -165,7 +171,8 @@ INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     int id = LOWORD(wParam);
     WORD code = HIWORD(wParam);
     if (id == IDC_FILE_TYPES && code == CBN_SELCHANGE) {
-        d->filter = std::max(0, static_cast<int>(SendDlgItemMessageW(dialog, IDC_FILE_TYPES, CB_GETCURSEL, 0, 0)));
+        d->filter = std::max(
+            0, static_cast<int>(SendDlgItemMessageW(dialog, IDC_FILE_TYPES, CB_GETCURSEL, 0, 0)));
         Refresh(dialog, *d);
         return TRUE;
     }
@@ -210,8 +217,8 @@ std::vector<BYTE> Template(const FileDialog& d) {
     t.face = u"MS Shell Dlg";
     t.cx = 260;
     t.cy = 170;
-    auto add = [&t](const char16_t* cls, WORD id, const char16_t* text, DWORD style, short x, short y, short cx,
-                    short cy) {
+    auto add = [&t](const char16_t* cls, WORD id, const char16_t* text, DWORD style, short x,
+                    short y, short cx, short cy) {
         TemplateItem i;
         i.className = cls;
         i.id = id;
@@ -227,9 +234,11 @@ std::vector<BYTE> Template(const FileDialog& d) {
     add(WC_LISTBOXW, IDC_FILE_LIST, u"", WS_TABSTOP | WS_BORDER | LBS_NOTIFY, 7, 20, 246, 96);
     add(WC_STATICW, 0xFFFF, u"File &name:", SS_LEFT, 7, 122, 50, 10);
     add(WC_EDITW, IDC_FILE_NAME, u"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 60, 120, 136, 14);
-    add(WC_STATICW, 0xFFFF, d.save ? u"Save as &type:" : u"Files of &type:", SS_LEFT, 7, 140, 50, 10);
+    add(WC_STATICW, 0xFFFF, d.save ? u"Save as &type:" : u"Files of &type:", SS_LEFT, 7, 140, 50,
+        10);
     add(WC_COMBOBOXW, IDC_FILE_TYPES, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 60, 138, 136, 60);
-    add(WC_BUTTONW, IDOK, d.save ? u"&Save" : u"&Open", WS_TABSTOP | BS_DEFPUSHBUTTON, 203, 120, 50, 14);
+    add(WC_BUTTONW, IDOK, d.save ? u"&Save" : u"&Open", WS_TABSTOP | BS_DEFPUSHBUTTON, 203, 120, 50,
+        14);
     add(WC_BUTTONW, IDCANCEL, u"Cancel", WS_TABSTOP | BS_PUSHBUTTON, 203, 138, 50, 14);
     return BuildDialogTemplate(t);
 }
@@ -237,7 +246,8 @@ std::vector<BYTE> Template(const FileDialog& d) {
 BOOL Finish(FileDialog& d, const std::u16string& path) {
     OPENFILENAMEW* ofn = d.ofn;
     if (path.size() + 1 > ofn->nMaxFile) {
-        if (ofn->nMaxFile >= 1) ofn->lpstrFile[0] = static_cast<WCHAR>(std::min<std::size_t>(path.size() + 1, 0xFFFF));
+        if (ofn->nMaxFile >= 1)
+            ofn->lpstrFile[0] = static_cast<WCHAR>(std::min<std::size_t>(path.size() + 1, 0xFFFF));
         Model::Get().lastCommDlgError = FNERR_BUFFERTOOSMALL;
         return FALSE;
     }
@@ -247,8 +257,9 @@ BOOL Finish(FileDialog& d, const std::u16string& path) {
     std::size_t nameAt = slash == std::u16string::npos ? 0 : slash + 1;
     std::size_t dot = path.rfind(u'.');
     ofn->nFileOffset = static_cast<WORD>(std::min<std::size_t>(nameAt, 0xFFFF));
-    ofn->nFileExtension =
-        dot != std::u16string::npos && dot >= nameAt ? static_cast<WORD>(std::min<std::size_t>(dot + 1, 0xFFFF)) : 0;
+    ofn->nFileExtension = dot != std::u16string::npos && dot >= nameAt
+                              ? static_cast<WORD>(std::min<std::size_t>(dot + 1, 0xFFFF))
+                              : 0;
     if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
         std::u16string name = path.substr(nameAt);
         std::size_t n = std::min<std::size_t>(name.size(), ofn->nMaxFileTitle - 1);
@@ -268,7 +279,8 @@ BOOL Finish(FileDialog& d, const std::u16string& path) {
 BOOL Run(LPOPENFILENAMEW ofn, bool save) {
     Model& m = Model::Get();
     m.lastCommDlgError = 0;
-    if (!ofn || (ofn->lStructSize != sizeof(OPENFILENAMEW) && ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400W)) {
+    if (!ofn || (ofn->lStructSize != sizeof(OPENFILENAMEW) &&
+                 ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400W)) {
         m.lastCommDlgError = CDERR_STRUCTSIZE;
         return FALSE;
     }
@@ -290,10 +302,12 @@ BOOL Run(LPOPENFILENAMEW ofn, bool save) {
         }
     }
     if (!d.filters.empty())
-        d.filter = std::clamp(static_cast<int>(ofn->nFilterIndex) - 1, 0, static_cast<int>(d.filters.size()) - 1);
+        d.filter = std::clamp(static_cast<int>(ofn->nFilterIndex) - 1, 0,
+                              static_cast<int>(d.filters.size()) - 1);
     std::error_code error;
-    d.folder = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? Slashes(ofn->lpstrInitialDir)
-                                                              : luma::ToUtf16(fs::current_path(error).string());
+    d.folder = ofn->lpstrInitialDir && *ofn->lpstrInitialDir
+                   ? Slashes(ofn->lpstrInitialDir)
+                   : luma::ToUtf16(fs::current_path(error).string());
     if (!m.armedFileAnswers.empty()) {
         auto armed = m.armedFileAnswers.front();
         m.armedFileAnswers.pop_front();
@@ -307,8 +321,9 @@ BOOL Run(LPOPENFILENAMEW ofn, bool save) {
         ofn->lpstrFile[n] = 0;
     }
     auto bytes = Template(d);
-    INT_PTR result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()),
-                                             ofn->hwndOwner, DialogProc, reinterpret_cast<LPARAM>(&d));
+    INT_PTR result =
+        DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()),
+                                ofn->hwndOwner, DialogProc, reinterpret_cast<LPARAM>(&d));
     if (result == -1) {
         m.lastCommDlgError = CDERR_DIALOGFAILURE;
         return FALSE;

@@ -101,7 +101,8 @@ bool PresentMessageBox(const luma::msgbox::MessageBoxRecord& record, int* answer
         for (char16_t c : l) cells += c >= 0x2E80 ? 2 : 1;
         longest = std::max(longest, cells);
     }
-    short textWidth = static_cast<short>(std::clamp<std::size_t>(longest * 4 + 8, 60, kWrap * 8 + 8));
+    short textWidth =
+        static_cast<short>(std::clamp<std::size_t>(longest * 4 + 8, 60, kWrap * 8 + 8));
     short textHeight = static_cast<short>(std::min<std::size_t>(lines.size(), 40) * 8 + 2);
     short left = icon ? 38 : 10;
     short buttonsWidth = static_cast<short>(buttons.size() * 54);
@@ -142,8 +143,8 @@ bool PresentMessageBox(const luma::msgbox::MessageBoxRecord& record, int* answer
     short x = static_cast<short>((width - buttonsWidth) / 2 + 2);
     for (std::size_t i = 0; i < buttons.size(); ++i, x = static_cast<short>(x + 54)) {
         TemplateItem b;
-        b.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == defIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
-                  (i == 0 ? WS_GROUP : 0);
+        b.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
+                  (i == defIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (i == 0 ? WS_GROUP : 0);
         b.x = x;
         b.y = buttonTop;
         b.cx = 50;
@@ -155,7 +156,8 @@ bool PresentMessageBox(const luma::msgbox::MessageBoxRecord& record, int* answer
     }
     auto bytes = BuildDialogTemplate(t);
     HWND owner = record.owner && W(record.owner) ? record.owner : nullptr;
-    HWND box = CreateDialogFromTemplate(nullptr, bytes.data(), bytes.size(), 0, owner, nullptr, 0, false);
+    HWND box =
+        CreateDialogFromTemplate(nullptr, bytes.data(), bytes.size(), 0, owner, nullptr, 0, false);
     Window* w = W(box);
     if (!w) return false;
     w->kind = WindowKind::MessageBox;

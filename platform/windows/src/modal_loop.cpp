@@ -3,8 +3,8 @@
 #include "model.h"
 #include "paint_support.h"
 #include "platform/keyboard.h"
-#include "platform/services/keyboard_service.h"
 #include "platform/msgbox.h"
+#include "platform/services/keyboard_service.h"
 #include "platform/services/message_box_service.h"
 
 namespace luma::windows {
@@ -59,7 +59,9 @@ void HandleMouse(const Input& input) {
             m.mouseDown = true;
             SendMessageW(target, WM_LBUTTONDOWN, KeyFlags(true), at);
             break;
-        case MouseAction::Move: SendMessageW(target, WM_MOUSEMOVE, KeyFlags(m.mouseDown), at); break;
+        case MouseAction::Move:
+            SendMessageW(target, WM_MOUSEMOVE, KeyFlags(m.mouseDown), at);
+            break;
         case MouseAction::Up:
             m.mouseDown = false;
             SendMessageW(target, WM_LBUTTONUP, KeyFlags(false), at);
@@ -75,7 +77,9 @@ void HandleInput(const Input& input) {
         case Input::Kind::Job:
             if (input.job) input.job();
             return;
-        case Input::Kind::Mouse: HandleMouse(input); return;
+        case Input::Kind::Mouse:
+            HandleMouse(input);
+            return;
         case Input::Kind::Key: {
             HWND top = m.TopmostVisible();
             if (!top) return;

@@ -45,7 +45,8 @@ void Model::RemoveTopLevel(HWND handle) { std::erase(topLevels_, handle); }
 HWND Model::TopmostVisible() const {
     for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it) {
         auto found = windows_.find(*it);
-        if (found != windows_.end() && (found->second->style & WS_VISIBLE) && !found->second->destroying)
+        if (found != windows_.end() && (found->second->style & WS_VISIBLE) &&
+            !found->second->destroying)
             return *it;
     }
     return nullptr;
@@ -122,19 +123,22 @@ RECT ClientRectInTopClient(const Window& w) {
     Window* t = W(top);
     LONG dx = t ? t->clientInset.left : 0, dy = t ? t->clientInset.top : 0;
     RECT client = ClientRect(w);
-    return RECT{origin.x - dx, origin.y - dy, origin.x - dx + client.right, origin.y - dy + client.bottom};
+    return RECT{origin.x - dx, origin.y - dy, origin.x - dx + client.right,
+                origin.y - dy + client.bottom};
 }
 
 void NotifyParent(Window& control, WORD code) {
     if (!control.parent) return;
-    SendMessageW(control.parent, WM_COMMAND, MAKEWPARAM(control.id, code), reinterpret_cast<LPARAM>(control.handle));
+    SendMessageW(control.parent, WM_COMMAND, MAKEWPARAM(control.id, code),
+                 reinterpret_cast<LPARAM>(control.handle));
 }
 
 LRESULT SendNotify(Window& control, NMHDR& header) {
     header.hwndFrom = control.handle;
     header.idFrom = static_cast<UINT_PTR>(control.id);
     if (!control.parent) return 0;
-    return SendMessageW(control.parent, WM_NOTIFY, static_cast<WPARAM>(control.id), reinterpret_cast<LPARAM>(&header));
+    return SendMessageW(control.parent, WM_NOTIFY, static_cast<WPARAM>(control.id),
+                        reinterpret_cast<LPARAM>(&header));
 }
 
 void Invalidate(Window& w) { InvalidateRect(w.handle, nullptr, TRUE); }
@@ -149,11 +153,16 @@ void ResetForTests() { Model::Get().Reset(); }
 
 const char* WindowKindName(WindowKind kind) {
     switch (kind) {
-        case WindowKind::Dialog: return "dialog";
-        case WindowKind::PropertySheet: return "sheet";
-        case WindowKind::MessageBox: return "messagebox";
-        case WindowKind::FileDialog: return "filedialog";
-        case WindowKind::None: break;
+        case WindowKind::Dialog:
+            return "dialog";
+        case WindowKind::PropertySheet:
+            return "sheet";
+        case WindowKind::MessageBox:
+            return "messagebox";
+        case WindowKind::FileDialog:
+            return "filedialog";
+        case WindowKind::None:
+            break;
     }
     return "none";
 }

@@ -29,17 +29,17 @@ struct Window {
     std::u16string className;  // as registered, e.g. u"Button", u"#32770"
     WNDPROC proc = nullptr;    // the window procedure (dialogs: the dialog manager's)
     WNDPROC classProc = nullptr;
-    DLGPROC dlgProc = nullptr; // dialogs
+    DLGPROC dlgProc = nullptr;  // dialogs
     bool isDialog = false;
     WindowKind kind = WindowKind::None;  // top-level windows as automation sees them
     DWORD style = 0;
     DWORD exStyle = 0;
     int id = 0;
-    HWND parent = nullptr;     // children
-    HWND owner = nullptr;      // top-level windows
+    HWND parent = nullptr;       // children
+    HWND owner = nullptr;        // top-level windows
     std::vector<HWND> children;  // z-order: first is the bottom, also the tab order
-    RECT rect{};               // the window: parent client pixels (children) or screen pixels
-    RECT clientInset{};        // frame widths: left, top (border + caption), right, bottom
+    RECT rect{};                 // the window: parent client pixels (children) or screen pixels
+    RECT clientInset{};          // frame widths: left, top (border + caption), right, bottom
     std::u16string text;
     HINSTANCE instance = nullptr;
     LONG_PTR userData = 0;
@@ -55,7 +55,7 @@ struct Window {
     INT_PTR endResult = 0;
     HWND lastFocus = nullptr;  // restored when the dialog is shown again
     // Painting.
-    RECT update{};             // client pixels; empty when valid
+    RECT update{};  // client pixels; empty when valid
     bool erase = false;
     bool painting = false;
     std::unique_ptr<gdi::Canvas> canvas;  // top-level windows: the picture of the whole window
@@ -73,7 +73,7 @@ struct Window {
 struct Input {
     enum class Kind { Mouse, Key, Char, Job } kind = Kind::Job;
     MouseAction mouse = MouseAction::Move;
-    int x = 0, y = 0;          // client pixels of the topmost top-level window
+    int x = 0, y = 0;  // client pixels of the topmost top-level window
     int vk = 0;
     bool shift = false, alt = false, ctrl = false;
     char16_t ch = 0;
@@ -88,11 +88,11 @@ struct PostedMessage {
 };
 
 class Model {
-public:
+  public:
     static Model& Get();
 
     Window* Find(HWND handle);
-    Window& Create();       // a new window with a fresh handle
+    Window& Create();  // a new window with a fresh handle
     void Forget(HWND handle);
     std::vector<HWND> TopLevels() const { return topLevels_; }  // bottom first
     void AddTopLevel(HWND handle);
@@ -117,7 +117,7 @@ public:
 
     void Reset();
 
-private:
+  private:
     std::map<HWND, std::unique_ptr<Window>> windows_;
     std::vector<HWND> topLevels_;
     std::uintptr_t next_ = 0x10000;
@@ -133,9 +133,9 @@ POINT ClientOriginInTop(const Window& w);
 // The client rectangle of `w` in its top-level window's client pixels.
 RECT ClientRectInTopClient(const Window& w);
 RECT ClientRect(const Window& w);
-void NotifyParent(Window& control, WORD code);          // WM_COMMAND to the parent
-LRESULT SendNotify(Window& control, NMHDR& header);     // WM_NOTIFY to the parent
-void Invalidate(Window& w);                              // the whole client area
+void NotifyParent(Window& control, WORD code);       // WM_COMMAND to the parent
+LRESULT SendNotify(Window& control, NMHDR& header);  // WM_NOTIFY to the parent
+void Invalidate(Window& w);                          // the whole client area
 void Beep(UINT type);
 
 // Window procedures of the classes the model has.
@@ -151,8 +151,9 @@ LRESULT TrackBarProc(HWND, UINT, WPARAM, LPARAM);
 void OnControlCreated(Window& w);
 
 // Dialog creation from a template; the dialog is not shown yet.
-HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* data, std::size_t size, int templateId, HWND parent,
-                              DLGPROC proc, LPARAM initParam, bool child);
+HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* data, std::size_t size,
+                              int templateId, HWND parent, DLGPROC proc, LPARAM initParam,
+                              bool child);
 const BYTE* FindDialogTemplate(HINSTANCE instance, LPCWSTR name, std::size_t* size);
 
 // The modal loop of `window`: runs until `done` says so. When the input runs

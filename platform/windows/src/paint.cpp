@@ -16,7 +16,8 @@ namespace {
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
     if (Empty(r)) r = RECT{0, 0, 0, 0};
     return r;
 }
@@ -28,7 +29,9 @@ RECT Union(const RECT& a, const RECT& b) {
                 std::max(a.bottom, b.bottom)};
 }
 
-RECT Offset(RECT r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+RECT Offset(RECT r, LONG dx, LONG dy) {
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 struct DcRecord {
     HWND window;
@@ -42,7 +45,8 @@ gdi::Canvas* EnsureCanvas(Window& top) {
     int width = std::max<LONG>(top.rect.right - top.rect.left, 1);
     int height = std::max<LONG>(top.rect.bottom - top.rect.top, 1);
     if (!top.canvas || top.canvas->width != width || top.canvas->height != height) {
-        if (!Dcs().empty() && top.canvas) return top.canvas.get();  // not while a context draws on it
+        if (!Dcs().empty() && top.canvas)
+            return top.canvas.get();  // not while a context draws on it
         top.canvas = std::make_unique<gdi::Canvas>(width, height, RGB(212, 208, 200));
         top.frameDirty = true;
     }
@@ -54,7 +58,8 @@ RECT VisibleClientInCanvas(const Window& w) {
     POINT o = ClientOriginInTop(w);
     RECT c = ClientRect(w);
     RECT r = Offset(c, o.x, o.y);
-    for (const Window* at = w.parent ? W(w.parent) : nullptr; at; at = at->parent ? W(at->parent) : nullptr) {
+    for (const Window* at = w.parent ? W(w.parent) : nullptr; at;
+         at = at->parent ? W(at->parent) : nullptr) {
         POINT po = ClientOriginInTop(*at);
         r = Intersect(r, Offset(ClientRect(*at), po.x, po.y));
     }
@@ -195,7 +200,8 @@ void InvalidateSelf(HWND window, LPCRECT rect, BOOL erase) {
         if (!c || !(c->style & WS_VISIBLE)) continue;
         RECT part = Intersect(r, c->rect);
         if (Empty(part)) continue;
-        RECT inChild = Offset(part, -c->rect.left - c->clientInset.left, -c->rect.top - c->clientInset.top);
+        RECT inChild =
+            Offset(part, -c->rect.left - c->clientInset.left, -c->rect.top - c->clientInset.top);
         InvalidateSelf(child, &inChild, erase);
     }
 }
@@ -211,7 +217,8 @@ LUMA_API BOOL InvalidateRect(HWND window, LPCRECT rect, BOOL erase) {
     if (erase) w->erase = true;
     // Siblings above it that overlap are drawn again over what it draws.
     if (Window* parent = w->parent ? W(w->parent) : nullptr) {
-        RECT inParent = Offset(r, w->rect.left + w->clientInset.left, w->rect.top + w->clientInset.top);
+        RECT inParent =
+            Offset(r, w->rect.left + w->clientInset.left, w->rect.top + w->clientInset.top);
         auto& siblings = parent->children;
         auto at = std::find(siblings.begin(), siblings.end(), window);
         if (at != siblings.end()) {
@@ -221,7 +228,8 @@ LUMA_API BOOL InvalidateRect(HWND window, LPCRECT rect, BOOL erase) {
                 if (!s || !(s->style & WS_VISIBLE)) continue;
                 RECT part = Intersect(inParent, s->rect);
                 if (Empty(part)) continue;
-                RECT inSibling = Offset(part, -s->rect.left - s->clientInset.left, -s->rect.top - s->clientInset.top);
+                RECT inSibling = Offset(part, -s->rect.left - s->clientInset.left,
+                                        -s->rect.top - s->clientInset.top);
                 InvalidateSelf(sibling, &inSibling, erase);
             }
         }
@@ -232,7 +240,8 @@ LUMA_API BOOL InvalidateRect(HWND window, LPCRECT rect, BOOL erase) {
             if (!c || !(c->style & WS_VISIBLE)) continue;
             RECT part = Intersect(r, c->rect);
             if (Empty(part)) continue;
-            RECT inChild = Offset(part, -c->rect.left - c->clientInset.left, -c->rect.top - c->clientInset.top);
+            RECT inChild = Offset(part, -c->rect.left - c->clientInset.left,
+                                  -c->rect.top - c->clientInset.top);
             InvalidateSelf(child, &inChild, erase);
         }
     }
@@ -249,8 +258,8 @@ LUMA_API BOOL ValidateRect(HWND window, LPCRECT rect) {
     }
     // One rectangle models the region: validating a part that covers it empties it.
     RECT covered = Intersect(w->update, *rect);
-    if (covered.left == w->update.left && covered.top == w->update.top && covered.right == w->update.right &&
-        covered.bottom == w->update.bottom)
+    if (covered.left == w->update.left && covered.top == w->update.top &&
+        covered.right == w->update.right && covered.bottom == w->update.bottom)
         w->update = RECT{0, 0, 0, 0};
     return TRUE;
 }
@@ -284,7 +293,8 @@ LUMA_API HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     paint->rcPaint = update;
     paint->fErase = FALSE;
     if (dc && erase && !Empty(update)) {
-        if (!SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0)) paint->fErase = TRUE;
+        if (!SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0))
+            paint->fErase = TRUE;
     }
     return dc;
 }

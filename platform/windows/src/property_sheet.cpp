@@ -10,12 +10,12 @@
 #include "dialog_template.h"
 #include "model.h"
 #include "paint_support.h"
-#include "system_texts.h"
 #include "platform/control_look.h"
 #include "platform/controls.h"
 #include "platform/error.h"
 #include "platform/gdi.h"
 #include "platform/resource.h"
+#include "system_texts.h"
 
 namespace luma::windows {
 namespace {
@@ -72,7 +72,8 @@ const BYTE* PageTemplate(PROPSHEETPAGEW* p, std::size_t* size, int* id) {
         *size = 1u << 20;
         return reinterpret_cast<const BYTE*>(p->pResource);
     }
-    if (IS_INTRESOURCE(p->pszTemplate)) *id = static_cast<int>(reinterpret_cast<ULONG_PTR>(p->pszTemplate));
+    if (IS_INTRESOURCE(p->pszTemplate))
+        *id = static_cast<int>(reinterpret_cast<ULONG_PTR>(p->pszTemplate));
     return FindDialogTemplate(p->hInstance, p->pszTemplate, size);
 }
 
@@ -80,7 +81,8 @@ std::u16string PageTitle(PROPSHEETPAGEW* p, const std::optional<DialogTemplateDa
     if ((p->dwFlags & PSP_USETITLE) && p->pszTitle) {
         if (!IS_INTRESOURCE(p->pszTitle)) return std::u16string(p->pszTitle);
         WCHAR buffer[256] = {};
-        LoadStringW(p->hInstance, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(p->pszTitle)), buffer, 256);
+        LoadStringW(p->hInstance, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(p->pszTitle)),
+                    buffer, 256);
         return buffer;
     }
     return t ? t->title : std::u16string();
@@ -89,17 +91,22 @@ std::u16string PageTitle(PROPSHEETPAGEW* p, const std::optional<DialogTemplateDa
 bool CreatePage(HWND frame, Sheet& sheet, SheetPage& page) {
     if (page.window) return true;
     PROPSHEETPAGEW* p = page.record->page();
-    if ((p->dwFlags & PSP_USECALLBACK) && p->pfnCallback && !p->pfnCallback(nullptr, PSPCB_CREATE, p)) return false;
-    page.window = CreateDialogFromTemplate(p->hInstance, page.templateData, page.templateSize, page.templateId, frame,
-                                           p->pfnDlgProc, reinterpret_cast<LPARAM>(p), true);
+    if ((p->dwFlags & PSP_USECALLBACK) && p->pfnCallback &&
+        !p->pfnCallback(nullptr, PSPCB_CREATE, p))
+        return false;
+    page.window = CreateDialogFromTemplate(p->hInstance, page.templateData, page.templateSize,
+                                           page.templateId, frame, p->pfnDlgProc,
+                                           reinterpret_cast<LPARAM>(p), true);
     Window* w = W(page.window);
     if (!w) return false;
     w->style &= ~WS_VISIBLE;
     // Pages come right after the tabs: over them, and first in the Tab order.
     if (Window* f = W(frame)) {
         std::erase(f->children, page.window);
-        f->children.insert(f->children.begin() + std::min<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(f->children.size())),
-                           page.window);
+        f->children.insert(
+            f->children.begin() +
+                std::min<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(f->children.size())),
+            page.window);
     }
     MoveWindow(page.window, sheet.pageArea.left, sheet.pageArea.top, w->rect.right - w->rect.left,
                w->rect.bottom - w->rect.top, FALSE);
@@ -107,7 +114,8 @@ bool CreatePage(HWND frame, Sheet& sheet, SheetPage& page) {
 }
 
 void UpdateApply(HWND frame, Sheet& sheet) {
-    bool any = std::any_of(sheet.pages.begin(), sheet.pages.end(), [](const SheetPage& p) { return p.changed; });
+    bool any = std::any_of(sheet.pages.begin(), sheet.pages.end(),
+                           [](const SheetPage& p) { return p.changed; });
     if (HWND apply = GetDlgItem(frame, ID_APPLY_NOW)) EnableWindow(apply, any ? TRUE : FALSE);
 }
 
@@ -164,7 +172,8 @@ void Cancel(HWND frame) {
     Sheet* sheet = SheetOf(frame);
     if (!sheet) return;
     if (sheet->current >= 0 &&
-        NotifyPage(frame, sheet->pages[static_cast<std::size_t>(sheet->current)].window, PSN_QUERYCANCEL, 0))
+        NotifyPage(frame, sheet->pages[static_cast<std::size_t>(sheet->current)].window,
+                   PSN_QUERYCANCEL, 0))
         return;
     for (auto& p : sheet->pages)
         if (p.window) NotifyPage(frame, p.window, PSN_RESET, FALSE);
@@ -185,20 +194,27 @@ INT_PTR FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     };
     switch (message) {
-        case WM_INITDIALOG: return FALSE;
+        case WM_INITDIALOG:
+            return FALSE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case IDOK:
                     if (Apply(frame, true)) EndDialog(frame, 1);
                     return TRUE;
-                case IDCANCEL: Cancel(frame); return TRUE;
-                case ID_APPLY_NOW: Apply(frame, false); return TRUE;
-                default: return FALSE;
+                case IDCANCEL:
+                    Cancel(frame);
+                    return TRUE;
+                case ID_APPLY_NOW:
+                    Apply(frame, false);
+                    return TRUE;
+                default:
+                    return FALSE;
             }
         case PSM_CHANGED:
         case PSM_UNCHANGED: {
             int index = PageIndexOf(*sheet, reinterpret_cast<HWND>(wParam));
-            if (index >= 0) sheet->pages[static_cast<std::size_t>(index)].changed = message == PSM_CHANGED;
+            if (index >= 0)
+                sheet->pages[static_cast<std::size_t>(index)].changed = message == PSM_CHANGED;
             UpdateApply(frame, *sheet);
             return answer(0);
         }
@@ -206,22 +222,30 @@ INT_PTR FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
             int index = static_cast<int>(wParam);
             if (lParam)
                 for (std::size_t i = 0; i < sheet->pages.size(); ++i)
-                    if (reinterpret_cast<LPARAM>(sheet->pages[i].record) == lParam) index = static_cast<int>(i);
+                    if (reinterpret_cast<LPARAM>(sheet->pages[i].record) == lParam)
+                        index = static_cast<int>(i);
             return answer(SheetChooseTab(frame, index) ? TRUE : FALSE);
         }
-        case PSM_GETCURRENTPAGEHWND: return answer(reinterpret_cast<LONG_PTR>(SheetCurrentPage(frame)));
-        case PSM_APPLY: return answer(Apply(frame, false) ? TRUE : FALSE);
+        case PSM_GETCURRENTPAGEHWND:
+            return answer(reinterpret_cast<LONG_PTR>(SheetCurrentPage(frame)));
+        case PSM_APPLY:
+            return answer(Apply(frame, false) ? TRUE : FALSE);
         case PSM_PRESSBUTTON:
-            if (wParam == PSBTN_OK) PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            if (wParam == PSBTN_CANCEL) PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            if (wParam == PSBTN_APPLYNOW) PostMessageW(frame, WM_COMMAND, MAKEWPARAM(ID_APPLY_NOW, BN_CLICKED), 0);
+            if (wParam == PSBTN_OK)
+                PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            if (wParam == PSBTN_CANCEL)
+                PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            if (wParam == PSBTN_APPLYNOW)
+                PostMessageW(frame, WM_COMMAND, MAKEWPARAM(ID_APPLY_NOW, BN_CLICKED), 0);
             return answer(TRUE);
         case PSM_SETTITLEW:
             if (lParam && !IS_INTRESOURCE(reinterpret_cast<LPCWSTR>(lParam)))
                 SetWindowTextW(frame, reinterpret_cast<LPCWSTR>(lParam));
             return answer(0);
-        case PSM_CANCELTOCLOSE: return answer(0);
-        default: return FALSE;
+        case PSM_CANCELTOCLOSE:
+            return answer(0);
+        default:
+            return FALSE;
     }
 }
 
@@ -240,7 +264,8 @@ gdi::ControlLook TabsLook(Window& w) {
 int TabAt(Window& w, POINT p) {
     auto rects = gdi::TabStripItemRects(TabsLook(w));
     for (std::size_t i = 0; i < rects.size(); ++i)
-        if (p.x >= rects[i].left && p.x < rects[i].right && p.y >= rects[i].top && p.y < rects[i].bottom)
+        if (p.x >= rects[i].left && p.x < rects[i].right && p.y >= rects[i].top &&
+            p.y < rects[i].bottom)
             return static_cast<int>(i);
     return -1;
 }
@@ -255,8 +280,11 @@ LRESULT TabsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (index >= 0) SheetChooseTab(frame, index);
             return 0;
         }
-        case WM_PAINT: PaintLook(window, TabsLook(*w)); return 0;
-        default: return DefWindowProcW(window, message, wParam, lParam);
+        case WM_PAINT:
+            PaintLook(window, TabsLook(*w));
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -310,8 +338,8 @@ bool SheetChooseTab(HWND frame, int index) {
     return true;
 }
 
-INT_PTR RunSheet(HWND owner, const std::u16string& caption, std::vector<PageRecord*> records, int startPage,
-                 bool withApply);
+INT_PTR RunSheet(HWND owner, const std::u16string& caption, std::vector<PageRecord*> records,
+                 int startPage, bool withApply);
 
 }  // namespace luma::windows
 
@@ -326,7 +354,8 @@ LUMA_API HPROPSHEETPAGE CreatePropertySheetPageW(LPCPROPSHEETPAGEW page) {
     record->bytes.assign(std::max<std::size_t>(page->dwSize, sizeof(PROPSHEETPAGEW)), 0);
     std::memcpy(record->bytes.data(), page, page->dwSize);
     PROPSHEETPAGEW* copy = record->page();
-    if ((copy->dwFlags & PSP_USECALLBACK) && copy->pfnCallback) copy->pfnCallback(nullptr, PSPCB_ADDREF, copy);
+    if ((copy->dwFlags & PSP_USECALLBACK) && copy->pfnCallback)
+        copy->pfnCallback(nullptr, PSPCB_ADDREF, copy);
     return reinterpret_cast<HPROPSHEETPAGE>(record);
 }
 
@@ -338,8 +367,8 @@ LUMA_API BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page) {
 
 namespace luma::windows {
 
-INT_PTR RunSheet(HWND owner, const std::u16string& caption, std::vector<PageRecord*> records, int startPage,
-                 bool withApply) {
+INT_PTR RunSheet(HWND owner, const std::u16string& caption, std::vector<PageRecord*> records,
+                 int startPage, bool withApply) {
     RegisterTabs();
     std::vector<SheetPage> pages;
     std::u16string face = u"MS Shell Dlg";
@@ -349,7 +378,8 @@ INT_PTR RunSheet(HWND owner, const std::u16string& caption, std::vector<PageReco
         SheetPage page;
         page.record = record;
         page.templateData = PageTemplate(record->page(), &page.templateSize, &page.templateId);
-        auto parsed = page.templateData ? ParseDialogTemplate(page.templateData, page.templateSize) : std::nullopt;
+        auto parsed = page.templateData ? ParseDialogTemplate(page.templateData, page.templateSize)
+                                        : std::nullopt;
         if (!parsed) {
             ReleasePage(record);
             continue;
@@ -398,11 +428,13 @@ INT_PTR RunSheet(HWND owner, const std::u16string& caption, std::vector<PageReco
     int slot = withApply ? 2 : 1;
     button(IDOK, SystemButtonText(IDOK), slot--, BS_DEFPUSHBUTTON);
     button(IDCANCEL, SystemButtonText(IDCANCEL), slot--, BS_PUSHBUTTON);
-    if (withApply) button(ID_APPLY_NOW, SystemButtonText(ID_APPLY_NOW), slot--, BS_PUSHBUTTON | WS_DISABLED);
+    if (withApply)
+        button(ID_APPLY_NOW, SystemButtonText(ID_APPLY_NOW), slot--, BS_PUSHBUTTON | WS_DISABLED);
     auto bytes = BuildDialogTemplate(frame);
 
     // The frame procedure finds its state once the window exists.
-    HWND handle = CreateDialogFromTemplate(nullptr, bytes.data(), bytes.size(), 0, owner, nullptr, 0, false);
+    HWND handle =
+        CreateDialogFromTemplate(nullptr, bytes.data(), bytes.size(), 0, owner, nullptr, 0, false);
     Window* w = W(handle);
     if (!w) {
         for (auto& p : pages) ReleasePage(p.record);
@@ -412,7 +444,8 @@ INT_PTR RunSheet(HWND owner, const std::u16string& caption, std::vector<PageReco
     Sheet& sheet = Sheets()[handle];
     sheet.pages = std::move(pages);
     sheet.apply = withApply;
-    sheet.pageArea = RECT{MulDiv(4 + 3, w->baseUnits.cx, 4), MulDiv(4 + tabsHeight + 2, w->baseUnits.cy, 8), 0, 0};
+    sheet.pageArea = RECT{MulDiv(4 + 3, w->baseUnits.cx, 4),
+                          MulDiv(4 + tabsHeight + 2, w->baseUnits.cy, 8), 0, 0};
     w->dlgProc = FrameProc;
     Activate(handle, sheet, std::clamp(startPage, 0, static_cast<int>(sheet.pages.size()) - 1));
     if (!SheetOf(handle) || SheetOf(handle)->current < 0) {
@@ -480,7 +513,8 @@ LUMA_API INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
         if (header->dwFlags & PSH_PROPSHEETPAGE) {
             const auto* base = reinterpret_cast<const BYTE*>(header->ppsp);
             std::size_t offset = 0;
-            for (UINT k = 0; k < i; ++k) offset += reinterpret_cast<const PROPSHEETPAGEW*>(base + offset)->dwSize;
+            for (UINT k = 0; k < i; ++k)
+                offset += reinterpret_cast<const PROPSHEETPAGEW*>(base + offset)->dwSize;
             page = CreatePropertySheetPageW(reinterpret_cast<const PROPSHEETPAGEW*>(base + offset));
         } else {
             page = header->phpage ? header->phpage[i] : nullptr;
@@ -491,5 +525,6 @@ LUMA_API INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
     if (header->pszCaption && !IS_INTRESOURCE(header->pszCaption)) caption = header->pszCaption;
     if (header->dwFlags & PSH_PROPTITLE) caption += u" Properties";
     int start = (header->dwFlags & PSH_USEPSTARTPAGE) ? 0 : static_cast<int>(header->nStartPage);
-    return RunSheet(header->hwndParent, caption, std::move(records), start, !(header->dwFlags & PSH_NOAPPLYNOW));
+    return RunSheet(header->hwndParent, caption, std::move(records), start,
+                    !(header->dwFlags & PSH_NOAPPLYNOW));
 }

@@ -28,7 +28,9 @@ std::u16string Lower(std::u16string_view s) {
 std::map<std::u16string, ClassEntry>& Classes() {
     static std::map<std::u16string, ClassEntry> classes = [] {
         std::map<std::u16string, ClassEntry> c;
-        auto add = [&c](std::u16string name, WNDPROC proc) { c[Lower(name)] = ClassEntry{proc, 0, nullptr, name}; };
+        auto add = [&c](std::u16string name, WNDPROC proc) {
+            c[Lower(name)] = ClassEntry{proc, 0, nullptr, name};
+        };
         add(WC_BUTTONW, ButtonProc);
         add(WC_EDITW, EditProc);
         add(WC_STATICW, StaticProc);
@@ -46,14 +48,22 @@ std::u16string ClassNameOf(LPCWSTR name) {
     if (!name) return {};
     if (IS_INTRESOURCE(name)) {
         switch (reinterpret_cast<ULONG_PTR>(name)) {
-            case 0x0080: return WC_BUTTONW;
-            case 0x0081: return WC_EDITW;
-            case 0x0082: return WC_STATICW;
-            case 0x0083: return WC_LISTBOXW;
-            case 0x0084: return WC_SCROLLBARW;
-            case 0x0085: return WC_COMBOBOXW;
-            case 0x8002: return WC_DIALOGW;
-            default: return {};
+            case 0x0080:
+                return WC_BUTTONW;
+            case 0x0081:
+                return WC_EDITW;
+            case 0x0082:
+                return WC_STATICW;
+            case 0x0083:
+                return WC_LISTBOXW;
+            case 0x0084:
+                return WC_SCROLLBARW;
+            case 0x0085:
+                return WC_COMBOBOXW;
+            case 0x8002:
+                return WC_DIALOGW;
+            default:
+                return {};
         }
     }
     return std::u16string(name);
@@ -101,7 +111,8 @@ const std::u16string* RegisteredClassName(const std::u16string& name) {
 
 LUMA_API ATOM RegisterClassW(const WNDCLASSW* windowClass) {
     if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc ||
-        IS_INTRESOURCE(windowClass->lpszClassName) || windowClass->cbWndExtra < 0 || windowClass->cbWndExtra > 4096) {
+        IS_INTRESOURCE(windowClass->lpszClassName) || windowClass->cbWndExtra < 0 ||
+        windowClass->cbWndExtra > 4096) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -110,8 +121,8 @@ LUMA_API ATOM RegisterClassW(const WNDCLASSW* windowClass) {
         SetLastError(1410);  // ERROR_CLASS_ALREADY_EXISTS
         return 0;
     }
-    Classes()[key] = ClassEntry{windowClass->lpfnWndProc, windowClass->cbWndExtra, windowClass->hInstance,
-                                std::u16string(windowClass->lpszClassName)};
+    Classes()[key] = ClassEntry{windowClass->lpfnWndProc, windowClass->cbWndExtra,
+                                windowClass->hInstance, std::u16string(windowClass->lpszClassName)};
     return static_cast<ATOM>(0xC000 + Classes().size());
 }
 
@@ -120,8 +131,9 @@ LUMA_API BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
     return Classes().erase(Lower(className)) ? TRUE : FALSE;
 }
 
-LUMA_API HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                              int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+LUMA_API HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
+                              int x, int y, int width, int height, HWND parent, HMENU menu,
+                              HINSTANCE instance, LPVOID param) {
     auto name = ClassNameOf(className);
     auto it = Classes().find(Lower(name));
     if (it == Classes().end()) {
@@ -168,7 +180,8 @@ LUMA_API BOOL DestroyWindow(HWND window) {
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
     Model& model = Model::Get();
-    if (model.capture && (model.capture == window || IsChild(window, model.capture))) model.capture = nullptr;
+    if (model.capture && (model.capture == window || IsChild(window, model.capture)))
+        model.capture = nullptr;
     bool hadFocus = model.focus && (model.focus == window || IsChild(window, model.focus));
     if (w->style & WS_VISIBLE) InvalidateArea(*w);
     SendMessageW(window, WM_DESTROY, 0, 0);
@@ -191,7 +204,8 @@ LUMA_API BOOL DestroyWindow(HWND window) {
 
 LUMA_API BOOL IsWindow(HWND window) { return W(window) && !W(window)->destroying ? TRUE : FALSE; }
 
-LUMA_API LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LUMA_API LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam,
+                                 LPARAM lParam) {
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
@@ -202,7 +216,8 @@ LUMA_API LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     }
     WNDPROC proc = w->proc;
-    return proc ? proc(window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+    return proc ? proc(window, message, wParam, lParam)
+                : DefWindowProcW(window, message, wParam, lParam);
 }
 
 LUMA_API BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -231,15 +246,19 @@ LUMA_API LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM
             buffer[n] = 0;
             return static_cast<LRESULT>(n);
         }
-        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
-        case WM_CLOSE: DestroyWindow(window); return 0;
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(w->text.size());
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             BeginPaint(window, &ps);
             EndPaint(window, &ps);
             return 0;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -251,14 +270,22 @@ LUMA_API LONG_PTR GetWindowLongPtrW(HWND window, int index) {
         return 0;
     }
     switch (index) {
-        case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
-        case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
-        case GWLP_ID: return w->id;
-        case GWLP_USERDATA: return w->userData;
-        case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-        case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-        case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
-        default: break;
+        case GWL_STYLE:
+            return static_cast<LONG_PTR>(w->style);
+        case GWL_EXSTYLE:
+            return static_cast<LONG_PTR>(w->exStyle);
+        case GWLP_ID:
+            return w->id;
+        case GWLP_USERDATA:
+            return w->userData;
+        case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(w->proc);
+        case GWLP_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(w->instance);
+        case GWLP_HWNDPARENT:
+            return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+        default:
+            break;
     }
     if (w->isDialog && (index == DWLP_MSGRESULT || index == DWLP_DLGPROC || index == DWLP_USER)) {
         if (index == DWLP_DLGPROC) return reinterpret_cast<LONG_PTR>(w->dlgProc);
@@ -278,13 +305,26 @@ LUMA_API LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
     }
     LONG_PTR old = GetWindowLongPtrW(window, index);
     switch (index) {
-        case GWL_STYLE: w->style = static_cast<DWORD>(value); return old;
-        case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); return old;
-        case GWLP_ID: w->id = static_cast<int>(value); return old;
-        case GWLP_USERDATA: w->userData = value; return old;
-        case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); return old;
-        case GWLP_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); return old;
-        default: break;
+        case GWL_STYLE:
+            w->style = static_cast<DWORD>(value);
+            return old;
+        case GWL_EXSTYLE:
+            w->exStyle = static_cast<DWORD>(value);
+            return old;
+        case GWLP_ID:
+            w->id = static_cast<int>(value);
+            return old;
+        case GWLP_USERDATA:
+            w->userData = value;
+            return old;
+        case GWLP_WNDPROC:
+            w->proc = reinterpret_cast<WNDPROC>(value);
+            return old;
+        case GWLP_HINSTANCE:
+            w->instance = reinterpret_cast<HINSTANCE>(value);
+            return old;
+        default:
+            break;
     }
     if (w->isDialog && (index == DWLP_MSGRESULT || index == DWLP_DLGPROC || index == DWLP_USER)) {
         if (index == DWLP_DLGPROC)
@@ -306,8 +346,9 @@ LUMA_API LONG GetWindowLongW(HWND window, int index) {
 }
 
 LUMA_API LONG SetWindowLongW(HWND window, int index, LONG value) {
-    LONG_PTR wide = (index == GWL_STYLE || index == GWL_EXSTYLE) ? static_cast<LONG_PTR>(static_cast<DWORD>(value))
-                                                                  : static_cast<LONG_PTR>(value);
+    LONG_PTR wide = (index == GWL_STYLE || index == GWL_EXSTYLE)
+                        ? static_cast<LONG_PTR>(static_cast<DWORD>(value))
+                        : static_cast<LONG_PTR>(value);
     return static_cast<LONG>(static_cast<std::uint32_t>(SetWindowLongPtrW(window, index, wide)));
 }
 
@@ -336,11 +377,16 @@ LUMA_API HWND GetWindow(HWND window, UINT relation) {
     auto at = std::find(siblings.begin(), siblings.end(), window);
     if (at == siblings.end()) return nullptr;
     switch (relation) {
-        case GW_HWNDFIRST: return siblings.front();
-        case GW_HWNDLAST: return siblings.back();
-        case GW_HWNDNEXT: return at + 1 == siblings.end() ? nullptr : *(at + 1);
-        case GW_HWNDPREV: return at == siblings.begin() ? nullptr : *(at - 1);
-        default: return nullptr;
+        case GW_HWNDFIRST:
+            return siblings.front();
+        case GW_HWNDLAST:
+            return siblings.back();
+        case GW_HWNDNEXT:
+            return at + 1 == siblings.end() ? nullptr : *(at + 1);
+        case GW_HWNDPREV:
+            return at == siblings.begin() ? nullptr : *(at - 1);
+        default:
+            return nullptr;
     }
 }
 
@@ -387,7 +433,8 @@ LUMA_API BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL 
     w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
     if (!w->parent) w->frameDirty = true;
     if (repaint && (w->style & WS_VISIBLE)) InvalidateArea(*w);
-    if (old.left != w->rect.left || old.top != w->rect.top) SendMessageW(window, WM_MOVE, 0, MAKELPARAM(x, y));
+    if (old.left != w->rect.left || old.top != w->rect.top)
+        SendMessageW(window, WM_MOVE, 0, MAKELPARAM(x, y));
     if (old.right - old.left != width || old.bottom - old.top != height) {
         RECT c = ClientRect(*w);
         SendMessageW(window, WM_SIZE, 0, MAKELPARAM(c.right, c.bottom));
@@ -477,7 +524,8 @@ LUMA_API HWND SetCapture(HWND window) {
     HWND old = model.capture;
     if (!W(window)) return old;
     model.capture = window;
-    if (old && old != window) SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+    if (old && old != window)
+        SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
     return old;
 }
 
@@ -494,12 +542,14 @@ LUMA_API HWND GetCapture() { return Model::Get().capture; }
 // ---- text ------------------------------------------------------------------------
 LUMA_API BOOL SetWindowTextW(HWND window, LPCWSTR text) {
     if (!W(window)) return FALSE;
-    return SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")) ? TRUE : FALSE;
+    return SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")) ? TRUE
+                                                                                            : FALSE;
 }
 
 LUMA_API int GetWindowTextW(HWND window, LPWSTR buffer, int max) {
     if (!W(window) || !buffer || max <= 0) return 0;
-    return static_cast<int>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(max), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(max),
+                                         reinterpret_cast<LPARAM>(buffer)));
 }
 
 LUMA_API int GetWindowTextLengthW(HWND window) {

@@ -67,7 +67,8 @@ LUMA_API int wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
         if (*p == u'.') {
             precision = 0;
             ++p;
-            while (*p >= u'0' && *p <= u'9' && precision < 1000) precision = precision * 10 + (*p++ - u'0');
+            while (*p >= u'0' && *p <= u'9' && precision < 1000)
+                precision = precision * 10 + (*p++ - u'0');
         }
         while (*p == u'l' || *p == u'h' || *p == u'w') ++p;
         std::u16string field;
@@ -80,10 +81,18 @@ LUMA_API int wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
                                  : Digits(static_cast<unsigned long long>(wide), 10, false);
                 break;
             }
-            case u'u': field = Digits(va_arg(args, unsigned), 10, false); break;
-            case u'x': field = Digits(va_arg(args, unsigned), 16, false); break;
-            case u'X': field = Digits(va_arg(args, unsigned), 16, true); break;
-            case u'c': field = std::u16string(1, static_cast<char16_t>(va_arg(args, int))); break;
+            case u'u':
+                field = Digits(va_arg(args, unsigned), 10, false);
+                break;
+            case u'x':
+                field = Digits(va_arg(args, unsigned), 16, false);
+                break;
+            case u'X':
+                field = Digits(va_arg(args, unsigned), 16, true);
+                break;
+            case u'c':
+                field = std::u16string(1, static_cast<char16_t>(va_arg(args, int)));
+                break;
             case u's':
             case u'S': {
                 const WCHAR* s = va_arg(args, const WCHAR*);
@@ -93,8 +102,12 @@ LUMA_API int wsprintfW(LPWSTR buffer, LPCWSTR format, ...) {
                 zero = false;
                 break;
             }
-            case 0: --p; continue;
-            default: field = std::u16string(1, *p); break;
+            case 0:
+                --p;
+                continue;
+            default:
+                field = std::u16string(1, *p);
+                break;
         }
         Put(out, field, width, left, zero);
     }

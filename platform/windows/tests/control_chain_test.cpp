@@ -38,11 +38,12 @@ INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 class ControlChainTest : public WindowTest {
-protected:
+  protected:
     HWND Open(const std::vector<Item>& items) {
         bytes_ = Dialog(items);
         recorder = &rec_;
-        HWND dialog = CreateDialogIndirectParamW(nullptr, AsTemplate(bytes_), nullptr, RecordingProc, 0);
+        HWND dialog =
+            CreateDialogIndirectParamW(nullptr, AsTemplate(bytes_), nullptr, RecordingProc, 0);
         EXPECT_NE(dialog, nullptr);
         ShowWindow(dialog, SW_SHOW);
         return dialog;
@@ -51,7 +52,8 @@ protected:
     std::vector<BYTE> bytes_;
 };
 
-constexpr DWORD kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS;
+constexpr DWORD kSpin =
+    UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS;
 
 TEST_F(ControlChainTest, UpDownWritesItsBuddyWhichTellsTheDialog) {
     HWND dialog = Open({{WC_EDITW, 100, u"", WS_TABSTOP | WS_BORDER, 10, 10, 40, 12},
@@ -83,7 +85,8 @@ TEST_F(ControlChainTest, UpDownWritesItsBuddyWhichTellsTheDialog) {
 }
 
 TEST_F(ControlChainTest, UpDownReportsABuddyThatIsNoNumberInRange) {
-    HWND dialog = Open({{WC_EDITW, 100, u"", WS_TABSTOP, 10, 10, 40, 12}, {UPDOWN_CLASSW, 101, u"", kSpin, 50, 10, 10, 12}});
+    HWND dialog = Open({{WC_EDITW, 100, u"", WS_TABSTOP, 10, 10, 40, 12},
+                        {UPDOWN_CLASSW, 101, u"", kSpin, 50, 10, 10, 12}});
     SendDlgItemMessageW(dialog, 101, UDM_SETRANGE, 0, MAKELPARAM(240, 1));
     SendDlgItemMessageW(dialog, 101, UDM_SETPOS, 0, MAKELPARAM(7, 0));
     struct Case {
@@ -91,7 +94,8 @@ TEST_F(ControlChainTest, UpDownReportsABuddyThatIsNoNumberInRange) {
         bool error;
         int pos;
     };
-    for (const Case& c : {Case{u"12", false, 12}, Case{u"241", true, 12}, Case{u"abc", true, 12}, Case{u"1", false, 1}}) {
+    for (const Case& c : {Case{u"12", false, 12}, Case{u"241", true, 12}, Case{u"abc", true, 12},
+                          Case{u"1", false, 1}}) {
         SetDlgItemTextW(dialog, 100, c.text);
         LRESULT got = SendDlgItemMessageW(dialog, 101, UDM_GETPOS, 0, 0);
         EXPECT_EQ(HIWORD(got) != 0, c.error) << std::string(c.text, c.text + 3).c_str();
@@ -100,11 +104,12 @@ TEST_F(ControlChainTest, UpDownReportsABuddyThatIsNoNumberInRange) {
 }
 
 TEST_F(ControlChainTest, RadioGroupsCheckOneAndArrowsWalkTheGroup) {
-    HWND dialog = Open({{WC_BUTTONW, 10, u"One", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 10, 50, 10},
-                        {WC_BUTTONW, 11, u"Two", BS_AUTORADIOBUTTON, 10, 22, 50, 10},
-                        {WC_BUTTONW, 12, u"Three", BS_AUTORADIOBUTTON, 10, 34, 50, 10},
-                        {WC_BUTTONW, 20, u"Box", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 10, 50, 50, 10},
-                        {WC_BUTTONW, 21, u"Other", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 62, 50, 10}});
+    HWND dialog = Open(
+        {{WC_BUTTONW, 10, u"One", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 10, 50, 10},
+         {WC_BUTTONW, 11, u"Two", BS_AUTORADIOBUTTON, 10, 22, 50, 10},
+         {WC_BUTTONW, 12, u"Three", BS_AUTORADIOBUTTON, 10, 34, 50, 10},
+         {WC_BUTTONW, 20, u"Box", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 10, 50, 50, 10},
+         {WC_BUTTONW, 21, u"Other", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 62, 50, 10}});
     CheckRadioButton(dialog, 10, 12, 10);
     SendDlgItemMessageW(dialog, 21, BM_SETCHECK, BST_CHECKED, 0);
     ASSERT_TRUE(Click(11));
@@ -201,7 +206,8 @@ TEST_F(ControlChainTest, MnemonicsFocusAfterALabelAndClickButtons) {
 
 TEST_F(ControlChainTest, ComboTellsOnlyAPersonsChoice) {
     HWND dialog = Open({{WC_COMBOBOXW, 7, u"", CBS_DROPDOWNLIST | WS_TABSTOP, 10, 10, 60, 60}});
-    for (const char16_t* t : {u"M", u"L", u"W"}) SendDlgItemMessageW(dialog, 7, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    for (const char16_t* t : {u"M", u"L", u"W"})
+        SendDlgItemMessageW(dialog, 7, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
     SendDlgItemMessageW(dialog, 7, CB_INSERTSTRING, 1, reinterpret_cast<LPARAM>(u"X"));
     EXPECT_EQ(SendDlgItemMessageW(dialog, 7, CB_SETCURSEL, 2, 0), 2);
     EXPECT_EQ(rec_.commands.Count(7, CBN_SELCHANGE), 0);
@@ -227,12 +233,13 @@ TEST_F(ControlChainTest, TrackBarTellsEveryMoveBySliderKeysAndDrag) {
     static Scrolls* current = nullptr;
     current = &scrolls;
     bytes_ = Dialog({{TRACKBAR_CLASSW, 30, u"", TBS_AUTOTICKS | WS_TABSTOP, 10, 10, 120, 20}});
-    HWND dialog = CreateDialogIndirectParamW(nullptr, AsTemplate(bytes_), nullptr,
-                                             [](HWND, UINT m, WPARAM w, LPARAM) -> INT_PTR {
-                                                 if (m == WM_HSCROLL) current->codes.push_back(LOWORD(w));
-                                                 return m == WM_INITDIALOG;
-                                             },
-                                             0);
+    HWND dialog = CreateDialogIndirectParamW(
+        nullptr, AsTemplate(bytes_), nullptr,
+        [](HWND, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+            if (m == WM_HSCROLL) current->codes.push_back(LOWORD(w));
+            return m == WM_INITDIALOG;
+        },
+        0);
     ShowWindow(dialog, SW_SHOW);
     SendDlgItemMessageW(dialog, 30, TBM_SETRANGE, TRUE, MAKELPARAM(static_cast<WORD>(-5), 5));
     SendDlgItemMessageW(dialog, 30, TBM_SETPOS, TRUE, 9);

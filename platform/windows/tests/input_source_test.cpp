@@ -10,7 +10,8 @@ namespace {
 class InputSourceTest : public WindowTest {};
 
 INT_PTR OkProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED &&
+        (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
         EndDialog(dialog, LOWORD(wParam) + 100);
         return TRUE;
     }
@@ -48,14 +49,16 @@ TEST_F(InputSourceTest, MessageBoxesAnswerEnterWithTheDefaultButtonAndEscapeWith
         const char* key;
         int answer;
     };
-    for (const Case& c : {Case{MB_YESNO | MB_DEFBUTTON2, "Enter", IDNO}, Case{MB_OK, "Escape", IDOK},
-                          Case{MB_RETRYCANCEL, "Escape", IDCANCEL}, Case{MB_YESNO, "Alt+Y", IDYES}}) {
+    for (const Case& c :
+         {Case{MB_YESNO | MB_DEFBUTTON2, "Enter", IDNO}, Case{MB_OK, "Escape", IDOK},
+          Case{MB_RETRYCANCEL, "Escape", IDCANCEL}, Case{MB_YESNO, "Alt+Y", IDYES}}) {
         ResetForTests();
         int answer = 0;
         auto bytes = Dialog({});
         SetInputSource(std::make_shared<Steps>(std::vector<std::function<void()>>{
             [&] { answer = MessageBoxW(Topmost().window, u"Sure?", u"Test", c.style); },
-            [&] { ASSERT_TRUE(Key(c.key)); }, [&] { EXPECT_EQ(Topmost().kind, WindowKind::Dialog); }}));
+            [&] { ASSERT_TRUE(Key(c.key)); },
+            [&] { EXPECT_EQ(Topmost().kind, WindowKind::Dialog); }}));
         DialogBoxIndirectParamW(nullptr, AsTemplate(bytes), nullptr, OkProc, 0);
         EXPECT_EQ(answer, c.answer) << c.key;
     }

@@ -1,7 +1,8 @@
 // Modal loops fed by an input source: Enter and Escape, message boxes and
 // file dialogs inside a dialog, mouse capture and the paint cycle.
-#include <cstdio>
 #include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -29,7 +30,7 @@ INT_PTR EndingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 class ModalTest : public WindowTest {
-protected:
+  protected:
     INT_PTR Run(const std::vector<Item>& items, std::vector<std::function<void()>> steps) {
         commands = &commands_;
         bytes_ = Dialog(items);
@@ -57,12 +58,13 @@ TEST_F(ModalTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
 }
 
 TEST_F(ModalTest, ADisabledDefaultButtonIgnoresEnterAndTheLoopClosesWhenInputEnds) {
-    INT_PTR result = Run({{WC_BUTTONW, 5, u"Five", WS_TABSTOP | BS_DEFPUSHBUTTON | WS_DISABLED, 10, 30, 40, 14}},
-                         {[&] { ASSERT_TRUE(Key("Enter")); },
-                          [&] {
-                              EXPECT_EQ(Topmost().kind, WindowKind::Dialog);
-                              EXPECT_EQ(commands_.Count(5, BN_CLICKED), 0);
-                          }});
+    INT_PTR result =
+        Run({{WC_BUTTONW, 5, u"Five", WS_TABSTOP | BS_DEFPUSHBUTTON | WS_DISABLED, 10, 30, 40, 14}},
+            {[&] { ASSERT_TRUE(Key("Enter")); },
+             [&] {
+                 EXPECT_EQ(Topmost().kind, WindowKind::Dialog);
+                 EXPECT_EQ(commands_.Count(5, BN_CLICKED), 0);
+             }});
     EXPECT_EQ(result, IDCANCEL);  // no more input: closed as Escape closes it
 }
 
@@ -112,15 +114,18 @@ TEST_F(ModalTest, AMessageBoxOutsideAUiSessionGoesToTheResponder) {
 
 TEST_F(ModalTest, ABoxLeftUnansweredClosesWithItsCloseAnswer) {
     int answer = 0;
-    Run({}, {[&] { answer = MessageBoxW(Topmost().window, u"Delete?", u"Port", MB_YESNO | MB_ICONQUESTION); }});
+    Run({}, {[&] {
+            answer = MessageBoxW(Topmost().window, u"Delete?", u"Port", MB_YESNO | MB_ICONQUESTION);
+        }});
     EXPECT_EQ(answer, IDNO);
 }
 
 class FileDialogTest : public ModalTest {
-protected:
+  protected:
     void SetUp() override {
         ModalTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() / ("luma-files-" + std::to_string(::getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("luma-files-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         std::ofstream(folder_ / "old.lca") << "x";
     }
@@ -179,7 +184,8 @@ TEST_F(FileDialogTest, TheInteractiveDialogListsTheFolderAndAsksBeforeReplacing)
                  ASSERT_EQ(dialog.kind, WindowKind::FileDialog);
                  EXPECT_EQ(dialog.folder, dir_);
                  auto list = ControlOf(dialog, IDC_FILE_LIST);
-                 EXPECT_NE(std::find(list.items.begin(), list.items.end(), u"old.lca"), list.items.end());
+                 EXPECT_NE(std::find(list.items.begin(), list.items.end(), u"old.lca"),
+                           list.items.end());
                  ASSERT_TRUE(SelectItem(IDC_FILE_LIST, u"old.lca"));
                  ArmMessageBoxAnswer(IDNO);
                  ASSERT_TRUE(Click(IDOK));
@@ -205,7 +211,8 @@ Mouse* mouse = nullptr;
 
 INT_PTR DrawingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG: return TRUE;
+        case WM_INITDIALOG:
+            return TRUE;
         case WM_LBUTTONDOWN:
             SetCapture(dialog);
             [[fallthrough]];
@@ -226,7 +233,8 @@ INT_PTR DrawingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             EndPaint(dialog, &ps);
             return TRUE;
         }
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -238,7 +246,8 @@ TEST_F(ModalTest, TheCaptureKeepsTheMouseWithTheWindowOutsideItsArea) {
     ShowWindow(dialog, SW_SHOW);
     ASSERT_TRUE(luma::windows::Mouse(MouseAction::Down, 10, 12));
     EXPECT_EQ(GetCapture(), dialog);
-    ASSERT_TRUE(luma::windows::Mouse(MouseAction::Move, 5000, -20));  // far outside, and over nothing
+    ASSERT_TRUE(
+        luma::windows::Mouse(MouseAction::Move, 5000, -20));  // far outside, and over nothing
     ASSERT_TRUE(luma::windows::Mouse(MouseAction::Up, 5000, -20));
     EXPECT_EQ(GetCapture(), nullptr);
     ASSERT_EQ(m.got.size(), 3u);
@@ -246,8 +255,10 @@ TEST_F(ModalTest, TheCaptureKeepsTheMouseWithTheWindowOutsideItsArea) {
     EXPECT_EQ(std::get<3>(m.got[2]), 0u);
     // Over the button without the capture the button gets it, not the dialog.
     RECT button = ControlOf(Topmost(), 3).rect;
-    ASSERT_TRUE(luma::windows::Mouse(MouseAction::Down, (button.left + button.right) / 2, button.top + 2));
-    ASSERT_TRUE(luma::windows::Mouse(MouseAction::Up, (button.left + button.right) / 2, button.top + 2));
+    ASSERT_TRUE(
+        luma::windows::Mouse(MouseAction::Down, (button.left + button.right) / 2, button.top + 2));
+    ASSERT_TRUE(
+        luma::windows::Mouse(MouseAction::Up, (button.left + button.right) / 2, button.top + 2));
     EXPECT_EQ(m.got.size(), 3u);
 }
 
@@ -278,7 +289,10 @@ TEST_F(ModalTest, InvalidatedWindowsPaintOnceWhenTheLoopIsIdleAndShowInThePictur
             POINT client{0, 0};
             ClientToScreen(dialog, &client);
             int x = client.x - s.rect.left + 3, y = client.y - s.rect.top + 3;
-            std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)) * 3;
+            std::size_t at =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                 static_cast<std::size_t>(x)) *
+                3;
             ASSERT_LT(at + 2, picture.rgb.size());
             EXPECT_EQ(picture.rgb[at], 255);
             EXPECT_EQ(picture.rgb[at + 1], 0);
@@ -299,12 +313,13 @@ TEST_F(ModalTest, PostedMessagesArriveAfterTheCurrentOne) {
         SendMessageW(dialog, WM_USER + 7, 2, 0);
         EXPECT_EQ(order, std::vector<int>{2});
     }}));
-    DialogBoxIndirectParamW(nullptr, AsTemplate(bytes_), nullptr,
-                            [](HWND, UINT msg, WPARAM w, LPARAM) -> INT_PTR {
-                                if (msg == WM_USER + 7) seen->push_back(static_cast<int>(w));
-                                return msg == WM_INITDIALOG;
-                            },
-                            0);
+    DialogBoxIndirectParamW(
+        nullptr, AsTemplate(bytes_), nullptr,
+        [](HWND, UINT msg, WPARAM w, LPARAM) -> INT_PTR {
+            if (msg == WM_USER + 7) seen->push_back(static_cast<int>(w));
+            return msg == WM_INITDIALOG;
+        },
+        0);
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 

@@ -1,15 +1,17 @@
 // The property-sheet frame and the common sheet UI around a driver's entry.
+#include "platform/property_sheet.h"
+
 #include <string>
 
 #include "platform/common_ui.h"
-#include "platform/property_sheet.h"
 #include "window_test_support.h"
 
 namespace luma::windows::test {
 namespace {
 
 struct PageLog {
-    std::vector<std::pair<int, int>> notices;  // page, code offset from PSN_FIRST (0 setactive, 1 kill, 2 apply, 3 reset)
+    std::vector<std::pair<int, int>>
+        notices;  // page, code offset from PSN_FIRST (0 setactive, 1 kill, 2 apply, 3 reset)
     bool refuseLeaving = false;
     LONG_PTR applyAnswer = PSNRET_NOERROR;
 };
@@ -46,8 +48,8 @@ INT_PTR PageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     if (header->code == PSN_APPLY) {
         result = pageLog->applyAnswer;
         if (result == PSNRET_NOERROR)
-            driver->callback(driver->sheet, CPSFUNC_SET_RESULT, driver->pageHandles[static_cast<std::size_t>(index)],
-                             CPSUI_OK);
+            driver->callback(driver->sheet, CPSFUNC_SET_RESULT,
+                             driver->pageHandles[static_cast<std::size_t>(index)], CPSUI_OK);
     }
     SetWindowLongPtrW(page, DWLP_MSGRESULT, result);
     return TRUE;
@@ -104,7 +106,7 @@ LONG SheetEntry(PPROPSHEETUI_INFO info, LPARAM lParam) {
 }
 
 class SheetTest : public WindowTest {
-protected:
+  protected:
     LONG Run(std::vector<std::function<void()>> steps, DWORD* result) {
         driver = &driver_;
         pageLog = &log_;
@@ -151,34 +153,39 @@ TEST_F(SheetTest, AKillActiveRefusalKeepsTheTabAndApplyGoesToInitialisedPages) {
                       },
                       [&] {
                           EXPECT_FALSE(Topmost().changed);
-                          EXPECT_EQ(log_.notices, (std::vector<std::pair<int, int>>{{1, kKillActive}, {0, kApply},
-                                                                                    {1, kApply}}));
+                          EXPECT_EQ(log_.notices, (std::vector<std::pair<int, int>>{
+                                                      {1, kKillActive}, {0, kApply}, {1, kApply}}));
                           log_.notices.clear();
                           ASSERT_TRUE(Click(IDCANCEL));
                       }},
                      &result);
     EXPECT_EQ(shown, CPSUI_OK);  // applied, then cancelled
     EXPECT_EQ(result, static_cast<DWORD>(CPSUI_OK));
-    EXPECT_EQ(log_.notices, (std::vector<std::pair<int, int>>{{1, kQueryCancel}, {0, kReset}, {1, kReset}}));
+    EXPECT_EQ(log_.notices,
+              (std::vector<std::pair<int, int>>{{1, kQueryCancel}, {0, kReset}, {1, kReset}}));
     EXPECT_EQ(driver_.reasons,
               (std::vector<WORD>{PROPSHEETUI_REASON_INIT, PROPSHEETUI_REASON_GET_INFO_HEADER,
                                  PROPSHEETUI_REASON_SET_RESULT, PROPSHEETUI_REASON_SET_RESULT,
                                  PROPSHEETUI_REASON_DESTROY}));
-    EXPECT_EQ(driver_.setResults, (std::vector<LPARAM>{driver_.pageHandles[0], driver_.pageHandles[1]}));
+    EXPECT_EQ(driver_.setResults,
+              (std::vector<LPARAM>{driver_.pageHandles[0], driver_.pageHandles[1]}));
 }
 
 TEST_F(SheetTest, OkAppliesOnlyThePagesShownAndCancelAloneIsCancel) {
     DWORD result = 0;
     LONG shown = Run({[&] { ASSERT_TRUE(Key("Enter")); }}, &result);
     EXPECT_EQ(shown, CPSUI_OK);
-    EXPECT_EQ(log_.notices, (std::vector<std::pair<int, int>>{{0, kSetActive}, {0, kKillActive}, {0, kApply}}));
+    EXPECT_EQ(log_.notices,
+              (std::vector<std::pair<int, int>>{{0, kSetActive}, {0, kKillActive}, {0, kApply}}));
     ResetForTests();
     driver_ = Driver{};
     log_ = PageLog{};
     shown = Run({[&] { ASSERT_TRUE(Key("Escape")); }}, &result);
     EXPECT_EQ(shown, CPSUI_CANCEL);
     EXPECT_EQ(driver_.reasons.back(), PROPSHEETUI_REASON_DESTROY);
-    EXPECT_EQ(std::count(driver_.reasons.begin(), driver_.reasons.end(), PROPSHEETUI_REASON_SET_RESULT), 0);
+    EXPECT_EQ(
+        std::count(driver_.reasons.begin(), driver_.reasons.end(), PROPSHEETUI_REASON_SET_RESULT),
+        0);
 }
 
 TEST_F(SheetTest, APageThatFailsToApplyKeepsTheSheetOpen) {
@@ -197,18 +204,18 @@ TEST_F(SheetTest, APageThatFailsToApplyKeepsTheSheetOpen) {
 TEST_F(SheetTest, ThePageLiesOverTheTabsAndIsDrawnAgainWhenTheyAre) {
     DWORD result = 0;
     Run({[&] {
-        WindowState s = Topmost();
-        HWND tabs = GetDlgItem(s.window, ID_SHEET_TABS);
-        ASSERT_NE(tabs, nullptr);
-        RECT update{};
-        EXPECT_FALSE(GetUpdateRect(s.page, &update, FALSE));
-        InvalidateRect(tabs, nullptr, TRUE);
-        EXPECT_TRUE(GetUpdateRect(s.page, &update, FALSE));
-        // A click in the page reaches the page's control, not the tabs beneath.
-        RECT box = ControlOf(s, 1000).rect;
-        ASSERT_TRUE(Mouse(MouseAction::Down, box.left + 5, (box.top + box.bottom) / 2));
-        ASSERT_TRUE(Mouse(MouseAction::Up, box.left + 5, (box.top + box.bottom) / 2));
-    },
+             WindowState s = Topmost();
+             HWND tabs = GetDlgItem(s.window, ID_SHEET_TABS);
+             ASSERT_NE(tabs, nullptr);
+             RECT update{};
+             EXPECT_FALSE(GetUpdateRect(s.page, &update, FALSE));
+             InvalidateRect(tabs, nullptr, TRUE);
+             EXPECT_TRUE(GetUpdateRect(s.page, &update, FALSE));
+             // A click in the page reaches the page's control, not the tabs beneath.
+             RECT box = ControlOf(s, 1000).rect;
+             ASSERT_TRUE(Mouse(MouseAction::Down, box.left + 5, (box.top + box.bottom) / 2));
+             ASSERT_TRUE(Mouse(MouseAction::Up, box.left + 5, (box.top + box.bottom) / 2));
+         },
          [&] { EXPECT_TRUE(Topmost().changed); }},
         &result);
 }

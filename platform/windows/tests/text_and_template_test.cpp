@@ -1,7 +1,8 @@
 // Numbers in dialog items, the small printf, the template reader, and PNG pictures.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -24,11 +25,18 @@ TEST_F(TextTest, GetDlgItemIntReadsAsThePlatformDoes) {
         int value;
     };
     const Case cases[] = {
-        {u"241", TRUE, TRUE, 241},          {u"  -12", TRUE, TRUE, -12},    {u"-12", FALSE, FALSE, 0},
-        {u"12ab", TRUE, TRUE, 12},          {u"", TRUE, FALSE, 0},          {u"abc", TRUE, FALSE, 0},
-        {u"2147483647", TRUE, TRUE, 2147483647}, {u"2147483648", TRUE, FALSE, 0},
-        {u"-2147483648", TRUE, TRUE, -2147483647 - 1}, {u"4294967295", FALSE, TRUE, -1},
-        {u"4294967296", FALSE, FALSE, 0},   {u"- 5", TRUE, FALSE, 0},
+        {u"241", TRUE, TRUE, 241},
+        {u"  -12", TRUE, TRUE, -12},
+        {u"-12", FALSE, FALSE, 0},
+        {u"12ab", TRUE, TRUE, 12},
+        {u"", TRUE, FALSE, 0},
+        {u"abc", TRUE, FALSE, 0},
+        {u"2147483647", TRUE, TRUE, 2147483647},
+        {u"2147483648", TRUE, FALSE, 0},
+        {u"-2147483648", TRUE, TRUE, -2147483647 - 1},
+        {u"4294967295", FALSE, TRUE, -1},
+        {u"4294967296", FALSE, FALSE, 0},
+        {u"- 5", TRUE, FALSE, 0},
     };
     for (const Case& c : cases) {
         SetDlgItemTextW(dialog, 1, c.text);
@@ -41,7 +49,8 @@ TEST_F(TextTest, GetDlgItemIntReadsAsThePlatformDoes) {
 
 TEST_F(TextTest, WsprintfFormatsNumbersTextAndWidths) {
     WCHAR out[1100];
-    EXPECT_EQ(wsprintfW(out, u"%d|%u|%x|%X|%04X|%c|%%|%s", -5, 7u, 255u, 255u, 0x1Au, u'W', u"ok"), 22);
+    EXPECT_EQ(wsprintfW(out, u"%d|%u|%x|%X|%04X|%c|%%|%s", -5, 7u, 255u, 255u, 0x1Au, u'W', u"ok"),
+              22);
     EXPECT_EQ(std::u16string(out), u"-5|7|ff|FF|001A|W|%|ok");
     wsprintfW(out, u"[%5d][%-5d][%05d][%3s]", 42, 42, -42, u"a");
     EXPECT_EQ(std::u16string(out), u"[   42][42   ][-0042][  a]");
@@ -70,10 +79,12 @@ TEST_F(TextTest, TheTemplateReaderRefusesTruncatedOrExtendedTemplates) {
     // An item of an unknown atom makes no dialog.
     std::vector<BYTE> badAtom = bytes;
     const BYTE buttonAtom[] = {0xFF, 0xFF, 0x80, 0x00};
-    auto at = std::search(badAtom.begin(), badAtom.end(), std::begin(buttonAtom), std::end(buttonAtom));
+    auto at =
+        std::search(badAtom.begin(), badAtom.end(), std::begin(buttonAtom), std::end(buttonAtom));
     ASSERT_NE(at, badAtom.end());
     at[2] = 0x99;
-    EXPECT_EQ(CreateDialogIndirectParamW(nullptr, AsTemplate(badAtom), nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(CreateDialogIndirectParamW(nullptr, AsTemplate(badAtom), nullptr, nullptr, 0),
+              nullptr);
 }
 
 TEST_F(TextTest, TheTopmostWindowIsWrittenAsPng) {
@@ -81,7 +92,8 @@ TEST_F(TextTest, TheTopmostWindowIsWrittenAsPng) {
                          {WC_EDITW, 2, u"12", WS_TABSTOP | WS_BORDER, 10, 30, 40, 12}});
     HWND dialog = CreateDialogIndirectParamW(nullptr, AsTemplate(bytes), nullptr, nullptr, 0);
     ShowWindow(dialog, SW_SHOW);
-    auto path = std::filesystem::temp_directory_path() / ("luma-shot-" + std::to_string(::getpid()) + ".png");
+    auto path = std::filesystem::temp_directory_path() /
+                ("luma-shot-" + std::to_string(::getpid()) + ".png");
     std::string error;
     ASSERT_TRUE(WriteTopmostPng(path.string(), &error)) << error;
     std::ifstream in(path, std::ios::binary);

@@ -1,12 +1,12 @@
 // Small dialogs built in the tests, and an input source that plays steps.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "../src/dialog_template.h"
 #include "platform/controls.h"
@@ -53,7 +53,7 @@ inline LPCDLGTEMPLATEW AsTemplate(const std::vector<BYTE>& bytes) {
 
 // Plays one step each time the model is at rest; then has nothing more.
 class Steps : public InputSource {
-public:
+  public:
     explicit Steps(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {}
     bool Idle() override {
         if (next_ >= steps_.size()) return false;
@@ -62,7 +62,7 @@ public:
     }
     std::size_t played() const { return next_; }
 
-private:
+  private:
     std::vector<std::function<void()>> steps_;
     std::size_t next_ = 0;
 };
@@ -78,7 +78,7 @@ struct Commands {
 };
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ResetForTests(); }
     void TearDown() override { ResetForTests(); }
 };

@@ -34,23 +34,24 @@ struct BandGeometry {
 BandGeometry ReadBandGeometry(std::span<const std::uint8_t, kBlockSize> block);
 
 class BlockStreamListener {
-public:
+  public:
     virtual ~BlockStreamListener() = default;
     virtual void OnBlock(std::span<const std::uint8_t, kBlockSize> block) = 0;
     // A piece of the payload of the last block, starting at `offset` within it.
-    virtual void OnPayload(PayloadKind kind, std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+    virtual void OnPayload(PayloadKind kind, std::uint64_t offset,
+                           std::span<const std::uint8_t> bytes) = 0;
     virtual void OnPayloadEnd(PayloadKind kind) = 0;
     virtual void OnStrayBytes(std::size_t count, bool allZero) = 0;
 };
 
 class BlockStreamReader {
-public:
+  public:
     void Feed(std::span<const std::uint8_t> bytes, BlockStreamListener& listener);
 
     // True between the first and the last byte of a command block or payload.
     bool MidElement() const { return blockFill_ != 0 || payloadRemaining_ != 0; }
 
-private:
+  private:
     void StartPayload(std::span<const std::uint8_t, kBlockSize> block);
 
     std::array<std::uint8_t, kBlockSize> block_{};

@@ -19,7 +19,8 @@ inline void WriteBe16(std::span<std::uint8_t> bytes, std::size_t offset, std::ui
 }
 
 inline void WriteBe32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
 // Lower-case hex without separators; at most `limit` bytes are written.

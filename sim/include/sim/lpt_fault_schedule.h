@@ -24,7 +24,7 @@ struct LptCounters {
 };
 
 class LptFaultSchedule {
-public:
+  public:
     LptFaultSchedule() = default;
     explicit LptFaultSchedule(std::vector<LptFault> faults);
 
@@ -39,7 +39,7 @@ public:
     // For a write of `offered` bytes: how many the printer takes now.
     std::size_t Accept(const LptCounters& counters, std::size_t offered);
 
-private:
+  private:
     struct Entry {
         LptFault fault;
         std::int64_t remaining = 0;

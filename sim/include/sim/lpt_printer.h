@@ -27,7 +27,7 @@ inline constexpr std::array<std::uint8_t, 3> kStatusReady = {0x00, 0x00, 0x00};
 inline constexpr std::array<std::uint8_t, 3> kStatusBusy = {0x00, 0x50, 0x34};
 
 class LptPrinter : public devices::ParallelDeviceBackend, private BlockStreamListener {
-public:
+  public:
     explicit LptPrinter(LptScenario scenario = {}, std::shared_ptr<PrintOutput> output = nullptr,
                         std::shared_ptr<Trace> trace = nullptr);
 
@@ -52,9 +52,10 @@ public:
     Sheet CurrentSheet() const;
     ParameterPages Pages() const;
 
-private:
+  private:
     void OnBlock(std::span<const std::uint8_t, kBlockSize> block) override;
-    void OnPayload(PayloadKind kind, std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
+    void OnPayload(PayloadKind kind, std::uint64_t offset,
+                   std::span<const std::uint8_t> bytes) override;
     void OnPayloadEnd(PayloadKind kind) override;
     void OnStrayBytes(std::size_t count, bool allZero) override;
 
@@ -64,10 +65,10 @@ private:
     void StageRowBytes(std::uint32_t row, std::size_t rowByte, std::span<const std::uint8_t> bytes);
     void FlushStrip();
     std::uint32_t StagedColumns() const;
-    void TransposeColour(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns, std::uint32_t rows,
-                         std::size_t head, std::size_t topHead);
-    void TransposeGrey(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns, std::uint32_t rows,
-                       std::size_t head, std::size_t topHead);
+    void TransposeColour(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns,
+                         std::uint32_t rows, std::size_t head, std::size_t topHead);
+    void TransposeGrey(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns,
+                       std::uint32_t rows, std::size_t head, std::size_t topHead);
     void PlacePixels(std::uint32_t row, std::uint32_t column, std::span<const std::uint8_t> bytes);
     void AnswerStatusRequest(std::span<const std::uint8_t, kBlockSize> block);
     void Print(const char* command);

@@ -23,18 +23,18 @@ inline constexpr std::uint8_t kPageImageQuality = 0x22;
 
 // Field offsets within the pages.
 namespace field {
-inline constexpr std::uint8_t kHeadDots = 12;       // 0x20, 2 bytes (LPT/USB: image width)
-inline constexpr std::uint8_t kFeedDots = 14;       // 0x20, 2 bytes (LPT/USB: image height)
-inline constexpr std::uint8_t kPlane = 19;          // 0x20, 1 byte (LPT/USB: pixel format)
-inline constexpr std::uint8_t kTurn = 24;           // 0x21, 2 bytes, quarter turn in the low byte
-inline constexpr std::uint8_t kCopies = 26;         // 0x21, 1 byte, 0xFF = continuous
-inline constexpr std::uint8_t kCut1 = 30;           // 0x21, 2 bytes, top bit = cut here
+inline constexpr std::uint8_t kHeadDots = 12;  // 0x20, 2 bytes (LPT/USB: image width)
+inline constexpr std::uint8_t kFeedDots = 14;  // 0x20, 2 bytes (LPT/USB: image height)
+inline constexpr std::uint8_t kPlane = 19;     // 0x20, 1 byte (LPT/USB: pixel format)
+inline constexpr std::uint8_t kTurn = 24;      // 0x21, 2 bytes, quarter turn in the low byte
+inline constexpr std::uint8_t kCopies = 26;    // 0x21, 1 byte, 0xFF = continuous
+inline constexpr std::uint8_t kCut1 = 30;      // 0x21, 2 bytes, top bit = cut here
 inline constexpr std::uint8_t kCut2 = 32;
 inline constexpr std::uint8_t kCut3 = 34;
-inline constexpr std::uint8_t kPrintingMode = 36;   // 0x21, 2 bytes
-inline constexpr std::uint8_t kMarginCut = 47;      // 0x21, 1 byte
-inline constexpr std::uint8_t kSharpness = 8;       // 0x22, 1 byte
-inline constexpr std::uint8_t kDensity = 10;        // 0x22, 1 byte
+inline constexpr std::uint8_t kPrintingMode = 36;  // 0x21, 2 bytes
+inline constexpr std::uint8_t kMarginCut = 47;     // 0x21, 1 byte
+inline constexpr std::uint8_t kSharpness = 8;      // 0x22, 1 byte
+inline constexpr std::uint8_t kDensity = 10;       // 0x22, 1 byte
 }  // namespace field
 
 enum class PageResult {
@@ -45,7 +45,7 @@ enum class PageResult {
 };
 
 class ParameterPages {
-public:
+  public:
     // Reads one page; nothing is changed unless the whole page is valid.
     PageResult Apply(std::span<const std::uint8_t> page);
 
@@ -59,7 +59,7 @@ public:
     std::optional<std::uint16_t> Field16(std::uint8_t code, std::uint8_t offset) const;
     std::optional<std::uint8_t> Field8(std::uint8_t code, std::uint8_t offset) const;
 
-private:
+  private:
     struct Page {
         std::array<std::uint8_t, kParameterPageSize> bytes{};
         std::array<bool, kParameterPageSize> set{};

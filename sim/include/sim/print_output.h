@@ -20,18 +20,19 @@ struct PrintedSheet {
     std::size_t number = 0;  // 1 for the printer's first print
     Sheet sheet;
     PrintSettings settings;
-    std::filesystem::path pngPath;  // empty when no directory is set or the sheet could not be filed
+    std::filesystem::path
+        pngPath;  // empty when no directory is set or the sheet could not be filed
 };
 
 // What became of one print in the directory.
 struct FiledSheet {
     std::size_t number = 0;
     std::filesystem::path png;  // the sheet under its final name; empty when it could not be filed
-    std::string error;          // why a file could not be written, naming it; empty when all went well
+    std::string error;  // why a file could not be written, naming it; empty when all went well
 };
 
 class PrintOutput {
-public:
+  public:
     // An empty directory keeps sheets in memory only. Files are named
     // <prefix>-0001.png and <prefix>-0001.json; a number taken by another
     // output (another run) is skipped, so no file is ever shared. Each file is
@@ -52,7 +53,7 @@ public:
     std::vector<FiledSheet> Filed() const;
     std::filesystem::path Directory() const { return directory_; }
 
-private:
+  private:
     FiledSheet File(const Sheet& sheet, const PrintSettings& settings);
 
     mutable std::mutex mutex_;

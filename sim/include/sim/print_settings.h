@@ -3,11 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "sim/parameter_pages.h"
 
@@ -27,12 +26,12 @@ struct PrintSettings {
     PrinterModel model = PrinterModel::Scsi;
     std::uint16_t headDots = 0;
     std::uint16_t feedDots = 0;
-    int copies = 1;                      // the copy byte; 0xFF when continuous
+    int copies = 1;  // the copy byte; 0xFF when continuous
     bool continuousPrint = false;
-    bool quarterTurn = false;            // LPT/USB: the printer turned the image itself
-    std::vector<std::uint16_t> cuts;     // positions of the cuts that are set
-    std::optional<int> marginCut;        // empty when not sent
-    std::optional<int> printingMode;     // 0, 1, or the raw field for other values
+    bool quarterTurn = false;         // LPT/USB: the printer turned the image itself
+    std::vector<std::uint16_t> cuts;  // positions of the cuts that are set
+    std::optional<int> marginCut;     // empty when not sent
+    std::optional<int> printingMode;  // 0, 1, or the raw field for other values
     std::optional<int> sharpness;
     std::optional<int> density;
     std::optional<int> sharpnessCoefficient;  // only with a sharpness block

@@ -8,7 +8,7 @@
 namespace luma::sim {
 
 class PrintTimer {
-public:
+  public:
     void Start(std::uint32_t milliseconds) {
         duration_ = milliseconds;
         started_ = GetTickCount();
@@ -16,7 +16,7 @@ public:
     // Unsigned tick differences stay right across the wrap of the 32-bit tick.
     bool Busy() const { return duration_ != 0 && GetTickCount() - started_ < duration_; }
 
-private:
+  private:
     std::uint32_t duration_ = 0;
     DWORD started_ = 0;
 };

@@ -5,11 +5,11 @@
 //   "scsi": {
 //     "vendor": "VELDR   ", "product": "LUMETRA         ", "revision": "1.00",
 //     "address": {"port": 0, "path": 0, "target": 4},
-//     "capabilities": {"maximumTransferLength": 65536, "maximumPhysicalPages": 17, "alignmentMask": 0},
-//     "freeMemory": 33554432,
-//     "busyPollsAfterPrint": 0,       (MODE SENSE answers with the busy bit after a print)
-//     "busyMsAfterPrint": 0,          (milliseconds busy after a print, on the platform clock)
-//     "faults": [ {"kind": "sense", "sense": "0x9202", "afterPrints": 1, "untilRetry": true} ]
+//     "capabilities": {"maximumTransferLength": 65536, "maximumPhysicalPages": 17, "alignmentMask":
+//     0}, "freeMemory": 33554432, "busyPollsAfterPrint": 0,       (MODE SENSE answers with the busy
+//     bit after a print) "busyMsAfterPrint": 0,          (milliseconds busy after a print, on the
+//     platform clock) "faults": [ {"kind": "sense", "sense": "0x9202", "afterPrints": 1,
+//     "untilRetry": true} ]
 //   },
 //   "lpt": {
 //     "deviceId": "MFG:VELDRAN;MDL:LUMETRA;CMD:VELDRAN;",    (null: the printer gives no device ID)
@@ -70,7 +70,7 @@
 namespace luma::sim {
 
 class ScenarioError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -10,17 +10,18 @@
 namespace luma::sim {
 
 class ScsiFaultSchedule {
-public:
+  public:
     ScsiFaultSchedule() = default;
     explicit ScsiFaultSchedule(std::vector<ScsiFault> faults);
 
     // Called once for every command block; the first armed fault that
     // matches the opcode answers it. `commandNumber` counts from 1.
-    std::optional<ScsiFault> Next(std::uint64_t commandNumber, std::uint8_t opcode, std::uint64_t prints);
+    std::optional<ScsiFault> Next(std::uint64_t commandNumber, std::uint8_t opcode,
+                                  std::uint64_t prints);
 
     static bool Matches(const ScsiFault& fault, std::uint8_t opcode);
 
-private:
+  private:
     struct Entry {
         ScsiFault fault;
         std::uint64_t matches = 0;

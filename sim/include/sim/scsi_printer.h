@@ -20,14 +20,15 @@
 namespace luma::sim {
 
 class ScsiPrinter : public devices::ScsiDeviceBackend {
-public:
+  public:
     explicit ScsiPrinter(ScsiScenario scenario = {}, std::shared_ptr<PrintOutput> output = nullptr,
                          std::shared_ptr<Trace> trace = nullptr);
 
     bool Present() const override;
     devices::ScsiAddress Address() const override;
     devices::ScsiAdapterCapabilities Capabilities() const override;
-    devices::ScsiOutcome Execute(std::span<const std::uint8_t> cdb, devices::ScsiDataDirection direction,
+    devices::ScsiOutcome Execute(std::span<const std::uint8_t> cdb,
+                                 devices::ScsiDataDirection direction,
                                  std::span<std::uint8_t> data) override;
 
     // Brings a vanished printer back (the cable is plugged in again).
@@ -45,16 +46,21 @@ public:
     Sheet CurrentSheet() const;
     ParameterPages Pages() const;
 
-private:
+  private:
     devices::ScsiOutcome Dispatch(std::uint8_t opcode, std::span<const std::uint8_t> cdb,
                                   std::span<std::uint8_t> data, bool busyFault);
     devices::ScsiOutcome Inquiry(std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data);
-    devices::ScsiOutcome ModeSense(std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data, bool busyFault);
-    devices::ScsiOutcome ModeSelect(std::span<const std::uint8_t> cdb, std::span<const std::uint8_t> data);
+    devices::ScsiOutcome ModeSense(std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data,
+                                   bool busyFault);
+    devices::ScsiOutcome ModeSelect(std::span<const std::uint8_t> cdb,
+                                    std::span<const std::uint8_t> data);
     devices::ScsiOutcome EndSetup();
-    devices::ScsiOutcome WriteLookupTable(std::span<const std::uint8_t> cdb, std::span<const std::uint8_t> data);
-    devices::ScsiOutcome WriteImage(std::span<const std::uint8_t> cdb, std::span<const std::uint8_t> data);
-    devices::ScsiOutcome WriteSharpnessBlock(std::span<const std::uint8_t> cdb, std::span<const std::uint8_t> data);
+    devices::ScsiOutcome WriteLookupTable(std::span<const std::uint8_t> cdb,
+                                          std::span<const std::uint8_t> data);
+    devices::ScsiOutcome WriteImage(std::span<const std::uint8_t> cdb,
+                                    std::span<const std::uint8_t> data);
+    devices::ScsiOutcome WriteSharpnessBlock(std::span<const std::uint8_t> cdb,
+                                             std::span<const std::uint8_t> data);
     devices::ScsiOutcome StartPrint();
     void StartNewPageIfPrinted();
     void TraceCommand(std::span<const std::uint8_t> cdb, devices::ScsiDataDirection direction,

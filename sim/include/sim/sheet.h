@@ -24,7 +24,7 @@ struct Rgb {
 };
 
 class Sheet {
-public:
+  public:
     Sheet() = default;
     // Dimensions must be within the limits above and non-zero.
     Sheet(std::uint16_t headDots, std::uint16_t feedDots);
@@ -44,7 +44,8 @@ public:
 
     // One colour channel (0 red, 1 green, 2 blue) of values.size() dots along
     // the head from (head, feed); the caller keeps the run on the sheet.
-    void WriteChannelRun(int channel, std::uint32_t head, std::uint32_t feed, std::span<const std::uint8_t> values);
+    void WriteChannelRun(int channel, std::uint32_t head, std::uint32_t feed,
+                         std::span<const std::uint8_t> values);
 
     // Copies channel 0 into the other two (a grey print).
     void SpreadFirstChannel();
@@ -59,7 +60,7 @@ public:
 
     friend bool operator==(const Sheet&, const Sheet&) = default;
 
-private:
+  private:
     std::uint16_t headDots_ = 0;
     std::uint16_t feedDots_ = 0;
     std::vector<std::uint8_t> planes_[3];

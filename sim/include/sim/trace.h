@@ -8,14 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace luma::sim {
 
 class Trace {
-public:
+  public:
     Trace() = default;
 
     // Truncates the file. False when it cannot be opened.
@@ -37,7 +36,7 @@ public:
     // The errno of the first failed write, 0 when none failed.
     int WriteError() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::ofstream file_;
     std::filesystem::path path_;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/framework/dialog_base.h"
 #include "platform/controls.h"
 #include "platform/property_sheet.h"
 #include "platform/ui_automation.h"
+#include "ui/framework/dialog_base.h"
 
 namespace luma::framework {
 namespace {
@@ -25,10 +25,10 @@ std::vector<WORD> RadioTemplate() {
     };
     dword(WS_POPUP | WS_CAPTION);  // style
     dword(0);
-    t.push_back(3);                                      // cdit
+    t.push_back(3);  // cdit
     for (short v : {short{0}, short{0}, short{100}, short{60}}) t.push_back(static_cast<WORD>(v));
-    t.push_back(0);                                      // menu
-    t.push_back(0);                                      // class
+    t.push_back(0);  // menu
+    t.push_back(0);  // class
     for (char16_t c : std::u16string(u"Test")) t.push_back(c);
     t.push_back(0);
     for (int i = 0; i < 3; ++i) {
@@ -47,7 +47,7 @@ std::vector<WORD> RadioTemplate() {
 }
 
 class Probe : public DialogBase {
-public:
+  public:
     Probe() : DialogBase(nullptr, 1) {}
     int inits = 0, commands = 0, setActives = 0, exchanges = 0;
     BOOL OnInitDialog() override {
@@ -66,13 +66,13 @@ public:
 };
 
 class DialogFrameworkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { windows::ResetForTests(); }
     void TearDown() override { windows::ResetForTests(); }
     HWND Create(DLGPROC proc, LPARAM param) {
         tmpl_ = RadioTemplate();
-        return CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(tmpl_.data()), nullptr, proc,
-                                          param);
+        return CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(tmpl_.data()),
+                                          nullptr, proc, param);
     }
     std::vector<WORD> tmpl_;
 };

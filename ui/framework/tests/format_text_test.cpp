@@ -1,7 +1,7 @@
 // The formatter of the templates in dialogs and strings.
-#include <gtest/gtest.h>
-
 #include "ui/framework/format_text.h"
+
+#include <gtest/gtest.h>
 
 namespace luma::framework {
 namespace {
@@ -11,8 +11,9 @@ TEST(FormatText, TheTemplatesOfThePages) {
     EXPECT_EQ(FormatText(u"(1-%d)", {240L}), u"(1-240)");
     EXPECT_EQ(FormatText(u"(%d.%d-%3d.%d)", {25L, 0L, 64L, 0L}), u"(25.0- 64.0)");
     EXPECT_EQ(FormatText(u"(%d.%d-%3d.%d)", {25L, 0L, 229L, 0L}), u"(25.0-229.0)");
-    EXPECT_EQ(FormatText(u"%s        (%s) ", {std::u16string(u"lumaport.DLL"), std::u16string(u"-.--")}),
-              u"lumaport.DLL        (-.--) ");
+    EXPECT_EQ(
+        FormatText(u"%s        (%s) ", {std::u16string(u"lumaport.DLL"), std::u16string(u"-.--")}),
+        u"lumaport.DLL        (-.--) ");
     EXPECT_EQ(FormatText(u"\\StringFileInfo\\%04X%04X\\FileVersion", {0x409L, 0x4B0L}),
               u"\\StringFileInfo\\040904B0\\FileVersion");
     EXPECT_EQ(FormatText(u"%d.%d mm", {229L, 0L}), u"229.0 mm");

@@ -43,7 +43,8 @@ std::vector<unsigned char> BuildTable(const std::vector<std::u16string>& texts) 
         {500, 301, Words({304, 0xFFFF, 240, 1, 1, 0, 0, 1, 1, 1, 292})},
         {500, 302, Words({304, 0xFFFF, 240})},
     };
-    const auto dataStart = static_cast<std::uint32_t>(luma::rsrc::kHeaderSize + entries.size() * luma::rsrc::kEntrySize);
+    const auto dataStart = static_cast<std::uint32_t>(luma::rsrc::kHeaderSize +
+                                                      entries.size() * luma::rsrc::kEntrySize);
     std::vector<unsigned char> data;
     std::vector<unsigned char> table{'L', 'R', 'S', 'C'};
     PutLe(table, luma::rsrc::kVersion, 4);
@@ -65,10 +66,10 @@ std::vector<unsigned char> BuildTable(const std::vector<std::u16string>& texts) 
 }
 
 class StringLoaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        table_ = BuildTable({std::u16string(30, u'a'), std::u16string(31, u'b'), u"", std::u16string(70, u'c'),
-                             u"x"});
+        table_ = BuildTable({std::u16string(30, u'a'), std::u16string(31, u'b'), u"",
+                             std::u16string(70, u'c'), u"x"});
         module_ = LumaOpenResourceBlob(table_.data(), u"strings-under-test");
         ASSERT_NE(module_, nullptr);
     }
@@ -86,12 +87,14 @@ struct GrowthCase {
 
 TEST_F(StringLoaderTest, TheBufferGrowsBy32UntilTheTextAndItsTerminatorFitWithRoomToSpare) {
     // 31 characters need a second attempt: 31 + 1 is not less than 32.
-    for (const auto& c : {GrowthCase{0, 30, 32}, GrowthCase{1, 31, 64}, GrowthCase{3, 70, 96}, GrowthCase{4, 1, 32}}) {
+    for (const auto& c : {GrowthCase{0, 30, 32}, GrowthCase{1, 31, 64}, GrowthCase{3, 70, 96},
+                          GrowthCase{4, 1, 32}}) {
         StringLoader loader(module_);
         ASSERT_TRUE(loader.Load(c.id)) << c.id;
         EXPECT_EQ(loader.Length(), c.length) << c.id;
         EXPECT_EQ(loader.Capacity(), c.capacity) << c.id;
-        EXPECT_EQ(std::u16string(loader.Text()).size(), static_cast<std::size_t>(c.length)) << "terminated";
+        EXPECT_EQ(std::u16string(loader.Text()).size(), static_cast<std::size_t>(c.length))
+            << "terminated";
     }
 }
 

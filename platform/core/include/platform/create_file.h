@@ -30,5 +30,6 @@ inline constexpr DWORD TRUNCATE_EXISTING = 5;
 // A device name goes to the device; any other name is a file. CREATE_ALWAYS
 // and OPEN_ALWAYS on an existing file succeed with last error
 // ERROR_ALREADY_EXISTS, otherwise the last error is ERROR_SUCCESS.
-LUMA_API HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
-                            DWORD creation, DWORD flags, HANDLE templateFile);
+LUMA_API HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode,
+                            LPSECURITY_ATTRIBUTES security, DWORD creation, DWORD flags,
+                            HANDLE templateFile);

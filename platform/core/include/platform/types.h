@@ -75,7 +75,6 @@ LUMA_DECLARE_HANDLE(HICON);
 LUMA_DECLARE_HANDLE(HBRUSH);
 LUMA_DECLARE_HANDLE(HFONT);
 
-
 #ifndef TRUE
 #define TRUE 1
 #endif
@@ -87,14 +86,16 @@ LUMA_DECLARE_HANDLE(HFONT);
 #define INFINITE 0xFFFFFFFFu
 
 // Integer resource names travel in pointer arguments, as the platform does it.
-#define MAKEINTRESOURCEW(i) (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#define MAKEINTRESOURCEW(i) \
+    (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
 #define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)
 
 // Accept integers and integer resource names alike, hence the C-style casts.
 #define LOWORD(l) ((WORD)(((ULONG_PTR)(l)) & 0xFFFF))
 #define HIWORD(l) ((WORD)((((ULONG_PTR)(l)) >> 16) & 0xFFFF))
-#define MAKELONG(a, b) \
-    (static_cast<LONG>((static_cast<DWORD>(static_cast<WORD>(a))) | ((static_cast<DWORD>(static_cast<WORD>(b))) << 16)))
+#define MAKELONG(a, b)                                              \
+    (static_cast<LONG>((static_cast<DWORD>(static_cast<WORD>(a))) | \
+                       ((static_cast<DWORD>(static_cast<WORD>(b))) << 16)))
 
 // Geometry in device pixels; rectangles exclude their right and bottom edges.
 struct POINT {

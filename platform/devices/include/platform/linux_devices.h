@@ -22,7 +22,7 @@ namespace luma::devices {
 // else the queue's max_sectors_kb in sysfs, else the reserved buffer), and
 // every command goes through SG_IO with its sense data passed back.
 class SgScsiDevice : public ScsiDeviceBackend {
-public:
+  public:
     // Null when the path cannot be opened or is no SCSI generic node.
     static std::shared_ptr<SgScsiDevice> Open(const std::string& path,
                                               std::shared_ptr<Syscalls> calls = SystemCalls());
@@ -39,7 +39,7 @@ public:
 
     SgScsiDevice(std::string path, std::shared_ptr<Syscalls> calls);
 
-private:
+  private:
     std::string path_;
     std::shared_ptr<Syscalls> calls_;
     ScsiAddress address_{};
@@ -53,7 +53,7 @@ private:
 // status replies. The device ID is LPIOC_GET_DEVICE_ID's answer as it comes
 // (two length bytes, then the text). USB has no IEEE 1284 negotiation.
 class UsblpDevice : public ParallelDeviceBackend {
-public:
+  public:
     static std::shared_ptr<UsblpDevice> Open(const std::string& path,
                                              std::shared_ptr<Syscalls> calls = SystemCalls());
 
@@ -69,7 +69,7 @@ public:
 
     UsblpDevice(std::string path, std::shared_ptr<Syscalls> calls, Descriptor fd);
 
-private:
+  private:
     std::string path_;
     std::shared_ptr<Syscalls> calls_;
     Descriptor fd_;
@@ -83,7 +83,7 @@ private:
 // in nibble mode (or ECP when negotiated), the device ID read by an IEEE 1284
 // device-ID negotiation.
 class PpdevDevice : public ParallelDeviceBackend {
-public:
+  public:
     static std::shared_ptr<PpdevDevice> Open(const std::string& path,
                                              std::shared_ptr<Syscalls> calls = SystemCalls());
     ~PpdevDevice() override;
@@ -98,7 +98,7 @@ public:
 
     PpdevDevice(std::string path, std::shared_ptr<Syscalls> calls, Descriptor fd);
 
-private:
+  private:
     bool SetMode(int mode);
 
     std::string path_;
@@ -112,9 +112,9 @@ private:
 // What a scan of the machine's device nodes found.
 struct LinuxDevice {
     enum Kind { Scsi, Usb, Parallel } kind;
-    std::string path;            // /dev/sg3, /dev/usb/lp0, /dev/parport0
-    std::u16string name;         // the platform name it is attached under
-    std::string description;     // address, or the device ID's model
+    std::string path;         // /dev/sg3, /dev/usb/lp0, /dev/parport0
+    std::u16string name;      // the platform name it is attached under
+    std::string description;  // address, or the device ID's model
     std::shared_ptr<ScsiDeviceBackend> scsi;
     std::shared_ptr<ParallelDeviceBackend> parallel;
 };

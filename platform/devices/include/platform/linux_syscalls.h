@@ -16,7 +16,7 @@
 namespace luma::devices {
 
 class Syscalls {
-public:
+  public:
     virtual ~Syscalls() = default;
     virtual int Open(const std::string& path, int flags);
     virtual int Close(int fd);
@@ -35,11 +35,13 @@ std::shared_ptr<Syscalls> SystemCalls();
 
 // An open descriptor that closes itself through the calls that opened it.
 class Descriptor {
-public:
+  public:
     Descriptor() = default;
     Descriptor(std::shared_ptr<Syscalls> calls, int fd) : calls_(std::move(calls)), fd_(fd) {}
     ~Descriptor() { Reset(); }
-    Descriptor(Descriptor&& other) noexcept : calls_(std::move(other.calls_)), fd_(other.fd_) { other.fd_ = -1; }
+    Descriptor(Descriptor&& other) noexcept : calls_(std::move(other.calls_)), fd_(other.fd_) {
+        other.fd_ = -1;
+    }
     Descriptor& operator=(Descriptor&& other) noexcept {
         if (this != &other) {
             Reset();
@@ -59,7 +61,7 @@ public:
         fd_ = -1;
     }
 
-private:
+  private:
     std::shared_ptr<Syscalls> calls_;
     int fd_ = -1;
 };

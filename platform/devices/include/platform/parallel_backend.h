@@ -17,7 +17,7 @@ namespace luma::devices {
 // IEEE 1284 mode bits of the parallel class driver's negotiation mask.
 inline constexpr std::uint16_t kIeee1284Centronics = 0x0001;  // compatibility
 inline constexpr std::uint16_t kIeee1284Nibble = 0x0004;
-inline constexpr std::uint16_t kIeee1284EcpMask = 0x0700;     // the ECP modes
+inline constexpr std::uint16_t kIeee1284EcpMask = 0x0700;  // the ECP modes
 
 struct Ieee1284Modes {
     std::uint16_t readMask = 0;
@@ -25,7 +25,7 @@ struct Ieee1284Modes {
 };
 
 class ParallelDeviceBackend {
-public:
+  public:
     virtual ~ParallelDeviceBackend() = default;
 
     // False makes the port monitor's OpenPort fail (no printer on the cable).

@@ -55,7 +55,7 @@ struct ScsiOutcome {
 };
 
 class ScsiDeviceBackend {
-public:
+  public:
     virtual ~ScsiDeviceBackend() = default;
 
     // False makes CreateFileW on the device's name fail (a device that is not

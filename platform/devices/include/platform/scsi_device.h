@@ -100,7 +100,8 @@ using LPSYSTEM_INFO = SYSTEM_INFO*;
 
 // CreateFileW (platform/create_file.h) opens a device by its name: a name with no
 // device attached, or whose device is not present, fails with ERROR_FILE_NOT_FOUND.
-LUMA_API BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID inBuffer, DWORD inSize, LPVOID outBuffer,
-                              DWORD outSize, LPDWORD returned, LPOVERLAPPED overlapped);
+LUMA_API BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID inBuffer, DWORD inSize,
+                              LPVOID outBuffer, DWORD outSize, LPDWORD returned,
+                              LPOVERLAPPED overlapped);
 // The page size is the emulated system's 4096 bytes, whatever this machine uses.
 LUMA_API void GetSystemInfo(LPSYSTEM_INFO info);

@@ -24,8 +24,8 @@ LUMA_API BOOL EngDeleteSurface(HSURF hsurf);
 LUMA_API SURFOBJ* EngLockSurface(HSURF hsurf);
 LUMA_API void EngUnlockSurface(SURFOBJ* surface);
 
-LUMA_API HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed, FLONG flGreen,
-                                   FLONG flBlue);
+LUMA_API HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed,
+                                   FLONG flGreen, FLONG flBlue);
 LUMA_API BOOL EngDeletePalette(HPALETTE hpal);
 
 // The engine's stretched blit from a 24- or 32-bit source onto a 24-bit
@@ -36,9 +36,9 @@ LUMA_API BOOL EngDeletePalette(HPALETTE hpal);
 // pixels a destination pixel covers. The mask, the colour adjustment and the
 // halftone origin are not used; a colour translation other than trivial is
 // refused.
-LUMA_API BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                            COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                            POINTL* pptlMask, ULONG iMode);
+LUMA_API BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                            XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
+                            RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode);
 
 // Releases a module the plug-in loaded (LoadLibraryW or LoadLibraryExW).
 LUMA_API void EngFreeModule(HANDLE h);

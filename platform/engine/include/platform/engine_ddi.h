@@ -182,8 +182,9 @@ using DrvEnableDriverProc = BOOL (*)(ULONG engineVersion, ULONG size, DRVENABLED
 using DrvDisableDriverProc = void (*)();
 
 // The hooks, as the engine calls them through the table.
-using DrvEnablePDEVProc = DHPDEV (*)(DEVMODEW* devMode, LPWSTR logAddress, ULONG patternCount, HSURF* patterns,
-                                     ULONG capsSize, ULONG* caps, ULONG devInfoSize, DEVINFO* devInfo, HDEV hdev,
+using DrvEnablePDEVProc = DHPDEV (*)(DEVMODEW* devMode, LPWSTR logAddress, ULONG patternCount,
+                                     HSURF* patterns, ULONG capsSize, ULONG* caps,
+                                     ULONG devInfoSize, DEVINFO* devInfo, HDEV hdev,
                                      LPWSTR deviceName, HANDLE printer);
 using DrvCompletePDEVProc = void (*)(DHPDEV pdev, HDEV hdev);
 using DrvResetPDEVProc = BOOL (*)(DHPDEV oldPdev, DHPDEV newPdev);
@@ -196,8 +197,9 @@ using DrvStartPageProc = BOOL (*)(SURFOBJ* surface);
 using DrvSendPageProc = BOOL (*)(SURFOBJ* surface);
 using DrvStartBandingProc = BOOL (*)(SURFOBJ* surface, POINTL* origin);
 using DrvNextBandProc = BOOL (*)(SURFOBJ* surface, POINTL* origin);
-using DrvStretchBltProc = BOOL (*)(SURFOBJ* dest, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
-                                   COLORADJUSTMENT* colorAdjustment, POINTL* halftoneOrigin, RECTL* destRect,
-                                   RECTL* sourceRect, POINTL* maskOrigin, ULONG mode);
+using DrvStretchBltProc = BOOL (*)(SURFOBJ* dest, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
+                                   XLATEOBJ* xlate, COLORADJUSTMENT* colorAdjustment,
+                                   POINTL* halftoneOrigin, RECTL* destRect, RECTL* sourceRect,
+                                   POINTL* maskOrigin, ULONG mode);
 
 inline constexpr FLONG ED_ABORTDOC = 0x0001;

@@ -25,9 +25,11 @@ inline constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
 inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 
 // Reads up to `toRead` bytes; TRUE with *read 0 at the end of the file.
-LUMA_API BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
+LUMA_API BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
+                       LPOVERLAPPED overlapped);
 // Writes all bytes or fails; *written tells how many reached the file.
-LUMA_API BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped);
+LUMA_API BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+                        LPOVERLAPPED overlapped);
 // Moves the file pointer; returns its low 32 bits (and the high ones through
 // `distanceHigh` when given), INVALID_SET_FILE_POINTER with a last error on failure.
 LUMA_API DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method);

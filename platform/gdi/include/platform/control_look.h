@@ -32,23 +32,25 @@ enum class ControlKind {
 
 struct ControlLook {
     ControlKind kind;
-    RECT rect;             // client pixels of the window being painted
-    std::u16string text;   // caption / edit text / combo selection
-    bool enabled = true, focused = false, checked = false, pressed = false, readOnly = false, isDefault = false;
+    RECT rect;            // client pixels of the window being painted
+    std::u16string text;  // caption / edit text / combo selection
+    bool enabled = true, focused = false, checked = false, pressed = false, readOnly = false,
+         isDefault = false;
     int rangeMin = 0, rangeMax = 0, pos = 0;  // track bar, up-down
     std::vector<std::u16string> tabs;
-    int currentTab = 0;                // tab strip
+    int currentTab = 0;  // tab strip
     int iconId = 0;
-    const void* iconBits = nullptr;    // icon DIB from resources: BITMAPINFOHEADER + 24-bit bottom-up pixels
-    DWORD style = 0;                   // the control's window style (alignment...)
+    const void* iconBits =
+        nullptr;      // icon DIB from resources: BITMAPINFOHEADER + 24-bit bottom-up pixels
+    DWORD style = 0;  // the control's window style (alignment...)
     std::u16string fontFace;
     int fontPointSize = 8;
     // Added fields.
-    std::size_t iconSize = 0;          // bytes at iconBits; 0: as large as its header says
-    int tickFrequency = 1;             // track bar ticks (TBM_SETTICFREQ); 0 or less: ends only
-    int pressedPart = 0;               // up-down: 1 upper/right arrow pressed, -1 lower/left, 0 none
-    bool active = true;                // dialog frame: caption drawn in the active colours
-    int selStart = 0, selEnd = 0;      // edit: selection shown while focused (-1: to the end); no caret
+    std::size_t iconSize = 0;      // bytes at iconBits; 0: as large as its header says
+    int tickFrequency = 1;         // track bar ticks (TBM_SETTICFREQ); 0 or less: ends only
+    int pressedPart = 0;           // up-down: 1 upper/right arrow pressed, -1 lower/left, 0 none
+    bool active = true;            // dialog frame: caption drawn in the active colours
+    int selStart = 0, selEnd = 0;  // edit: selection shown while focused (-1: to the end); no caret
 };
 
 // Paints one control onto a device context the window model made. A combo

@@ -21,7 +21,8 @@ using COLORREF = DWORD;
 using LPCOLORREF = COLORREF*;
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
-    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
+           (static_cast<COLORREF>(b) << 16);
 }
 constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
 constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
@@ -140,9 +141,10 @@ inline constexpr int COLOR_GRADIENTINACTIVECAPTION = 28;
 LUMA_API HGDIOBJ WINAPI GetStockObject(int object);
 LUMA_API HPEN WINAPI CreatePen(int style, int width, COLORREF color);
 LUMA_API HBRUSH WINAPI CreateSolidBrush(COLORREF color);
-LUMA_API HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName);
+LUMA_API HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation,
+                                  int weight, DWORD italic, DWORD underline, DWORD strikeOut,
+                                  DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                                  DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName);
 LUMA_API HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
 LUMA_API HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 LUMA_API BOOL WINAPI DeleteObject(HGDIOBJ object);
@@ -183,9 +185,9 @@ LUMA_API BOOL WINAPI DrawFocusRect(HDC dc, const RECT* rect);
 // Device-independent bitmaps: 24-bit BI_RGB sources, bottom-up (positive
 // height) or top-down (negative height); a negative destination or source
 // extent mirrors.
-LUMA_API int WINAPI StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
-                                  DWORD rop);
+LUMA_API int WINAPI StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight,
+                                  int xSrc, int ySrc, int srcWidth, int srcHeight, const void* bits,
+                                  const BITMAPINFO* info, UINT usage, DWORD rop);
 
 // Text. The reference point of TextOutW is the top left of the text cell.
 LUMA_API BOOL WINAPI TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);

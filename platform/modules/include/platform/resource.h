@@ -36,8 +36,8 @@ LUMA_API HMODULE LumaOpenResourceBlob(const unsigned char* table, LPCWSTR fileNa
 // Every library that carries resources says LUMA_EXPORT_RESOURCES(name) once,
 // so the platform finds its table when it is loaded.
 #define LUMA_DECLARE_RESOURCES(name) extern "C" const unsigned char luma_resources_##name[]
-#define LUMA_EXPORT_RESOURCES(name)                                                      \
-    LUMA_DECLARE_RESOURCES(name);                                                        \
+#define LUMA_EXPORT_RESOURCES(name)                                                              \
+    LUMA_DECLARE_RESOURCES(name);                                                                \
     extern "C" __attribute__((visibility("default"))) const unsigned char* LumaResourceTable() { \
-        return luma_resources_##name;                                                    \
+        return luma_resources_##name;                                                            \
     }

@@ -6,8 +6,8 @@
 //   offset 4   u32 format version (1)
 //   offset 8   u32 total size of the table in bytes
 //   offset 12  u32 entry count n
-//   offset 16  n entries of 20 bytes: u32 type, u32 id, u32 language, u32 data offset, u32 data size
-//   then the data, each item starting on a 4-byte boundary
+//   offset 16  n entries of 20 bytes: u32 type, u32 id, u32 language, u32 data offset, u32 data
+//   size then the data, each item starting on a 4-byte boundary
 //
 // All numbers little-endian. String tables are stored as the platform keeps
 // them: type 6, id = string id / 16 + 1, sixteen entries of (u16 count, count

@@ -54,29 +54,30 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // KEY_SET_VALUE to be written or deleted, subkeys KEY_CREATE_SUB_KEY to be
 // created and KEY_ENUMERATE_SUB_KEYS to be listed (else ERROR_ACCESS_DENIED).
 // A key that was deleted while open answers ERROR_KEY_DELETED.
-LUMA_API LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
-                              REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
+LUMA_API LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass,
+                              DWORD options, REGSAM access, LPSECURITY_ATTRIBUTES security,
+                              PHKEY result, LPDWORD disposition);
 LUMA_API LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
 LUMA_API LONG RegCloseKey(HKEY key);
 // With data null, *dataSize receives the size. With too small a buffer:
 // ERROR_MORE_DATA, *dataSize = the size needed, *type set, data untouched.
-LUMA_API LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                               LPDWORD dataSize);
+LUMA_API LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type,
+                               LPBYTE data, LPDWORD dataSize);
 // The bytes are stored as given (a REG_SZ carries its terminator only if the
 // caller counted it). A null or empty name is the key's default value.
-LUMA_API LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
-                             DWORD dataSize);
+LUMA_API LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type,
+                             const BYTE* data, DWORD dataSize);
 LUMA_API LONG RegDeleteValueW(HKEY key, LPCWSTR valueName);
 // Deletes a key without subkeys (a key that has some: ERROR_ACCESS_DENIED).
 LUMA_API LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 // nameSize: in, the buffer's size in characters with the terminator; out, the
 // name's length without it. ERROR_NO_MORE_ITEMS past the last subkey.
-LUMA_API LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD reserved, LPWSTR keyClass,
-                            LPDWORD classSize, PFILETIME lastWriteTime);
-LUMA_API LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameSize, LPDWORD reserved,
-                            LPDWORD type, LPBYTE data, LPDWORD dataSize);
+LUMA_API LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD reserved,
+                            LPWSTR keyClass, LPDWORD classSize, PFILETIME lastWriteTime);
+LUMA_API LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameSize,
+                            LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize);
 // Lengths in characters without the terminator; data sizes in bytes.
-LUMA_API LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPDWORD reserved, LPDWORD subKeys,
-                               LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
-                               LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptor,
-                               PFILETIME lastWriteTime);
+LUMA_API LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPDWORD reserved,
+                               LPDWORD subKeys, LPDWORD maxSubKeyLength, LPDWORD maxClassLength,
+                               LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
+                               LPDWORD securityDescriptor, PFILETIME lastWriteTime);

@@ -16,7 +16,8 @@ inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 inline constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 
 // Events. A name is accepted and ignored: every event is private to its creator.
-LUMA_API HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState, LPCWSTR name);
+LUMA_API HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState,
+                             LPCWSTR name);
 LUMA_API BOOL SetEvent(HANDLE event);
 LUMA_API BOOL ResetEvent(HANDLE event);
 
@@ -26,7 +27,8 @@ LUMA_API BOOL ResetEvent(HANDLE event);
 LUMA_API DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
 // WAIT_OBJECT_0 + index of the first signalled object, or, with waitAll, once
 // all are signalled at the same moment.
-LUMA_API DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, DWORD milliseconds);
+LUMA_API DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll,
+                                      DWORD milliseconds);
 
 // A re-entrant lock owned by one thread. The fields keep the platform's order
 // and 64-bit sizes; the first one holds the lock's state and the others are
@@ -64,7 +66,8 @@ inline LONG InterlockedExchange(LONG volatile* target, LONG value) {
     return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
 }
 inline LONG InterlockedCompareExchange(LONG volatile* target, LONG exchange, LONG comparand) {
-    __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+    __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST,
+                                __ATOMIC_SEQ_CST);
     return comparand;
 }
 inline LONG InterlockedIncrement(LONG volatile* target) {

@@ -23,8 +23,9 @@ inline constexpr DWORD STACK_SIZE_PARAM_IS_A_RESERVATION = 0x00010000;
 // The stack size is a request: the platform never gives less than it needs
 // itself. CREATE_SUSPENDED is not offered (ERROR_INVALID_PARAMETER).
 // The handle can be waited on; it is signalled when the thread has ended.
-LUMA_API HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-                             LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
+LUMA_API HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize,
+                             LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD creationFlags,
+                             LPDWORD threadId);
 // The pseudo handle of the calling thread; needs no CloseHandle.
 LUMA_API HANDLE GetCurrentThread();
 LUMA_API DWORD GetCurrentThreadId();

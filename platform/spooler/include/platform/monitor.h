@@ -20,12 +20,15 @@ struct COMMTIMEOUTS {
 };
 using LPCOMMTIMEOUTS = COMMTIMEOUTS*;
 
+// clang-format 14 does not settle on one layout for long function-pointer members.
+// clang-format off
 struct MONITOR {
-    BOOL (*pfnEnumPorts)(LPWSTR name, DWORD level, LPBYTE ports, DWORD bufferSize, LPDWORD needed,
-                         LPDWORD returned);
+    BOOL (*pfnEnumPorts)
+    (LPWSTR name, DWORD level, LPBYTE ports, DWORD bufferSize, LPDWORD needed, LPDWORD returned);
     BOOL (*pfnOpenPort)(LPWSTR name, PHANDLE port);
     BOOL (*pfnOpenPortEx)(LPWSTR portName, LPWSTR printerName, PHANDLE port, MONITOR* portMonitor);
-    BOOL (*pfnStartDocPort)(HANDLE port, LPWSTR printerName, DWORD jobId, DWORD level, LPBYTE docInfo);
+    BOOL (*pfnStartDocPort)
+    (HANDLE port, LPWSTR printerName, DWORD jobId, DWORD level, LPBYTE docInfo);
     BOOL (*pfnWritePort)(HANDLE port, LPBYTE buffer, DWORD size, LPDWORD written);
     BOOL (*pfnReadPort)(HANDLE port, LPBYTE buffer, DWORD size, LPDWORD read);
     BOOL (*pfnEndDocPort)(HANDLE port);
@@ -34,14 +37,17 @@ struct MONITOR {
     BOOL (*pfnAddPortEx)(LPWSTR name, DWORD level, LPBYTE buffer, LPWSTR monitorName);
     BOOL (*pfnConfigurePort)(LPWSTR name, HWND window, LPWSTR portName);
     BOOL (*pfnDeletePort)(LPWSTR name, HWND window, LPWSTR portName);
-    BOOL (*pfnGetPrinterDataFromPort)(HANDLE port, DWORD controlId, LPWSTR valueName, LPWSTR inBuffer,
-                                      DWORD inSize, LPWSTR outBuffer, DWORD outSize, LPDWORD returned);
+    BOOL (*pfnGetPrinterDataFromPort)
+    (HANDLE port, DWORD controlId, LPWSTR valueName, LPWSTR inBuffer, DWORD inSize,
+     LPWSTR outBuffer, DWORD outSize, LPDWORD returned);
     BOOL (*pfnSetPortTimeOuts)(HANDLE port, LPCOMMTIMEOUTS timeouts, DWORD reserved);
     BOOL (*pfnXcvOpenPort)(LPCWSTR object, ACCESS_MASK grantedAccess, PHANDLE xcv);
-    DWORD (*pfnXcvDataPort)(HANDLE xcv, LPCWSTR dataName, PBYTE input, DWORD inputSize, PBYTE output,
-                            DWORD outputSize, PDWORD outputNeeded);
+    DWORD (*pfnXcvDataPort)
+    (HANDLE xcv, LPCWSTR dataName, PBYTE input, DWORD inputSize, PBYTE output, DWORD outputSize,
+     PDWORD outputNeeded);
     BOOL (*pfnXcvClosePort)(HANDLE xcv);
 };
+// clang-format on
 using LPMONITOR = MONITOR*;
 
 struct MONITOREX {

@@ -92,7 +92,8 @@ inline constexpr UINT CPSFUNC_SET_RESULT = 9;
 inline constexpr LONG CPSUI_OK = 1;
 inline constexpr LONG CPSUI_CANCEL = 0;
 
-using PFNCOMPROPSHEET = LONG_PTR (*)(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPARAM lParam2);
+using PFNCOMPROPSHEET = LONG_PTR (*)(HANDLE hComPropSheet, UINT function, LPARAM lParam1,
+                                     LPARAM lParam2);
 
 struct PROPSHEETUI_INFO {
     WORD cbSize;
@@ -153,8 +154,10 @@ static_assert(sizeof(DEVICEPROPERTYHEADER) == 24);
 // The entry points as the spooler and applications find them by name.
 using DrvDocumentPropertySheetsProc = LONG (*)(PPROPSHEETUI_INFO info, LPARAM lParam);
 using DrvDevicePropertySheetsProc = LONG (*)(PPROPSHEETUI_INFO info, LPARAM lParam);
-using DrvDeviceCapabilitiesProc = DWORD (*)(HANDLE hPrinter, PWSTR deviceName, WORD capability, PVOID output,
-                                            PDEVMODEW devMode);
-using DrvConvertDevModeProc = BOOL (*)(LPWSTR printerName, PDEVMODEW in, PDEVMODEW out, LONG* needed, DWORD mode);
+using DrvDeviceCapabilitiesProc = DWORD (*)(HANDLE hPrinter, PWSTR deviceName, WORD capability,
+                                            PVOID output, PDEVMODEW devMode);
+using DrvConvertDevModeProc = BOOL (*)(LPWSTR printerName, PDEVMODEW in, PDEVMODEW out,
+                                       LONG* needed, DWORD mode);
 using DevQueryPrintExProc = BOOL (*)(PDEVQUERYPRINT_INFO info);
-using DrvPrinterEventProc = BOOL (*)(LPWSTR printerName, INT driverEvent, DWORD flags, LPARAM lParam);
+using DrvPrinterEventProc = BOOL (*)(LPWSTR printerName, INT driverEvent, DWORD flags,
+                                     LPARAM lParam);

@@ -54,4 +54,5 @@ static_assert(sizeof(PROPSHEETUI_INFO_HEADER) == 40);
 // ERR_CPSUI_GETLASTERROR when INIT failed; ERR_CPSUI_NO_PROPSHEETPAGE when no
 // page was added. *result (may be null) receives the Result of the info after
 // the last SET_RESULT (the driver's answer), else the one INIT left.
-LUMA_API LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI sheetUI, LPARAM lParam, LPDWORD result);
+LUMA_API LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI sheetUI, LPARAM lParam,
+                                     LPDWORD result);

@@ -107,8 +107,10 @@ inline constexpr DWORD ES_READONLY = 0x0800;
 inline constexpr DWORD ES_WANTRETURN = 0x1000;
 inline constexpr DWORD ES_NUMBER = 0x2000;  // only digits may be typed (others beep)
 
-inline constexpr UINT EM_GETSEL = 0x00B0;   // *wParam = start, *lParam = end (DWORD*), returns MAKELONG(start, end)
-inline constexpr UINT EM_SETSEL = 0x00B1;   // wParam start, lParam end; −1 start: none, −1 end: to the end
+inline constexpr UINT EM_GETSEL =
+    0x00B0;  // *wParam = start, *lParam = end (DWORD*), returns MAKELONG(start, end)
+inline constexpr UINT EM_SETSEL =
+    0x00B1;  // wParam start, lParam end; −1 start: none, −1 end: to the end
 inline constexpr UINT EM_GETMODIFY = 0x00B8;
 inline constexpr UINT EM_SETMODIFY = 0x00B9;
 inline constexpr UINT EM_REPLACESEL = 0x00C2;
@@ -152,13 +154,13 @@ inline constexpr DWORD CBS_NOINTEGRALHEIGHT = 0x0400;
 inline constexpr UINT CB_ADDSTRING = 0x0143;     // lParam text; returns the index
 inline constexpr UINT CB_DELETESTRING = 0x0144;  // wParam index; returns the count left
 inline constexpr UINT CB_GETCOUNT = 0x0146;
-inline constexpr UINT CB_GETCURSEL = 0x0147;     // CB_ERR when none
-inline constexpr UINT CB_GETLBTEXT = 0x0148;     // wParam index, lParam buffer; returns the length
+inline constexpr UINT CB_GETCURSEL = 0x0147;  // CB_ERR when none
+inline constexpr UINT CB_GETLBTEXT = 0x0148;  // wParam index, lParam buffer; returns the length
 inline constexpr UINT CB_GETLBTEXTLEN = 0x0149;
 inline constexpr UINT CB_INSERTSTRING = 0x014A;  // wParam index (−1: the end), lParam text
 inline constexpr UINT CB_RESETCONTENT = 0x014B;
 inline constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
-inline constexpr UINT CB_SETCURSEL = 0x014E;     // wParam index (−1: none); CB_ERR when out of range
+inline constexpr UINT CB_SETCURSEL = 0x014E;  // wParam index (−1: none); CB_ERR when out of range
 inline constexpr UINT CB_SHOWDROPDOWN = 0x014F;
 inline constexpr UINT CB_GETITEMDATA = 0x0150;
 inline constexpr UINT CB_SETITEMDATA = 0x0151;
@@ -176,21 +178,26 @@ inline constexpr WORD CBN_CLOSEUP = 8;
 inline constexpr WORD CBN_SELENDOK = 9;
 inline constexpr WORD CBN_SELENDCANCEL = 10;
 
-// ---- up-down controls -----------------------------------------------------------------------------
+// ---- up-down controls
+// -----------------------------------------------------------------------------
 inline constexpr DWORD UDS_WRAP = 0x0001;
 inline constexpr DWORD UDS_SETBUDDYINT = 0x0002;  // writes its position into the buddy as text
 inline constexpr DWORD UDS_ALIGNRIGHT = 0x0004;
 inline constexpr DWORD UDS_ALIGNLEFT = 0x0008;
-inline constexpr DWORD UDS_AUTOBUDDY = 0x0010;    // the buddy is the control before it in the template
-inline constexpr DWORD UDS_ARROWKEYS = 0x0020;    // Up / Down in the buddy move it
+inline constexpr DWORD UDS_AUTOBUDDY =
+    0x0010;  // the buddy is the control before it in the template
+inline constexpr DWORD UDS_ARROWKEYS = 0x0020;  // Up / Down in the buddy move it
 inline constexpr DWORD UDS_HORZ = 0x0040;
 inline constexpr DWORD UDS_NOTHOUSANDS = 0x0080;
 inline constexpr DWORD UDS_HOTTRACK = 0x0100;
 
-inline constexpr UINT UDM_SETRANGE = WM_USER + 101;    // 0x0465, lParam MAKELONG(max, min)
-inline constexpr UINT UDM_GETRANGE = WM_USER + 102;    // returns MAKELONG(max, min)
-inline constexpr UINT UDM_SETPOS = WM_USER + 103;      // 0x0467, lParam MAKELONG(pos, 0); returns the old position
-inline constexpr UINT UDM_GETPOS = WM_USER + 104;      // returns MAKELONG(pos, error): high word non-zero when the buddy's text is no number in range
+inline constexpr UINT UDM_SETRANGE = WM_USER + 101;  // 0x0465, lParam MAKELONG(max, min)
+inline constexpr UINT UDM_GETRANGE = WM_USER + 102;  // returns MAKELONG(max, min)
+inline constexpr UINT UDM_SETPOS =
+    WM_USER + 103;  // 0x0467, lParam MAKELONG(pos, 0); returns the old position
+inline constexpr UINT UDM_GETPOS =
+    WM_USER + 104;  // returns MAKELONG(pos, error): high word non-zero when the buddy's text is no
+                    // number in range
 inline constexpr UINT UDM_SETBUDDY = WM_USER + 105;
 inline constexpr UINT UDM_GETBUDDY = WM_USER + 106;
 inline constexpr UINT UDM_SETBASE = WM_USER + 109;
@@ -212,7 +219,8 @@ struct NMUPDOWN {
 };
 using LPNMUPDOWN = NMUPDOWN*;
 
-// ---- track bars ----------------------------------------------------------------------------------------
+// ---- track bars
+// ----------------------------------------------------------------------------------------
 inline constexpr DWORD TBS_AUTOTICKS = 0x0001;
 inline constexpr DWORD TBS_VERT = 0x0002;
 inline constexpr DWORD TBS_HORZ = 0x0000;
@@ -230,10 +238,10 @@ inline constexpr UINT TBM_GETPOS = WM_USER;
 inline constexpr UINT TBM_GETRANGEMIN = WM_USER + 1;
 inline constexpr UINT TBM_GETRANGEMAX = WM_USER + 2;
 inline constexpr UINT TBM_SETTIC = WM_USER + 4;
-inline constexpr UINT TBM_SETPOS = WM_USER + 5;        // wParam redraw, lParam pos (clamped to the range)
-inline constexpr UINT TBM_SETRANGE = WM_USER + 6;      // wParam redraw, lParam MAKELONG(min, max)
-inline constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;   // wParam redraw, lParam min
-inline constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;   // wParam redraw, lParam max
+inline constexpr UINT TBM_SETPOS = WM_USER + 5;  // wParam redraw, lParam pos (clamped to the range)
+inline constexpr UINT TBM_SETRANGE = WM_USER + 6;     // wParam redraw, lParam MAKELONG(min, max)
+inline constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;  // wParam redraw, lParam min
+inline constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;  // wParam redraw, lParam max
 inline constexpr UINT TBM_CLEARTICS = WM_USER + 9;
 inline constexpr UINT TBM_SETTICFREQ = WM_USER + 20;   // wParam frequency (with TBS_AUTOTICKS)
 inline constexpr UINT TBM_SETPAGESIZE = WM_USER + 21;  // lParam size; returns the old one

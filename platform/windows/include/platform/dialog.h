@@ -78,14 +78,14 @@ using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 // Returns the EndDialog value, or −1 when the template is missing or bad.
 LUMA_API INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC proc,
                                  LPARAM initParam);
-LUMA_API INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
-                                         DLGPROC proc, LPARAM initParam);
+LUMA_API INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate,
+                                         HWND owner, DLGPROC proc, LPARAM initParam);
 // Modeless: created and initialised, visible when the template says WS_VISIBLE;
 // input reaches it through whatever modal loop runs (or the automation API).
-LUMA_API HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc,
-                                 LPARAM initParam);
-LUMA_API HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,
-                                         DLGPROC proc, LPARAM initParam);
+LUMA_API HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent,
+                                 DLGPROC proc, LPARAM initParam);
+LUMA_API HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate,
+                                         HWND parent, DLGPROC proc, LPARAM initParam);
 // Ends a modal dialog once the current message is handled.
 LUMA_API BOOL EndDialog(HWND dialog, INT_PTR result);
 LUMA_API LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -97,7 +97,8 @@ LUMA_API LONG GetDialogBaseUnits();
 // ---- controls by id ------------------------------------------------------------------------
 LUMA_API HWND GetDlgItem(HWND dialog, int id);
 LUMA_API int GetDlgCtrlID(HWND control);
-LUMA_API LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+LUMA_API LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam,
+                                     LPARAM lParam);
 // Reads the control's text as a number the way the platform does: leading
 // blanks skipped, an optional '-' when `isSigned`, then decimal digits up to
 // the first other character. *translated is FALSE (and 0 returned) when no

@@ -53,7 +53,8 @@ inline constexpr DWORD PSP_DEFAULT = 0x0000;
 inline constexpr DWORD PSP_DLGINDIRECT = 0x0001;
 inline constexpr DWORD PSP_USEHICON = 0x0002;
 inline constexpr DWORD PSP_USEICONID = 0x0004;
-inline constexpr DWORD PSP_USETITLE = 0x0008;  // the tab shows pszTitle instead of the template's caption
+inline constexpr DWORD PSP_USETITLE =
+    0x0008;  // the tab shows pszTitle instead of the template's caption
 inline constexpr DWORD PSP_RTLREADING = 0x0010;
 inline constexpr DWORD PSP_HASHELP = 0x0020;
 inline constexpr DWORD PSP_USEREFPARENT = 0x0040;
@@ -95,7 +96,7 @@ inline constexpr LONG_PTR PSNRET_INVALID_NOCHANGEPAGE = 2;
 inline constexpr UINT PSM_SETCURSEL = WM_USER + 101;  // wParam index, lParam page handle (either)
 inline constexpr UINT PSM_REMOVEPAGE = WM_USER + 102;
 inline constexpr UINT PSM_ADDPAGE = WM_USER + 103;
-inline constexpr UINT PSM_CHANGED = WM_USER + 104;    // 0x0468, wParam the page's window
+inline constexpr UINT PSM_CHANGED = WM_USER + 104;  // 0x0468, wParam the page's window
 inline constexpr UINT PSM_CANCELTOCLOSE = WM_USER + 107;
 inline constexpr UINT PSM_UNCHANGED = WM_USER + 109;  // 0x046D, wParam the page's window
 inline constexpr UINT PSM_APPLY = WM_USER + 110;
@@ -138,11 +139,11 @@ static_assert(sizeof(PROPSHEETHEADERW) == 72);
 using LPCPROPSHEETHEADERW = const PROPSHEETHEADERW*;
 
 inline constexpr DWORD PSH_DEFAULT = 0x0000;
-inline constexpr DWORD PSH_PROPTITLE = 0x0001;     // caption "<pszCaption> Properties"
+inline constexpr DWORD PSH_PROPTITLE = 0x0001;      // caption "<pszCaption> Properties"
 inline constexpr DWORD PSH_PROPSHEETPAGE = 0x0008;  // ppsp, not phpage
 inline constexpr DWORD PSH_USEPSTARTPAGE = 0x0040;
 inline constexpr DWORD PSH_NOAPPLYNOW = 0x0080;
-inline constexpr DWORD PSH_MODELESS = 0x0400;      // not supported: the sheet always runs modally
+inline constexpr DWORD PSH_MODELESS = 0x0400;  // not supported: the sheet always runs modally
 
 // Runs the sheet modally. Returns 1 when the pages were applied (OK, or
 // Apply and then Cancel), 0 when it was cancelled without an apply, −1 when

@@ -38,44 +38,48 @@
 namespace luma::windows {
 
 enum class WindowKind { None, Dialog, PropertySheet, MessageBox, FileDialog };
-const char* WindowKindName(WindowKind kind);  // "none", "dialog", "sheet", "messagebox", "filedialog"
+const char* WindowKindName(
+    WindowKind kind);  // "none", "dialog", "sheet", "messagebox", "filedialog"
 
 // What a person sees of one control.
 struct ControlState {
     HWND window = nullptr;
     int id = 0;
-    std::string className;   // "Button", "Edit", "Static", "ComboBox", "ListBox", "msctls_updown32", ...
+    std::string
+        className;  // "Button", "Edit", "Static", "ComboBox", "ListBox", "msctls_updown32", ...
     // What it is: "push", "defpush", "check", "radio", "group", "static",
     // "icon", "frame", "edit", "combo", "list", "updown", "trackbar", "custom".
     std::string role;
     DWORD style = 0;
-    std::u16string text;      // caption, edit text, combo's selected item
+    std::u16string text;  // caption, edit text, combo's selected item
     bool enabled = true;
     bool visible = true;
     bool focused = false;
-    bool checked = false;     // check boxes and radio buttons
+    bool checked = false;               // check boxes and radio buttons
     std::vector<std::u16string> items;  // combo and list boxes
     int selection = -1;                 // combo and list boxes, −1 none
     int pos = 0;                        // track bars and up-down controls
     int rangeMin = 0, rangeMax = 0;     // track bars and up-down controls
-    RECT rect{};  // client pixels of the topmost top-level window
+    RECT rect{};                        // client pixels of the topmost top-level window
 };
 
 struct WindowState {
     WindowKind kind = WindowKind::None;
-    HWND window = nullptr;    // the top-level window
-    HWND page = nullptr;      // a sheet's current page
-    int templateId = 0;       // a dialog's template; a sheet's current page's; 0 for message and file boxes
+    HWND window = nullptr;  // the top-level window
+    HWND page = nullptr;    // a sheet's current page
+    int templateId =
+        0;  // a dialog's template; a sheet's current page's; 0 for message and file boxes
     std::u16string caption;
-    std::u16string text;      // a message box's text
-    UINT style = 0;           // a message box's MB_* style
-    RECT rect{};              // the window on the virtual screen
+    std::u16string text;  // a message box's text
+    UINT style = 0;       // a message box's MB_* style
+    RECT rect{};          // the window on the virtual screen
     SIZE clientSize{};
-    std::vector<ControlState> controls;  // the dialog's, or the current page's (then the frame's buttons)
-    std::vector<std::u16string> tabs;    // a sheet's tabs
+    std::vector<ControlState>
+        controls;  // the dialog's, or the current page's (then the frame's buttons)
+    std::vector<std::u16string> tabs;  // a sheet's tabs
     int currentTab = -1;
-    bool changed = false;                // a sheet's Apply lit
-    std::u16string folder;               // a file dialog's folder
+    bool changed = false;   // a sheet's Apply lit
+    std::u16string folder;  // a file dialog's folder
 };
 
 // The window on top (a message box over its dialog over the sheet...).
@@ -86,13 +90,13 @@ std::vector<WindowState> OpenWindows();
 bool InModalLoop();
 
 // ---- beeps ----------------------------------------------------------------------
-int Beeps();                        // MessageBeep calls so far
-std::vector<UINT> BeepTypes();      // their types, in order
+int Beeps();                    // MessageBeep calls so far
+std::vector<UINT> BeepTypes();  // their types, in order
 void ResetBeeps();
 
 // ---- the input source -------------------------------------------------------------
 class InputSource {
-public:
+  public:
     virtual ~InputSource();
     // See the top of this file. Called on the UI thread with the model at rest.
     virtual bool Idle() = 0;
@@ -109,7 +113,7 @@ std::shared_ptr<InputSource> CurrentInputSource();
 // the windows it opened reaching their own loop). Close() makes Idle()
 // return false, so the windows close.
 class ThreadedInputSource : public InputSource {
-public:
+  public:
     ThreadedInputSource();
     ~ThreadedInputSource() override;
     bool Idle() override;
@@ -119,7 +123,7 @@ public:
     bool Run(std::function<void()> job);
     void Close();
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

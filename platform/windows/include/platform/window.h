@@ -139,7 +139,8 @@ inline constexpr int DWL_DLGPROC = DWLP_DLGPROC;
 inline constexpr int DWL_USER = DWLP_USER;
 
 LUMA_API LONG_PTR GetWindowLongPtrW(HWND window, int index);
-LUMA_API LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);  // returns the old value
+LUMA_API LONG_PTR SetWindowLongPtrW(HWND window, int index,
+                                    LONG_PTR value);  // returns the old value
 // 32-bit forms: the low 32 bits of the slot (styles, ids; pointer slots lose their top half).
 LUMA_API LONG GetWindowLongW(HWND window, int index);
 LUMA_API LONG SetWindowLongW(HWND window, int index, LONG value);
@@ -164,12 +165,14 @@ using ATOM = WORD;
 LUMA_API ATOM RegisterClassW(const WNDCLASSW* windowClass);
 LUMA_API BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 // Children get `menu` as their control id.
-LUMA_API HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                              int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+LUMA_API HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
+                              int x, int y, int width, int height, HWND parent, HMENU menu,
+                              HINSTANCE instance, LPVOID param);
 LUMA_API BOOL DestroyWindow(HWND window);
 LUMA_API BOOL IsWindow(HWND window);
 LUMA_API LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LUMA_API LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LUMA_API LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam,
+                                 LPARAM lParam);
 
 // ---- messages ---------------------------------------------------------------------
 LUMA_API LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -271,9 +274,9 @@ struct NMHDR {
 static_assert(sizeof(NMHDR) == 24);
 using LPNMHDR = NMHDR*;
 
-// ---- formatting ----------------------------------------------------------------------------------
-// The platform's small printf: %d %i %u %x %X %c %s %% with flags '-' and '0',
-// a width and 'l' / 'h' size prefixes ignored (every number is a 32-bit int;
-// %s takes a WCHAR string). Writes at most 1024 characters and a terminator;
-// returns the count written.
+// ---- formatting
+// ---------------------------------------------------------------------------------- The platform's
+// small printf: %d %i %u %x %X %c %s %% with flags '-' and '0', a width and 'l' / 'h' size prefixes
+// ignored (every number is a 32-bit int; %s takes a WCHAR string). Writes at most 1024 characters
+// and a terminator; returns the count written.
 LUMA_API int wsprintfW(LPWSTR buffer, LPCWSTR format, ...);

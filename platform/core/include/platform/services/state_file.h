@@ -12,7 +12,8 @@ namespace luma::state {
 // Writes `text` to "<file>.<pid>.tmp" and renames it over `file`. On failure
 // the temporary file is removed, `file` is untouched and `error` names the
 // file and the reason.
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& error);
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text,
+                         std::string& error);
 
 // Removes "<file>.<pid>.tmp" left by processes that are gone.
 void SweepStaleTemporaries(const std::filesystem::path& file);

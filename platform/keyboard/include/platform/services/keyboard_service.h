@@ -4,7 +4,7 @@
 namespace luma::keyboard {
 
 class Keyboard {
-public:
+  public:
     static Keyboard& Instance();
     // Marks a virtual key as held down (or released). Holding VK_LCONTROL or
     // VK_RCONTROL also holds VK_CONTROL, and the same for Shift and Alt.
@@ -13,19 +13,19 @@ public:
     // Releases every key.
     void ReleaseAll();
 
-private:
+  private:
     Keyboard() = default;
 };
 
 // Holds a key down for the scope's lifetime (tests).
 class KeyHeld {
-public:
+  public:
     explicit KeyHeld(int virtualKey);
     ~KeyHeld();
     KeyHeld(const KeyHeld&) = delete;
     KeyHeld& operator=(const KeyHeld&) = delete;
 
-private:
+  private:
     int key_;
 };
 

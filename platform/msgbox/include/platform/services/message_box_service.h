@@ -22,12 +22,12 @@ namespace luma::msgbox {
 
 struct MessageBoxRecord {
     std::u16string text;
-    std::u16string caption;     // the caption shown ("Error" when none was given)
+    std::u16string caption;  // the caption shown ("Error" when none was given)
     UINT style = 0;
     HWND owner = nullptr;
-    DWORD threadId = 0;         // GetCurrentThreadId of the thread that showed it
-    std::uint64_t tick = 0;     // GetTickCount64 when it was shown
-    int answer = 0;             // the answer MessageBoxW returned
+    DWORD threadId = 0;      // GetCurrentThreadId of the thread that showed it
+    std::uint64_t tick = 0;  // GetTickCount64 when it was shown
+    int answer = 0;          // the answer MessageBoxW returned
 };
 
 // The answers a box of this style offers, in button order (MB_RETRYCANCEL: IDRETRY, IDCANCEL).
@@ -36,7 +36,7 @@ std::vector<int> ButtonsOf(UINT style);
 int CloseAnswerOf(UINT style);
 
 class Responder {
-public:
+  public:
     virtual ~Responder();
     // Called without any lock of the platform held; may block (a person).
     virtual int Answer(const MessageBoxRecord& box) = 0;
@@ -46,7 +46,7 @@ public:
 // choice (first letter of a button, or its number). Without a terminal, or
 // at the end of input, the box is closed (CloseAnswerOf). One box at a time.
 class TerminalResponder : public Responder {
-public:
+  public:
     // Talks to /dev/tty when it can be opened, else to stdin and stderr.
     TerminalResponder();
     // Talks to the given streams (tests).
@@ -54,7 +54,7 @@ public:
     ~TerminalResponder() override;
     int Answer(const MessageBoxRecord& box) override;
 
-private:
+  private:
     struct Streams;
     std::unique_ptr<Streams> streams_;
     std::mutex mutex_;
@@ -62,14 +62,14 @@ private:
 
 // Tests: answers from a queue, then the default answer; returns at once.
 class ScriptedResponder : public Responder {
-public:
+  public:
     explicit ScriptedResponder(int defaultAnswer = IDCANCEL);
     void Push(int answer);
     void SetDefault(int answer);
     std::size_t Pending() const;
     int Answer(const MessageBoxRecord& box) override;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<int> answers_;
     int default_;
@@ -77,16 +77,16 @@ private:
 
 // Answers with a function (for example --on-error retry|cancel of the host).
 class FunctionResponder : public Responder {
-public:
+  public:
     explicit FunctionResponder(std::function<int(const MessageBoxRecord&)> answer);
     int Answer(const MessageBoxRecord& box) override;
 
-private:
+  private:
     std::function<int(const MessageBoxRecord&)> answer_;
 };
 
 class MessageBoxes {
-public:
+  public:
     static MessageBoxes& Instance();
 
     // Null returns to the default, a TerminalResponder.
@@ -98,7 +98,7 @@ public:
     // Sees each box as it is answered (the host shows nothing more; tests may count).
     void SetListener(std::function<void(const MessageBoxRecord&)> listener);
 
-private:
+  private:
     MessageBoxes() = default;
 };
 

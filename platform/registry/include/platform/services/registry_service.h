@@ -18,12 +18,12 @@
 namespace luma::registry {
 
 struct Value {
-    DWORD type = 0;                   // REG_SZ, REG_DWORD ...
-    std::vector<std::uint8_t> data;   // the bytes exactly as stored
+    DWORD type = 0;                  // REG_SZ, REG_DWORD ...
+    std::vector<std::uint8_t> data;  // the bytes exactly as stored
 };
 
 class Registry {
-public:
+  public:
     static Registry& Instance();
 
     // The hive is kept in <dir>/registry.json, rewritten (temporary file, then
@@ -43,7 +43,8 @@ public:
     std::optional<Value> GetValue(std::u16string_view path, std::u16string_view name) const;
     std::optional<DWORD> GetDword(std::u16string_view path, std::u16string_view name) const;
     // A REG_SZ or REG_EXPAND_SZ value up to its first terminator.
-    std::optional<std::u16string> GetString(std::u16string_view path, std::u16string_view name) const;
+    std::optional<std::u16string> GetString(std::u16string_view path,
+                                            std::u16string_view name) const;
     // Creates the key (and its parents) when missing.
     void SetValue(std::u16string_view path, std::u16string_view name, const Value& value);
     void SetDword(std::u16string_view path, std::u16string_view name, DWORD value);
@@ -66,7 +67,7 @@ public:
     struct Impl;
     Impl& impl() const { return *impl_; }
 
-private:
+  private:
     Registry();
     std::unique_ptr<Impl> impl_;
 };

@@ -26,7 +26,7 @@
 namespace luma::clock {
 
 class Clock {
-public:
+  public:
     static Clock& Instance();
 
     void UseRealClock();
@@ -46,13 +46,13 @@ public:
     // Returns at once on the real clock.
     void WaitUntilOthersIdle();
 
-private:
+  private:
     Clock() = default;
 };
 
 // Makes the calling thread a participant for the scope's lifetime (nests).
 class ParticipantScope {
-public:
+  public:
     ParticipantScope();
     ~ParticipantScope();
     ParticipantScope(const ParticipantScope&) = delete;

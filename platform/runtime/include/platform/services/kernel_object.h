@@ -12,7 +12,7 @@
 namespace luma::kernel {
 
 class KernelObject {
-public:
+  public:
     virtual ~KernelObject();
     // Called by CloseHandle once the handle is gone (users holding the object
     // may still finish). False makes CloseHandle fail; the object has then set

@@ -11,14 +11,14 @@ namespace luma::threads {
 
 struct ThreadInfo {
     DWORD id = 0;
-    int priority = 0;               // as last set with SetThreadPriority
-    std::size_t stackSize = 0;      // as asked for in CreateThread (0: default)
+    int priority = 0;           // as last set with SetThreadPriority
+    std::size_t stackSize = 0;  // as asked for in CreateThread (0: default)
     bool running = false;
-    DWORD exitCode = 0;             // STILL_ACTIVE while running
+    DWORD exitCode = 0;  // STILL_ACTIVE while running
 };
 
 class Threads {
-public:
+  public:
     static Threads& Instance();
 
     // Every thread made by CreateThread since the last Forget, oldest first,
@@ -31,7 +31,7 @@ public:
     // Drops the records of ended threads (tests).
     void ForgetEnded();
 
-private:
+  private:
     Threads() = default;
 };
 

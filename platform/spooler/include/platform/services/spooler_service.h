@@ -27,10 +27,10 @@ struct JobRecord {
     DWORD id = 0;
     std::u16string printerName;
     std::u16string documentName;
-    std::vector<std::uint8_t> data;           // spool data, unless a sink takes it
-    std::vector<DWORD> controlCommands;       // SetJobW commands in the order received
-    bool cancelled = false;                   // JOB_CONTROL_CANCEL or _DELETE was received
-    bool ended = false;                       // EndDocPrinter was called
+    std::vector<std::uint8_t> data;      // spool data, unless a sink takes it
+    std::vector<DWORD> controlCommands;  // SetJobW commands in the order received
+    bool cancelled = false;              // JOB_CONTROL_CANCEL or _DELETE was received
+    bool ended = false;                  // EndDocPrinter was called
 };
 
 struct PortStatusReport {
@@ -45,7 +45,7 @@ struct PortStatusReport {
 using SpoolSink = std::function<std::size_t(const std::uint8_t* data, std::size_t size)>;
 
 class Spooler {
-public:
+  public:
     static Spooler& Instance();
 
     // Printers persist in <dir>/spooler.json, saved after every change by
@@ -94,7 +94,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     Spooler();
     friend Impl& SpoolerImpl();
     std::unique_ptr<Impl> impl_;
