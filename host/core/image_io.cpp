@@ -2,6 +2,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cctype>
 #include <csetjmp>
@@ -9,10 +10,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "host/core/command_error.h"
 #include "host/core/image_metadata.h"
 #include "host/core/input_file.h"
+#include "host/core/output_file.h"
 
 namespace luma::host {
 namespace {
@@ -46,8 +49,9 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name,
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = JpegFail;
-    // Warnings are counted, not printed: the caller says in its own words
-    // which file is damaged.
+    // The one place libjpeg's warnings are silenced: they are counted, not
+    // printed, and the photo's reader says in its own words which file is
+    // damaged (or which profile).
     errors.manager.output_message = [](j_common_ptr) {};
     // Everything that needs releasing lives outside the jump's reach.
     Image* image = new Image;
@@ -204,15 +208,60 @@ Image ReadImage(const std::filesystem::path& path, ImageMetadata* metadata) {
                        metadata);
 }
 
+namespace {
+
+// libpng writes through the output file, so that every write is checked and
+// the sheet appears under its name only when complete.
+struct PngTarget {
+    OutputFile* file;
+};
+
+void WriteToTarget(png_structp png, png_bytep data, png_size_t size) {
+    auto* target = static_cast<PngTarget*>(png_get_io_ptr(png));
+    if (!target->file->Write(data, size)) png_error(png, "write failed");
+}
+
+void FlushNothing(png_structp) {}
+void QuietPngWarning(png_structp, png_const_charp) {}
+void PngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+}  // namespace
+
 void WritePng(const std::filesystem::path& path, long width, long height, const std::uint8_t* rgb) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(width);
-    png.height = static_cast<png_uint_32>(height);
-    png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, rgb, static_cast<png_int_32>(width * 3),
-                                 nullptr))
-        throw ImageError(path.string() + ": cannot write the PNG file (" + png.message + ")");
+    std::optional<OutputFile> file;
+    try {
+        file.emplace(path);
+    } catch (const CommandError& e) {
+        throw ImageError(e.what());
+    }
+    PngTarget target{&*file};
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, QuietPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        const std::string error = file->Error();
+        file->Abandon();
+        throw ImageError(error.empty() ? path.string() + ": cannot write the PNG file" : error);
+    }
+    png_set_write_fn(png, &target, WriteToTarget, FlushNothing);
+    // As the simulated printers write their sheets: fast and still lossless.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (long y = 0; y < height; ++y)
+        png_write_row(png, rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    try {
+        file->Commit();
+    } catch (const CommandError& e) {
+        throw ImageError(e.what());
+    }
 }
 
 void WriteImage(const std::filesystem::path& path, const Image& image) {
@@ -224,15 +273,17 @@ void WriteImage(const std::filesystem::path& path, const Image& image) {
             std::uint8_t* q = &rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
             q[0] = p[2], q[1] = p[1], q[2] = p[0];
         }
-    if (path.extension() == ".ppm") {
-        std::ofstream out(path, std::ios::binary);
-        out << "P6\n" << image.width << " " << image.height << "\n255\n";
-        out.write(reinterpret_cast<const char*>(rgb.data()),
-                  static_cast<std::streamsize>(rgb.size()));
-        if (!out) throw ImageError(path.string() + ": cannot write the file");
-        return;
+    if (path.extension() != ".ppm") return WritePng(path, image.width, image.height, rgb.data());
+    try {
+        OutputFile out(path);
+        const std::string header =
+            "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
+        if (!out.Write(header.data(), header.size()) || !out.Write(rgb.data(), rgb.size()))
+            throw CommandError(out.Error());
+        out.Commit();
+    } catch (const CommandError& e) {
+        throw ImageError(e.what());
     }
-    WritePng(path, image.width, image.height, rgb.data());
 }
 
 }  // namespace luma::host

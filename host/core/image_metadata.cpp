@@ -33,8 +33,6 @@ void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 }  // namespace
 
 void KeepJpegMetadataMarkers(jpeg_decompress_struct& info) {
-    // A damaged profile is reported in one line of our own, not libjpeg's.
-    info.err->output_message = [](j_common_ptr) {};
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
 }

@@ -28,9 +28,9 @@ struct ImageMetadata {
         false;  // the decoder met damage (cut short, corrupt data) and read what it could
 };
 
-// JPEG: ask for the APP1 and APP2 markers before the header is read (and
-// silence libjpeg's warnings on standard error), and collect them after it. Must run inside the
-// decoder's error recovery.
+// JPEG: ask for the APP1 and APP2 markers before the header is read, and
+// collect them after it. Must run inside the decoder's error recovery, which
+// keeps libjpeg's warnings off standard error.
 void KeepJpegMetadataMarkers(jpeg_decompress_struct& info);
 void CollectJpegMetadata(jpeg_decompress_struct& info, ImageMetadata& metadata);
 

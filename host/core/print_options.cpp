@@ -166,11 +166,16 @@ DriverDevMode StartingRecord(const LumauiClient& lumaui, HANDLE printer,
 }
 
 void Check(const LumauiClient& lumaui, HANDLE printer, const DriverDevMode& record) {
-    if (auto refusal = lumaui.RefusalOf(printer, &record.dmPublic))
-        throw CommandError("the driver refuses the settings: " + luma::ToUtf8(*refusal));
+    RequirePrintable(lumaui, printer, &record.dmPublic);
 }
 
 }  // namespace
+
+void RequirePrintable(const LumauiClient& lumaui, HANDLE printer, const DEVMODEW* record,
+                      const std::string& source) {
+    if (auto refusal = lumaui.RefusalOf(printer, record))
+        throw CommandError(source + "the driver refuses the settings: " + luma::ToUtf8(*refusal));
+}
 
 DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer,
                             const PrintOptions& options) {

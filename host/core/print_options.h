@@ -32,4 +32,10 @@ struct PrintOptions {
 DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer,
                             const PrintOptions& options);
 
+// The driver's print-time check (DevQueryPrintEx) of a record as an
+// application hands it over. Throws CommandError with the driver's message,
+// after `source` (e.g. "FILE: ") when given.
+void RequirePrintable(const LumauiClient& lumaui, HANDLE printer, const DEVMODEW* record,
+                      const std::string& source = {});
+
 }  // namespace luma::host

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/core/command_error.h"
+#include "host/core/port_delivery.h"
 #include "platform/error.h"
 #include "platform/module.h"
 #include "platform/monitor.h"
@@ -150,10 +151,14 @@ luma::sim::PrintOutput* OutputFor(const std::u16string& printerName) {
     auto& spooler = luma::spooler::Spooler::Instance();
     auto printer = spooler.FindPrinter(printerName);
     if (!printer) return nullptr;
-    // By the port: the LPT/USB model stands on two of them.
-    if (luma::EqualsIgnoreCase(printer->driverName, kScsiDriverName) && attached.scsi)
-        return &attached.scsi->Output();
-    if (!luma::EqualsIgnoreCase(printer->driverName, kLptDriverName)) return nullptr;
+    // What stands behind the port the printer's monitor reaches, whatever the
+    // driver is called: a printer of another driver name on USB001 prints on
+    // the simulated printer there all the same.
+    if (MonitorForDriver(printer->driverName) == MonitorKind::Scsi) {
+        const auto scsi = spooler.FindPrinter(kScsiPrinterName);
+        const bool ownPort = scsi && luma::EqualsIgnoreCase(printer->portName, scsi->portName);
+        return ownPort && attached.scsi ? &attached.scsi->Output() : nullptr;
+    }
     if (luma::EqualsIgnoreCase(printer->portName, kLptPortName) && attached.lpt)
         return &attached.lpt->Output();
     if (luma::EqualsIgnoreCase(printer->portName, kParallelPortName) && attached.parallel)

@@ -18,6 +18,8 @@ class RecordFile {
     explicit RecordFile(const std::filesystem::path& path);
     const DEVMODEW* Record() const { return reinterpret_cast<const DEVMODEW*>(bytes_.data()); }
     std::size_t FileSize() const { return fileSize_; }
+    // The bytes held: the file's, padded as above.
+    std::size_t Bytes() const { return bytes_.size(); }
 
   private:
     std::vector<std::uint8_t> bytes_;

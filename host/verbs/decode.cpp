@@ -8,6 +8,7 @@
 
 #include "host/core/image_io.h"
 #include "host/core/mapped_file.h"
+#include "host/core/printable_sheet.h"
 #include "host/verbs/verbs.h"
 #include "render/inspect/job_inspect.h"
 
@@ -94,15 +95,21 @@ int Decode(const DecodeVerbOptions& options) {
     const MappedFile stream(options.job);
     luma::inspect::DecodeOptions decode;
     decode.buildSheets = !options.out.empty();
+    const PrintableSheet largest = LargestPrintableSheet();
+    decode.printable = luma::inspect::SheetBound{largest.headDots, largest.feedDots};
     std::vector<std::filesystem::path> sheets;
+    std::uint64_t released = 0;
     if (decode.buildSheets) {
         std::error_code ec;
         std::filesystem::create_directories(options.out, ec);
         if (ec)
             throw CommandError("cannot make the folder " + options.out.string() + ": " +
                                ec.message());
-        // Each sheet is written as its page is decoded, and then let go.
+        // Each sheet is written as its page is decoded (beside its name, every
+        // write checked, renamed when whole), and then let go.
         decode.onPage = [&](std::size_t index, const luma::inspect::Page& page) {
+            // The page is read: its bytes leave memory.
+            released = stream.Release(released, page.end);
             if (!page.sheet) return;
             sheets.push_back(SheetFile(options, index + 1));
             try {

@@ -11,10 +11,11 @@
 #include "host/core/devmode_defaults.h"
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
-#include "host/core/input_file.h"
 #include "host/core/lumaui_client.h"
 #include "host/core/output_file.h"
 #include "host/core/photo_input.h"
+#include "host/core/print_options.h"
+#include "host/core/record_file.h"
 #include "host/verbs/verbs.h"
 #include "platform/devmode.h"
 #include "platform/services/spooler_service.h"
@@ -52,10 +53,10 @@ std::vector<std::uint8_t> FormJobRecord(const RenderOptions& options, int model,
                                         const std::u16string& printer) {
     std::vector<std::uint8_t> bytes;
     if (!options.devmode.empty()) {
-        bytes = ReadInput(options.devmode, "settings record", kMaxRecordBytes);
-        if (bytes.size() < sizeof(DEVMODEW))
-            throw CommandError(options.devmode.string() + ": " + std::to_string(bytes.size()) +
-                               " bytes is too short for a settings record");
+        // Read as print reads a record file: the same bounds and padding.
+        const RecordFile file(options.devmode);
+        const auto* p = reinterpret_cast<const std::uint8_t*>(file.Record());
+        bytes.assign(p, p + file.Bytes());
     } else {
         const luma::settings::DriverDevMode defaults = BuildDefaultRecord(model, printer);
         const auto* p = reinterpret_cast<const std::uint8_t*>(&defaults);
@@ -125,14 +126,10 @@ int Render(const HostContext& context, const RenderOptions& given) {
     if (!OpenPrinterW(printer.name.data(), &handle, nullptr))
         throw CommandError("cannot open the render printer");
     std::shared_ptr<void> closer(handle, [](HANDLE h) { ClosePrinter(h); });
-    // A record from a file passes the driver's print-time check, as print's does.
-    if (!options.devmode.empty()) {
-        LumauiClient lumaui;
-        if (auto refusal =
-                lumaui.RefusalOf(handle, reinterpret_cast<const DEVMODEW*>(record.data())))
-            throw CommandError(options.devmode.string() +
-                               ": the driver refuses the settings: " + luma::ToUtf8(*refusal));
-    }
+    // The driver's print-time check, as print makes it: a record the driver
+    // would not print is not rendered either. A record file is named.
+    RequirePrintable(LumauiClient(), handle, reinterpret_cast<const DEVMODEW*>(record.data()),
+                     options.devmode.empty() ? std::string() : options.devmode.string() + ": ");
 
     // Beside the name and renamed over it, or straight into a FIFO, a device
     // or standard output; buffered here, since the plug-in writes a line at a time.

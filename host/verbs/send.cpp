@@ -11,6 +11,7 @@
 #include "host/core/mapped_file.h"
 #include "host/core/message_answers.h"
 #include "host/core/port_delivery.h"
+#include "host/core/printable_sheet.h"
 #include "host/core/printer_lookup.h"
 #include "host/core/printer_setup.h"
 #include "host/verbs/verbs.h"
@@ -57,11 +58,14 @@ int RunSend(HostContext& context, const SendOptions& options) {
         }
     }
     if (!options.trace.empty()) choices.trace = options.trace;
-    // The stream is checked whole before anything goes to the printer: a
-    // damaged one would be taken in part and print nothing.
+    // The stream is checked whole before anything goes to the printer, with
+    // the same reading as decode: a damaged one would be taken in part and
+    // print nothing.
     MappedFile job(options.job);
-    const luma::inspect::DecodeResult checked =
-        luma::inspect::DecodeJobStream(job.Bytes(), {.buildSheets = false});
+    const PrintableSheet largest = LargestPrintableSheet();
+    const luma::inspect::DecodeResult checked = luma::inspect::DecodeJobStream(
+        job.Bytes(), {.buildSheets = false,
+                      .printable = luma::inspect::SheetBound{largest.headDots, largest.feedDots}});
     if (!checked.job)
         throw CommandError(options.job.string() + ": not a whole job stream, at byte " +
                            std::to_string(checked.error->offset) + ": " + checked.error->message +
@@ -69,6 +73,13 @@ int RunSend(HostContext& context, const SendOptions& options) {
     const AttachedPrinters& attached = EnsurePrinterSetup(context, choices);
     // As print names printers: the whole name or a unique part of it.
     const std::optional<luma::spooler::PrinterRecord> printer = ResolvePrinter(options.printer);
+    // Each monitor reads one command set: the SCSI one turns it into SCSI
+    // commands, the language monitor passes the block form on.
+    const bool scsiStream = checked.job->form == luma::inspect::CommandSetForm::Scsi;
+    if (scsiStream != (MonitorForDriver(printer->driverName) == MonitorKind::Scsi))
+        throw CommandError(options.job.string() + ": a job stream of the " +
+                           (scsiStream ? "SCSI" : "block") + " command set, which \"" +
+                           luma::ToUtf8(printer->name) + "\" does not read; nothing was sent");
 
     UsePrinterMessageAnswers(options.onError);
     DeliveryTarget target{MonitorForDriver(printer->driverName), printer->portName, printer->name,

@@ -74,6 +74,7 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
 
     long pageWidth = 0, pageHeight = 0;
     bool quarterTurn = false;
+    std::size_t sizeAt = 0;
     for (std::uint8_t code :
          {block::kImageSizePage, block::kPrintOptionsPage, block::kImageQualityPage}) {
         at = reader.Offset();
@@ -85,9 +86,11 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
             throw MalformedStream(at, "expected parameter page " + Hex(std::span(&code, 1)) +
                                           " of length 2E, found " + Hex(p, 2));
         ParameterPage(page, p);
-        if (code == block::kImageSizePage)
+        if (code == block::kImageSizePage) {
             pageWidth = Be16(p, block::image_size_page::kWidth),
             pageHeight = Be16(p, block::image_size_page::kHeight);
+            sizeAt = at + block::image_size_page::kWidth;
+        }
         if (code == block::kPrintOptionsPage)
             quarterTurn = p[block::print_options_page::kQuarterTurn] == 1;
     }
@@ -108,8 +111,21 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
     for (std::size_t i = 0; i < tables.size(); ++i)
         page.lookupTablesIdentity &= tables[i] == (i & 0xFF);
 
+    // The printer turns a page a quarter when page 0x21 says so: page row y
+    // then runs along the head from its far end, page column x along the feed.
+    const long sheetHead = quarterTurn ? pageHeight : pageWidth,
+               sheetFeed = quarterTurn ? pageWidth : pageHeight;
+    CheckPrintable(sheetHead, sheetFeed, options, sizeAt);
+    // Bands are laid straight onto the sheet, so a page holds one sheet.
     std::optional<Sheet> image;
-    if (options.buildSheets) image = NewSheet(pageWidth, pageHeight, options, page.offset);
+    if (options.buildSheets) image = NewSheet(sheetHead, sheetFeed, options, page.offset);
+    auto dot = [&](long px, long py) {
+        const long head = quarterTurn ? pageHeight - 1 - py : px, feed = quarterTurn ? px : py;
+        return image->rgb.data() +
+               (static_cast<std::size_t>(feed) * static_cast<std::size_t>(sheetHead) +
+                static_cast<std::size_t>(head)) *
+                   3;
+    };
     for (;;) {
         at = reader.Offset();
         next = reader.Take(kBlock, "band or print block");
@@ -136,16 +152,16 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
             page.bands.push_back(BandEntry{at, 0, grey, x, y, w, h, bytes, padding});
             if (image)
                 for (long r = 0; r < h; ++r) {
-                    std::uint8_t* row =
-                        image->rgb.data() + (static_cast<std::size_t>(y + r) * pageWidth + x) * 3;
                     const std::uint8_t* line =
                         data.data() + static_cast<std::size_t>(r * w) * (grey ? 1 : 3);
-                    for (long j = 0; j < w; ++j, row += 3)
+                    for (long j = 0; j < w; ++j) {
+                        std::uint8_t* out = dot(x + j, y + r);
                         if (grey)
-                            row[0] = row[1] = row[2] = line[j];
+                            out[0] = out[1] = out[2] = line[j];
                         else
-                            row[0] = line[3 * j + 2], row[1] = line[3 * j + 1],
-                            row[2] = line[3 * j];
+                            out[0] = line[3 * j + 2], out[1] = line[3 * j + 1],
+                            out[2] = line[3 * j];
+                    }
                 }
         } else if (Starts(next, block::kPrint)) {
             ExpectCommand(next, block::kPrint, at, "print block (P)");
@@ -161,19 +177,6 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
         }
     }
 
-    if (image && quarterTurn) {
-        // The printer turns the page a quarter: page row y runs along the head
-        // from its far end, page column x along the feed.
-        Sheet turned = NewSheet(pageHeight, pageWidth, options, page.offset);
-        for (long py = 0; py < pageHeight; ++py)
-            for (long px = 0; px < pageWidth; ++px)
-                std::memcpy(
-                    &turned
-                         .rgb[(static_cast<std::size_t>(px) * pageHeight + (pageHeight - 1 - py)) *
-                              3],
-                    &image->rgb[(static_cast<std::size_t>(py) * pageWidth + px) * 3], 3);
-        image = std::move(turned);
-    }
     page.sheet = std::move(image);
     return page;
 }

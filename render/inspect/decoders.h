@@ -13,4 +13,8 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options);
 // than the options allow.
 Sheet NewSheet(long width, long height, const DecodeOptions& options, std::size_t offset);
 
+// Refuses, at `offset`, a sheet of head × feed dots that no printer of the
+// options' bound prints.
+void CheckPrintable(long head, long feed, const DecodeOptions& options, std::size_t offset);
+
 }  // namespace luma::inspect

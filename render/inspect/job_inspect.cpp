@@ -23,6 +23,16 @@ Sheet NewSheet(long width, long height, const DecodeOptions& options, std::size_
     return sheet;
 }
 
+void CheckPrintable(long head, long feed, const DecodeOptions& options, std::size_t offset) {
+    if (!options.printable) return;
+    if (head > options.printable->headDots || feed > options.printable->feedDots)
+        throw MalformedStream(offset, "a sheet of " + std::to_string(head) + " x " +
+                                          std::to_string(feed) +
+                                          " dots is larger than the printer prints (at most " +
+                                          std::to_string(options.printable->headDots) + " x " +
+                                          std::to_string(options.printable->feedDots) + ")");
+}
+
 DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream, const DecodeOptions& options) {
     DecodeResult result;
     StreamReader reader(stream);
@@ -46,8 +56,9 @@ DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream, const DecodeO
             job.pages.push_back(job.form == CommandSetForm::Scsi
                                     ? DecodeScsiPage(reader, options)
                                     : DecodeBlockPage(reader, options));
-            if (!options.onPage) continue;
             Page& page = job.pages.back();
+            page.end = reader.Offset();
+            if (!options.onPage) continue;
             options.onPage(job.pages.size() - 1, page);
             if (page.sheet) std::vector<std::uint8_t>().swap(page.sheet->rgb);
         }

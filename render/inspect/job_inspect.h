@@ -43,6 +43,8 @@ struct Sheet {
 
 struct Page {
     std::size_t offset = 0;
+    std::size_t end = 0;  // the byte after the page's last
+
     std::string modelName;              // SCSI: the page setup's model field
     std::vector<Field> setup;           // the page-setup record or the parameter pages, by name
     bool lookupTablesIdentity = false;  // block form: the G block's tables are 0..255 three times
@@ -55,11 +57,21 @@ struct Job {
     std::vector<Page> pages;
 };
 
+// The largest sheet a printer can print, in dots across the head and along
+// the feed; the host takes it from the paper tables.
+struct SheetBound {
+    long headDots = 0;
+    long feedDots = 0;
+};
+
 struct DecodeOptions {
     bool buildSheets = true;
+    // A page whose sheet is larger than this is refused where its size is
+    // read, laid out or not: no printer of the tables could print it. Without
+    // a bound only maxSheetDots applies.
+    std::optional<SheetBound> printable;
     // Sheets beyond this many dots are refused instead of allocated: the sizes
-    // come from the stream, and no page of this printer is larger than "W"
-    // (1892 dots across the head, 2788 along the feed).
+    // come from the stream.
     std::size_t maxSheetDots = 1892u * 2788u;
     // Called as each page is complete, with its sheet laid out; when set, the
     // page's sheet pixels are let go afterwards (width and height stay), so a

@@ -47,6 +47,7 @@ Page DecodeScsiPage(StreamReader& reader, const DecodeOptions& options) {
     const long head = Le16(record, setup::kHeadWidthDots),
                feed = Le16(record, setup::kFeedLengthDots);
     const bool grey = static_cast<std::int16_t>(Le16(record, setup::kPrintMethod)) == 1;
+    CheckPrintable(head, feed, options, page.offset + 4 + setup::kHeadWidthDots);
     if (options.buildSheets) page.sheet = NewSheet(head, feed, options, page.offset);
 
     long expectedPlane = 1;

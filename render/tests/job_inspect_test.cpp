@@ -71,12 +71,44 @@ TEST(JobInspect, EachSheetIsHandedOverAsItsPageEndsAndThenLetGo) {
         const auto result = luma::inspect::DecodeJobStream(stream, options);
         ASSERT_TRUE(result.job) << result.error->message;
         EXPECT_EQ(handed, (std::vector<std::size_t>{0, 1, 2}));
-        for (const auto& p : result.job->pages) {
+        for (std::size_t i = 0; i < result.job->pages.size(); ++i) {
+            const auto& p = result.job->pages[i];
             ASSERT_TRUE(p.sheet);
             EXPECT_TRUE(p.sheet->rgb.empty());
             EXPECT_GT(p.sheet->width, 0);
+            // Where the page's bytes end, so that a reader can let them go.
+            EXPECT_EQ(p.end, i + 1 < result.job->pages.size() ? result.job->pages[i + 1].offset
+                                                              : stream.size());
         }
     }
+}
+
+// The printer's largest sheet bounds every page where its size is read,
+// whether sheets are laid out or not: the page setup's head dots (SCSI) or
+// page 0x20's width (block form).
+TEST(JobInspect, APageLargerThanThePrinterPrintsIsRefusedAtItsSize) {
+    const luma::inspect::SheetBound bound{
+        1592, 1112};  // "M": 1592 dots across the head, 1112 along the feed
+    const struct {
+        int model;
+        std::size_t sizeAt;
+    } cases[] = {{kScsiModel, 4 + 38}, {kBlockModel, 3 * 64 + 12}};
+    for (const auto& c : cases)
+        for (bool build : {false, true}) {
+            SCOPED_TRACE(c.model);
+            const auto fits = luma::inspect::DecodeJobStream(
+                SmallStream(c.model), {.buildSheets = build, .printable = bound});
+            ASSERT_TRUE(fits.job) << fits.error->message;
+            const auto refused = luma::inspect::DecodeJobStream(
+                SmallStream(c.model),
+                {.buildSheets = build, .printable = luma::inspect::SheetBound{1591, 1112}});
+            ASSERT_TRUE(refused.error);
+            EXPECT_EQ(refused.error->offset, c.sizeAt);
+            EXPECT_NE(
+                refused.error->message.find("larger than the printer prints (at most 1591 x 1112)"),
+                std::string::npos)
+                << refused.error->message;
+        }
 }
 
 TEST(JobInspect, TruncationIsReportedAtTheByteWhereTheStreamEnds) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -57,6 +58,31 @@ void OnlyKeys(const json& object, std::initializer_list<const char*> known,
     }
 }
 
+// The keys a fault of one kind takes beyond those of every kind: a key of
+// another kind would be taken without effect.
+void OnlyKindKeys(const json& fault, std::initializer_list<const char*> common,
+                  std::initializer_list<const char*> ofKind, const std::string& kind,
+                  const std::string& where) {
+    for (const auto& item : fault.items()) {
+        bool found = false;
+        for (const char* key : common) found = found || item.key() == key;
+        for (const char* key : ofKind) found = found || item.key() == key;
+        if (!found) Fail(where + "." + item.key(), "does not apply to a fault of kind " + kind);
+    }
+}
+
+bool Flag(const json& object, const char* key, bool fallback, const std::string& where) {
+    if (!object.contains(key)) return fallback;
+    if (!object.at(key).is_boolean()) Fail(where + "." + key, "expected true or false");
+    return object.at(key).get<bool>();
+}
+
+std::string Kind(const json& fault, const char* fallback, const std::string& where) {
+    if (!fault.contains("kind")) return fallback;
+    if (!fault.at("kind").is_string()) Fail(where + ".kind", "expected the name of a kind");
+    return fault.at("kind").get<std::string>();
+}
+
 template <typename T>
 void Read(const json& object, const char* key, T& target, const std::string& where) {
     if (!object.contains(key)) return;
@@ -93,8 +119,8 @@ FaultDuration Duration(const json& fault, const std::string& where, std::int64_t
     d.count = defaultCount;
     if (fault.contains("count"))
         d.count = static_cast<std::int64_t>(Number(fault.at("count"), where + ".count", 1u << 30));
-    if (fault.value("forever", false)) d.count = -1;
-    d.untilRetry = fault.value("untilRetry", false);
+    if (Flag(fault, "forever", false, where)) d.count = -1;
+    d.untilRetry = Flag(fault, "untilRetry", false, where);
     return d;
 }
 
@@ -103,7 +129,7 @@ ScsiFault ParseScsiFault(const json& f, const std::string& where) {
              {"kind", "count", "forever", "untilRetry", "senseKey", "sense", "opcodes", "atCommand",
               "occurrence", "afterPrints"},
              where);
-    const std::string kind = f.value("kind", "sense");
+    const std::string kind = Kind(f, "sense", where);
     ScsiFault fault;
     std::int64_t defaultCount = 1;
     if (kind == "sense")
@@ -120,6 +146,13 @@ ScsiFault ParseScsiFault(const json& f, const std::string& where) {
         fault.kind = ScsiFaultKind::Vanish, defaultCount = -1;
     else
         Fail(where + ".kind", "unknown kind " + kind);
+    OnlyKindKeys(f,
+                 {"kind", "count", "forever", "untilRetry", "opcodes", "atCommand", "occurrence",
+                  "afterPrints"},
+                 fault.kind == ScsiFaultKind::Sense
+                     ? std::initializer_list<const char*>{"senseKey", "sense"}
+                     : std::initializer_list<const char*>{},
+                 kind, where);
     Read(f, "senseKey", fault.senseKey, where);
     Read(f, "sense", fault.senseCode, where);
     if (fault.kind == ScsiFaultKind::Sense && !f.contains("sense"))
@@ -142,7 +175,19 @@ LptFault ParseLptFault(const json& f, const std::string& where) {
              {"kind", "count", "forever", "untilRetry", "header", "code", "codes", "reply",
               "replies", "bytes", "atRequest", "atBlock", "atByte", "afterPrints"},
              where);
-    const std::string kind = f.value("kind", "status");
+    const std::string kind = Kind(f, "status", where);
+    const std::initializer_list<const char*> common = {
+        "kind", "count", "forever", "untilRetry", "atRequest", "atBlock", "atByte", "afterPrints"};
+    if (kind == "status")
+        OnlyKindKeys(f, common, {"header", "code"}, kind, where);
+    else if (kind == "alternate")
+        OnlyKindKeys(f, common, {"header", "codes"}, kind, where);
+    else if (kind == "raw")
+        OnlyKindKeys(f, common, {"reply", "replies"}, kind, where);
+    else if (kind == "partial")
+        OnlyKindKeys(f, common, {"bytes"}, kind, where);
+    else if (kind == "silent" || kind == "stall")
+        OnlyKindKeys(f, common, {}, kind, where);
     LptFault fault;
     std::array<std::uint8_t, 3> header{0x00, 0x00, 0x03};
     if (f.contains("header")) header = Code(f.at("header"), where + ".header");
@@ -237,7 +282,7 @@ void ParseLpt(const json& l, LptScenario& out) {
         else
             Fail(where + ".deviceId", "expected null or a string of at most 1000 bytes");
     }
-    out.ecp = l.value("ecp", out.ecp);
+    out.ecp = Flag(l, "ecp", out.ecp, where);
     Read(l, "busyRepliesAfterPrint", out.busyRepliesAfterPrint, where);
     Read(l, "busyMsAfterPrint", out.busyMsAfterPrint, where);
     if (l.contains("faults")) {

@@ -137,6 +137,41 @@ TEST(ScenarioTest, UnknownKeysAreRefusedByName) {
     }
 }
 
+// A key of another kind of fault, or a flag or kind of the wrong type, is
+// refused by name as well: each would otherwise be taken without effect.
+TEST(ScenarioTest, KeysOfAnotherKindAndWronglyTypedFlagsAreRefusedByName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"lpt": {"faults": [{"kind": "partial", "bytes": 8, "code": "029202"}]}})",
+         "lpt.faults[0].code: does not apply to a fault of kind partial"},
+        {R"({"lpt": {"faults": [{"kind": "status", "code": "029202", "bytes": 8}]}})",
+         "lpt.faults[0].bytes: does not apply to a fault of kind status"},
+        {R"({"lpt": {"faults": [{"kind": "silent", "reply": "00"}]}})",
+         "lpt.faults[0].reply: does not apply to a fault of kind silent"},
+        {R"({"scsi": {"faults": [{"kind": "busy", "sense": "0x9202"}]}})",
+         "scsi.faults[0].sense: does not apply to a fault of kind busy"},
+        {R"({"scsi": {"faults": [{"kind": "sens", "sense": "0x9202"}]}})",
+         "scsi.faults[0].kind: unknown kind sens"},
+        {R"({"lpt": {"faults": [{"kind": "paperEmpty"}]}})",
+         "lpt.faults[0].kind: unknown kind paperEmpty"},
+        {R"({"lpt": {"faults": [{"kind": 3}]}})",
+         "lpt.faults[0].kind: expected the name of a kind"},
+        {R"({"lpt": {"ecp": "no"}})", "lpt.ecp: expected true or false"},
+        {R"({"scsi": {"faults": [{"kind": "busy", "forever": "yes"}]}})",
+         "scsi.faults[0].forever: expected true or false"},
+        {R"({"lpt": {"faults": [{"kind": "silent", "untilRetry": 1}]}})",
+         "lpt.faults[0].untilRetry: expected true or false"},
+    };
+    for (const auto& [text, said] : cases) {
+        SCOPED_TRACE(text);
+        try {
+            ParseScenario(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const ScenarioError& e) {
+            EXPECT_NE(std::string(e.what()).find(said), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(ScenarioTest, OnlyRegularFilesOfAFewKilobytesAreRead) {
     for (const char* path : {"/dev/zero", "/tmp"}) {
         SCOPED_TRACE(path);
