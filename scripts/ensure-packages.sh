@@ -8,6 +8,9 @@ while read -r package; do
   [ -n "$package" ] || continue
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done < .ci/packages
+# Debian's nodejs comes without npm, which is the package npm; a nodejs from
+# elsewhere brings its own npm and conflicts with it.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
   echo "installing the build's packages: ${missing[*]}" >&2
