@@ -289,11 +289,24 @@ void FineAdjustDialog::OnLeftButtonDown(WPARAM /*keys*/, int x, int y) {
         }
         engine_->SetPoint(current_, h, v);
     } else {
-        h = std::max(h, 1);
-        v = std::max(v, 1);
-        curve.pointInput = static_cast<BYTE>(h);
-        curve.pointOutput = static_cast<BYTE>(v);
+        MoveSinglePoint(curve, h, v);
     }
+    ShowEditedCurve(dc, curve, h, v);
+    SetCapture(Window());
+    dragging_ = true;
+}
+
+// A single-point curve's point stays off the axes, where the power curve has no slope.
+void FineAdjustDialog::MoveSinglePoint(color::ToneCurveWork& curve, int& h, int& v) {
+    h = std::max(h, 1);
+    v = std::max(v, 1);
+    curve.pointInput = static_cast<BYTE>(h);
+    curve.pointOutput = static_cast<BYTE>(v);
+}
+
+// After a press or a drag: the table, the graph, the strips and the read-outs follow
+// the edited point, which the next drag starts from.
+void FineAdjustDialog::ShowEditedCurve(HDC dc, color::ToneCurveWork& curve, int h, int v) {
     engine_->RebuildCurve(current_);
     DrawGraph(dc, false);
     DrawStrips(dc);
@@ -301,8 +314,6 @@ void FineAdjustDialog::OnLeftButtonDown(WPARAM /*keys*/, int x, int y) {
     curve.lastOutput = static_cast<SHORT>(v);
     ShowPoint(h, v);
     ReleaseDC(Window(), dc);
-    SetCapture(Window());
-    dragging_ = true;
 }
 
 void FineAdjustDialog::OnMouseMove(WPARAM /*keys*/, int x, int y) {
@@ -322,18 +333,9 @@ void FineAdjustDialog::OnMouseMove(WPARAM /*keys*/, int x, int y) {
         if (h != last && (last == 0 || last == 255))
             engine_->SetPoint(current_, last, curve.lastOutput);
     } else {
-        h = std::max(h, 1);
-        v = std::max(v, 1);
-        curve.pointInput = static_cast<BYTE>(h);
-        curve.pointOutput = static_cast<BYTE>(v);
+        MoveSinglePoint(curve, h, v);
     }
-    engine_->RebuildCurve(current_);
-    DrawGraph(dc, false);
-    DrawStrips(dc);
-    curve.lastInput = static_cast<SHORT>(h);
-    curve.lastOutput = static_cast<SHORT>(v);
-    ShowPoint(h, v);
-    ReleaseDC(Window(), dc);
+    ShowEditedCurve(dc, curve, h, v);
 }
 
 void FineAdjustDialog::OnLeftButtonUp(WPARAM /*keys*/, int /*x*/, int /*y*/) {

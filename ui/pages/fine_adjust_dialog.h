@@ -45,6 +45,8 @@ class FineAdjustDialog : public framework::DialogBase {
     void DrawGraph(HDC dc, bool filled) const;
     void DrawStrips(HDC dc) const;
     void ShowPoint(int input, int output) const;
+    static void MoveSinglePoint(color::ToneCurveWork& curve, int& h, int& v);
+    void ShowEditedCurve(HDC dc, color::ToneCurveWork& curve, int h, int v);
     void ClearReadOuts() const;
     void InvalidateViews() const;
     bool CurrentIsMultiPoint() const;
