@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app_config.h"
 #include "device_uris.h"
@@ -11,6 +12,7 @@
 #include "lumetra_driver.h"
 #include "printer_status.h"
 #include "raster_callbacks.h"
+#include "sheet_link.h"
 #include "sim/scenario.h"
 
 namespace luma::app {
@@ -35,6 +37,16 @@ void CountPrinter(pappl_printer_t*, void* count) { ++*static_cast<int*>(count); 
 constexpr int kQueuedJobs = 32;
 void QueueJobs(pappl_printer_t* printer, void*) {
     papplPrinterSetMaxActiveJobs(printer, kQueuedJobs);
+}
+
+// A new printer also gets its property-sheet link.
+void PrinterCreated(pappl_printer_t* printer, void*) {
+    QueueJobs(printer, nullptr);
+    AddSheetLink(printer);
+}
+
+void Collect(pappl_printer_t* printer, void* list) {
+    static_cast<std::vector<pappl_printer_t*>*>(list)->push_back(printer);
 }
 
 bool SaveState(pappl_system_t* system, void* file) {
@@ -79,6 +91,7 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
         return nullptr;
     }
 
+    ConfigureSheetLink({config.stateDir, config.AppDir(), config.language});
     static std::string stateFile;
     stateFile = config.StateFile().string();
     const std::string spool = config.SpoolDir().string();
@@ -101,7 +114,7 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     }
     int count = 0;
     pappl_pr_driver_t* drivers = Drivers(&count);
-    papplSystemSetPrinterDrivers(system, count, drivers, &AutoAddCallback, &QueueJobs,
+    papplSystemSetPrinterDrivers(system, count, drivers, &AutoAddCallback, &PrinterCreated,
                                  &DriverCallback, nullptr);
     papplSystemAddMIMEFilter(system, "image/jpeg", kJobStreamFormat, &FilterPhoto, nullptr);
     papplSystemAddMIMEFilter(system, "image/png", kJobStreamFormat, &FilterPhoto, nullptr);
@@ -114,7 +127,10 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     int printers = 0;
     papplSystemIteratePrinters(system, &CountPrinter, &printers);
     if (printers == 0) AddReadyMadePrinters(system);
-    papplSystemIteratePrinters(system, &QueueJobs, nullptr);
+    // Outside the iteration: adding a page takes the lock the iteration holds.
+    std::vector<pappl_printer_t*> all;
+    papplSystemIteratePrinters(system, &Collect, &all);
+    for (pappl_printer_t* printer : all) PrinterCreated(printer, nullptr);
     return system;
 }
 

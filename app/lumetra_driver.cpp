@@ -31,6 +31,8 @@ void Copy(char* to, std::size_t size, const std::string& from) {
     to[size - 1] = '\0';
 }
 
+}  // namespace
+
 void FillMediaCol(pappl_media_col_t& col, const PaperMedia& paper) {
     col = pappl_media_col_t{};
     col.size_width = paper.widthTenthsMm * 10;
@@ -39,6 +41,8 @@ void FillMediaCol(pappl_media_col_t& col, const PaperMedia& paper) {
     Copy(col.source, sizeof col.source, "main");
     Copy(col.type, sizeof col.type, "photographic");
 }
+
+namespace {
 
 bool Fill(const std::u16string& model, pappl_pr_driver_data_t* data, ipp_t** attrs) {
     const std::u16string printer = EqualsIgnoreCase(model, luma::host::kScsiDriverName)

@@ -6,6 +6,8 @@
 
 #include <pappl/pappl.h>
 
+#include "paper_media.h"
+
 namespace luma::app {
 
 inline constexpr char kScsiDriver[] = "lumetra-dx-scsi";
@@ -21,6 +23,9 @@ pappl_pr_driver_t* Drivers(int* count);
 bool DriverCallback(pappl_system_t* system, const char* driverName, const char* deviceUri,
                     const char* deviceId, pappl_pr_driver_data_t* data, ipp_t** attrs,
                     void* context);
+
+// The media collection of one of the model's papers (borderless, main tray).
+void FillMediaCol(pappl_media_col_t& col, const PaperMedia& paper);
 
 // Picks the driver of a device found by `lumetra-app add` without -m.
 const char* AutoAddCallback(const char* deviceInfo, const char* deviceUri, const char* deviceId,

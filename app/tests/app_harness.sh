@@ -21,7 +21,7 @@ trap stop_app EXIT
 # start_app STATE [more -o options...]: sets PORT and URI_SCSI, URI_USB.
 start_app() {
     local state="$1"; shift
-    for PORT in $(seq 18600 18699); do
+    for PORT in ${APP_PORTS:-$(seq 18600 18699)}; do
         # A port taken on either loopback address would split the listeners.
         if ss -Hltn "sport = :$PORT" 2>/dev/null | grep -q .; then continue; fi
         "$APP" server -o state="$state" -o server-port="$PORT" "$@" >"$WORK/server-$PORT.out" 2>&1 &
@@ -40,7 +40,7 @@ start_app() {
         done
         kill "$APP_PID" 2>/dev/null; wait "$APP_PID" 2>/dev/null; APP_PID=""
     done
-    echo "lumetra-app would not start on any port of 18600-18699" >&2
+    echo "lumetra-app would not start on any port of ${APP_PORTS_NAME:-18600-18699}" >&2
     cat "$WORK"/server-*.out >&2
     return 1
 }
