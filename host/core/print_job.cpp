@@ -301,8 +301,15 @@ PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
         [&writer](const std::uint8_t* data, std::size_t size) -> std::size_t {
             return writer.Write(data, size) ? size : 0;
         });
-    RenderJob(opened.Handle(), record, request.images.size(), page, request.options.scaling,
-              printer.name, document, summary.jobId, onEvent);
+    try {
+        RenderJob(opened.Handle(), record, request.images.size(), page, request.options.scaling,
+                  printer.name, document, summary.jobId, onEvent);
+    } catch (const CommandError&) {
+        // A spool file that could not take the job is the cause to name (a full
+        // disk), not the plug-in that then stopped writing.
+        if (!writer.Error().empty()) throw CommandError(writer.Error());
+        throw;
+    }
     writer.Commit();
     const MappedFile spool(spoolFile.Path());
     summary.spoolBytes = spool.Bytes().size();

@@ -307,6 +307,8 @@ TEST_F(HostVerbs, AFullDiskOrAReadOnlyStateFolderFailsWithOneLineAndKeepsTheStat
             EXPECT_NE(run.exitCode, 0) << run.out << run.err;
             const std::string last = run.err.substr(run.err.rfind('\n', run.err.size() - 2) + 1);
             EXPECT_EQ(last.rfind("lumetra: ", 0), 0u) << run.err;
+            // The line names the file of the state folder that could not be written.
+            EXPECT_NE(last.find((disk / "state").string()), std::string::npos) << run.err;
             EXPECT_EQ(Slurp(disk / "state" / "spooler.json"), spooler);
             EXPECT_EQ(Slurp(disk / "state" / "registry.json"), registry);
         }
