@@ -115,4 +115,9 @@ class PropertyPageBase : public DialogBase {
 // The id of the first checked button from `firstId` to `lastId`, or 0.
 int FirstCheckedButton(HWND dialog, int firstId, int lastId);
 
+// UDM_SETRANGE's lParam: the highest position in the low word, the lowest in the high word.
+inline LPARAM SpinRange(int lowest, int highest) {
+    return MAKELONG(static_cast<SHORT>(highest), static_cast<SHORT>(lowest));
+}
+
 }  // namespace luma::framework

@@ -11,6 +11,8 @@
 #include "ui/pages/preview_strips.h"
 
 namespace luma::ui {
+
+using framework::SpinRange;
 namespace {
 
 enum : int {
@@ -64,9 +66,6 @@ constexpr GroupControls kGroups[3] = {
      {{1032, 1122, 1112, 1102}, {1033, 1123, 1113, 1103}, {1034, 1124, 1114, 1104}}},
 };
 
-LPARAM SpinRange(int lowest, int highest) {
-    return MAKELONG(static_cast<SHORT>(highest), static_cast<SHORT>(lowest));
-}
 LPARAM SpinPos(int value) { return MAKELONG(static_cast<SHORT>(value), 0); }
 
 color::GammaTableSource Gamma() {

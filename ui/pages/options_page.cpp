@@ -10,6 +10,8 @@
 #include "ui/pages/paper_page.h"
 
 namespace luma::ui {
+
+using framework::SpinRange;
 namespace {
 
 // The cut tables are the settings' (the host divides the paper with them too).
@@ -42,10 +44,6 @@ constexpr SHORT kLargestOffset = 15;
 constexpr SHORT kPostcard = 296;
 constexpr UINT kNoCutText = 107;
 constexpr UINT kCustomText = 110;
-
-LPARAM SpinRange(int lowest, int highest) {
-    return MAKELONG(static_cast<SHORT>(highest), static_cast<SHORT>(lowest));
-}
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include "ui/pages/page_tables.h"
 
 namespace luma::ui {
+
+using framework::SpinRange;
 namespace {
 
 enum : int {
@@ -37,10 +39,6 @@ constexpr SHORT kSmallestScale = 25;
 constexpr SHORT kLargestScale = 400;
 constexpr int kPixelTemplateLength = 64;
 constexpr int kRangeTemplateLength = 64;
-
-LPARAM SpinRange(int lowest, int highest) {
-    return MAKELONG(static_cast<SHORT>(highest), static_cast<SHORT>(lowest));
-}
 
 // The count is compared as an unsigned number, so negative text is out of range.
 bool InRange(int value, int lowest, int highest) {
