@@ -17,7 +17,7 @@ std::uint64_t PassThroughLength(const BYTE* command) {
         case block::kBandLetter: {
             std::uint64_t area = BigEndianWord(command + block::band::kWidth) *
                                  BigEndianWord(command + block::band::kHeight);
-            if (command[2] == block::kColourBandLetter) return block::PaddedLength(3 * area);
+            if (command[2] == block::kColorBandLetter) return block::PaddedLength(3 * area);
             if (command[2] == block::kGreyBandLetter) return block::PaddedLength(area);
             return 0;
         }

@@ -88,7 +88,7 @@ JobChoices ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options,
         choices.printingMode = static_cast<SHORT>(m == "id" ? 1 : 0);
     }
     choices.marginCut = Flag(options, kMarginCut);
-    choices.colourAdjustment = Flag(options, kColourAdjustment);
+    choices.colorAdjustment = Flag(options, kColorAdjustment);
     return choices;
 }
 
@@ -100,14 +100,14 @@ luma::host::DriverDevMode FormJobSettings(const luma::host::LumauiClient& lumaui
     } catch (const luma::host::CommandError& e) {
         throw JobRefused(e.what());
     }
-    if (!choices.marginCut && !choices.printingMode && !choices.colourAdjustment) return record;
+    if (!choices.marginCut && !choices.printingMode && !choices.colorAdjustment) return record;
     auto& p = record.dmPrivate;
     if (choices.marginCut && p.marginCut != -1) p.marginCut = *choices.marginCut ? 1 : 0;
     if (choices.printingMode) p.printingMode = *choices.printingMode;
-    if (choices.colourAdjustment) {
+    if (choices.colorAdjustment) {
         color::ColorAdjust adjust;
         std::memcpy(&adjust, p.colorAdjust, sizeof adjust);
-        adjust.adjust = *choices.colourAdjustment ? 1 : 0;
+        adjust.adjust = *choices.colorAdjustment ? 1 : 0;
         std::memcpy(p.colorAdjust, &adjust, sizeof adjust);
     }
     if (auto refusal = lumaui.RefusalOf(printer, &record.dmPublic))

@@ -27,7 +27,7 @@ struct JobChoices {
     luma::host::PrintOptions print;  // paper, orientation, scaling, copies, sharpness, density, cut
     std::optional<bool> marginCut;
     std::optional<SHORT> printingMode;
-    std::optional<bool> colourAdjustment;
+    std::optional<bool> colorAdjustment;
 };
 
 // orientation-requested (portrait or landscape; without it, or with "none",

@@ -75,7 +75,7 @@ std::vector<VendorOption> VendorOptionsFor(const luma::host::DriverDevMode& defa
     color::ColorAdjust adjust;
     std::memcpy(&adjust, p.colorAdjust, sizeof adjust);
     options.push_back(
-        {kColourAdjustment, VendorOption::Boolean, {}, 0, 0, adjust.adjust ? "true" : "false"});
+        {kColorAdjustment, VendorOption::Boolean, {}, 0, 0, adjust.adjust ? "true" : "false"});
     return options;
 }
 

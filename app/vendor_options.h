@@ -26,7 +26,7 @@ inline constexpr char kSharpnessOffset[] = "lumetra-sharpness-offset";
 inline constexpr char kPrintingMode[] = "lumetra-printing-mode";
 inline constexpr char kMarginCut[] = "lumetra-margin-cut";
 inline constexpr char kMultiCut[] = "lumetra-multi-cut";
-inline constexpr char kColourAdjustment[] = "lumetra-colour-adjustment";
+inline constexpr char kColorAdjustment[] = "lumetra-colour-adjustment";
 
 struct VendorOption {
     std::string name;

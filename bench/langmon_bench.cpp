@@ -86,7 +86,7 @@ Bytes WPage() {
     for (int top = kHeight; top > 0; top -= kBandRows) {
         int rows = top >= kBandRows ? kBandRows : top;
         int y = top - rows;
-        const std::size_t band = Block(s, block::kColourBand);
+        const std::size_t band = Block(s, block::kColorBand);
         PutBe16(s, band + block::band::kY, static_cast<unsigned>(y));
         PutBe16(s, band + block::band::kWidth, kWidth);
         PutBe16(s, band + block::band::kHeight, static_cast<unsigned>(rows));

@@ -40,9 +40,9 @@ BENCHMARK(BM_MemcpyOfAWPage)->Unit(benchmark::kMillisecond);
 void BM_WPageThroughTheHooks(benchmark::State& state) {
     const int model = static_cast<int>(state.range(0));
     const auto orientation = static_cast<SHORT>(state.range(1));
-    const bool colour = state.range(2) != 0;
+    const bool color = state.range(2) != 0;
     BenchPrinter printer(model);
-    const auto record = Record(printer.Handle(), 294, orientation, colour);
+    const auto record = Record(printer.Handle(), 294, orientation, color);
     static luma::host::RenderPlugin plugin;
     luma::host::DeviceContext dc(plugin, printer.Handle(), &record.dmPublic);
     std::uint64_t written = 0;
@@ -70,7 +70,7 @@ void BM_WPageThroughTheHooks(benchmark::State& state) {
         static_cast<double>(written) / static_cast<double>(state.iterations()) / 1e6;
     state.SetLabel(std::string(model == 1 ? "SCSI" : "block") +
                    (orientation == 2 ? " landscape" : " portrait") +
-                   (colour ? ", colour on" : ", colour off"));
+                   (color ? ", colour on" : ", colour off"));
 }
 BENCHMARK(BM_WPageThroughTheHooks)
     ->Args({2, 1, 0})

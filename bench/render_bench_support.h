@@ -87,7 +87,7 @@ class BenchPrinter {
 };
 
 inline luma::settings::DriverDevMode Record(HANDLE printer, SHORT paper, SHORT orientation,
-                                            bool colour) {
+                                            bool color) {
     static HMODULE tables = LumaOpenResourceBlob(luma_resources_lumarender, u"lumarender-tables");
     luma::settings::SettingsHolder holder;
     holder.OpenForHandle(tables, printer);
@@ -95,7 +95,7 @@ inline luma::settings::DriverDevMode Record(HANDLE printer, SHORT paper, SHORT o
     luma::settings::DriverDevMode record = *holder.Record();
     record.dmPublic.dmPaperSize = paper;
     record.dmPublic.dmOrientation = orientation;
-    if (colour) {
+    if (color) {
         // Gamma, contrast and brightness on every channel, and an S-shaped curve through all.
         BYTE* adjust = record.dmPrivate.colorAdjust;
         adjust[0] = 1;

@@ -3,8 +3,8 @@
 namespace luma::render {
 
 void ProcessBand(const DeviceInstance& d, SURFOBJ& surface) {
-    ApplyBandColourTables(d.colourTables, static_cast<BYTE*>(surface.pvScan0), surface.lDelta,
-                          d.bandWidth, d.bandHeight);
+    ApplyBandColorTables(d.colorTables, static_cast<BYTE*>(surface.pvScan0), surface.lDelta,
+                         d.bandWidth, d.bandHeight);
 }
 
 }  // namespace luma::render

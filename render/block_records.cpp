@@ -79,7 +79,7 @@ Block SharpnessDataBlock(const DeviceInstance& d) {
 
 Block BandBlock(const DeviceInstance& d, LONG x, LONG y, LONG w, LONG h) {
     Block block =
-        CommandBlock(d.printMethod == 1 ? wire::block::kGreyBand : wire::block::kColourBand);
+        CommandBlock(d.printMethod == 1 ? wire::block::kGreyBand : wire::block::kColorBand);
     LONG X = x, Y = y;
     if (d.commandSet == 2) {
         X += d.physOffsetX;

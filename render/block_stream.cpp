@@ -16,7 +16,7 @@ bool WriteBlock(const Block& block, StreamOutput& out) {
 }
 
 // Colour lines of a half-turned band: bottom row first, pixels right to left.
-bool WriteMirroredColourLines(const BandImage& band, StreamOutput& out) {
+bool WriteMirroredColorLines(const BandImage& band, StreamOutput& out) {
     LineBuffer line(static_cast<SIZE_T>(band.width) * 3);
     if (!line) return false;
     for (LONG i = 0; i < band.height; ++i) {
@@ -33,7 +33,7 @@ bool WriteMirroredColourLines(const BandImage& band, StreamOutput& out) {
     return true;
 }
 
-bool WriteColourLines(const BandImage& band, StreamOutput& out) {
+bool WriteColorLines(const BandImage& band, StreamOutput& out) {
     const auto bytes = static_cast<DWORD>(band.width) * 3;
     for (LONG r = 0; r < band.height; ++r)
         if (!out.Write(band.Row(r), bytes)) return false;
@@ -69,7 +69,7 @@ void WriteBlockBand(const DeviceInstance& instance, const BandImage& band, LONG 
         LineBuffer line(PlaneScratchBytes(band, turn));
         written = line && WritePlaneLines(band, kGreyPlane, turn, line.Data(), line.Size(), out);
     } else {
-        written = mirrored ? WriteMirroredColourLines(band, out) : WriteColourLines(band, out);
+        written = mirrored ? WriteMirroredColorLines(band, out) : WriteColorLines(band, out);
     }
     if (!written) return;
     const unsigned long long length = static_cast<unsigned long long>(band.width) *

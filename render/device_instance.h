@@ -8,7 +8,7 @@
 #include "color/tone_curve.h"
 #include "platform/engine_types.h"
 #include "platform/types.h"
-#include "render/band_colour_tables.h"
+#include "render/band_color_tables.h"
 
 namespace luma::render {
 
@@ -59,7 +59,7 @@ struct DeviceInstance {
 
     // The colour tables every band passes through, built once from the
     // instance's settings (they depend on nothing else).
-    BandColourTables colourTables;
+    BandColorTables colorTables;
 
     DWORD endSignature;
 };

@@ -71,7 +71,7 @@ BOOL FillInstance(DeviceInstance& d, const DEVMODEW* devMode) {
     if (!ComputePageGeometry(record, d)) return FALSE;
     CopySettings(record, d);
     LoadModelName(d);
-    BuildBandColourTables(d.colorAdjust, d.toneCurves, d.resourceModule, d.colourTables);
+    BuildBandColorTables(d.colorAdjust, d.toneCurves, d.resourceModule, d.colorTables);
     holder.Release();
     return TRUE;
 }

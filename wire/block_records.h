@@ -20,13 +20,13 @@ inline constexpr std::uint8_t kParameterPageCommand[2] = {kEscape,
 inline constexpr std::uint8_t kSharpnessCommand[5] = {kEscape, 'c', 0x05, 0x00,
                                                       0x0E};             // a data block follows
 inline constexpr std::uint8_t kLookupTablesCommand[2] = {kEscape, 'G'};  // the lookup tables follow
-inline constexpr std::uint8_t kColourBand[3] = {kEscape, 'Z', 'T'};
+inline constexpr std::uint8_t kColorBand[3] = {kEscape, 'Z', 'T'};
 inline constexpr std::uint8_t kGreyBand[3] = {kEscape, 'Z', 't'};
 inline constexpr std::uint8_t kPrint[2] = {kEscape, 'P'};
 
 // The letters that tell the kinds apart at bytes 1 and 2.
 inline constexpr std::uint8_t kBandLetter = 'Z';
-inline constexpr std::uint8_t kColourBandLetter = 'T';
+inline constexpr std::uint8_t kColorBandLetter = 'T';
 inline constexpr std::uint8_t kGreyBandLetter = 't';
 inline constexpr std::uint8_t kParameterPageLetter = 'W';
 inline constexpr std::uint8_t kSharpnessLetter = 'c';

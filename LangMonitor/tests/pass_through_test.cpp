@@ -24,7 +24,7 @@ TEST_P(PassThrough, GivesTheDataLengthOfEachCommand) {
     EXPECT_EQ(luma::langmon::PassThroughLength(GetParam().command.data()), GetParam().length);
 }
 
-Bytes ColourBandWithSizeBytes(std::uint8_t w0, std::uint8_t w1, std::uint8_t h0, std::uint8_t h1) {
+Bytes ColorBandWithSizeBytes(std::uint8_t w0, std::uint8_t w1, std::uint8_t h0, std::uint8_t h1) {
     Bytes block = Block({0x1B, 0x5A, 0x54});
     block[7] = w0;
     block[8] = w1;
@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, PassThrough,
     ::testing::Values(
         // w = 1800, h = 2400: 12960000 bytes, already a multiple of 64
-        LengthCase{ColourBandWithSizeBytes(0x07, 0x08, 0x09, 0x60), 12960000},
+        LengthCase{ColorBandWithSizeBytes(0x07, 0x08, 0x09, 0x60), 12960000},
         LengthCase{BandBlock(false, 0, 0, 10, 10), 128},
         LengthCase{BandBlock(true, 0, 0, 1892, 184),
                    luma::langmon::testing::Padded(1892ull * 184 * 3)},

@@ -36,7 +36,7 @@ class Stream : public MonitorFixture {
     std::size_t base_ = 0;
 };
 
-TEST_F(Stream, ColourBandDataPassesUnparsedEvenWithEscapes) {
+TEST_F(Stream, ColorBandDataPassesUnparsedEvenWithEscapes) {
     HANDLE port = StartWithoutStatus();
     Bytes band = Block({0x1B, 0x5A, 0x54});
     band[7] = 0x07, band[8] = 0x08, band[9] = 0x09, band[10] = 0x60;  // 1800 x 2400

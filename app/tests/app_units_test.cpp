@@ -110,14 +110,14 @@ TEST_F(IppChoices, VendorValuesBecomeTheDriversChoices) {
     Vendor(kDensity, "photo");
     Vendor(kPrintingMode, "id");
     Vendor(kMarginCut, "false");
-    Vendor(kColourAdjustment, "true");
+    Vendor(kColorAdjustment, "true");
     JobChoices choices = Choices();
     EXPECT_EQ(choices.print.sharpness, "12:7");
     EXPECT_EQ(choices.print.cut, "3");
     EXPECT_EQ(choices.print.density, "photo");
     EXPECT_EQ(choices.printingMode, 1);
     EXPECT_EQ(choices.marginCut, false);
-    EXPECT_EQ(choices.colourAdjustment, true);
+    EXPECT_EQ(choices.colorAdjustment, true);
 }
 
 TEST_F(IppChoices, ValuesOutsideTheChoicesAreRefused) {

@@ -1,6 +1,6 @@
 #include "host/core/photo_input.h"
 
-#include "host/core/colour_profile.h"
+#include "host/core/color_profile.h"
 #include "host/core/exif_orientation.h"
 #include "host/core/image_metadata.h"
 
@@ -11,7 +11,7 @@ Photo ReadPhoto(const std::filesystem::path& path, const PhotoChoices& choices) 
     Photo photo;
     photo.image = ReadImage(path, &metadata);
     const std::string name = path.filename().string();
-    if (choices.colourManagement) {
+    if (choices.colorManagement) {
         if (!metadata.profileRefused.empty()) {
             photo.warning = name + ": the embedded colour profile is damaged (" +
                             metadata.profileRefused + "); taken as sRGB";

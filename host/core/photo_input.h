@@ -12,7 +12,7 @@
 namespace luma::host {
 
 struct PhotoChoices {
-    bool colourManagement = true;  // false: the pixels are taken as they are stored
+    bool colorManagement = true;  // false: the pixels are taken as they are stored
 };
 
 struct Photo {

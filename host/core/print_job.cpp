@@ -257,7 +257,7 @@ class SpoolFile {
 PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
                       const std::function<void(const PrintEvent&)>& onEvent) {
     // Everything a user can get wrong is found before anything is spooled.
-    const PhotoChoices photoChoices{request.options.colourManagement};
+    const PhotoChoices photoChoices{request.options.colorManagement};
     std::optional<Photo> first = CheckPhotosReadFirst(request.images, photoChoices);
     // Unless the page's orientation was asked for, the job takes its first photo's.
     PrintOptions options = request.options;

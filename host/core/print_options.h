@@ -17,7 +17,7 @@ struct PrintOptions {
     bool landscape = false;  // landscape or portrait forces the page's orientation;
     bool portrait = false;   // with neither, each job takes its photo's
     Scaling scaling = Scaling::Fill;
-    bool colourManagement = true;
+    bool colorManagement = true;
     std::optional<int> copies;
     bool continuous = false;
     std::string sharpness;    // soft, normal, hard, or COEFFICIENT:OFFSET (user definition)

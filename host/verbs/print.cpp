@@ -23,7 +23,7 @@ struct PrintArguments {
     std::string trace;
     std::string onError;
     std::string scaling = "fill";
-    bool noColourManagement = false;
+    bool noColorManagement = false;
 };
 
 constexpr int kExitFailed = 1;
@@ -35,7 +35,7 @@ int RunPrintCommand(const PrintArguments& args, const CLI::App& command, HostCon
     request.printer = args.printer;
     request.options = args.options;
     request.options.scaling = *ScalingNamed(args.scaling);
-    request.options.colourManagement = !args.noColourManagement;
+    request.options.colorManagement = !args.noColorManagement;
     if (command.count("--copies")) request.options.copies = args.copies;
     if (!args.out.empty()) request.out = std::filesystem::path(args.out);
     if (!args.trace.empty()) request.trace = std::filesystem::path(args.trace);
@@ -76,7 +76,7 @@ void AddPrintCommand(CLI::App& app, HostContext& context, int& exitCode) {
                      "fill: the photo covers the page, cropped evenly (default); "
                      "fit: the whole photo, white margins")
         ->check(CLI::IsMember({"fit", "fill"}));
-    print->add_flag("--no-color-management", args->noColourManagement,
+    print->add_flag("--no-color-management", args->noColorManagement,
                     "take the pixels as sRGB, whatever colour profile the photo carries");
     print->add_option("--copies", args->copies, "copies of each page (1 to 240)");
     print->add_flag("--continuous", args->options.continuous, "continuous print");

@@ -32,7 +32,7 @@ struct RenderOptions {
     bool landscape = false;
     bool portrait = false;
     std::string scaling = "fill";
-    bool noColourManagement = false;
+    bool noColorManagement = false;
     int copies = 0;
     std::filesystem::path devmode;
     std::filesystem::path out;
@@ -99,7 +99,7 @@ Photo ReadPhotoOrFail(const std::filesystem::path& path, const PhotoChoices& cho
 int Render(const HostContext& context, const RenderOptions& given) {
     const int model = given.model == "scsi" ? 1 : 2;
     const std::u16string printerName = u"lumetra render";
-    const PhotoChoices choices{!given.noColourManagement};
+    const PhotoChoices choices{!given.noColorManagement};
     const Scaling scaling = *ScalingNamed(given.scaling);
     // Unless the page's orientation was asked for, the job takes its first photo's.
     RenderOptions options = given;
@@ -213,7 +213,7 @@ void AddRenderCommand(CLI::App& app, HostContext& context, int& exitCode) {
                     "fill: the photo covers the page, cropped evenly (default); fit: the whole "
                     "photo, white margins")
         ->check(CLI::IsMember({"fit", "fill"}));
-    cmd->add_flag("--no-color-management", options->noColourManagement,
+    cmd->add_flag("--no-color-management", options->noColorManagement,
                   "take the pixels as sRGB, whatever colour profile the photo carries");
     cmd->add_option("--copies", options->copies, "copies of each page")->check(CLI::Range(1, 240));
     cmd->add_option("--devmode", options->devmode, "settings record file to start from");

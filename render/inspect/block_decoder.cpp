@@ -129,7 +129,7 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
     for (;;) {
         at = reader.Offset();
         next = reader.Take(kBlock, "band or print block");
-        if (Starts(next, block::kColourBand) || Starts(next, block::kGreyBand)) {
+        if (Starts(next, block::kColorBand) || Starts(next, block::kGreyBand)) {
             const bool grey = Starts(next, block::kGreyBand);
             if (!AllZero(next.subspan(block::band::kUsedBytes)))
                 throw MalformedStream(at, "the band block carries non-zero bytes after its size");

@@ -73,7 +73,7 @@ TEST(EndToEnd, EveryPaperAndOrientationInBothCommandSetsComesBackDotForDot) {
     }
 }
 
-TEST(EndToEnd, MonochromePagesAreGreyAndTurnedLikeColourInBothCommandSets) {
+TEST(EndToEnd, MonochromePagesAreGreyAndTurnedLikeColorInBothCommandSets) {
     for (const PaperCase& c : AllPaperCases()) {
         if (!(c.quarterTurn || c.halfTurnActive || c.code == 294)) continue;
         SCOPED_TRACE(std::string(c.name) + (c.orientation == 1 ? " portrait" : " landscape"));
@@ -125,7 +125,7 @@ TEST(EndToEnd, APhotoOfAnotherShapeIsFittedAndCentredOnWhite) {
         }
 }
 
-TEST(EndToEnd, ColourSettingsOfTheRecordChangeTheDotsAsTheEngineSays) {
+TEST(EndToEnd, ColorSettingsOfTheRecordChangeTheDotsAsTheEngineSays) {
     HMODULE tables = LumaOpenResourceBlob(luma_resources_lumarender, u"lumarender-tables");
     for (int model : {kScsiModel, kBlockModel}) {
         SCOPED_TRACE(model);

@@ -30,7 +30,7 @@ struct Scene {
     SURFOBJ* src;
 };
 
-TEST(StretchHook, EveryModeBecomesColourOnColourOnThePluginsSurface) {
+TEST(StretchHook, EveryModeBecomesColorOnColorOnThePluginsSurface) {
     TestPrinter printer(kBlockModel);
     luma::host::DeviceContext dc(Plugin(), printer.Handle(), nullptr);
     auto hook = Plugin().Hook<DrvStretchBltProc>(INDEX_DrvStretchBlt);

@@ -171,13 +171,13 @@ TEST(UiTemplates, TextsAndKeyboardOfThePaperPageAndTheCustomCutDialog) {
     const Dialog about = ui.Template(100, kEnglish);
     EXPECT_EQ(about.Find(1029)->text, u"VELDRAN  LUMETRA-DX\nDigital Color Printer for %s");
     EXPECT_EQ(about.Find(1016)->text, u"%s        (%s) ");
-    const Dialog colour = ui.Template(127, kEnglish);
-    EXPECT_EQ(colour.cx, 293);
-    EXPECT_EQ(colour.cy, 281);
+    const Dialog color = ui.Template(127, kEnglish);
+    EXPECT_EQ(color.cx, 293);
+    EXPECT_EQ(color.cy, 281);
     for (int frame : {1095, 1105, 1106, 1107}) {
-        EXPECT_EQ(colour.Find(static_cast<std::uint16_t>(frame))->cx, 264);
-        EXPECT_EQ(colour.Find(static_cast<std::uint16_t>(frame))->cy, 11);
-        EXPECT_FALSE(colour.Find(static_cast<std::uint16_t>(frame))->style & WS_VISIBLE);
+        EXPECT_EQ(color.Find(static_cast<std::uint16_t>(frame))->cx, 264);
+        EXPECT_EQ(color.Find(static_cast<std::uint16_t>(frame))->cy, 11);
+        EXPECT_FALSE(color.Find(static_cast<std::uint16_t>(frame))->style & WS_VISIBLE);
     }
 }
 

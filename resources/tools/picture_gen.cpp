@@ -71,10 +71,10 @@ const std::array<std::array<const char*, 7>, 4> kLetters{{
     {"....#", "....#", ".####", "#...#", "#...#", "#...#", ".####"},
 }};
 
-void Fill(Image& image, int left, int top, int right, int bottom, std::uint32_t colour) {
+void Fill(Image& image, int left, int top, int right, int bottom, std::uint32_t color) {
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x)
-            image[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = colour;
+            image[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = color;
 }
 
 // A sheet standing upright, cut across into `parts` equal parts.

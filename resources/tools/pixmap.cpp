@@ -40,10 +40,10 @@ std::pair<std::uint32_t, std::vector<std::uint8_t>> CompilePixmap(Lexer& lex, bo
         if (t.kind == Token::Close) break;
         if (t.kind != Token::String) Fail(lex.File(), t.line, "expected a palette entry or a row");
         if (rows.empty() && t.text.size() == 1 && lex.Peek().kind == Token::Number) {
-            Token colour = lex.Next();
-            if (colour.value < 0 || colour.value > 0xFFFFFF)
-                Fail(lex.File(), colour.line, "colour is 0xRRGGBB");
-            if (!palette.emplace(t.text[0], static_cast<std::uint32_t>(colour.value)).second)
+            Token color = lex.Next();
+            if (color.value < 0 || color.value > 0xFFFFFF)
+                Fail(lex.File(), color.line, "colour is 0xRRGGBB");
+            if (!palette.emplace(t.text[0], static_cast<std::uint32_t>(color.value)).second)
                 Fail(lex.File(), t.line, "palette character defined twice");
             continue;
         }
@@ -52,10 +52,10 @@ std::pair<std::uint32_t, std::vector<std::uint8_t>> CompilePixmap(Lexer& lex, bo
         width = t.text.size();
         std::vector<std::uint32_t> row;
         for (char c : t.text) {
-            auto colour = palette.find(c);
-            if (colour == palette.end())
+            auto color = palette.find(c);
+            if (color == palette.end())
                 Fail(lex.File(), t.line, std::string("no colour for '") + c + "'");
-            row.push_back(colour->second);
+            row.push_back(color->second);
         }
         rows.push_back(std::move(row));
         if (rows.size() > 4096) Fail(lex.File(), t.line, "picture too tall");

@@ -41,7 +41,7 @@ void BlockStreamReader::StartPayload(std::span<const std::uint8_t, kBlockSize> b
         case 0x5A:
             if (block[2] == 0x54 || block[2] == 0x74) {
                 const bool grey = block[2] == 0x74;
-                payload_ = grey ? PayloadKind::GreyBand : PayloadKind::ColourBand;
+                payload_ = grey ? PayloadKind::GreyBand : PayloadKind::ColorBand;
                 payloadRemaining_ = ReadBandGeometry(block).PaddedLength(grey);
             }
             break;

@@ -264,7 +264,7 @@ void LptPrinter::OnPayload(PayloadKind kind, std::uint64_t offset,
         case PayloadKind::LookupTables:
             tables_.insert(tables_.end(), bytes.begin(), bytes.end());
             break;
-        case PayloadKind::ColourBand:
+        case PayloadKind::ColorBand:
         case PayloadKind::GreyBand:
             if (bandOnSheet_ && !imageDataIgnored_) PlaceBandBytes(offset, bytes);
             break;
@@ -304,7 +304,7 @@ void LptPrinter::OnPayloadEnd(PayloadKind kind) {
                          {"data", ToHex(tables_)}});
             tables_.clear();
             break;
-        case PayloadKind::ColourBand:
+        case PayloadKind::ColorBand:
         case PayloadKind::GreyBand: {
             nlohmann::json record{{"kind", "bandData"},
                                   {"direction", "out"},
@@ -375,9 +375,9 @@ std::uint32_t LptPrinter::StagedColumns() const {
     return band_.x >= imageWidth_ ? 0 : std::min<std::uint32_t>(band_.width, imageWidth_ - band_.x);
 }
 
-void LptPrinter::TransposeColour(const std::uint8_t* staged, std::size_t rowBytes,
-                                 std::uint32_t columns, std::uint32_t rows, std::size_t head,
-                                 std::size_t topHead) {
+void LptPrinter::TransposeColor(const std::uint8_t* staged, std::size_t rowBytes,
+                                std::uint32_t columns, std::uint32_t rows, std::size_t head,
+                                std::size_t topHead) {
     std::uint8_t* __restrict red = sheet_.MutablePlane(0).data();
     std::uint8_t* __restrict green = sheet_.MutablePlane(1).data();
     std::uint8_t* __restrict blue = sheet_.MutablePlane(2).data();
@@ -422,7 +422,7 @@ void LptPrinter::FlushStrip() {
         if (bandGrey_) {
             TransposeGrey(staging_.data(), keptBytes, columns, rows, head, topHead);
         } else {
-            TransposeColour(staging_.data(), keptBytes, columns, rows, head, topHead);
+            TransposeColor(staging_.data(), keptBytes, columns, rows, head, topHead);
         }
     }
     stagedRows_ = 0;

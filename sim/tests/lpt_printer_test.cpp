@@ -238,13 +238,13 @@ TEST(LptPrinterTest, WPortraitExamplePrintsWithItsSettings) {
     EXPECT_TRUE(printed.sheet == testing::ExpectedSheet(page, s));
     EXPECT_EQ(printer.Output().MediaUsed(), 2u);
 
-    std::size_t colourBands = 0, zeroRuns = 0;
+    std::size_t colorBands = 0, zeroRuns = 0;
     for (const auto& r : trace->Records()) {
-        if (r["kind"] == "block" && r.value("command", "") == "colour band") ++colourBands;
+        if (r["kind"] == "block" && r.value("command", "") == "colour band") ++colorBands;
         if (r["kind"] == "bytes" && r.value("zero", false)) ++zeroRuns;
         EXPECT_NE(r.value("command", ""), "unknown") << r.dump();
     }
-    EXPECT_EQ(colourBands, 16u);
+    EXPECT_EQ(colorBands, 16u);
     EXPECT_EQ(zeroRuns, 2u) << "the zero block before the page and the 512 bytes after it";
 }
 

@@ -266,7 +266,7 @@ TEST_F(PrintEndToEnd, ALandscapePhotoOnPaperMFillsALandscapePageAndFitKeepsTheLe
     }
 }
 
-TEST_F(PrintEndToEnd, APhoneStoredSidewaysInAdobeRgbPrintsUprightInTheColoursAViewerShows) {
+TEST_F(PrintEndToEnd, APhoneStoredSidewaysInAdobeRgbPrintsUprightInTheColorsAViewerShows) {
     // The picture as seen: paper M's portrait page. The phone stored it a
     // quarter turn anticlockwise (EXIF orientation 6): stored pixel (sx, sy)
     // shows seen pixel (1111 - sy, sx).

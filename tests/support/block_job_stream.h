@@ -22,9 +22,9 @@ inline void Append(Bytes& to, const Bytes& bytes) {
     to.insert(to.end(), bytes.begin(), bytes.end());
 }
 
-inline Bytes BandBlock(bool colour, std::uint16_t x, std::uint16_t y, std::uint16_t w,
+inline Bytes BandBlock(bool color, std::uint16_t x, std::uint16_t y, std::uint16_t w,
                        std::uint16_t h) {
-    Bytes block = Block({0x1B, 0x5A, static_cast<std::uint8_t>(colour ? 0x54 : 0x74)});
+    Bytes block = Block({0x1B, 0x5A, static_cast<std::uint8_t>(color ? 0x54 : 0x74)});
     auto put = [&](std::size_t at, std::uint16_t v) {
         block[at] = static_cast<std::uint8_t>(v >> 8);
         block[at + 1] = static_cast<std::uint8_t>(v);

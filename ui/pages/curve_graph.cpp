@@ -5,12 +5,12 @@
 namespace luma::ui {
 namespace {
 
-struct ChannelColours {
+struct ChannelColors {
     COLORREF full;
     COLORREF light;
 };
 
-constexpr ChannelColours kChannelColours[3] = {
+constexpr ChannelColors kChannelColors[3] = {
     {RGB(255, 0, 0), RGB(255, 200, 200)},
     {RGB(0, 255, 0), RGB(125, 255, 200)},
     {RGB(0, 0, 255), RGB(100, 160, 255)},
@@ -80,14 +80,14 @@ void DrawCurveGraph(HDC dc, const CurveGraphView& view, const color::ColorEngine
         const int chosen = std::min(current, color::kBlue);
         for (int channel = color::kRed; channel <= color::kBlue; ++channel) {
             if (channel == chosen) continue;
-            HPEN light = CreatePen(PS_SOLID, 0, kChannelColours[channel].light);
+            HPEN light = CreatePen(PS_SOLID, 0, kChannelColors[channel].light);
             SelectObject(dc, light);
             DrawCurve(dc, g, *engine.Curve(channel), false);
             SelectObject(dc, solid);
             DeleteObject(light);
         }
-        HPEN full = CreatePen(PS_SOLID, 1, kChannelColours[chosen].full);
-        HBRUSH fill = CreateSolidBrush(kChannelColours[chosen].full);
+        HPEN full = CreatePen(PS_SOLID, 1, kChannelColors[chosen].full);
+        HBRUSH fill = CreateSolidBrush(kChannelColors[chosen].full);
         SelectObject(dc, full);
         SelectObject(dc, fill);
         const color::ToneCurveWork& curve = *engine.Curve(chosen);

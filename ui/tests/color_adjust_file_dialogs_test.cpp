@@ -43,9 +43,9 @@ class ColorAdjustFileDialogsTest : public ColorPagesTest {
         curves_.curves[color::kAll].pointInput = 64;
         curves_.curves[color::kAll].pointOutput = 128;
     }
-    Record Coloured() {
+    Record Colored() {
         Record in = Defaults(kScsiPrinter);
-        SetColour(in, adjust_, curves_);
+        SetColor(in, adjust_, curves_);
         return in;
     }
     std::vector<BYTE> Image() const {
@@ -61,9 +61,9 @@ class ColorAdjustFileDialogsTest : public ColorPagesTest {
 };
 
 TEST_F(ColorAdjustFileDialogsTest, SaveThenLoadGivesTheSameValuesFlagsAndCurves) {
-    Record in = Coloured();
+    Record in = Colored();
     const std::u16string typed = PathOf("setting");  // no extension
-    EXPECT_EQ(RunFrom(in, {ToColour(), Answer(typed), [] { Click(kSave); },
+    EXPECT_EQ(RunFrom(in, {ToColor(), Answer(typed), [] { Click(kSave); },
                            [] {
                                EXPECT_FALSE(windows::Topmost().changed);  // Save is no change
                                Click(IDCANCEL);
@@ -74,7 +74,7 @@ TEST_F(ColorAdjustFileDialogsTest, SaveThenLoadGivesTheSameValuesFlagsAndCurves)
     EXPECT_FALSE(std::filesystem::exists(dir_ / "setting.LCA.part~"));
 
     // A sheet with the default colour setting loads it back.
-    EXPECT_EQ(RunDocumentSheet({ToColour(), Answer(PathOf("setting.LCA")), [] { Click(kLoad); },
+    EXPECT_EQ(RunDocumentSheet({ToColor(), Answer(PathOf("setting.LCA")), [] { Click(kLoad); },
                                 [] {
                                     EXPECT_TRUE(windows::Topmost().changed);
                                     EXPECT_TRUE(Control(kAdjust).checked);
@@ -102,7 +102,7 @@ TEST_F(ColorAdjustFileDialogsTest, AShortFileOrAWrongSignatureShowsTheLoadErrorA
     for (const char* name : {"short.lca", "wrong.lca"}) {
         SCOPED_TRACE(name);
         windows::WindowState box;
-        EXPECT_EQ(RunDocumentSheet({ToColour(), Answer(PathOf(name)), [] { Click(kLoad); },
+        EXPECT_EQ(RunDocumentSheet({ToColor(), Answer(PathOf(name)), [] { Click(kLoad); },
                                     [&] {
                                         box = windows::Topmost();
                                         Given(windows::AnswerMessageBox(IDOK, nullptr),
@@ -131,7 +131,7 @@ TEST_F(ColorAdjustFileDialogsTest, ALongerFileLoadsItsFirst2097Bytes) {
     std::vector<BYTE> longer(3000, 0xEE);
     std::copy(image.begin(), image.end(), longer.begin());
     WriteBytes("long.lca", longer);
-    EXPECT_EQ(RunDocumentSheet({ToColour(), Answer(PathOf("long.lca")), [] { Click(kLoad); },
+    EXPECT_EQ(RunDocumentSheet({ToColor(), Answer(PathOf("long.lca")), [] { Click(kLoad); },
                                 [] { Click(IDOK); }}),
               CPSUI_OK);
     const auto curves = CurvesOf(out);
@@ -144,7 +144,7 @@ TEST_F(ColorAdjustFileDialogsTest, AFileOpenElsewhereWithoutSharingIsPassedOverS
     HANDLE busy = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(busy, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(RunDocumentSheet({ToColour(), Answer(path), [] { Click(kLoad); },
+    EXPECT_EQ(RunDocumentSheet({ToColor(), Answer(path), [] { Click(kLoad); },
                                 [] {
                                     EXPECT_EQ(windows::Topmost().kind,
                                               windows::WindowKind::PropertySheet);
@@ -158,8 +158,8 @@ TEST_F(ColorAdjustFileDialogsTest, AFileOpenElsewhereWithoutSharingIsPassedOverS
 
 TEST_F(ColorAdjustFileDialogsTest, SavingOverAFileAsksAndReplacesItWhole) {
     WriteBytes("old.lca", std::vector<BYTE>(5000, 0x11));
-    Record in = Coloured();
-    EXPECT_EQ(RunFrom(in, {ToColour(), Answer(PathOf("old.lca")),
+    Record in = Colored();
+    EXPECT_EQ(RunFrom(in, {ToColor(), Answer(PathOf("old.lca")),
                            [] { windows::ArmMessageBoxAnswer(IDNO); }, [] { Click(kSave); },
                            [&] {
                                // Not replaced: the dialog stays for another name.
@@ -181,9 +181,9 @@ TEST_F(ColorAdjustFileDialogsTest, AFileThatCannotBeReplacedKeepsItsBytesAndShow
     HANDLE busy = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(busy, INVALID_HANDLE_VALUE);
-    Record in = Coloured();
+    Record in = Colored();
     windows::WindowState box;
-    EXPECT_EQ(RunFrom(in, {ToColour(), Answer(path), [] { windows::ArmMessageBoxAnswer(IDYES); },
+    EXPECT_EQ(RunFrom(in, {ToColor(), Answer(path), [] { windows::ArmMessageBoxAnswer(IDYES); },
                            [] { Click(kSave); },
                            [&] {
                                box = windows::Topmost();
@@ -201,7 +201,7 @@ TEST_F(ColorAdjustFileDialogsTest, AFileThatCannotBeReplacedKeepsItsBytesAndShow
 
 TEST_F(ColorAdjustFileDialogsTest, ACancelledDialogDoesNothing) {
     EXPECT_EQ(RunDocumentSheet(
-                  {ToColour(), [] { windows::ArmFileAnswer(std::nullopt); }, [] { Click(kLoad); },
+                  {ToColor(), [] { windows::ArmFileAnswer(std::nullopt); }, [] { Click(kLoad); },
                    [] { windows::ArmFileAnswer(std::nullopt); }, [] { Click(kSave); },
                    [] {
                        EXPECT_EQ(windows::Topmost().kind, windows::WindowKind::PropertySheet);
@@ -217,7 +217,7 @@ TEST_F(ColorAdjustFileDialogsTest, TheFileDialogCanBeWorkedByHand) {
     WriteBytes("other.txt", {1, 2, 3});
     const std::string folder = dir_.string();
     EXPECT_EQ(RunDocumentSheet(
-                  {ToColour(), [] { Click(kLoad); },
+                  {ToColor(), [] { Click(kLoad); },
                    [&] {
                        auto window = windows::Topmost();
                        EXPECT_EQ(window.kind, windows::WindowKind::FileDialog);

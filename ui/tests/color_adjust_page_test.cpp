@@ -21,8 +21,8 @@ TEST_F(ColorAdjustPageTest, TheThirdPageShowsTheRecordsValues) {
     adjust.brightness[2] = -30;
     color::ToneCurveSet curves{};
     color::ResetToneCurveSet(curves);
-    SetColour(in, adjust, curves);
-    EXPECT_EQ(RunFrom(in, {ToColour(),
+    SetColor(in, adjust, curves);
+    EXPECT_EQ(RunFrom(in, {ToColor(),
                            [] {
                                auto window = windows::Topmost();
                                EXPECT_EQ(window.tabs, (std::vector<std::u16string>{
@@ -45,7 +45,7 @@ TEST_F(ColorAdjustPageTest, TheThirdPageShowsTheRecordsValues) {
 
 TEST_F(ColorAdjustPageTest, TypingIntoTheRedEditOfASameGroupSetsGreenAndBlue) {
     EXPECT_EQ(
-        RunDocumentSheet({ToColour(), [] { Click(kAdjust); }, [] { TypeInto(kBrightnessR, u"40"); },
+        RunDocumentSheet({ToColor(), [] { Click(kAdjust); }, [] { TypeInto(kBrightnessR, u"40"); },
                           [] {
                               EXPECT_EQ(Text(kBrightnessG), u"40");
                               EXPECT_EQ(Text(kBrightnessB), u"40");
@@ -66,7 +66,7 @@ TEST_F(ColorAdjustPageTest, TypingIntoTheRedEditOfASameGroupSetsGreenAndBlue) {
 
 TEST_F(ColorAdjustPageTest, CheckingSameCopiesTheRedValueAtOnce) {
     EXPECT_EQ(
-        RunDocumentSheet({ToColour(), [] { Click(kAdjust); }, [] { Click(kContrastSame); },
+        RunDocumentSheet({ToColor(), [] { Click(kAdjust); }, [] { Click(kContrastSame); },
                           [] { TypeInto(kContrastR, u"-20"); }, [] { TypeInto(kContrastG, u"7"); },
                           [] {
                               EXPECT_EQ(Text(kContrastB), u"0");
@@ -98,7 +98,7 @@ TEST_F(ColorAdjustPageTest, AValueOutOfRangeMovesTheSliderToItsBoundAndKeepsTheP
         SCOPED_TRACE(ToUtf8(c.typed));
         windows::ResetBeeps();
         EXPECT_EQ(RunDocumentSheet(
-                      {ToColour(), [] { Click(kAdjust); }, [&] { TypeInto(c.edit, c.typed); },
+                      {ToColor(), [] { Click(kAdjust); }, [&] { TypeInto(c.edit, c.typed); },
                        [&] {
                            EXPECT_EQ(Control(c.slider).pos, c.sliderPos);
                            EXPECT_EQ(Text(c.edit), c.typed);  // not corrected while typing
@@ -118,7 +118,7 @@ TEST_F(ColorAdjustPageTest, AValueOutOfRangeMovesTheSliderToItsBoundAndKeepsTheP
 }
 
 TEST_F(ColorAdjustPageTest, LettersGiveZero) {
-    EXPECT_EQ(RunDocumentSheet({ToColour(), [] { Click(kAdjust); }, [] { Click(kBrightnessSame); },
+    EXPECT_EQ(RunDocumentSheet({ToColor(), [] { Click(kAdjust); }, [] { Click(kBrightnessSame); },
                                 [] { TypeInto(kBrightnessG, u"12"); },
                                 [] { TypeInto(kBrightnessG, u"ab"); },
                                 [] {
@@ -147,9 +147,9 @@ TEST_F(ColorAdjustPageTest, DefaultsChecksTheSameBoxesAndLeavesAdjustAndTheCurve
     curves.curves[color::kBlue].outputs[1] = 160;
     curves.curves[color::kBlue].inputs[2] = 255;
     curves.curves[color::kBlue].outputs[2] = 255;
-    SetColour(in, adjust, curves);
+    SetColor(in, adjust, curves);
     EXPECT_EQ(
-        RunFrom(in, {ToColour(), [] { Click(kColorDefaults); },
+        RunFrom(in, {ToColor(), [] { Click(kColorDefaults); },
                      [] {
                          for (int box : {kGammaSame, kBrightnessSame, kContrastSame})
                              EXPECT_TRUE(Control(box).checked) << box;
@@ -171,7 +171,7 @@ TEST_F(ColorAdjustPageTest, DefaultsChecksTheSameBoxesAndLeavesAdjustAndTheCurve
 
 TEST_F(ColorAdjustPageTest, AdjustOffLeavesOnlyAdjustFineAdjustLoadAndSave) {
     EXPECT_EQ(
-        RunDocumentSheet({ToColour(),
+        RunDocumentSheet({ToColor(),
                           [] {
                               EXPECT_FALSE(Control(kAdjust).checked);
                               for (int id : {kAdjust, kFineAdjust, kLoad, kSave})
@@ -193,7 +193,7 @@ TEST_F(ColorAdjustPageTest, AdjustOffLeavesOnlyAdjustFineAdjustLoadAndSave) {
 }
 
 TEST_F(ColorAdjustPageTest, WithoutPermissionEverySettingAndButtonIsDisabled) {
-    EXPECT_EQ(RunDocumentSheet({ToColour(),
+    EXPECT_EQ(RunDocumentSheet({ToColor(),
                                 [] {
                                     int disabled = 0;
                                     for (const auto& control : windows::Topmost().controls) {
@@ -210,7 +210,7 @@ TEST_F(ColorAdjustPageTest, WithoutPermissionEverySettingAndButtonIsDisabled) {
 }
 
 // The strips as a person sees them: the colour at a column of a strip.
-std::array<std::uint8_t, 3> StripColour(int frame, double across) {
+std::array<std::uint8_t, 3> StripColor(int frame, double across) {
     windows::Picture picture;
     std::string error;
     EXPECT_TRUE(windows::RenderTopmost(picture, &error)) << error;
@@ -231,9 +231,9 @@ TEST_F(ColorAdjustPageTest, ThePreviewStripsFollowTheValues) {
     std::array<std::array<std::uint8_t, 3>, 4> plain{};
     const std::array<int, 4> strips = {kRedStrip, kGreenStrip, kBlueStrip, kGreyStrip};
     EXPECT_EQ(RunDocumentSheet(
-                  {ToColour(),
+                  {ToColor(),
                    [&] {
-                       for (std::size_t k = 0; k < 4; ++k) plain[k] = StripColour(strips[k], 0.5);
+                       for (std::size_t k = 0; k < 4; ++k) plain[k] = StripColor(strips[k], 0.5);
                        // A plain ramp: half way is about half intensity.
                        EXPECT_NEAR(plain[0][0], 128, 6);
                        EXPECT_EQ(plain[0][1], 0);
@@ -244,7 +244,7 @@ TEST_F(ColorAdjustPageTest, ThePreviewStripsFollowTheValues) {
                    [&] {
                        // Gamma +5 on all three channels lightens every strip.
                        for (std::size_t k = 0; k < 4; ++k) {
-                           const auto now = StripColour(strips[k], 0.5);
+                           const auto now = StripColor(strips[k], 0.5);
                            EXPECT_GT(*std::max_element(now.begin(), now.end()),
                                      *std::max_element(plain[k].begin(), plain[k].end()) + 40)
                                << k;
@@ -254,17 +254,17 @@ TEST_F(ColorAdjustPageTest, ThePreviewStripsFollowTheValues) {
                    [] { Click(kBrightnessSame); }, [] { TypeInto(kBrightnessR, u"-128"); },
                    [&] {
                        // Brightness -128 on red alone: red and grey darken, green and blue stay.
-                       EXPECT_LT(StripColour(kRedStrip, 0.5)[0], 10);
-                       EXPECT_LT(StripColour(kGreyStrip, 0.5)[0], 10);
-                       EXPECT_EQ(StripColour(kGreyStrip, 0.5)[1], plain[3][1]);
-                       EXPECT_EQ(StripColour(kGreenStrip, 0.5), plain[1]);
-                       EXPECT_EQ(StripColour(kBlueStrip, 0.5), plain[2]);
+                       EXPECT_LT(StripColor(kRedStrip, 0.5)[0], 10);
+                       EXPECT_LT(StripColor(kGreyStrip, 0.5)[0], 10);
+                       EXPECT_EQ(StripColor(kGreyStrip, 0.5)[1], plain[3][1]);
+                       EXPECT_EQ(StripColor(kGreenStrip, 0.5), plain[1]);
+                       EXPECT_EQ(StripColor(kBlueStrip, 0.5), plain[2]);
                        Click(kAdjust);
                    },
                    [&] {
                        // Switched off: the plain ramps again.
                        for (std::size_t k = 0; k < 4; ++k)
-                           EXPECT_EQ(StripColour(strips[k], 0.5), plain[k]);
+                           EXPECT_EQ(StripColor(strips[k], 0.5), plain[k]);
                        Click(IDCANCEL);
                    }}),
               CPSUI_CANCEL);

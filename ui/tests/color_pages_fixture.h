@@ -40,8 +40,8 @@ inline color::ToneCurveSet CurvesOf(const Record& record) {
     std::memcpy(&curves, record.dmPrivate.toneCurves, sizeof curves);
     return curves;
 }
-inline void SetColour(Record& record, const color::ColorAdjust& adjust,
-                      const color::ToneCurveSet& curves) {
+inline void SetColor(Record& record, const color::ColorAdjust& adjust,
+                     const color::ToneCurveSet& curves) {
     std::memcpy(record.dmPrivate.colorAdjust, &adjust, sizeof adjust);
     std::memcpy(record.dmPrivate.toneCurves, &curves, sizeof curves);
 }
@@ -91,7 +91,7 @@ class ColorPagesTest : public SheetTest {
     std::filesystem::path dir_;
 };
 
-inline StepSource::Step ToColour() {
+inline StepSource::Step ToColor() {
     return [] { Tab(kColorTab); };
 }
 

@@ -14,8 +14,8 @@ class FineAdjustDialogTest : public ColorPagesTest {
         in_ = Defaults(kScsiPrinter);
         color::ColorAdjust adjust{};
         color::ResetColorAdjust(adjust);
-        SetColour(in_, adjust, curves);
-        steps.insert(steps.begin(), {ToColour(), [] { Click(kFineAdjust); }});
+        SetColor(in_, adjust, curves);
+        steps.insert(steps.begin(), {ToColor(), [] { Click(kFineAdjust); }});
         return RunFrom(in_, std::move(steps));
     }
     Record in_{};
@@ -151,7 +151,7 @@ TEST_F(FineAdjustDialogTest, ASinglePointCurvePressedAtTheLeftEdgeGetsInputOne) 
     EXPECT_EQ(Points(curve), (PointList{{0, 0}, {255, 255}}));  // the point list stays
 }
 
-TEST_F(FineAdjustDialogTest, EachColourSwitchesTheListAndEditsTheChosenChannel) {
+TEST_F(FineAdjustDialogTest, EachColorSwitchesTheListAndEditsTheChosenChannel) {
     color::ToneCurveSet set = AllCurveThrough({{0, 0}, {255, 255}});
     set.channel = 1;
     EXPECT_EQ(RunWithCurves(

@@ -15,7 +15,7 @@ namespace {
 
 enum Corner { TL, TR, BL, BR };
 using Rgb = std::array<std::uint8_t, 3>;
-const Rgb kColour[4] = {{220, 30, 30}, {30, 200, 40}, {40, 50, 210}, {230, 220, 40}};
+const Rgb kColor[4] = {{220, 30, 30}, {30, 200, 40}, {40, 50, 210}, {230, 220, 40}};
 
 // The picture as meant to be seen: 64 x 48, each quarter one colour.
 constexpr long kWidth = 64, kHeight = 48;
@@ -24,7 +24,7 @@ void Paint(Image& image, const Corner corners[4]) {
     for (long y = 0; y < image.height; ++y)
         for (long x = 0; x < image.width; ++x) {
             const int quarter = (y >= image.height / 2 ? 2 : 0) + (x >= image.width / 2 ? 1 : 0);
-            const Rgb& c = kColour[corners[quarter]];
+            const Rgb& c = kColor[corners[quarter]];
             std::uint8_t* p = image.Pixel(x, y);
             p[0] = c[2], p[1] = c[1], p[2] = c[0];
         }
@@ -91,7 +91,7 @@ TEST(PhotoOrientation, EachOrientationOfAJpegReadsUpright) {
         const long xs[2] = {kWidth / 4, kWidth * 3 / 4}, ys[2] = {kHeight / 4, kHeight * 3 / 4};
         for (int quarter = 0; quarter < 4; ++quarter) {
             const std::uint8_t* p = photo.image.Pixel(xs[quarter & 1], ys[quarter >> 1]);
-            const Rgb& want = kColour[quarter];
+            const Rgb& want = kColor[quarter];
             EXPECT_NEAR(p[2], want[0], 6) << "quarter " << quarter;
             EXPECT_NEAR(p[1], want[1], 6) << "quarter " << quarter;
             EXPECT_NEAR(p[0], want[2], 6) << "quarter " << quarter;
@@ -121,8 +121,8 @@ TEST(PhotoOrientation, APhotoTurnedForTheOtherPageTurnsBackWithTheOppositeTurn) 
     ASSERT_EQ(onPortrait.width, kHeight);
     ASSERT_EQ(onPortrait.height, kWidth);
     // A wide photo on an upright page: its top lies along the page's left edge.
-    EXPECT_EQ(onPortrait.Pixel(0, onPortrait.height - 1)[2], kColour[TL][0]);
-    EXPECT_EQ(onPortrait.Pixel(0, 0)[2], kColour[TR][0]);
+    EXPECT_EQ(onPortrait.Pixel(0, onPortrait.height - 1)[2], kColor[TL][0]);
+    EXPECT_EQ(onPortrait.Pixel(0, 0)[2], kColor[TR][0]);
     const Image back = TurnedForPage(onPortrait, true);
     ASSERT_EQ(back.width, kWidth);
     EXPECT_EQ(std::memcmp(back.bgr.data(), upright.bgr.data(), upright.bgr.size()), 0);

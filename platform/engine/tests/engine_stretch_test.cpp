@@ -150,7 +150,7 @@ TEST(EngineStretch, BlendingModesCombineTheCoveredPixels) {
         for (LONG x = 0; x < 8; ++x) EXPECT_EQ(big.Get(x, y), nearest.Get(x, y));
 }
 
-TEST(EngineStretch, ThirtyTwoBitSourcesGiveTheirColourBytes) {
+TEST(EngineStretch, ThirtyTwoBitSourcesGiveTheirColorBytes) {
     Bitmap src(3, 2, BMF_32BPP), dst(3, 2);
     for (LONG y = 0; y < 2; ++y)
         for (LONG x = 0; x < 3; ++x) {

@@ -123,7 +123,7 @@ TEST(EngineSurface, AssociationCarriesTheDeviceInstanceAndHooks) {
     EXPECT_FALSE(luma::engine::DeleteDevice(hdev));
 }
 
-TEST(EnginePalette, BgrPaletteWithoutColoursAndItsRelease) {
+TEST(EnginePalette, BgrPaletteWithoutColorsAndItsRelease) {
     const std::size_t before = luma::engine::LivePaletteCount();
     HPALETTE palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
     ASSERT_NE(palette, nullptr);
@@ -133,8 +133,8 @@ TEST(EnginePalette, BgrPaletteWithoutColoursAndItsRelease) {
     EXPECT_FALSE(EngDeletePalette(palette));
     EXPECT_EQ(luma::engine::LivePaletteCount(), before);
 
-    ULONG colours[2] = {0x000000, 0xFFFFFF};
-    palette = EngCreatePalette(PAL_INDEXED, 2, colours, 0, 0, 0);
+    ULONG colors[2] = {0x000000, 0xFFFFFF};
+    palette = EngCreatePalette(PAL_INDEXED, 2, colors, 0, 0, 0);
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(luma::engine::QueryPalette(palette)->colors, (std::vector<ULONG>{0, 0xFFFFFF}));
     EngDeletePalette(palette);

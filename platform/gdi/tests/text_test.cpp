@@ -89,7 +89,7 @@ TEST_F(TextTest, DialogBaseUnitsOfTheTemplateFonts) {
     EXPECT_GT(larger.cx, western.cx);
 }
 
-TEST_F(TextTest, TextIsAntialiasedInTheTextColour) {
+TEST_F(TextTest, TextIsAntialiasedInTheTextColor) {
     UseFont(u"MS Shell Dlg", 8);
     SetBkMode(dc_, TRANSPARENT);
     SetTextColor(dc_, kBlack);

@@ -18,7 +18,7 @@ namespace luma::sim {
 inline constexpr std::size_t kBlockSize = 64;
 inline constexpr std::size_t kLookupTablesLength = 768;
 
-enum class PayloadKind { None, ParameterPage, SharpnessData, LookupTables, ColourBand, GreyBand };
+enum class PayloadKind { None, ParameterPage, SharpnessData, LookupTables, ColorBand, GreyBand };
 
 // Position and size of a band, as its block gives them (big-endian at 3, 5, 7, 9).
 struct BandGeometry {

@@ -65,8 +65,8 @@ class LptPrinter : public devices::ParallelDeviceBackend, private BlockStreamLis
     void StageRowBytes(std::uint32_t row, std::size_t rowByte, std::span<const std::uint8_t> bytes);
     void FlushStrip();
     std::uint32_t StagedColumns() const;
-    void TransposeColour(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns,
-                         std::uint32_t rows, std::size_t head, std::size_t topHead);
+    void TransposeColor(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns,
+                        std::uint32_t rows, std::size_t head, std::size_t topHead);
     void TransposeGrey(const std::uint8_t* staged, std::size_t rowBytes, std::uint32_t columns,
                        std::uint32_t rows, std::size_t head, std::size_t topHead);
     void PlacePixels(std::uint32_t row, std::uint32_t column, std::span<const std::uint8_t> bytes);

@@ -1,4 +1,4 @@
-#include "host/core/colour_profile.h"
+#include "host/core/color_profile.h"
 
 #include <lcms2.h>
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "host/core/colour_profile.h"
+#include "host/core/color_profile.h"
 #include "host/core/photo_input.h"
 #include "tests/support/photo_files.h"
 
@@ -14,7 +14,7 @@ namespace luma::host::testing {
 namespace {
 
 // Saturated and grey colours, every pixel different.
-Image Colours() {
+Image Colors() {
     Image image = MakeImage(40, 24);
     for (long y = 0; y < image.height; ++y)
         for (long x = 0; x < image.width; ++x) {
@@ -58,9 +58,9 @@ long Differing(const Image& a, const Image& b) {
     return n;
 }
 
-TEST(PhotoColour, AnEmbeddedWideGamutProfileIsConvertedAsLittleCmsConvertsIt) {
+TEST(PhotoColor, AnEmbeddedWideGamutProfileIsConvertedAsLittleCmsConvertsIt) {
     TestFolder folder;
-    const Image stored = Colours();
+    const Image stored = Colors();
     const struct {
         const char* name;
         int curvePoints;  // a large profile takes several APP2 chunks in a JPEG
@@ -90,9 +90,9 @@ TEST(PhotoColour, AnEmbeddedWideGamutProfileIsConvertedAsLittleCmsConvertsIt) {
     }
 }
 
-TEST(PhotoColour, ADamagedProfileIsOneWarningAndThePhotoIsTakenAsSrgb) {
+TEST(PhotoColor, ADamagedProfileIsOneWarningAndThePhotoIsTakenAsSrgb) {
     TestFolder folder;
-    const Image stored = Colours();
+    const Image stored = Colors();
     Bytes cutShort = WideGamutProfile();
     cutShort.resize(cutShort.size() / 3);
     Bytes noProfile(300, 0x5A);
@@ -120,9 +120,9 @@ TEST(PhotoColour, ADamagedProfileIsOneWarningAndThePhotoIsTakenAsSrgb) {
     }
 }
 
-TEST(PhotoColour, WithoutColourManagementThePixelsAreAsDecoded) {
+TEST(PhotoColor, WithoutColorManagementThePixelsAreAsDecoded) {
     TestFolder folder;
-    const Image stored = Colours();
+    const Image stored = Colors();
     const auto path = folder.path / "photo.png";
     WriteFile(path, PngFile(stored, {{}, WideGamutProfile(), {}}));
     const Photo photo = ReadPhoto(path, {false});
@@ -132,9 +132,9 @@ TEST(PhotoColour, WithoutColourManagementThePixelsAreAsDecoded) {
     EXPECT_EQ(Differing(photo.image, ReadImage(path)), 0);
 }
 
-TEST(PhotoColour, APhotoWithoutAProfileIsTakenAsSrgb) {
+TEST(PhotoColor, APhotoWithoutAProfileIsTakenAsSrgb) {
     TestFolder folder;
-    const Image stored = Colours();
+    const Image stored = Colors();
     const auto path = folder.path / "photo.png";
     WriteFile(path, PngFile(stored, {}));
     const Photo photo = ReadPhoto(path, {});
@@ -143,14 +143,14 @@ TEST(PhotoColour, APhotoWithoutAProfileIsTakenAsSrgb) {
     EXPECT_EQ(Differing(photo.image, stored), 0);
 }
 
-TEST(PhotoColour, AProfileOfAnotherColourSpaceIsNotApplied) {
+TEST(PhotoColor, AProfileOfAnotherColorSpaceIsNotApplied) {
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
     cmsUInt32Number size = 0;
     cmsSaveProfileToMem(lab, nullptr, &size);
     Bytes profile(size);
     cmsSaveProfileToMem(lab, profile.data(), &size);
     cmsCloseProfile(lab);
-    Image image = Colours();
+    Image image = Colors();
     const Image before = image;
     const ProfileConversion outcome = ConvertToSrgb(image, profile, false);
     EXPECT_EQ(outcome.from, "");
@@ -164,7 +164,7 @@ TEST(PhotoColour, AProfileOfAnotherColourSpaceIsNotApplied) {
 namespace luma::host::testing {
 namespace {
 
-TEST(PhotoColour, AGreyProfileConvertsTheGreyLevelsOfAOneChannelPhoto) {
+TEST(PhotoColor, AGreyProfileConvertsTheGreyLevelsOfAOneChannelPhoto) {
     cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
     cmsHPROFILE grey = cmsCreateGrayProfile(cmsD50_xyY(), linear);
     cmsFreeToneCurve(linear);
@@ -190,8 +190,8 @@ TEST(PhotoColour, AGreyProfileConvertsTheGreyLevelsOfAOneChannelPhoto) {
     EXPECT_EQ(differing, 0);
     EXPECT_NE(converted.Pixel(64, 0)[1], 64) << "a linear grey is lighter in sRGB";
     // The same profile on a colour photo does not describe it.
-    Image colour = levels;
-    const ProfileConversion refused = ConvertToSrgb(colour, profile, false);
+    Image color = levels;
+    const ProfileConversion refused = ConvertToSrgb(color, profile, false);
     EXPECT_EQ(refused.from, "");
     EXPECT_NE(refused.warning.find("taken as sRGB"), std::string::npos);
     cmsDeleteTransform(transform);

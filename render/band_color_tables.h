@@ -13,7 +13,7 @@ struct ToneCurveSet;
 
 namespace luma::render {
 
-struct BandColourTables {
+struct BandColorTables {
     LONG active;  // 0: every table is the identity and bands pass unchanged
     BYTE blue[256];
     BYTE green[256];
@@ -23,13 +23,13 @@ struct BandColourTables {
 // Builds the tables with the colour engine from the stored settings; the gamma
 // table comes from the plug-in's resource module. FALSE when the engine
 // cannot be created (the tables are then the identity).
-BOOL BuildBandColourTables(const luma::color::ColorAdjust& adjust,
-                           const luma::color::ToneCurveSet& curves, HANDLE resourceModule,
-                           BandColourTables& tables);
+BOOL BuildBandColorTables(const luma::color::ColorAdjust& adjust,
+                          const luma::color::ToneCurveSet& curves, HANDLE resourceModule,
+                          BandColorTables& tables);
 
 // Passes `rows` rows of `width` pixels (blue, green, red) through the tables;
 // rows start `delta` bytes apart from `firstRow`.
-void ApplyBandColourTables(const BandColourTables& tables, BYTE* firstRow, std::ptrdiff_t delta,
-                           LONG width, LONG rows);
+void ApplyBandColorTables(const BandColorTables& tables, BYTE* firstRow, std::ptrdiff_t delta,
+                          LONG width, LONG rows);
 
 }  // namespace luma::render

@@ -30,7 +30,7 @@ struct Outcome {
     std::string err;
 };
 
-class ColourPagesVerbs : public ::testing::Test {
+class ColorPagesVerbs : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
@@ -86,7 +86,7 @@ class ColourPagesVerbs : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST_F(ColourPagesVerbs, ACurveDraggedInFineAdjustReachesThePrintedSheetAsTheEngineComputesIt) {
+TEST_F(ColorPagesVerbs, ACurveDraggedInFineAdjustReachesThePrintedSheetAsTheEngineComputesIt) {
     // Where the graph lies in the dialog, from the dialog itself.
     Outcome look = Lumetra("properties --script '" +
                            Script("look.txt", "tab 2\nclick 1076\ndump\n").string() + "'");
@@ -124,11 +124,11 @@ TEST_F(ColourPagesVerbs, ACurveDraggedInFineAdjustReachesThePrintedSheetAsTheEng
     EXPECT_EQ(all.outputs[1], 170);
 
     // A photo of one colour, printed with that record on the SCSI printer.
-    const std::uint8_t colour[3] = {60, 120, 200};
+    const std::uint8_t color[3] = {60, 120, 200};
     {
         std::ofstream ppm(dir_ / "flat.ppm", std::ios::binary);
         ppm << "P6 600 900 255\n";
-        for (int i = 0; i < 600 * 900; ++i) ppm.write(reinterpret_cast<const char*>(colour), 3);
+        for (int i = 0; i < 600 * 900; ++i) ppm.write(reinterpret_cast<const char*>(color), 3);
     }
     Outcome printed =
         Lumetra("print --printer SCSI --no-color-management --devmode '" +
@@ -148,9 +148,9 @@ TEST_F(ColourPagesVerbs, ACurveDraggedInFineAdjustReachesThePrintedSheetAsTheEng
     EXPECT_NE(table[120], 120);  // the curve bends this colour
     const std::uint8_t* centre =
         image.Pixel(image.width / 2, image.height / 2);  // blue, green, red
-    EXPECT_EQ(centre[2], table[colour[0]]);
-    EXPECT_EQ(centre[1], table[colour[1]]);
-    EXPECT_EQ(centre[0], table[colour[2]]);
+    EXPECT_EQ(centre[2], table[color[0]]);
+    EXPECT_EQ(centre[1], table[color[1]]);
+    EXPECT_EQ(centre[0], table[color[2]]);
 }
 
 const nlohmann::json* ControlOf(const nlohmann::json& dump, int id) {
@@ -167,7 +167,7 @@ std::vector<nlohmann::json> Dumps(const std::string& out) {
     return dumps;
 }
 
-TEST_F(ColourPagesVerbs, TheColorAdjustPageScripted) {
+TEST_F(ColorPagesVerbs, TheColorAdjustPageScripted) {
     const std::string script =
         "tab Color Adjust\nclick 1091\ntype 1149 40\ndump\n"  // Same in Brightness: G and B follow
         "type 1152 9\ndump\ntab 0\ndump\n"                    // gamma 9: slider +5, the page stays
@@ -205,7 +205,7 @@ TEST_F(ColourPagesVerbs, TheColorAdjustPageScripted) {
     EXPECT_EQ(adjust.contrastSame, 1);
 }
 
-TEST_F(ColourPagesVerbs, PortsConfigureSavesWhatTheDialogAllows) {
+TEST_F(ColorPagesVerbs, PortsConfigureSavesWhatTheDialogAllows) {
     const std::string port = "'LUMETRA(1:0:4)'";
     // Time-out off: 40000 seconds is taken as 180.
     Outcome off = Lumetra("ports configure " + port + " --script '" +

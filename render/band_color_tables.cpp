@@ -1,4 +1,4 @@
-#include "render/band_colour_tables.h"
+#include "render/band_color_tables.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,7 +10,7 @@
 namespace luma::render {
 namespace {
 
-void Identity(BandColourTables& tables) {
+void Identity(BandColorTables& tables) {
     tables.active = 0;
     for (int i = 0; i < 256; ++i)
         tables.blue[i] = tables.green[i] = tables.red[i] = static_cast<BYTE>(i);
@@ -18,9 +18,9 @@ void Identity(BandColourTables& tables) {
 
 }  // namespace
 
-BOOL BuildBandColourTables(const luma::color::ColorAdjust& adjust,
-                           const luma::color::ToneCurveSet& curves, HANDLE resourceModule,
-                           BandColourTables& tables) {
+BOOL BuildBandColorTables(const luma::color::ColorAdjust& adjust,
+                          const luma::color::ToneCurveSet& curves, HANDLE resourceModule,
+                          BandColorTables& tables) {
     Identity(tables);
     auto engine = luma::color::ColorEngine::Create();
     if (!engine) return FALSE;
@@ -53,8 +53,8 @@ BOOL BuildBandColourTables(const luma::color::ColorAdjust& adjust,
     return TRUE;
 }
 
-void ApplyBandColourTables(const BandColourTables& tables, BYTE* firstRow, std::ptrdiff_t delta,
-                           LONG width, LONG rows) {
+void ApplyBandColorTables(const BandColorTables& tables, BYTE* firstRow, std::ptrdiff_t delta,
+                          LONG width, LONG rows) {
     if (!tables.active || width <= 0) return;
     const BYTE* blue = tables.blue;
     const BYTE* green = tables.green;
