@@ -18,14 +18,6 @@ std::span<const std::uint8_t> StreamReader::Peek(std::size_t n) const {
     return bytes_.subspan(at_, std::min(n, Remaining()));
 }
 
-std::uint16_t Le16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-std::uint16_t Be16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
-}
-
 std::string Hex(std::span<const std::uint8_t> b, std::size_t count) {
     std::string out;
     char piece[4];

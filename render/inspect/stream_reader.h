@@ -33,8 +33,6 @@ class StreamReader {
     std::size_t at_ = 0;
 };
 
-std::uint16_t Le16(std::span<const std::uint8_t> b, std::size_t at);
-std::uint16_t Be16(std::span<const std::uint8_t> b, std::size_t at);
 std::string Hex(std::span<const std::uint8_t> b, std::size_t count = 8);
 bool AllZero(std::span<const std::uint8_t> b);
 
