@@ -9,7 +9,7 @@
 #include "wire/bytes.h"
 #include "wire/lookup_tables.h"
 
-namespace luma::inspect {
+namespace luma::render::inspect {
 namespace {
 
 namespace block = wire::block;
@@ -187,4 +187,4 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
     return page;
 }
 
-}  // namespace luma::inspect
+}  // namespace luma::render::inspect

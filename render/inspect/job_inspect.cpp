@@ -6,7 +6,7 @@
 #include "wire/block_records.h"
 #include "wire/scsi_records.h"
 
-namespace luma::inspect {
+namespace luma::render::inspect {
 
 Sheet NewSheet(long width, long height, const DecodeOptions& options, std::size_t offset) {
     if (width <= 0 || height <= 0)
@@ -74,4 +74,4 @@ DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream, const DecodeO
     return result;
 }
 
-}  // namespace luma::inspect
+}  // namespace luma::render::inspect

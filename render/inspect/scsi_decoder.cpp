@@ -7,7 +7,7 @@
 #include "wire/bytes.h"
 #include "wire/scsi_records.h"
 
-namespace luma::inspect {
+namespace luma::render::inspect {
 namespace {
 
 namespace scsi = wire::scsi;
@@ -119,4 +119,4 @@ Page DecodeScsiPage(StreamReader& reader, const DecodeOptions& options) {
     }
 }
 
-}  // namespace luma::inspect
+}  // namespace luma::render::inspect

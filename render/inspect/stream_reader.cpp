@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace luma::inspect {
+namespace luma::render::inspect {
 
 std::span<const std::uint8_t> StreamReader::Take(std::size_t n, const char* what) {
     if (n > Remaining())
@@ -32,4 +32,4 @@ bool AllZero(std::span<const std::uint8_t> b) {
     return std::all_of(b.begin(), b.end(), [](std::uint8_t v) { return v == 0; });
 }
 
-}  // namespace luma::inspect
+}  // namespace luma::render::inspect

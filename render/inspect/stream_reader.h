@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace luma::inspect {
+namespace luma::render::inspect {
 
 // Thrown inside the decoder only; DecodeJobStream turns it into a DecodeError.
 struct MalformedStream : std::runtime_error {
@@ -36,4 +36,4 @@ class StreamReader {
 std::string Hex(std::span<const std::uint8_t> b, std::size_t count = 8);
 bool AllZero(std::span<const std::uint8_t> b);
 
-}  // namespace luma::inspect
+}  // namespace luma::render::inspect
