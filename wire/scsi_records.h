@@ -6,7 +6,6 @@
 // of its source value (-1 is FF FF).
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
