@@ -10,8 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/services/atomic_file.h"
 
 namespace luma::host {
 
@@ -39,16 +42,13 @@ class OutputFile {
     bool Drain();
 
     std::filesystem::path target_;
-    std::filesystem::path part_;  // empty when writing straight into the target
-    int fd_ = -1;
+    std::unique_ptr<AtomicFile> part_;  // none when writing straight into the target
+    int fd_ = -1;                       // the target's, when writing straight into it
     bool ownFd_ = false;
     int error_ = 0;
     std::uint64_t bytes_ = 0;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
 };
-
-// Removes part files beside `target` that runs which are gone left behind.
-void SweepOutputParts(const std::filesystem::path& target);
 
 }  // namespace luma::host

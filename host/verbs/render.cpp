@@ -21,6 +21,7 @@
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
 #include "platform/spooler.h"
+#include "settings/paper_names.h"
 
 namespace luma::host {
 namespace {
@@ -37,14 +38,6 @@ struct RenderOptions {
     std::filesystem::path devmode;
     std::filesystem::path out;
 };
-
-SHORT PaperCode(const std::string& paper) {
-    static const std::pair<const char*, SHORT> papers[] = {
-        {"M", 292}, {"L", 293}, {"W", 294}, {"X", 295}, {"Postcard", 296}};
-    for (const auto& [name, code] : papers)
-        if (paper == name) return code;
-    throw CommandError("unknown paper \"" + paper + "\" (M, L, W, X or Postcard)");
-}
 
 // The job's settings record as an application hands it over: a record file
 // or the printer's defaults, with the paper, orientation and copies written
@@ -68,7 +61,8 @@ std::vector<std::uint8_t> FormJobRecord(const RenderOptions& options, int model,
                                         std::size_t{header.dmSize} + header.dmDriverExtra}),
                  0);
     if (!options.paper.empty()) {
-        header.dmPaperSize = PaperCode(options.paper);
+        // The option's value was checked against the same names.
+        header.dmPaperSize = luma::settings::PaperCodeOf(options.paper);
         header.dmFields |= DM_PAPERSIZE;
     }
     if (options.landscape || options.portrait) {
@@ -84,8 +78,8 @@ std::vector<std::uint8_t> FormJobRecord(const RenderOptions& options, int model,
 }
 
 const char* PaperName(SHORT code) {
-    static const char* const names[] = {"M", "L", "W", "X", "Postcard"};
-    return code >= 292 && code <= 296 ? names[code - 292] : "the record's paper";
+    const char* name = luma::settings::PaperNameOf(code);
+    return name ? name : "the record's paper";
 }
 
 Photo ReadPhotoOrFail(const std::filesystem::path& path, const PhotoChoices& choices) {
@@ -203,8 +197,10 @@ void AddRenderCommand(CLI::App& app, HostContext& context, int& exitCode) {
     cmd->add_option("images", options->images, "JPEG, PNG or PPM files")->required();
     cmd->add_option("--model", options->model, "the printer model: scsi or usb")
         ->check(CLI::IsMember({"scsi", "usb"}));
+    std::vector<std::string> papers;
+    for (const auto& paper : luma::settings::kPaperNames) papers.push_back(paper.name);
     cmd->add_option("--paper", options->paper, "M, L, W, X or Postcard (else the record's)")
-        ->check(CLI::IsMember({"M", "L", "W", "X", "Postcard"}));
+        ->check(CLI::IsMember(papers));
     auto* landscape =
         cmd->add_flag("--landscape", options->landscape,
                       "landscape pages (default: the job takes its first photo's orientation)");

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace luma::inspect {
+namespace luma::render::inspect {
 
 enum class CommandSetForm { Scsi, Block };
 
@@ -92,4 +92,9 @@ struct DecodeResult {
 DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream,
                              const DecodeOptions& options = {});
 
-}  // namespace luma::inspect
+}  // namespace luma::render::inspect
+
+namespace luma {
+// The inspector's former name, for the send verb until it spells the new one.
+namespace inspect = render::inspect;
+}  // namespace luma
