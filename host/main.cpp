@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
-    } catch (const luma::host::CommandError& e) {
-        std::cerr << "lumetra: " << e.what() << "\n";
-        return e.exitCode;
+    } catch (const luma::Error& e) {
+        luma::host::ShowFailure(e);
+        return luma::host::ExitCodeFor(e);
     } catch (const std::exception& e) {
         std::cerr << "lumetra: " << e.what() << "\n";
         return 1;

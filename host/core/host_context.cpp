@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "platform/language.h"
 #include "platform/services/clock_service.h"
 #include "platform/services/registry_service.h"
@@ -42,16 +42,16 @@ void HostContext::Apply() const {
     std::error_code ec;
     std::filesystem::create_directories(stateDir, ec);
     if (ec)
-        throw CommandError("cannot make the state folder " + stateDir.string() + ": " +
-                           ec.message());
+        throw Error::System("cannot make the state folder " + stateDir.string() + ": " +
+                            ec.message());
     // A state file that cannot be read stops every verb: going on would
     // either lose it or run on silently with nothing saved.
     auto& spooler = luma::spooler::Spooler::Instance();
-    if (!spooler.SetStateDirectory(stateDir)) throw CommandError(spooler.LastError());
+    if (!spooler.SetStateDirectory(stateDir)) throw Error::System(spooler.LastError());
     auto& registry = luma::registry::Registry::Instance();
     if (!registry.SetStateDirectory(stateDir))
-        throw CommandError(registry.LastSaveError() +
-                           "; repair it or move it away (a new one is made then)");
+        throw Error::System(registry.LastSaveError() +
+                            "; repair it or move it away (a new one is made then)");
 }
 
 }  // namespace luma::host

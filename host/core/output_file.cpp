@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 
 namespace luma::host {
 namespace {
@@ -55,7 +55,7 @@ OutputFile::OutputFile(std::filesystem::path target)
         // O_NONBLOCK is left off: a FIFO's reader sets the pace.
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd_ < 0)
-            throw CommandError(target_.string() + ": cannot write: " + std::strerror(errno));
+            throw Error::System(target_.string() + ": cannot write: " + std::strerror(errno));
         ownFd_ = true;
         return;
     }
@@ -66,7 +66,7 @@ OutputFile::OutputFile(std::filesystem::path target)
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd_ = ::mkstemps(name.data(), 5);
-    if (fd_ < 0) throw CommandError(target_.string() + ": cannot write: " + std::strerror(errno));
+    if (fd_ < 0) throw Error::System(target_.string() + ": cannot write: " + std::strerror(errno));
     ::fchmod(fd_, 0644);
     ownFd_ = true;
     part_ = name.data();
@@ -126,7 +126,7 @@ void OutputFile::Commit() {
         else
             part_.clear();
     }
-    if (error_) throw CommandError(Error());
+    if (error_) throw Error::System(Error());
 }
 
 std::string OutputFile::Error() const {

@@ -43,7 +43,7 @@ SHORT PaperCode(const std::string& paper) {
         {"M", 292}, {"L", 293}, {"W", 294}, {"X", 295}, {"Postcard", 296}};
     for (const auto& [name, code] : papers)
         if (paper == name) return code;
-    throw CommandError("unknown paper \"" + paper + "\" (M, L, W, X or Postcard)");
+    throw Error::Usage("unknown paper \"" + paper + "\" (M, L, W, X or Postcard)");
 }
 
 // The job's settings record as an application hands it over: a record file
@@ -88,14 +88,6 @@ const char* PaperName(SHORT code) {
     return code >= 292 && code <= 296 ? names[code - 292] : "the record's paper";
 }
 
-Photo ReadPhotoOrFail(const std::filesystem::path& path, const PhotoChoices& choices) {
-    try {
-        return ReadPhoto(path, choices);
-    } catch (const ImageError& e) {
-        throw CommandError(e.what());
-    }
-}
-
 int Render(const HostContext& context, const RenderOptions& given) {
     const int model = given.model == "scsi" ? 1 : 2;
     const std::u16string printerName = u"lumetra render";
@@ -106,7 +98,7 @@ int Render(const HostContext& context, const RenderOptions& given) {
     const bool autoOrientation = !options.landscape && !options.portrait && options.devmode.empty();
     std::optional<Photo> first;
     if (autoOrientation) {
-        first = ReadPhotoOrFail(options.images.front(), choices);
+        first = ReadPhoto(options.images.front(), choices);
         options.landscape = WantsLandscape(first->image.width, first->image.height);
         options.portrait = !options.landscape;
     }
@@ -124,7 +116,7 @@ int Render(const HostContext& context, const RenderOptions& given) {
     spooler.AddPrinter(printer);
     HANDLE handle = nullptr;
     if (!OpenPrinterW(printer.name.data(), &handle, nullptr))
-        throw CommandError("cannot open the render printer");
+        throw Error::System("cannot open the render printer");
     std::shared_ptr<void> closer(handle, [](HANDLE h) { ClosePrinter(h); });
     // The driver's print-time check, as print makes it: a record the driver
     // would not print is not rendered either. A record file is named.
@@ -140,7 +132,7 @@ int Render(const HostContext& context, const RenderOptions& given) {
     auto fail = [&](const std::string& why) {
         const std::string error = file->Error();
         file->Abandon();
-        throw CommandError(error.empty() ? why : error);
+        throw Error::System(error.empty() ? why : error);
     };
 
     try {
@@ -177,14 +169,16 @@ int Render(const HostContext& context, const RenderOptions& given) {
         }
         if (!dc.EndDoc()) fail("the plug-in could not end the document");
         EndDocPrinter(handle);
-    } catch (const ImageError& e) {
-        fail(e.what());
-    } catch (const EngineError& e) {
-        fail(e.what());
+    } catch (const Error&) {
+        // A file that could not take the stream is the cause to name.
+        const std::string error = file->Error();
+        file->Abandon();
+        if (!error.empty()) throw Error::System(error);
+        throw;
     }
     try {
         file->Commit();
-    } catch (const CommandError&) {
+    } catch (const Error&) {
         file->Abandon();
         throw;
     }
