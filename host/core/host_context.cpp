@@ -27,9 +27,11 @@ std::filesystem::path HostContext::ProgramDir() const {
     return ec ? std::filesystem::current_path() : self.parent_path();
 }
 
-std::string StateSaveError() {
+void RequireStateSaved() {
     const std::string spooler = luma::spooler::Spooler::Instance().LastError();
-    return spooler.empty() ? luma::registry::Registry::Instance().LastSaveError() : spooler;
+    const std::string unsaved =
+        spooler.empty() ? luma::registry::Registry::Instance().LastSaveError() : spooler;
+    if (!unsaved.empty()) throw Error::System(unsaved);
 }
 
 void HostContext::Apply() const {
