@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "error/error.h"
@@ -435,11 +436,15 @@ TEST_F(PrintEndToEnd, ACancelFromAnotherThreadStopsTheDeliveryBeforeItsNextPiece
         const SimulatedPrinters& printers = AttachSimulatedPrinters(context_, choices);
         const luma::spooler::PrinterRecord printer = ResolvePrinter(name);
         std::atomic<bool> delivering{false};
+        std::mutex eventsMutex;  // a monitor may report from a thread of its own
         std::vector<PrintEvent> events;
         PrintJob* running = nullptr;
         const JobStart start{printer.name, u"cancelled.png", state_ / "spool", 1,
                              [&](const PrintEvent& e) {
-                                 events.push_back(e);
+                                 {
+                                     std::lock_guard lock(eventsMutex);
+                                     events.push_back(e);
+                                 }
                                  if (e.kind != PrintEvent::Delivering || delivering.exchange(true))
                                      return;
                                  // The first piece is out: held until the cancel has come, so
