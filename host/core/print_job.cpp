@@ -1,5 +1,7 @@
 #include "host/core/print_job.h"
 
+#include <optional>
+
 #include "error/error.h"
 #include "host/core/engine_driver.h"
 #include "host/core/job_watch.h"
@@ -18,6 +20,10 @@ namespace luma::host {
 namespace {
 
 std::string LastError() { return "error " + std::to_string(GetLastError()); }
+
+Error Stopped(const std::string& why) {
+    return Error::System("lumarender stopped writing the job (" + why + ")");
+}
 
 // The stream is checked whole before anything goes to the printer: a
 // damaged one would be taken in part and print nothing.
@@ -97,14 +103,13 @@ void PrintJob::StartDocument(const PrintOptions& options) {
         dc_ = std::make_unique<DeviceContext>(*plugin_, opened_->Handle(), &record_.dmPublic,
                                               printer_.name);
     } catch (const Error& e) {
-        FailRendering(e.Text());
+        FailRendering(e);
     }
     dc_->scaling = options.scaling;
     const LONG bandHeight = dc_->Surface()->sizlBitmap.cy;
     bands_ =
         bandHeight > 0 ? static_cast<int>((dc_->PageHeight() + bandHeight - 1) / bandHeight) : 1;
-    if (!dc_->StartDoc(start_.document, account_.jobId))
-        FailRendering("lumarender stopped writing the job (" + LastError() + ")");
+    if (!dc_->StartDoc(start_.document, account_.jobId)) FailRendering(Stopped(LastError()));
 }
 
 std::string PrintJob::PaperName() const {
@@ -114,12 +119,13 @@ std::string PrintJob::PaperName() const {
     return "paper " + std::to_string(record_.dmPublic.dmPaperSize);
 }
 
-void PrintJob::FailRendering(const std::string& what) {
+void PrintJob::FailRendering(const Error& cause) {
     // A spool file that could not take the job is the cause to name (a full
     // disk), not the plug-in that then stopped writing.
     const std::string spoolError = spool_ ? spool_->Writer().Error() : std::string();
     Abort();
-    throw Error::System(spoolError.empty() ? what : spoolError);
+    if (!spoolError.empty()) throw Error::System(spoolError);
+    throw cause;
 }
 
 void PrintJob::Page(const Image& image) {
@@ -142,9 +148,9 @@ void PrintJob::Page(const Image& image) {
             start_.onEvent(event);
         });
     } catch (const Error& e) {
-        FailRendering(e.Text());
+        FailRendering(e);
     }
-    if (!printed) FailRendering("lumarender stopped writing the job (" + LastError() + ")");
+    if (!printed) FailRendering(Stopped(LastError()));
     account_.pages = page;
 }
 
@@ -158,9 +164,9 @@ void PrintJob::Finish() {
         plugin_.reset();
         EndDocPrinter(opened_->Handle());
         docEnded_ = true;
-        if (!ended) FailRendering("lumarender stopped writing the job (" + why + ")");
+        if (!ended) FailRendering(Stopped(why));
         if (!luma::spooler::Spooler::Instance().FindJob(account_.jobId))
-            FailRendering("the job's spool data is gone");
+            FailRendering(Error::System("the job's spool data is gone"));
         try {
             spool_->Writer().Commit();
         } catch (const Error&) {
@@ -168,10 +174,8 @@ void PrintJob::Finish() {
             throw;
         }
         spool = std::make_unique<MappedSpool>(spool_->Path());
-    } else if (stream_) {
-        spool = std::make_unique<MappedSpool>(*stream_);
     } else {
-        throw Error::System("the job has no spool data");
+        spool = std::make_unique<MappedSpool>(stream_);
     }
     account_.spoolBytes = spool->Size();
     if (start_.onEvent) {

@@ -21,10 +21,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "error/error.h"
 #include "host/core/image_io.h"
 #include "host/core/job_events.h"
 #include "host/core/print_options.h"
@@ -103,7 +103,8 @@ class PrintJob {
     explicit PrintJob(const JobStart& start);
     void StartSpoolerJob();
     void StartDocument(const PrintOptions& options);
-    [[noreturn]] void FailRendering(const std::string& what);
+    // Aborts the job and throws the cause, or the spool file's own failure.
+    [[noreturn]] void FailRendering(const luma::Error& cause);
     void Deliver(SpoolReader& spool);
     void End();
 
@@ -113,7 +114,7 @@ class PrintJob {
     std::unique_ptr<LumauiClient> lumaui_;
     DriverDevMode record_{};
     std::unique_ptr<SpoolFile> spool_;
-    std::optional<std::filesystem::path> stream_;
+    std::filesystem::path stream_;  // a job stream's: its spool data
     std::unique_ptr<RenderPlugin> plugin_;
     std::unique_ptr<DeviceContext> dc_;
     std::unique_ptr<JobWatch> watch_;

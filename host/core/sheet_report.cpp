@@ -3,8 +3,6 @@
 #include <map>
 #include <mutex>
 
-#include "platform/services/text.h"
-
 namespace luma::host {
 namespace {
 
