@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 
 namespace luma::host {
 namespace {
@@ -48,15 +48,15 @@ OutputFile::OutputFile(std::filesystem::path target)
         // O_NONBLOCK is left off: a FIFO's reader sets the pace.
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd_ < 0)
-            throw CommandError(target_.string() + ": cannot write: " + std::strerror(errno));
+            throw Error::System(target_.string() + ": cannot write: " + std::strerror(errno));
         ownFd_ = true;
         return;
     }
     SweepDeadTemporaries(target_);
     part_ = std::make_unique<AtomicFile>(target_);
     if (!part_->Ok())
-        throw CommandError(target_.string() +
-                           ": cannot write: " + std::strerror(part_->ErrorNumber()));
+        throw Error::System(target_.string() +
+                            ": cannot write: " + std::strerror(part_->ErrorNumber()));
 }
 
 OutputFile::~OutputFile() { Abandon(); }
@@ -104,7 +104,7 @@ void OutputFile::Commit() {
     }
     if (part_ && !error_ && !part_->Commit()) error_ = part_->ErrorNumber();
     part_.reset();
-    if (error_) throw CommandError(Error());
+    if (error_) throw Error::System(Error());
 }
 
 std::string OutputFile::Error() const {

@@ -20,7 +20,7 @@ namespace luma::host {
 
 class OutputFile {
   public:
-    // Throws CommandError naming the file when it cannot be opened.
+    // Throws luma::Error naming the file when it cannot be opened.
     explicit OutputFile(std::filesystem::path target);
     ~OutputFile();  // without Commit(): the part is removed, the target untouched
     OutputFile(const OutputFile&) = delete;
@@ -29,7 +29,7 @@ class OutputFile {
     // False once a write has failed; Error() says why.
     bool Write(const void* data, std::size_t size);
     // Writes out the rest, closes and (for a regular file) renames into
-    // place. Throws CommandError naming the file and the reason.
+    // place. Throws luma::Error naming the file and the reason.
     void Commit();
 
     // Gives up: the part is removed at once, the target stays as it was.

@@ -15,6 +15,8 @@
 namespace luma::host {
 namespace {
 
+constexpr int kExitMalformed = 2;
+
 struct DecodeVerbOptions {
     std::filesystem::path job;
     std::filesystem::path out;
@@ -104,8 +106,8 @@ int Decode(const DecodeVerbOptions& options) {
         std::error_code ec;
         std::filesystem::create_directories(options.out, ec);
         if (ec)
-            throw CommandError("cannot make the folder " + options.out.string() + ": " +
-                               ec.message());
+            throw Error::System("cannot make the folder " + options.out.string() + ": " +
+                                ec.message());
         // Each sheet is written as its page is decoded (beside its name, every
         // write checked, renamed when whole), and then let go.
         decode.onPage = [&](std::size_t index, const luma::render::inspect::Page& page) {
@@ -113,19 +115,17 @@ int Decode(const DecodeVerbOptions& options) {
             released = stream.Release(released, page.end);
             if (!page.sheet) return;
             sheets.push_back(SheetFile(options, index + 1));
-            try {
-                WritePng(sheets.back(), page.sheet->width, page.sheet->height,
-                         page.sheet->rgb.data());
-            } catch (const ImageError& e) {
-                throw CommandError(e.what());
-            }
+            WritePng(sheets.back(), page.sheet->width, page.sheet->height, page.sheet->rgb.data());
         };
     }
     const auto result = luma::render::inspect::DecodeJobStream(stream.Bytes(), decode);
-    if (!result.job)
-        throw CommandError(options.job.string() + ": malformed job stream at byte " +
-                               std::to_string(result.error->offset) + ": " + result.error->message,
-                           2);
+    // A malformed stream is decode's verdict, with an exit code of its own.
+    if (!result.job) {
+        ShowFailure(Error::Input(options.job.string() + ": malformed job stream at byte " +
+                                 std::to_string(result.error->offset) + ": " +
+                                 result.error->message));
+        return kExitMalformed;
+    }
     if (options.json)
         PrintJson(*result.job, sheets);
     else

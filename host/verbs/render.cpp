@@ -82,14 +82,6 @@ const char* PaperName(SHORT code) {
     return name ? name : "the record's paper";
 }
 
-Photo ReadPhotoOrFail(const std::filesystem::path& path, const PhotoChoices& choices) {
-    try {
-        return ReadPhoto(path, choices);
-    } catch (const ImageError& e) {
-        throw CommandError(e.what());
-    }
-}
-
 int Render(const HostContext& context, const RenderOptions& given) {
     const int model = given.model == "scsi" ? 1 : 2;
     const std::u16string printerName = u"lumetra render";
@@ -100,7 +92,7 @@ int Render(const HostContext& context, const RenderOptions& given) {
     const bool autoOrientation = !options.landscape && !options.portrait && options.devmode.empty();
     std::optional<Photo> first;
     if (autoOrientation) {
-        first = ReadPhotoOrFail(options.images.front(), choices);
+        first = ReadPhoto(options.images.front(), choices);
         options.landscape = WantsLandscape(first->image.width, first->image.height);
         options.portrait = !options.landscape;
     }
@@ -118,7 +110,7 @@ int Render(const HostContext& context, const RenderOptions& given) {
     spooler.AddPrinter(printer);
     HANDLE handle = nullptr;
     if (!OpenPrinterW(printer.name.data(), &handle, nullptr))
-        throw CommandError("cannot open the render printer");
+        throw Error::System("cannot open the render printer");
     std::shared_ptr<void> closer(handle, [](HANDLE h) { ClosePrinter(h); });
     // The driver's print-time check, as print makes it: a record the driver
     // would not print is not rendered either. A record file is named.
@@ -134,7 +126,7 @@ int Render(const HostContext& context, const RenderOptions& given) {
     auto fail = [&](const std::string& why) {
         const std::string error = file->Error();
         file->Abandon();
-        throw CommandError(error.empty() ? why : error);
+        throw Error::System(error.empty() ? why : error);
     };
 
     try {
@@ -171,14 +163,16 @@ int Render(const HostContext& context, const RenderOptions& given) {
         }
         if (!dc.EndDoc()) fail("the plug-in could not end the document");
         EndDocPrinter(handle);
-    } catch (const ImageError& e) {
-        fail(e.what());
-    } catch (const EngineError& e) {
-        fail(e.what());
+    } catch (const Error&) {
+        // A file that could not take the stream is the cause to name.
+        const std::string error = file->Error();
+        file->Abandon();
+        if (!error.empty()) throw Error::System(error);
+        throw;
     }
     try {
         file->Commit();
-    } catch (const CommandError&) {
+    } catch (const Error&) {
         file->Abandon();
         throw;
     }

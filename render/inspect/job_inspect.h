@@ -93,8 +93,3 @@ DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream,
                              const DecodeOptions& options = {});
 
 }  // namespace luma::render::inspect
-
-namespace luma {
-// The inspector's former name, for the send verb until it spells the new one.
-namespace inspect = render::inspect;
-}  // namespace luma

@@ -84,6 +84,23 @@ TEST_F(HostVerbs, CapsAnswersByNameOrNumberWithTheOutput) {
               "number)\n");
 }
 
+// A verb that only shows a dialog or answers a capability needs the
+// printers, not the devices behind them: once the printers are installed it
+// plugs in no simulated printer (which would make its printouts folder).
+TEST_F(HostVerbs, DialogOnlyVerbsStartNoSimulatedPrinter) {
+    ASSERT_EQ(Lumetra("printers").exitCode, 0);
+    fs::remove_all(dir_ / "state" / "printouts");
+    std::ofstream(dir_ / "cancel.script") << "cancel\n";
+    EXPECT_EQ(Lumetra("caps 18").exitCode, 0);
+    EXPECT_EQ(
+        Lumetra("properties --printer usb --script '" + (dir_ / "cancel.script").string() + "'")
+            .exitCode,
+        2);
+    EXPECT_FALSE(fs::exists(dir_ / "state" / "printouts"));
+    EXPECT_EQ(Lumetra("printers").exitCode, 0);
+    EXPECT_TRUE(fs::exists(dir_ / "state" / "printouts")) << "printers shows the devices";
+}
+
 TEST_F(HostVerbs, DevmodeConvertWritesTheDriversRecordAndCheckSpeaksItsMessage) {
     // A public header alone, landscape, 3 copies: the conversion keeps both.
     std::string header(220, '\0');
