@@ -36,7 +36,26 @@ pappl_jreason_t ReasonFor(luma::ErrorKind kind) {
     }
 }
 
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
 }  // namespace
+
+std::string WithoutSpoolPaths(pappl_job_t* job, std::string text) {
+    const char* name = papplJobGetName(job);
+    const std::string document = name && *name ? name : "the document";
+    if (const char* file = papplJobGetFilename(job)) {
+        const std::filesystem::path path(file);
+        ReplaceAll(text, path.string(), document);
+        ReplaceAll(text, path.filename().string(), document);
+    }
+    ReplaceAll(text, SpoolFolder().string() + "/", "");
+    return text;
+}
 
 std::unique_lock<std::mutex> TakeJobTurn() { return std::unique_lock<std::mutex>(JobTurn()); }
 
@@ -63,16 +82,40 @@ const std::vector<PaperMedia>& PapersOfModel(const std::u16string& driverName) {
 }
 
 void ReportJobFailure(pappl_job_t* job, const luma::Error& error) {
-    const std::string text = error.Text();
+    const std::string text = WithoutSpoolPaths(job, error.Text());
     papplJobSetMessage(job, "%s", text.c_str());
     papplJobSetReasons(job, ReasonFor(error.Kind()), PAPPL_JREASON_NONE);
     papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", text.c_str());
 }
 
-JobSession::JobSession(pappl_job_t* job)
-    : turn_(TakeJobTurn()), job_(job), printer_(papplJobGetPrinter(job)) {}
+bool CancelledBeforeStart(pappl_job_t* job) {
+    if (papplJobGetFilename(job)) return false;
+    papplJobCancel(job);
+    papplLogJob(job, PAPPL_LOGLEVEL_INFO, "cancelled before it started: nothing was printed");
+    return true;
+}
 
-JobSession::~JobSession() = default;
+JobSession::JobSession(pappl_job_t* job)
+    : turn_(TakeJobTurn()),
+      job_(job),
+      printer_(papplJobGetPrinter(job)),
+      cancel_(std::make_shared<CancelSwitch>(job)),
+      running_(job, cancel_) {}
+
+JobSession::~JobSession() {
+    cancel_->Attach(nullptr);
+    cancel_->Decide(false);
+}
+
+void JobSession::CheckCancel() {
+    if (papplJobIsCanceled(job_) || cancel_->Requested())
+        throw luma::Error::Cancelled("the job was cancelled");
+}
+
+void JobSession::Started(std::unique_ptr<luma::host::PrintJob> print) {
+    print_ = std::move(print);
+    cancel_->Attach(print_.get());
+}
 
 luma::host::JobStart JobSession::Start(const char* unnamed) {
     luma::host::JobStart start;
@@ -87,14 +130,17 @@ luma::host::JobStart JobSession::Start(const char* unnamed) {
 std::unique_ptr<JobSession> JobSession::ToRender(pappl_job_t* job,
                                                  const luma::host::PrintOptions& options) {
     std::unique_ptr<JobSession> session(new JobSession(job));
-    session->print_ = luma::host::PrintJob::ToRender(session->Start("IPP job"), options);
+    // A cancel that came while the job waited for its turn.
+    session->CheckCancel();
+    session->Started(luma::host::PrintJob::ToRender(session->Start("IPP job"), options));
     return session;
 }
 
 std::unique_ptr<JobSession> JobSession::OfStream(pappl_job_t* job,
                                                  const std::filesystem::path& stream) {
     std::unique_ptr<JobSession> session(new JobSession(job));
-    session->print_ = luma::host::PrintJob::OfStream(session->Start("job stream"), stream);
+    session->CheckCancel();
+    session->Started(luma::host::PrintJob::OfStream(session->Start("job stream"), stream));
     return session;
 }
 
@@ -121,16 +167,27 @@ void JobSession::OnEvent(const luma::host::PrintEvent& event) {
 void JobSession::Page(const luma::host::Image& image) {
     if (papplJobIsCanceled(job_)) print_->Cancel();
     print_->Page(image);
-    papplJobSetImpressionsCompleted(job_, 1);
 }
 
 void JobSession::Finish() {
     if (papplJobIsCanceled(job_)) print_->Cancel();
-    {
-        StatusScope scope(job_, printer_);
+    try {
+        StatusScope scope(job_, printer_, cancel_);
         print_->Finish();
+    } catch (const luma::Error&) {
+        // A sheet that came out is the job's, whatever stopped it afterwards.
+        const luma::host::JobAccount& account = print_->Account();
+        const bool printed = account.delivered || !account.sheets.empty();
+        if (printed && cancel_->Requested()) {
+            papplJobSetMessage(job_, "%s", kCancelTooLate);
+            cancel_->Decide(true);
+            return;
+        }
+        cancel_->Decide(printed);
+        throw;
     }
     papplJobSetMessage(job_, "Printed.");
+    cancel_->Decide(true);
 }
 
 }  // namespace luma::app

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "job_cancel.h"
 #include "platform/clock.h"
 #include "platform/module.h"
 #include "platform/msgbox.h"
@@ -61,6 +62,7 @@ struct Current {
     std::mutex mutex;
     pappl_job_t* job = nullptr;
     pappl_printer_t* printer = nullptr;
+    std::shared_ptr<CancelSwitch> cancel;
     bool stopped = false;
     std::map<pappl_printer_t*, std::string> messages;
     int retryIntervalMs = 5000;
@@ -100,7 +102,7 @@ void ClearProblem() {
 bool CurrentJobCancelled() {
     Current& s = State();
     std::lock_guard lock(s.mutex);
-    return s.job && papplJobIsCanceled(s.job);
+    return s.job && (papplJobIsCanceled(s.job) || (s.cancel && s.cancel->Requested()));
 }
 
 int Answer(const msgbox::MessageBoxRecord& box) {
@@ -147,11 +149,13 @@ void InstallStatusReporting(int retryIntervalMs) {
         std::make_shared<msgbox::FunctionResponder>(&Answer));
 }
 
-StatusScope::StatusScope(pappl_job_t* job, pappl_printer_t* printer) {
+StatusScope::StatusScope(pappl_job_t* job, pappl_printer_t* printer,
+                         std::shared_ptr<CancelSwitch> cancel) {
     Current& s = State();
     std::lock_guard lock(s.mutex);
     s.job = job;
     s.printer = printer;
+    s.cancel = std::move(cancel);
     s.stopped = false;
 }
 
@@ -161,6 +165,7 @@ StatusScope::~StatusScope() {
     std::lock_guard lock(s.mutex);
     s.job = nullptr;
     s.printer = nullptr;
+    s.cancel.reset();
 }
 
 void StatusScope::PrinterMoving() { ClearProblem(); }

@@ -1,5 +1,6 @@
 #include "raster_callbacks.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -18,7 +19,17 @@ struct RasterJob {
     std::unique_ptr<JobSession> session;
     std::optional<luma::host::Image> page;
     unsigned bytesPerPixel = 3;
+    unsigned lines = 0;   // of the page, written so far
+    bool failed = false;  // nothing of the job is sent
 };
+
+// A page whose lines did not all come: the document was cut short.
+void CheckWhole(const RasterJob& raster) {
+    const auto height = static_cast<unsigned>(raster.page->height);
+    if (raster.lines < height)
+        throw luma::Error::Input("the document ended after " + std::to_string(raster.lines) +
+                                 " of " + std::to_string(height) + " lines; nothing was sent");
+}
 
 RasterJob* Of(pappl_job_t* job) { return static_cast<RasterJob*>(papplJobGetData(job)); }
 
@@ -79,6 +90,7 @@ bool RasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
         raster->page =
             luma::host::MakeImage(static_cast<long>(h.cupsWidth), static_cast<long>(h.cupsHeight));
         raster->bytesPerPixel = rgb ? 3 : 1;
+        raster->lines = 0;
     });
 }
 
@@ -87,6 +99,7 @@ bool RasterWriteLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, uns
     RasterJob* raster = Of(job);
     if (!raster || !raster->page || y >= static_cast<unsigned>(raster->page->height)) return false;
     luma::host::Image& page = *raster->page;
+    raster->lines = std::max(raster->lines, y + 1);
     std::uint8_t* row = page.Pixel(0, static_cast<long>(y));
     if (raster->bytesPerPixel == 3) {
         for (long x = 0; x < page.width; ++x, line += 3, row += 3) {
@@ -103,7 +116,11 @@ bool RasterWriteLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, uns
 bool RasterEndPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned) {
     RasterJob* raster = Of(job);
     if (!raster || !raster->page) return false;
-    const bool printed = Reported(job, [&] { raster->session->Page(*raster->page); });
+    const bool printed = !raster->failed && Reported(job, [&] {
+        CheckWhole(*raster);
+        raster->session->Page(*raster->page);
+    });
+    raster->failed = !printed;
     raster->page.reset();
     return printed;
 }
@@ -111,11 +128,16 @@ bool RasterEndPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsig
 bool RasterEndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
     std::unique_ptr<RasterJob> raster(Of(job));
     papplJobSetData(job, nullptr);
-    if (!raster) return false;
-    return Reported(job, [&] { raster->session->Finish(); });
+    if (!raster || raster->failed) return false;  // the session ends unsent
+    return Reported(job, [&] {
+        // A page still open when the document ends was cut short.
+        if (raster->page) CheckWhole(*raster);
+        raster->session->Finish();
+    });
 }
 
 bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
+    if (CancelledBeforeStart(job)) return false;
     pappl_pr_options_t* options = papplJobCreatePrintOptions(job, 1, true);
     if (!options) return false;
     const bool printed = Reported(job, [&] {
@@ -131,12 +153,23 @@ bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
         const auto session = JobSession::ToRender(job, choices);
         session->Page(photo.image);
         session->Finish();
+        // PAPPL counts the pages of rasters only.
+        papplJobSetImpressionsCompleted(job, 1);
+        // What could be read of a damaged photo printed, as `lumetra print`
+        // prints it, with the same warning.
+        if (!photo.warning.empty()) {
+            const std::string warning = WithoutSpoolPaths(job, photo.warning);
+            papplJobSetMessage(job, "%s", warning.c_str());
+            papplJobSetReasons(job, PAPPL_JREASON_DOCUMENT_FORMAT_ERROR, PAPPL_JREASON_NONE);
+            papplLogJob(job, PAPPL_LOGLEVEL_WARN, "%s", warning.c_str());
+        }
     });
     papplJobDeletePrintOptions(options);
     return printed;
 }
 
 bool PrintJobStream(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
+    if (CancelledBeforeStart(job)) return false;
     return Reported(job, [&] { JobSession::OfStream(job, papplJobGetFilename(job))->Finish(); });
 }
 

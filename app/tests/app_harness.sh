@@ -76,3 +76,4 @@ job_is() { [ "$(job_value "$1" "$2" job-state)" = "$3" ]; }
 reasons_have() { printer_value "$1" printer-state-reasons | tr ',' '\n' | grep -qx "$2"; }
 sheets() { ls "$1"/*.png 2>/dev/null | wc -l; }
 sheets_are() { [ "$(sheets "$1")" -eq "$2" ]; }
+job_ended() { case "$(job_value "$1" "$2" job-state)" in completed|canceled|aborted) return 0 ;; esac; return 1; }

@@ -59,9 +59,10 @@ void DeliverJob(const DeliveryTarget& target, SpoolReader& spool, const Delivery
     bool stopped = false;
     DeliveryProgress progress;
     for (;;) {
-        if ((stopped = cancelled())) break;
         const auto piece = spool.Piece(progress.delivered, kPiece);
+        // A job the monitor took whole is delivered, whatever comes after.
         if (piece.empty()) break;
+        if ((stopped = cancelled())) break;
         DWORD written = 0;
         const std::uint64_t before = GetTickCount64();
         const BOOL ok = m.pfnWritePort(handle, const_cast<LPBYTE>(piece.data()),
@@ -83,7 +84,7 @@ void DeliverJob(const DeliveryTarget& target, SpoolReader& spool, const Delivery
     // The spooler ends the document on the port also after a failure.
     m.pfnEndDocPort(handle);
     m.pfnClosePort(handle);
-    if (stopped || cancelled()) throw Error::Cancelled("the job was cancelled");
+    if (stopped) throw Error::Cancelled("the job was cancelled");
     if (error) throw Error::Device(Failure("a write", error));
 }
 
