@@ -44,4 +44,19 @@ AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
     return config;
 }
 
+std::filesystem::path StateDirOfArguments(int argc, char* argv[]) {
+    std::filesystem::path dir = luma::host::DefaultStateDir();
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "-o" && i + 1 < argc)
+            option = argv[++i];
+        else if (option.rfind("-o", 0) == 0)
+            option.erase(0, 2);
+        else
+            continue;
+        if (option.rfind("state=", 0) == 0 && option.size() > 6) dir = option.substr(6);
+    }
+    return dir;
+}
+
 }  // namespace luma::app

@@ -13,6 +13,13 @@
 
 namespace luma::app {
 
+// The app's own folder of a state folder: PAPPL's files, the jobs' spool
+// files, the lock, and the socket the sub-commands reach the server by (so
+// that servers of different folders never share one).
+inline std::filesystem::path AppDirOf(const std::filesystem::path& stateDir) {
+    return stateDir / "app";
+}
+
 struct AppConfig {
     std::filesystem::path stateDir;
     int port = 0;  // 0: PAPPL's choice
@@ -22,7 +29,7 @@ struct AppConfig {
     std::string logLevel = "info";
     std::string language;
 
-    std::filesystem::path AppDir() const { return stateDir / "app"; }
+    std::filesystem::path AppDir() const { return AppDirOf(stateDir); }
     std::filesystem::path SpoolDir() const { return AppDir() / "spool"; }  // PAPPL's
     std::filesystem::path JobSpoolDir() const {
         return AppDir() / "jobs";
@@ -33,5 +40,9 @@ struct AppConfig {
 
 // Throws luma::Error (Usage) with one line for a value out of range.
 AppConfig ConfigFromOptions(int numOptions, cups_option_t* options);
+
+// The state folder a command line names (-o state=DIR, -ostate=DIR), else the
+// default: each sub-command finds the server of that folder there.
+std::filesystem::path StateDirOfArguments(int argc, char* argv[]);
 
 }  // namespace luma::app

@@ -1,6 +1,8 @@
 #include "app_system.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "raster_callbacks.h"
 #include "sheet_link.h"
 #include "sim/scenario.h"
+#include "state_lock.h"
 
 namespace luma::app {
 namespace {
@@ -60,12 +63,22 @@ void AddReadyMadePrinters(pappl_system_t* system) {
         papplLog(system, PAPPL_LOGLEVEL_ERROR, "the ready-made printers could not be added");
 }
 
+// One line and exit 1: PAPPL would add a line of its own to a null system.
+[[noreturn]] void StopStarting(const std::string& why) {
+    std::fprintf(stderr, "lumetra-app: %s\n", why.c_str());
+    std::exit(1);
+}
+
 }  // namespace
 
 pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     AppConfig config;
+    // Held for the process: the kernel lets it go when the process ends.
+    static std::unique_ptr<StateLock> lock;
     try {
         config = ConfigFromOptions(numOptions, options);
+        std::filesystem::create_directories(config.AppDir());
+        lock = std::make_unique<StateLock>(config.AppDir());
         std::filesystem::create_directories(config.SpoolDir());
         luma::host::HostContext context;
         context.stateDir = config.stateDir;
@@ -80,8 +93,7 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
         InstallStatusReporting(config.retryIntervalMs);
         SetJobSpoolFolder(config.JobSpoolDir());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "lumetra-app: %s\n", e.what());
-        return nullptr;
+        StopStarting(e.what());
     }
 
     ConfigureSheetLink({config.stateDir, config.AppDir(), config.language});
@@ -95,15 +107,17 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
                           "LUMETRA-DX", config.port, "_print,_universal", spool.c_str(),
                           log.c_str(), LogLevel(config.logLevel), nullptr, false);
     if (!system) {
-        std::fprintf(stderr, "lumetra-app: cannot create the printer system\n");
-        return nullptr;
+        StopStarting("cannot create the printer system");
     }
     // Loopback only: reachable from this machine's programs, not the network.
     papplSystemSetHostName(system, "localhost");
     if (!papplSystemAddListeners(system, "localhost")) {
-        std::fprintf(stderr, "lumetra-app: cannot listen on localhost port %d\n", config.port);
-        papplSystemDelete(system);
-        return nullptr;
+        StopStarting("cannot listen on localhost port " + std::to_string(config.port));
+    }
+    try {
+        lock->Announce(papplSystemGetHostPort(system));
+    } catch (const std::exception& e) {
+        StopStarting(e.what());
     }
     int count = 0;
     pappl_pr_driver_t* drivers = Drivers(&count);

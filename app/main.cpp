@@ -2,12 +2,19 @@
 // PAPPL's sub-commands (server, add, printers, jobs, submit, status,
 // shutdown, devices, drivers, ...).
 #include <pappl/pappl.h>
+#include <stdlib.h>
 
+#include "app_config.h"
 #include "app_system.h"
 #include "device_uris.h"
 #include "lumetra_driver.h"
 
 int main(int argc, char* argv[]) {
+    // PAPPL puts the sub-commands' socket in $SNAP_COMMON when it is set
+    // (else one per user, or one /run/lumetra-app.sock for root, shared by
+    // every server): the state folder's own.
+    const auto sockets = luma::app::AppDirOf(luma::app::StateDirOfArguments(argc, argv));
+    setenv("SNAP_COMMON", sockets.c_str(), 1);
     luma::app::RegisterDeviceSchemes();
     int count = 0;
     pappl_pr_driver_t* drivers = luma::app::Drivers(&count);
