@@ -3,12 +3,12 @@
 # temporary state folder, stopped on exit.
 # Needs APP (the lumetra-app program) and WORK (a fresh folder).
 set -u
-export TMPDIR="$WORK/tmp"   # for a user the sub-commands' socket lives here, apart from any other server
+export TMPDIR="$WORK/tmp"
 mkdir -p "$TMPDIR"
 APP_PID=""
 
-# By its process: as root the sub-commands' socket is /run/lumetra-app.sock,
-# shared by every server, so `lumetra-app shutdown` could reach another one.
+# By its process, at once: PAPPL's Shutdown-All-Printers takes its run loop
+# up to about 20 s to notice.
 stop_app() {
     [ -n "$APP_PID" ] || return 0
     kill -TERM "$APP_PID" 2>/dev/null
