@@ -10,6 +10,7 @@
 #include "host/core/photo_input.h"
 #include "job_session.h"
 #include "job_settings.h"
+#include "queue_order.h"
 
 namespace luma::app {
 namespace {
@@ -66,6 +67,7 @@ void MakeGrey(luma::host::Image& image) {
 }  // namespace
 
 bool RasterStartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*) {
+    ReleaseHeldJobs();
     return Reported(job, [&] {
         auto raster = std::make_unique<RasterJob>();
         raster->session = JobSession::ToRender(job, OptionsOf(job, *options));
@@ -128,16 +130,22 @@ bool RasterEndPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsig
 bool RasterEndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
     std::unique_ptr<RasterJob> raster(Of(job));
     papplJobSetData(job, nullptr);
-    if (!raster || raster->failed) return false;  // the session ends unsent
-    return Reported(job, [&] {
-        // A page still open when the document ends was cut short.
-        if (raster->page) CheckWhole(*raster);
-        raster->session->Finish();
-    });
+    const bool printed = raster && !raster->failed && Reported(job, [&] {
+                             // A page still open when the document ends was cut short.
+                             if (raster->page) CheckWhole(*raster);
+                             raster->session->Finish();
+                         });
+    raster.reset();  // a failed job's session ends unsent
+    KeepOldestNext(job);
+    return printed;
 }
 
 bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
-    if (CancelledBeforeStart(job)) return false;
+    ReleaseHeldJobs();
+    if (CancelledBeforeStart(job)) {
+        KeepOldestNext(job);
+        return false;
+    }
     pappl_pr_options_t* options = papplJobCreatePrintOptions(job, 1, true);
     if (!options) return false;
     const bool printed = Reported(job, [&] {
@@ -165,12 +173,20 @@ bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
         }
     });
     papplJobDeletePrintOptions(options);
+    KeepOldestNext(job);
     return printed;
 }
 
 bool PrintJobStream(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
-    if (CancelledBeforeStart(job)) return false;
-    return Reported(job, [&] { JobSession::OfStream(job, papplJobGetFilename(job))->Finish(); });
+    ReleaseHeldJobs();
+    if (CancelledBeforeStart(job)) {
+        KeepOldestNext(job);
+        return false;
+    }
+    const bool printed =
+        Reported(job, [&] { JobSession::OfStream(job, papplJobGetFilename(job))->Finish(); });
+    KeepOldestNext(job);
+    return printed;
 }
 
 bool PrinterStatus(pappl_printer_t*) { return true; }

@@ -77,3 +77,19 @@ reasons_have() { printer_value "$1" printer-state-reasons | tr ',' '\n' | grep -
 sheets() { ls "$1"/*.png 2>/dev/null | wc -l; }
 sheets_are() { [ "$(sheets "$1")" -eq "$2" ]; }
 job_ended() { case "$(job_value "$1" "$2" job-state)" in completed|canceled|aborted) return 0 ;; esac; return 1; }
+
+# submit_marked URI PHOTO COEFFICIENT OFFSET: prints the job id of a job whose
+# sheet shows COEFFICIENT and OFFSET (sheet_marks).
+submit_marked() {
+    ipptool -tv -f "$2" -d coefficient="$3" -d offset="$4" "$1" "$HERE/print-marked.test" 2>/dev/null |
+        sed -n 's/^ *job-id (integer) = //p' | head -1
+}
+# sheet_marks FOLDER: "COEFFICIENT OFFSET" of each sheet, in print order.
+sheet_marks() {
+    for side in "$1"/*.json; do
+        [ -e "$side" ] || continue
+        sed -n 's/^ *"sheet": \([0-9]*\).*/\1/p; s/^ *"sharpnessCoefficient": \([0-9]*\).*/c\1/p; s/^ *"sharpnessOffset": \([0-9]*\).*/o\1/p' "$side" |
+            tr '\n' ' ' | sed 's/^\(c[0-9]*\) \(o[0-9]*\) \([0-9]*\) $/\3 \1 \2/'
+        echo
+    done | sort -n | sed 's/^[0-9]* c\([0-9]*\) o\([0-9]*\)$/\1 \2/'
+}
