@@ -1,10 +1,12 @@
 #include "app_system.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app_config.h"
@@ -15,6 +17,8 @@
 #include "lumetra_driver.h"
 #include "printer_status.h"
 #include "raster_callbacks.h"
+#include "restart_jobs.h"
+#include "server_stop.h"
 #include "sheet_link.h"
 #include "sim/scenario.h"
 #include "state_lock.h"
@@ -62,6 +66,8 @@ void AddReadyMadePrinters(pappl_system_t* system) {
     if (!scsi || !usb)
         papplLog(system, PAPPL_LOGLEVEL_ERROR, "the ready-made printers could not be added");
 }
+
+constexpr auto kRunningPoll = std::chrono::milliseconds(20);
 
 // One line and exit 1: PAPPL would add a line of its own to a null system.
 [[noreturn]] void StopStarting(const std::string& why) {
@@ -130,6 +136,12 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     // file is added, which makes every printer's attributes invalid.
     papplSystemSetSaveCallback(system, &SaveState, stateFile.data());
 
+    std::vector<EndedJob> ended;
+    try {
+        ended = RepairJobsBeforeLoad(config.StateFile(), config.SpoolDir(), config.JobSpoolDir());
+    } catch (const std::exception& e) {
+        StopStarting(e.what());
+    }
     papplSystemLoadState(system, stateFile.c_str());
     int printers = 0;
     papplSystemIteratePrinters(system, &CountPrinter, &printers);
@@ -138,6 +150,11 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     std::vector<pappl_printer_t*> all;
     papplSystemIteratePrinters(system, &Collect, &all);
     for (pappl_printer_t* printer : all) PrinterCreated(printer, nullptr);
+    std::thread([system, ended] {
+        while (!papplSystemIsRunning(system)) std::this_thread::sleep_for(kRunningPoll);
+        NoteStopSignals();
+        ResumeJobsAfterLoad(system, ended);
+    }).detach();
     return system;
 }
 

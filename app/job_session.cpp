@@ -8,6 +8,7 @@
 #include "host/core/printer_setup.h"
 #include "platform/services/text.h"
 #include "printer_status.h"
+#include "server_stop.h"
 
 namespace luma::app {
 namespace {
@@ -103,12 +104,25 @@ JobSession::JobSession(pappl_job_t* job)
       running_(job, cancel_) {}
 
 JobSession::~JobSession() {
+    // A job the stopping server interrupted before it printed prints again
+    // after the restart.
+    if (!printed_ && ServerStopping() && !papplJobIsCanceled(job_) && !cancel_->Requested()) try {
+            KeepForRestart(SpoolFolder(), job_);
+            papplLogJob(job_, PAPPL_LOGLEVEL_INFO,
+                        "the server stops: the job prints again when it starts");
+        } catch (const luma::Error& e) {
+            papplLogJob(job_, PAPPL_LOGLEVEL_ERROR, "%s", e.Text().c_str());
+        }
     cancel_->Attach(nullptr);
     cancel_->Decide(false);
 }
 
+bool JobSession::ServerStopping() const {
+    return luma::app::ServerStopping(papplPrinterGetSystem(printer_));
+}
+
 void JobSession::CheckCancel() {
-    if (papplJobIsCanceled(job_) || cancel_->Requested())
+    if (papplJobIsCanceled(job_) || cancel_->Requested() || ServerStopping())
         throw luma::Error::Cancelled("the job was cancelled");
 }
 
@@ -148,10 +162,12 @@ void JobSession::OnEvent(const luma::host::PrintEvent& event) {
     switch (event.kind) {
         case luma::host::PrintEvent::Rendered:
             papplJobSetMessage(job_, "Sending to the printer.");
+            journal_ = std::make_unique<DeliveryJournal>(SpoolFolder(), job_);
             break;
         case luma::host::PrintEvent::Delivering:
-            // A job cancelled over IPP sends nothing more.
-            if (papplJobIsCanceled(job_))
+            // A job cancelled over IPP sends nothing more; one the stopping
+            // server interrupts prints again after the restart.
+            if (papplJobIsCanceled(job_) || ServerStopping())
                 print_->Cancel();
             else if (event.bytes > 0)
                 StatusScope::PrinterMoving();
@@ -165,12 +181,12 @@ void JobSession::OnEvent(const luma::host::PrintEvent& event) {
 }
 
 void JobSession::Page(const luma::host::Image& image) {
-    if (papplJobIsCanceled(job_)) print_->Cancel();
+    if (papplJobIsCanceled(job_) || ServerStopping()) print_->Cancel();
     print_->Page(image);
 }
 
 void JobSession::Finish() {
-    if (papplJobIsCanceled(job_)) print_->Cancel();
+    if (papplJobIsCanceled(job_) || ServerStopping()) print_->Cancel();
     try {
         StatusScope scope(job_, printer_, cancel_);
         print_->Finish();
@@ -178,6 +194,7 @@ void JobSession::Finish() {
         // A sheet that came out is the job's, whatever stopped it afterwards.
         const luma::host::JobAccount& account = print_->Account();
         const bool printed = account.delivered || !account.sheets.empty();
+        printed_ = printed;
         if (printed && cancel_->Requested()) {
             papplJobSetMessage(job_, "%s", kCancelTooLate);
             cancel_->Decide(true);
@@ -186,6 +203,7 @@ void JobSession::Finish() {
         cancel_->Decide(printed);
         throw;
     }
+    printed_ = true;
     papplJobSetMessage(job_, "Printed.");
     cancel_->Decide(true);
 }

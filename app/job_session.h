@@ -23,6 +23,7 @@
 #include "host/core/print_job.h"
 #include "job_cancel.h"
 #include "paper_media.h"
+#include "restart_jobs.h"
 
 namespace luma::app {
 
@@ -48,8 +49,9 @@ class JobSession {
     explicit JobSession(pappl_job_t* job);
     luma::host::JobStart Start(const char* unnamed);
     void Started(std::unique_ptr<luma::host::PrintJob> print);
-    // Throws luma::Error (Cancelled) once the job is cancelled.
+    // Throws luma::Error (Cancelled) once the job is cancelled or the server stops.
     void CheckCancel();
+    bool ServerStopping() const;
     void OnEvent(const luma::host::PrintEvent& event);
 
     std::unique_lock<std::mutex> turn_;
@@ -58,6 +60,8 @@ class JobSession {
     std::shared_ptr<CancelSwitch> cancel_;
     RunningJob running_;
     std::unique_ptr<luma::host::PrintJob> print_;
+    std::unique_ptr<DeliveryJournal> journal_;
+    bool printed_ = false;
 };
 
 // A job of a document file that PAPPL starts although it was cancelled while

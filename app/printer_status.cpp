@@ -12,6 +12,7 @@
 #include "platform/resource.h"
 #include "platform/services/message_box_service.h"
 #include "platform/services/text.h"
+#include "server_stop.h"
 
 namespace luma::app {
 namespace {
@@ -99,10 +100,12 @@ void ClearProblem() {
     s.stopped = false;
 }
 
+// Cancelled, or the server stops: either way the job goes no further now.
 bool CurrentJobCancelled() {
     Current& s = State();
     std::lock_guard lock(s.mutex);
-    return s.job && (papplJobIsCanceled(s.job) || (s.cancel && s.cancel->Requested()));
+    return s.job && (papplJobIsCanceled(s.job) || (s.cancel && s.cancel->Requested()) ||
+                     ServerStopping(papplPrinterGetSystem(s.printer)));
 }
 
 int Answer(const msgbox::MessageBoxRecord& box) {

@@ -1,0 +1,243 @@
+#include "restart_jobs.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "error/error.h"
+#include "platform/services/atomic_file.h"
+#include "platform/services/dead_runs.h"
+#include "queue_order.h"
+
+namespace luma::app {
+namespace {
+
+// The value of name="..." in one of PAPPL's state lines, "" when absent.
+std::string Attribute(const std::string& line, const std::string& name) {
+    const std::string key = " " + name + "=\"";
+    const auto at = line.find(key);
+    if (at == std::string::npos) return {};
+    const auto end = line.find('"', at + key.size());
+    return end == std::string::npos ? std::string()
+                                    : line.substr(at + key.size(), end - at - key.size());
+}
+
+// Sets name="value", or removes it for an empty value.
+void SetAttribute(std::string& line, const std::string& name, const std::string& value) {
+    const std::string key = " " + name + "=\"";
+    const auto at = line.find(key);
+    if (at != std::string::npos) {
+        const auto end = line.find('"', at + key.size());
+        line.erase(at, end + 1 - at);
+    }
+    if (!value.empty()) line += key + value + "\"";
+}
+
+int Number(const std::string& text) {
+    try {
+        return text.empty() ? 0 : std::stoi(text);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// PAPPL's names of a job's files in its spool folder start so.
+std::string SpoolPrefix(int printerId, int jobId) {
+    char prefix[40];
+    std::snprintf(prefix, sizeof prefix, "p%05dj%09d-", printerId, jobId);
+    return prefix;
+}
+
+std::filesystem::path JournalOf(const std::filesystem::path& jobs, int printerId, int jobId,
+                                const char* kind) {
+    return jobs / ("p" + std::to_string(printerId) + "-j" + std::to_string(jobId) + kind);
+}
+
+constexpr char kDelivering[] = ".delivering";
+// A kept job's document and saved attributes, under their spool names.
+constexpr char kKept[] = "kept.";
+constexpr std::size_t kPrefixLength = 17;  // "p00001j000000001-"
+
+// PAPPL adds these to a restored job's attributes as to a new job's.
+constexpr const char* kGivenOnLoad[] = {
+    "job-name", "job-originating-user-name", "job-id", "job-uri", "job-uuid", "job-printer-uri"};
+
+void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
+    AtomicFile file(path);
+    if (!file.Write(bytes) || !file.Commit()) throw Error::System(file.Error());
+}
+
+// A job's saved attributes without those PAPPL gives it again.
+void DropGivenAttributes(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ipp_t* attrs = ippNew();
+    const bool read = ippReadFile(fd, attrs) == IPP_STATE_DATA;
+    ::close(fd);
+    bool changed = false;
+    for (const char* name : kGivenOnLoad)
+        while (ipp_attribute_t* attr = ippFindAttribute(attrs, name, IPP_TAG_ZERO)) {
+            ippDeleteAttribute(attrs, attr);
+            changed = true;
+        }
+    std::string bytes;
+    if (read && changed) {
+        ippSetState(attrs, IPP_STATE_IDLE);
+        ippWriteIO(
+            &bytes,
+            [](void* out, ipp_uchar_t* data, size_t size) -> ssize_t {
+                static_cast<std::string*>(out)->append(reinterpret_cast<char*>(data), size);
+                return static_cast<ssize_t>(size);
+            },
+            1, nullptr, attrs);
+    }
+    ippDelete(attrs);
+    if (read && changed) WriteAll(path, bytes);
+}
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::vector<EndedJob> RepairJobsBeforeLoad(const std::filesystem::path& stateFile,
+                                           const std::filesystem::path& spool,
+                                           const std::filesystem::path& jobs) {
+    std::vector<EndedJob> ended;
+    std::error_code ec;
+    SweepDeadRuns(jobs, "job");
+    SweepDeadRuns(jobs, ".job");
+    std::ifstream in(stateFile);
+    if (!in) {
+        std::filesystem::remove_all(spool, ec);  // no job owns anything there
+        std::filesystem::create_directories(spool, ec);
+        return ended;
+    }
+    std::set<std::string> owned;  // spool prefixes of the jobs kept
+    std::ostringstream out;
+    int printerId = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("<Printer ", 0) == 0) printerId = Number(Attribute(line, "id"));
+        if (line.rfind("Job ", 0) == 0 && printerId > 0) {
+            const int jobId = Number(Attribute(line, "id"));
+            const int state = Number(Attribute(line, "state"));
+            const std::filesystem::path document = Attribute(line, "filename");
+            const auto delivering = JournalOf(jobs, printerId, jobId, kDelivering);
+            const std::string prefix = SpoolPrefix(printerId, jobId);
+            const bool active = state >= IPP_JSTATE_PENDING && state <= IPP_JSTATE_PROCESSING;
+            std::string reason;
+            std::filesystem::path restored;
+            for (const auto& entry : std::filesystem::directory_iterator(jobs, ec)) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind(std::string(kKept) + prefix, 0) != 0) continue;
+                const auto to = spool / name.substr(sizeof kKept - 1);
+                std::filesystem::rename(entry.path(), to, ec);
+                if (to.extension() != ".ipp") restored = to;
+            }
+            if (!restored.empty()) {
+                SetAttribute(line, "filename", restored.string());
+            } else if (active && Exists(delivering)) {
+                reason =
+                    "the server stopped while the job went to the printer; it may have "
+                    "printed, so it is not printed again";
+            } else if (active && !Exists(document)) {
+                reason = "the server stopped before the document was kept; it cannot print again";
+            } else if (!active) {
+                owned.insert(SpoolPrefix(printerId, jobId));
+                out << line << '\n';
+                continue;
+            }
+            if (reason.empty()) {
+                // Printed again from the start.
+                SetAttribute(line, "state", std::to_string(IPP_JSTATE_PENDING));
+                SetAttribute(line, "completed", "");
+                SetAttribute(line, "state_reasons", "");
+            } else {
+                // It never prints again: its document goes.
+                SetAttribute(line, "state", std::to_string(IPP_JSTATE_ABORTED));
+                SetAttribute(line, "filename", "");
+                if (!document.empty()) std::filesystem::remove(document, ec);
+                if (Attribute(line, "completed").empty())
+                    SetAttribute(line, "completed", Attribute(line, "created"));
+                ended.push_back({printerId, jobId, reason});
+            }
+            SetAttribute(line, "processing", "");
+            SetAttribute(line, "impressions", "");
+            std::filesystem::remove(delivering, ec);
+            owned.insert(prefix);
+        }
+        out << line << '\n';
+    }
+    if (in.bad()) throw Error::System("cannot read " + stateFile.string());
+    WriteAll(stateFile, out.str());
+
+    // What no job owns: PAPPL's files of jobs it no longer has, journals of the past.
+    for (const auto& entry : std::filesystem::directory_iterator(spool, ec)) {
+        const std::string name = entry.path().filename().string();
+        const auto dash = name.find('-');
+        const std::string prefix = name.substr(0, kPrefixLength);
+        if (name.size() > kPrefixLength && name[0] == 'p' && dash == kPrefixLength - 1 &&
+            !owned.count(prefix))
+            std::filesystem::remove(entry.path(), ec);
+        else if (owned.count(prefix) && entry.path().extension() == ".ipp")
+            DropGivenAttributes(entry.path());
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(jobs, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == kDelivering || name.rfind(kKept, 0) == 0)
+            std::filesystem::remove(entry.path(), ec);
+    }
+    return ended;
+}
+
+void ResumeJobsAfterLoad(pappl_system_t* system, const std::vector<EndedJob>& ended) {
+    for (const EndedJob& job : ended) {
+        pappl_printer_t* printer = papplSystemFindPrinter(system, nullptr, job.printerId, nullptr);
+        pappl_job_t* found = printer ? papplPrinterFindJob(printer, job.jobId) : nullptr;
+        if (!found) continue;
+        papplJobSetMessage(found, "%s", job.reason.c_str());
+        papplJobSetReasons(found, PAPPL_JREASON_ABORTED_BY_SYSTEM, PAPPL_JREASON_NONE);
+    }
+    // Outside the iteration, which holds the lock a release takes.
+    std::vector<pappl_printer_t*> printers;
+    papplSystemIteratePrinters(
+        system,
+        [](pappl_printer_t* printer, void* list) {
+            static_cast<std::vector<pappl_printer_t*>*>(list)->push_back(printer);
+        },
+        &printers);
+    for (pappl_printer_t* printer : printers) StartPendingJobs(printer);
+}
+
+DeliveryJournal::DeliveryJournal(const std::filesystem::path& jobs, pappl_job_t* job)
+    : path_(JournalOf(jobs, papplPrinterGetID(papplJobGetPrinter(job)), papplJobGetID(job),
+                      kDelivering)) {
+    WriteAll(path_, "");
+}
+
+DeliveryJournal::~DeliveryJournal() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}
+
+void KeepForRestart(const std::filesystem::path& jobs, pappl_job_t* job) {
+    const char* file = papplJobGetFilename(job);
+    if (!file) return;
+    std::filesystem::path document(file), attributes(file);
+    attributes.replace_extension(".ipp");
+    for (const auto& path : {document, attributes}) {
+        std::error_code ec;
+        if (path == attributes && !Exists(path)) continue;
+        std::filesystem::create_hard_link(path, jobs / (kKept + path.filename().string()), ec);
+        if (ec) throw Error::System("cannot keep the job for the restart: " + ec.message());
+    }
+}
+
+}  // namespace luma::app

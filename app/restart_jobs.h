@@ -1,0 +1,59 @@
+// Jobs across a stop of the server. PAPPL 1.3 brings a job that was printing
+// when its server died back as "processing" for ever, adds another job-id
+// (and the other attributes it gives a new job) to a restored job's saved
+// attributes at every start, and starts pending jobs only when a new one
+// comes. So, before PAPPL loads its state:
+//   * a job that was pending or printing prints again from the start when
+//     its document is whole (it was all received: it is in the spool folder),
+//     else it ends aborted with the reason;
+//   * a job whose data had gone to the printer when the server died may
+//     have printed: it ends aborted, saying so, and is not printed twice;
+//   * a job the server stopped while it waited at the printer, with nothing
+//     printed, was kept for this (KeepForRestart) and prints again;
+//   * files no job owns are removed from the spool folders;
+// and once PAPPL has loaded it, the oldest pending job of each printer starts.
+#pragma once
+
+#include <pappl/pappl.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace luma::app {
+
+// A job the repair ended, to be told once PAPPL has loaded it.
+struct EndedJob {
+    int printerId = 0;
+    int jobId = 0;
+    std::string reason;
+};
+
+// Repairs PAPPL's state file and spool folder (`spool`) and sweeps `jobs`,
+// the jobs' own folder. Throws luma::Error (System) when a file cannot be
+// rewritten.
+std::vector<EndedJob> RepairJobsBeforeLoad(const std::filesystem::path& stateFile,
+                                           const std::filesystem::path& spool,
+                                           const std::filesystem::path& jobs);
+
+// Once the system runs: the ended jobs' messages, the pending jobs started.
+void ResumeJobsAfterLoad(pappl_system_t* system, const std::vector<EndedJob>& ended);
+
+// The journal a session keeps in `jobs` while its job's data goes to the
+// printer: a server that dies meanwhile does not print the job again.
+class DeliveryJournal {
+  public:
+    DeliveryJournal(const std::filesystem::path& jobs, pappl_job_t* job);
+    ~DeliveryJournal();
+    DeliveryJournal(const DeliveryJournal&) = delete;
+    DeliveryJournal& operator=(const DeliveryJournal&) = delete;
+
+  private:
+    std::filesystem::path path_;
+};
+
+// A job the stopping server interrupted before anything of it printed: its
+// document is kept in `jobs` so that it prints again after the restart.
+void KeepForRestart(const std::filesystem::path& jobs, pappl_job_t* job);
+
+}  // namespace luma::app
