@@ -9,7 +9,7 @@
 namespace luma::portmon {
 namespace {
 
-enum : int { kTimeOutBox = 1003, kSecondsEdit = 1004 };
+using namespace ids::port_config_dialog;
 constexpr int kLongestCaption = 100;
 
 // The monitor key and the port's subkey below it; both closed when it goes.

@@ -18,6 +18,7 @@
 #include "platform/services/text.h"
 #include "platform/ui_automation.h"
 #include "portmon/monitor_entry.h"
+#include "resources/lumaport_ids.h"
 #include "tests/support/scsi_job_stream.h"
 
 namespace luma::portmon::testing {
@@ -25,8 +26,8 @@ namespace {
 
 namespace windows = luma::windows;
 
-constexpr int kTimeOutBox = 1003;
-constexpr int kSeconds = 1004;
+constexpr int kTimeOutBox = ids::port_config_dialog::kTimeOutBox;
+constexpr int kSeconds = ids::port_config_dialog::kSecondsEdit;
 
 // One step each time the model is at rest; then it closes what is open.
 class Steps : public windows::InputSource {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/lumaui_ids.h"
 #include "settings/driver_devmode.h"
 
 namespace {
@@ -226,13 +227,23 @@ TEST_F(PropertiesVerb, ReadOnlyDisablesTheSettingsAndStoresNothing) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     auto dumps = run.Dumps();
     ASSERT_EQ(dumps.size(), 2u) << run.out;
-    for (int id : {1015, 1000, 1020, 1039, 1021, 1022, 1018, 1001, 1002, 1016, 1004, 1009, 1038,
-                   1017, 1005, 1008, 1019, 1025})
+    namespace paper = luma::ui::ids::paper_page;
+    namespace options = luma::ui::ids::options_page;
+    for (int id :
+         {paper::kPaperLabel, paper::kPaperList, paper::kPixelsLabel, paper::kPixelReadOut,
+          paper::kResolutionLabel, paper::kResolutionText, paper::kOrientationLabel,
+          paper::kPortrait, paper::kLandscape, paper::kCopiesLabel, paper::kCopiesEdit,
+          paper::kCopiesSpin, paper::kCopiesRange, paper::kScalingLabel, paper::kScalingEdit,
+          paper::kScalingSpin, paper::kPercentLabel, paper::kScalingRange})
         EXPECT_EQ((*ControlOf(dumps[0], id))["enabled"], false) << id;
-    EXPECT_EQ((*ControlOf(dumps[0], 1090))["enabled"], true);
-    EXPECT_EQ((*ControlOf(dumps[0], 1003))["enabled"], true);
-    for (int id : {1023, 1006, 1024, 1000, 1081, 1080, 1120, 1082, 1052, 1121, 1127, 1047, 1007,
-                   1128, 1048, 1055})
+    EXPECT_EQ((*ControlOf(dumps[0], paper::kContinuousPrint))["enabled"], true);
+    EXPECT_EQ((*ControlOf(dumps[0], paper::kAboutButton))["enabled"], true);
+    for (int id : {options::kDensityLabel, options::kDensityList, options::kSharpnessLabel,
+                   options::kSharpnessList, options::kCoefficientEdit, options::kCoefficientSpin,
+                   options::kCoefficientLabel, options::kOffsetEdit, options::kOffsetSpin,
+                   options::kOffsetLabel, options::kPrintingModeLabel, options::kPrintingModeList,
+                   options::kMarginCut, options::kMultiCutLabel, options::kMultiCutList,
+                   options::kDefaultsButton})
         EXPECT_EQ((*ControlOf(dumps[1], id))["enabled"], false) << id;
     EXPECT_NE(run.err.find("stay as they were"), std::string::npos) << run.err;
     auto spooler = nlohmann::json::parse(Slurp(dir_ / "state" / "spooler.json"));

@@ -26,7 +26,7 @@ TEST_F(PaperPageTest, ShowsTheRecordAndThePixelsOfEachPaper) {
                   EXPECT_EQ(Text(kCopies), u"1");
                   EXPECT_EQ(Text(kScaling), u"100");
                   EXPECT_TRUE(Control(kPortrait).checked);
-                  EXPECT_EQ(Text(1038), u"(1-240)");
+                  EXPECT_EQ(Text(paper::kCopiesRange), u"(1-240)");
                   EXPECT_EQ(Control(kCopiesSpin).rangeMax, 240);
                   EXPECT_FALSE(top.changed) << "showing the record is no change";
                   Click(IDCANCEL);
