@@ -195,12 +195,24 @@ LUMA_API BOOL DestroyWindow(HWND window) {
     model.Forget(window);
     if (hadFocus) {
         model.focus = nullptr;
-        // The owner gets the focus back, as activation would give it.
-        if (Window* o = W(owner))
-            if (o->lastFocus && W(o->lastFocus)) SetFocus(o->lastFocus);
+        GiveFocusBack(owner);
     }
     return TRUE;
 }
+
+namespace luma::windows {
+
+void GiveFocusBack(HWND owner) {
+    Model& model = Model::Get();
+    if (model.focus && W(model.focus)) return;
+    Window* o = W(owner);
+    if (!o || o->destroying) return;
+    HWND last = o->lastFocus;
+    Window* l = W(last);
+    if (l && !l->destroying && IsVisibleChain(*l) && IsEnabledChain(*l)) SetFocus(last);
+}
+
+}  // namespace luma::windows
 
 LUMA_API BOOL IsWindow(HWND window) { return W(window) && !W(window)->destroying ? TRUE : FALSE; }
 
@@ -506,12 +518,10 @@ LUMA_API HWND SetFocus(HWND window) {
     model.focus = window;
     if (old && W(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (window && model.focus == window) {
-        // Dialogs remember the control that had the focus last.
+        // Dialogs (a page and its sheet alike) remember the control that had
+        // the focus last.
         for (Window* at = W(window); at; at = at->parent ? W(at->parent) : nullptr)
-            if (at->isDialog && at->handle != window) {
-                at->lastFocus = window;
-                break;
-            }
+            if (at->isDialog && at->handle != window) at->lastFocus = window;
         SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     }
     return old;
