@@ -69,6 +69,8 @@ BOOL PortConfigDialog::OnInitDialog() {
         }
     }
     CentreOnParent();
+    // The spooler shows it from the background: it comes to the front itself.
+    SetForegroundWindow(Window());
     return TRUE;
 }
 

@@ -52,6 +52,7 @@ nlohmann::json DumpWindow(const luma::windows::WindowState& window, int beeps) {
     }
     out["beeps"] = beeps;
     out["changed"] = window.changed;
+    out["foreground"] = window.foreground;
     return out;
 }
 

@@ -99,6 +99,7 @@ WindowState DescribeTop(HWND top) {
     RECT c = ClientRect(*t);
     s.clientSize = SIZE{c.right, c.bottom};
     s.folder = t->folder;
+    s.foreground = GetForegroundWindow() == top;
     s.templateId =
         (s.kind == WindowKind::MessageBox || s.kind == WindowKind::FileDialog) ? 0 : t->templateId;
     std::vector<HWND> shown;

@@ -98,9 +98,12 @@ class Model {
     void AddTopLevel(HWND handle);
     void RemoveTopLevel(HWND handle);
     HWND TopmostVisible() const;
+    // Moves the top-level window and the windows it owns (in their order) to the top.
+    void Raise(HWND handle);
 
     HWND focus = nullptr;
     HWND capture = nullptr;
+    HWND foreground = nullptr;
     std::vector<UINT> beeps;
     std::deque<Input> inputs;
     std::deque<PostedMessage> posted;

@@ -184,6 +184,10 @@ LUMA_API BOOL DestroyWindow(HWND window) {
         model.capture = nullptr;
     bool hadFocus = model.focus && (model.focus == window || IsChild(window, model.focus));
     if (w->style & WS_VISIBLE) InvalidateArea(*w);
+    // The windows it owns go first, as on the platform.
+    for (HWND top : model.TopLevels())
+        if (Window* o = W(top); o && o->owner == window) DestroyWindow(top);
+    if ((w = W(window)) == nullptr) return TRUE;
     SendMessageW(window, WM_DESTROY, 0, 0);
     if ((w = W(window)) == nullptr) return TRUE;
     auto children = w->children;
@@ -403,6 +407,21 @@ LUMA_API HWND GetWindow(HWND window, UINT relation) {
 }
 
 LUMA_API HWND GetActiveWindow() { return Model::Get().TopmostVisible(); }
+
+LUMA_API BOOL SetForegroundWindow(HWND window) {
+    HWND top = TopLevelOf(window);
+    Window* t = W(top);
+    if (!t || t->destroying) return FALSE;
+    Model& model = Model::Get();
+    model.Raise(top);
+    model.foreground = top;
+    return TRUE;
+}
+
+LUMA_API HWND GetForegroundWindow() {
+    Model& model = Model::Get();
+    return W(model.foreground) ? model.foreground : nullptr;
+}
 
 // ---- geometry --------------------------------------------------------------------
 LUMA_API BOOL GetWindowRect(HWND window, LPRECT rect) {

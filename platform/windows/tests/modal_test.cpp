@@ -154,6 +154,28 @@ TEST_F(ModalTest, TabAndMnemonicsSelectAnEditsWholeTextAndAClickPlacesTheCaret) 
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, AsTemplate(bytes), nullptr, InnerProc, 0), IDCANCEL);
 }
 
+TEST_F(ModalTest, SetForegroundWindowRaisesTheWindowAndWhatItOwns) {
+    auto popup = [](const char16_t* title, HWND owner) {
+        return CreateWindowExW(0, u"#32770", title, WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, owner,
+                               nullptr, nullptr, nullptr);
+    };
+    HWND first = popup(u"first", nullptr);
+    HWND owned = popup(u"owned", first);
+    HWND second = popup(u"second", nullptr);
+    EXPECT_EQ(Topmost().window, second);
+    EXPECT_EQ(GetForegroundWindow(), nullptr) << "showing a window does not make it the foreground";
+    ASSERT_TRUE(SetForegroundWindow(first));
+    std::vector<HWND> order;
+    for (const auto& w : OpenWindows()) order.push_back(w.window);
+    EXPECT_EQ(order, (std::vector<HWND>{second, first, owned}));
+    EXPECT_EQ(GetForegroundWindow(), first);
+    EXPECT_TRUE(OpenWindows()[1].foreground);
+    EXPECT_FALSE(SetForegroundWindow(reinterpret_cast<HWND>(0x1234)));
+    DestroyWindow(first);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    EXPECT_EQ(Topmost().window, second);
+}
+
 TEST_F(ModalTest, ADisabledDefaultButtonIgnoresEnterAndTheLoopClosesWhenInputEnds) {
     INT_PTR result =
         Run({{WC_BUTTONW, 5, u"Five", WS_TABSTOP | BS_DEFPUSHBUTTON | WS_DISABLED, 10, 30, 40, 14}},

@@ -85,8 +85,9 @@ struct WindowState {
     std::vector<std::u16string> tabs;  // a sheet's tabs
     std::vector<RECT> tabRects;        // where each tab is drawn, client pixels
     int currentTab = -1;
-    bool changed = false;   // a sheet's Apply lit
-    std::u16string folder;  // a file dialog's folder
+    bool changed = false;     // a sheet's Apply lit
+    bool foreground = false;  // the window is the foreground window (SetForegroundWindow)
+    std::u16string folder;    // a file dialog's folder
 };
 
 // The window on top (a message box over its dialog over the sheet...).
