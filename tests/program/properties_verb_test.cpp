@@ -329,7 +329,8 @@ TEST_F(PropertiesVerb, TheFileDialogOfTheJapaneseSheetIsJapanese) {
 }
 
 TEST_F(PropertiesVerb, ReadOnlyDisablesTheSettingsAndStoresNothing) {
-    Outcome run = Properties("dump\ntab 1\ndump\nok\n", "--read-only");
+    // A click on continuous print changes nothing and lights no Apply.
+    Outcome run = Properties("click 1090\ndump\ntab 1\ndump\nok\n", "--read-only");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     auto dumps = run.Dumps();
     ASSERT_EQ(dumps.size(), 2u) << run.out;
@@ -339,10 +340,11 @@ TEST_F(PropertiesVerb, ReadOnlyDisablesTheSettingsAndStoresNothing) {
          {paper::kPaperLabel, paper::kPaperList, paper::kPixelsLabel, paper::kPixelReadOut,
           paper::kResolutionLabel, paper::kResolutionText, paper::kOrientationLabel,
           paper::kPortrait, paper::kLandscape, paper::kCopiesLabel, paper::kCopiesEdit,
-          paper::kCopiesSpin, paper::kCopiesRange, paper::kScalingLabel, paper::kScalingEdit,
-          paper::kScalingSpin, paper::kPercentLabel, paper::kScalingRange})
+          paper::kCopiesSpin, paper::kContinuousPrint, paper::kCopiesRange, paper::kScalingLabel,
+          paper::kScalingEdit, paper::kScalingSpin, paper::kPercentLabel, paper::kScalingRange})
         EXPECT_EQ((*ControlOf(dumps[0], id))["enabled"], false) << id;
-    EXPECT_EQ((*ControlOf(dumps[0], paper::kContinuousPrint))["enabled"], true);
+    EXPECT_EQ((*ControlOf(dumps[0], paper::kContinuousPrint))["checked"], false);
+    EXPECT_EQ(dumps[0]["changed"], false) << "Apply stays dark";
     EXPECT_EQ((*ControlOf(dumps[0], paper::kAboutButton))["enabled"], true);
     for (int id : {options::kDensityLabel, options::kDensityList, options::kSharpnessLabel,
                    options::kSharpnessList, options::kCoefficientEdit, options::kCoefficientSpin,

@@ -103,10 +103,12 @@ void PaperPage::ShowPixelReadOut() const {
 
 void PaperPage::UpdateEnableStates() const {
     if (!MayModify()) {
+        // Continuous print too: a box that could be ticked would light Apply
+        // for a setting that may not change. The About button stays.
         EnableItems({kPaperLabel, kPaperList, kPixelsLabel, kPixelReadOut, kResolutionLabel,
                      kResolutionText, kOrientationLabel, kPortrait, kLandscape, kCopiesLabel,
-                     kCopiesEdit, kCopiesSpin, kCopiesRange, kScalingLabel, kScalingEdit,
-                     kScalingSpin, kPercentLabel, kScalingRange},
+                     kCopiesEdit, kCopiesSpin, kContinuousPrint, kCopiesRange, kScalingLabel,
+                     kScalingEdit, kScalingSpin, kPercentLabel, kScalingRange},
                     false);
         return;
     }

@@ -113,19 +113,23 @@ TEST_F(PaperPageTest, ContinuousPrintDisablesTheCopiesAndMakesABadCountOneSilent
     EXPECT_EQ(out.dmPrivate.continuousPrint, 1);
 }
 
-TEST_F(PaperPageTest, WithoutPermissionOnlyContinuousPrintAndAboutStayEnabled) {
+TEST_F(PaperPageTest, WithoutPermissionOnlyAboutStaysEnabledAndNothingLightsApply) {
     EXPECT_EQ(
-        RunDocumentSheet({[] {
-                             for (const auto& control : windows::Topmost().controls) {
-                                 if (control.id == IDOK || control.id == IDCANCEL ||
-                                     control.id == ID_APPLY_NOW || control.id == ID_SHEET_TABS ||
-                                     control.id <= 0 || control.id == 0xFFFF)
-                                     continue;
-                                 bool stays = control.id == kContinuous || control.id == kAbout;
-                                 EXPECT_EQ(control.enabled, stays) << control.id;
-                             }
-                             Click(IDCANCEL);
-                         }},
+        RunDocumentSheet({[] { Click(kContinuous); },
+                          [] {
+                              EXPECT_FALSE(windows::Topmost().changed);
+                              for (const auto& control : windows::Topmost().controls) {
+                                  if (control.id == IDOK || control.id == IDCANCEL ||
+                                      control.id == ID_APPLY_NOW || control.id == ID_SHEET_TABS ||
+                                      control.id <= 0 || control.id == 0xFFFF)
+                                      continue;
+                                  EXPECT_EQ(control.enabled, control.id == kAbout) << control.id;
+                                  if (control.id == kContinuous) {
+                                      EXPECT_FALSE(control.checked);
+                                  }
+                              }
+                              Click(IDCANCEL);
+                          }},
                          DM_OUT_BUFFER | DM_PROMPT | DM_NOPERMISSION),
         CPSUI_CANCEL);
 }
