@@ -236,12 +236,13 @@ std::vector<BYTE> Template(const FileDialog& d) {
     };
     add(WC_STATICW, IDC_FILE_FOLDER, u"", SS_LEFT | SS_NOPREFIX, 7, 7, 246, 10);
     add(WC_LISTBOXW, IDC_FILE_LIST, u"", WS_TABSTOP | WS_BORDER | LBS_NOTIFY, 7, 20, 246, 96);
-    add(WC_STATICW, 0xFFFF, FileDialogString(FileDialogText::FileName), SS_LEFT, 7, 122, 50, 10);
-    add(WC_EDITW, IDC_FILE_NAME, u"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 60, 120, 136, 14);
+    // The labels are wide enough for the Japanese texts.
+    add(WC_STATICW, 0xFFFF, FileDialogString(FileDialogText::FileName), SS_LEFT, 7, 122, 64, 10);
+    add(WC_EDITW, IDC_FILE_NAME, u"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 72, 120, 124, 14);
     add(WC_STATICW, 0xFFFF,
         FileDialogString(d.save ? FileDialogText::SaveTypes : FileDialogText::OpenTypes), SS_LEFT,
-        7, 140, 50, 10);
-    add(WC_COMBOBOXW, IDC_FILE_TYPES, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 60, 138, 136, 60);
+        7, 140, 64, 10);
+    add(WC_COMBOBOXW, IDC_FILE_TYPES, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 72, 138, 124, 60);
     add(WC_BUTTONW, IDOK,
         FileDialogString(d.save ? FileDialogText::SaveButton : FileDialogText::OpenButton),
         WS_TABSTOP | BS_DEFPUSHBUTTON, 203, 120, 50, 14);
