@@ -1,4 +1,5 @@
-// StretchDIBits: 24- and 32-bit BI_RGB sources, nearest pixel for every mode.
+// StretchDIBits: 1-, 4-, 8- (with their colour table), 24- and 32-bit BI_RGB
+// sources, nearest pixel for every mode.
 #include <algorithm>
 #include <cstdlib>
 
@@ -20,9 +21,13 @@ LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidt
     }
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bitCount = h.biBitCount;
+    const bool indexed = bitCount == 1 || bitCount == 4 || bitCount == 8;
+    // An indexed picture's colours follow its header: biClrUsed of them, or all.
+    const DWORD colors = !indexed ? 0 : h.biClrUsed ? h.biClrUsed : DWORD{1} << bitCount;
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB ||
-        (bitCount != 24 && bitCount != 32) || h.biWidth <= 0 || h.biWidth > kMaxSide ||
-        h.biHeight == 0 || std::abs(h.biHeight) > kMaxSide || std::abs(destWidth) > kMaxSide ||
+        (!indexed && bitCount != 24 && bitCount != 32) || colors > (DWORD{1} << bitCount) ||
+        h.biWidth <= 0 || h.biWidth > kMaxSide || h.biHeight == 0 ||
+        std::abs(h.biHeight) > kMaxSide || std::abs(destWidth) > kMaxSide ||
         std::abs(destHeight) > kMaxSide || std::abs(srcWidth) > kMaxSide ||
         std::abs(srcHeight) > kMaxSide) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -41,6 +46,8 @@ LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidt
     const long long stride = ((static_cast<long long>(width) * bitCount + 31) / 32) * 4;
     const int bytesPerPixel = bitCount / 8;
     const auto* pixels = static_cast<const BYTE*>(bits);
+    const auto* table =
+        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(info) + h.biSize);
     const RECT clip = CanvasClip(*dc);
 
     // A negative extent on one side mirrors the picture along that axis.
@@ -81,6 +88,16 @@ LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidt
             if (mirrorX) si = sw - 1 - si;
             const int column = sLeft + si;
             if (column < 0 || column >= width) continue;
+            if (indexed) {
+                // Pixels packed from the high bits of each byte; an index past
+                // the table is black.
+                const long long bit = static_cast<long long>(column) * bitCount;
+                const unsigned index =
+                    (line[bit / 8] >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
+                const RGBQUAD c = index < colors ? table[index] : RGBQUAD{0, 0, 0, 0};
+                Plot(*dc, clip, dx, dy, RGB(c.rgbRed, c.rgbGreen, c.rgbBlue));
+                continue;
+            }
             const BYTE* p = line + static_cast<long long>(column) * bytesPerPixel;
             Plot(*dc, clip, dx, dy, RGB(p[2], p[1], p[0]));
         }
