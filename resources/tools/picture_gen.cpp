@@ -27,17 +27,25 @@ void Put(std::vector<std::uint8_t>& out, std::uint32_t v, int width) {
     for (int i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-std::vector<std::uint8_t> Dib(const Image& image) {
+// A BITMAPINFOHEADER of a bottom-up picture, its rows `stride` bytes long.
+std::vector<std::uint8_t> Header(const Image& image, std::uint16_t bitCount, std::uint32_t stride,
+                                 std::uint32_t colorsUsed) {
     const auto height = static_cast<std::uint32_t>(image.size());
     const auto width = static_cast<std::uint32_t>(image[0].size());
-    const std::uint32_t stride = (width * 3 + 3) & ~3u;
     std::vector<std::uint8_t> out;
     Put(out, 40, 4);
     Put(out, width, 4);
     Put(out, height, 4);
     Put(out, 1, 2);
-    Put(out, 24, 2);
-    for (std::uint32_t v : {0u, stride * height, 0u, 0u, 0u, 0u}) Put(out, v, 4);
+    Put(out, bitCount, 2);
+    for (std::uint32_t v : {0u, stride * height, 0u, 0u, colorsUsed, 0u}) Put(out, v, 4);
+    return out;
+}
+
+std::vector<std::uint8_t> Dib(const Image& image) {
+    const auto width = static_cast<std::uint32_t>(image[0].size());
+    const std::uint32_t stride = (width * 3 + 3) & ~3u;
+    std::vector<std::uint8_t> out = Header(image, 24, stride, 0);
     for (auto row = image.rbegin(); row != image.rend(); ++row) {
         for (std::uint32_t rgb : *row) {
             out.push_back(static_cast<std::uint8_t>(rgb));
@@ -59,16 +67,9 @@ std::vector<std::uint8_t> Dib16(const Image& image) {
             if (std::find(table.begin(), table.end(), rgb) == table.end()) table.push_back(rgb);
     if (table.size() > kColors) return {};
     table.resize(kColors, 0);
-    const auto height = static_cast<std::uint32_t>(image.size());
     const auto width = static_cast<std::uint32_t>(image[0].size());
     const std::uint32_t stride = ((width * 4 + 31) / 32) * 4;
-    std::vector<std::uint8_t> out;
-    Put(out, 40, 4);
-    Put(out, width, 4);
-    Put(out, height, 4);
-    Put(out, 1, 2);
-    Put(out, 4, 2);
-    for (std::uint32_t v : {0u, stride * height, 0u, 0u, 16u, 0u}) Put(out, v, 4);
+    std::vector<std::uint8_t> out = Header(image, 4, stride, kColors);
     for (std::uint32_t rgb : table) Put(out, rgb, 4);  // blue, green, red, 0
     for (auto row = image.rbegin(); row != image.rend(); ++row) {
         std::vector<std::uint8_t> line(stride, 0);
