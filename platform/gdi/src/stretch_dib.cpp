@@ -4,12 +4,21 @@
 #include <cstdlib>
 
 #include "device_context.h"
+#include "platform/canvas.h"
 #include "platform/error.h"
 
 using namespace luma::gdi::detail;
 
 namespace {
 constexpr int kMaxSide = 1 << 15;
+}
+
+std::optional<std::size_t> luma::gdi::DibColorTableBytes(const BITMAPINFOHEADER& h) {
+    if (h.biBitCount == 24 || h.biBitCount == 32) return 0;
+    if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8) return std::nullopt;
+    const DWORD most = DWORD{1} << h.biBitCount;
+    if (h.biClrUsed > most) return std::nullopt;
+    return static_cast<std::size_t>(h.biClrUsed ? h.biClrUsed : most) * sizeof(RGBQUAD);
 }
 
 LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeight,
@@ -21,11 +30,11 @@ LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidt
     }
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bitCount = h.biBitCount;
-    const bool indexed = bitCount == 1 || bitCount == 4 || bitCount == 8;
-    // An indexed picture's colours follow its header: biClrUsed of them, or all.
-    const DWORD colors = !indexed ? 0 : h.biClrUsed ? h.biClrUsed : DWORD{1} << bitCount;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB ||
-        (!indexed && bitCount != 24 && bitCount != 32) || colors > (DWORD{1} << bitCount) ||
+    const bool indexed = bitCount < 24;
+    // An indexed picture's colours follow its header.
+    const std::optional<std::size_t> tableBytes = luma::gdi::DibColorTableBytes(h);
+    const std::size_t colors = tableBytes.value_or(0) / sizeof(RGBQUAD);
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB || !tableBytes ||
         h.biWidth <= 0 || h.biWidth > kMaxSide || h.biHeight == 0 ||
         std::abs(h.biHeight) > kMaxSide || std::abs(destWidth) > kMaxSide ||
         std::abs(destHeight) > kMaxSide || std::abs(srcWidth) > kMaxSide ||

@@ -1,9 +1,8 @@
 // Static controls: text, icons, frames and rectangles.
-#include <optional>
-
 #include "controls_internal.h"
 #include "paint_support.h"
 #include "platform/bitmap.h"
+#include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/resource.h"
@@ -44,16 +43,6 @@ int StaticIconId(const Window& w) {
     return static_cast<const StaticData&>(*w.data).iconId;
 }
 
-// The bytes of a colour table that follows a header of `bitCount` bits a
-// pixel (none above 8), or nothing when the header asks for more than it may.
-std::optional<std::size_t> ColorTableBytes(const BITMAPINFOHEADER& h) {
-    if (h.biBitCount == 24 || h.biBitCount == 32) return 0;
-    if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8) return std::nullopt;
-    const DWORD most = DWORD{1} << h.biBitCount;
-    if (h.biClrUsed > most) return std::nullopt;
-    return static_cast<std::size_t>(h.biClrUsed ? h.biClrUsed : most) * sizeof(RGBQUAD);
-}
-
 // A bitmap resource (BITMAPINFOHEADER, its colour table when it has one, and
 // its pixels), or null when the bytes are not a whole one.
 const BITMAPINFOHEADER* Bitmap(const Window& w, int id) {
@@ -61,7 +50,7 @@ const BITMAPINFOHEADER* Bitmap(const Window& w, int id) {
     const void* bits = ResourceBits(w, id, 2 /* RT_BITMAP */, &size);
     if (!bits || size < sizeof(BITMAPINFOHEADER)) return nullptr;
     const auto* header = static_cast<const BITMAPINFOHEADER*>(bits);
-    const std::optional<std::size_t> table = ColorTableBytes(*header);
+    const std::optional<std::size_t> table = gdi::DibColorTableBytes(*header);
     if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biSize > size || !table ||
         header->biWidth <= 0 || header->biWidth > 4096 || header->biHeight == 0 ||
         header->biHeight > 4096 || header->biHeight < -4096)
@@ -82,7 +71,7 @@ void PaintBitmap(Window& w) {
         LONG height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
         StretchDIBits(dc, 0, 0, header->biWidth, height, 0, 0, header->biWidth, height,
                       reinterpret_cast<const BYTE*>(header) + header->biSize +
-                          ColorTableBytes(*header).value_or(0),
+                          gdi::DibColorTableBytes(*header).value_or(0),
                       reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
     }
     EndPaint(w.handle, &ps);
