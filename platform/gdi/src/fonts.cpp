@@ -199,7 +199,7 @@ const Reach& JapaneseReach() {
 void FitJapanese(TextStyle& style, int cell) {
     const Reach& reach = JapaneseReach();
     auto below = [&](int p) { return static_cast<int>(std::ceil(reach.down * p - 1e-9)); };
-    int ppem = cell;
+    int ppem = std::min(style.ppem, cell);
     while (ppem > 1 && std::lround(reach.up * ppem) + below(ppem) > cell) --ppem;
     style.ppem = ppem;
     style.descent = std::min(below(ppem), cell);
@@ -254,21 +254,21 @@ TextStyle StyleFor(const FontData& font, std::u16string_view text) {
     int cell = 0;
     if (font.height < 0) {
         style.ppem = std::min(-font.height, 1000);
-        if (japaneseFace) cell = style.ppem;
     } else if (font.height > 0) {
         cell = std::min(font.height, 1000);
-        if (!japaneseFace) {
+        if (japaneseFace) {
+            style.ppem = cell;
+        } else {
             int a = 0, d = 0;
             WesternCell(1000, &a, &d);
             style.ppem = a + d > 0 ? static_cast<int>(std::lround(cell * 1000.0 / (a + d))) : cell;
         }
     }
     style.ppem = std::clamp(style.ppem, 1, 1000);
-    if (!japaneseFace) {
-        WesternCell(style.ppem, &style.ascent, &style.descent);
-        if (cell == 0) cell = style.ascent + style.descent;
-    }
-    if (style.cjk) FitJapanese(style, std::max(cell, 1));
+    if (!japaneseFace) WesternCell(style.ppem, &style.ascent, &style.descent);
+    // The Japanese faces' cell is one em.
+    if (cell == 0) cell = japaneseFace ? style.ppem : style.ascent + style.descent;
+    if (style.cjk) FitJapanese(style, cell);
     return style;
 }
 
