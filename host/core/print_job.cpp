@@ -31,8 +31,9 @@ void CheckStream(std::span<const std::uint8_t> bytes, const std::filesystem::pat
                  const luma::spooler::PrinterRecord& printer) {
     const PrintableSheet largest = LargestPrintableSheet();
     const luma::render::inspect::DecodeResult checked = luma::render::inspect::DecodeJobStream(
-        bytes, {.buildSheets = false,
-                .printable = luma::render::inspect::SheetBound{largest.headDots, largest.feedDots}});
+        bytes,
+        {.buildSheets = false,
+         .printable = luma::render::inspect::SheetBound{largest.headDots, largest.feedDots}});
     if (!checked.job)
         throw Error::Input(stream.string() + ": not a whole job stream, at byte " +
                            std::to_string(checked.error->offset) + ": " + checked.error->message +
