@@ -14,6 +14,7 @@
 #include "raster_callbacks.h"
 #include "sheet_link.h"
 #include "sim/scenario.h"
+#include "supplies_page.h"
 
 namespace luma::app {
 namespace {
@@ -39,10 +40,11 @@ void QueueJobs(pappl_printer_t* printer, void*) {
     papplPrinterSetMaxActiveJobs(printer, kQueuedJobs);
 }
 
-// A new printer also gets its property-sheet link.
+// A new printer also gets its property-sheet link and its supplies page.
 void PrinterCreated(pappl_printer_t* printer, void*) {
     QueueJobs(printer, nullptr);
     AddSheetLink(printer);
+    AddSuppliesPage(printer);
 }
 
 void Collect(pappl_printer_t* printer, void* list) {
@@ -62,6 +64,27 @@ void AddReadyMadePrinters(pappl_system_t* system) {
     if (scsi) papplSystemSetDefaultPrinterID(system, papplPrinterGetID(scsi));
     if (!scsi || !usb)
         papplLog(system, PAPPL_LOGLEVEL_ERROR, "the ready-made printers could not be added");
+}
+
+// Loopback: this machine's programs only, on both loopback addresses by
+// number, since "localhost" may name only 127.0.0.1 (an /etc/hosts without
+// "::1 localhost"); ::1 is left out, with a warning, where the machine has
+// no IPv6. LAN: every address of the machine, under the host name DNS-SD
+// advertises, so that phones on the network find and reach the printers.
+bool Listen(pappl_system_t* system, const AppConfig& config) {
+    if (config.listen == AppConfig::Listen::Lan) {
+        if (papplSystemAddListeners(system, nullptr)) return true;
+        std::fprintf(stderr, "lumetra-app: cannot listen on the network on port %d\n", config.port);
+        return false;
+    }
+    papplSystemSetHostName(system, "localhost");
+    if (!papplSystemAddListeners(system, "127.0.0.1")) {
+        std::fprintf(stderr, "lumetra-app: cannot listen on 127.0.0.1 port %d\n", config.port);
+        return false;
+    }
+    if (!papplSystemAddListeners(system, "::1"))
+        papplLog(system, PAPPL_LOGLEVEL_WARN, "no IPv6 loopback here: listening on 127.0.0.1 only");
+    return true;
 }
 
 }  // namespace
@@ -96,19 +119,17 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     stateFile = config.StateFile().string();
     const std::string spool = config.SpoolDir().string();
     const std::string log = config.LogFile().string();
-    pappl_system_t* system =
-        papplSystemCreate(PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE |
-                              PAPPL_SOPTIONS_WEB_LOG | PAPPL_SOPTIONS_NO_TLS,
-                          "LUMETRA-DX", config.port, "_print,_universal", spool.c_str(),
-                          log.c_str(), LogLevel(config.logLevel), nullptr, false);
+    const bool lan = config.listen == AppConfig::Listen::Lan;
+    pappl_system_t* system = papplSystemCreate(
+        PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_WEB_LOG |
+            PAPPL_SOPTIONS_NO_TLS | (lan ? PAPPL_SOPTIONS_WEB_REMOTE : 0),
+        "LUMETRA-DX", config.port, "_print,_universal", spool.c_str(), log.c_str(),
+        LogLevel(config.logLevel), lan ? config.authService.c_str() : nullptr, false);
     if (!system) {
         std::fprintf(stderr, "lumetra-app: cannot create the printer system\n");
         return nullptr;
     }
-    // Loopback only: reachable from this machine's programs, not the network.
-    papplSystemSetHostName(system, "localhost");
-    if (!papplSystemAddListeners(system, "localhost")) {
-        std::fprintf(stderr, "lumetra-app: cannot listen on localhost port %d\n", config.port);
+    if (!Listen(system, config)) {
         papplSystemDelete(system);
         return nullptr;
     }
