@@ -1,6 +1,7 @@
 #include "job_settings.h"
 
 #include <cstring>
+#include <map>
 
 #include "color/color_adjust.h"
 #include "host/core/command_error.h"
@@ -10,12 +11,38 @@
 namespace luma::app {
 namespace {
 
-const char* Vendor(const pappl_pr_options_t& options, const char* name) {
-    return cupsGetOption(name, options.num_vendor, options.vendor);
-}
+// The job's vendor values: its own, else the printer's defaults. PAPPL 1.3
+// hands a job only the vendor attributes the job names itself, so without
+// the defaults a choice made on the web "Printing Defaults" page would reach
+// no job, and none from CUPS, which forwards no vendor attribute.
+class VendorValues {
+  public:
+    VendorValues(pappl_job_t* job, const pappl_pr_options_t& options) {
+        for (int i = 0; i < options.num_vendor; ++i)
+            values_[options.vendor[i].name] = options.vendor[i].value;
+        if (!job) return;
+        ipp_t* attrs = papplPrinterGetDriverAttributes(papplJobGetPrinter(job));
+        for (const char* name : {kDensity, kSharpness, kSharpnessCoefficient, kSharpnessOffset,
+                                 kPrintingMode, kMarginCut, kMultiCut, kColorAdjustment}) {
+            ipp_attribute_t* def =
+                ippFindAttribute(attrs, (std::string(name) + "-default").c_str(), IPP_TAG_ZERO);
+            char text[256];
+            if (def && !values_.count(name) && ippAttributeString(def, text, sizeof text) > 0)
+                values_[name] = text;
+        }
+        ippDelete(attrs);
+    }
+    const char* operator()(const char* name) const {
+        auto it = values_.find(name);
+        return it == values_.end() ? nullptr : it->second.c_str();
+    }
 
-std::optional<bool> Flag(const pappl_pr_options_t& options, const char* name) {
-    const char* value = Vendor(options, name);
+  private:
+    std::map<std::string, std::string> values_;
+};
+
+std::optional<bool> Flag(const VendorValues& vendor, const char* name) {
+    const char* value = vendor(name);
     if (!value) return std::nullopt;
     const std::string text = value;
     if (text == "true" || text == "yes" || text == "on") return true;
@@ -53,12 +80,14 @@ JobChoices ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options,
                                 : luma::host::Scaling::Fill;
     choices.print.copies = options.copies > 0 ? options.copies : 1;
 
-    if (const char* density = Vendor(options, kDensity)) choices.print.density = density;
-    if (const char* sharpness = Vendor(options, kSharpness)) {
+    const VendorValues vendor(job, options);
+
+    if (const char* density = vendor(kDensity)) choices.print.density = density;
+    if (const char* sharpness = vendor(kSharpness)) {
         const std::string s = sharpness;
         if (s == "user") {
-            const char* c = Vendor(options, kSharpnessCoefficient);
-            const char* o = Vendor(options, kSharpnessOffset);
+            const char* c = vendor(kSharpnessCoefficient);
+            const char* o = vendor(kSharpnessOffset);
             const int coefficient = c ? Within(c, kSharpnessCoefficient, 0, 31) : 0;
             const int offset = o ? Within(o, kSharpnessOffset, 0, 15) : 0;
             choices.print.sharpness = std::to_string(coefficient) + ":" + std::to_string(offset);
@@ -69,7 +98,7 @@ JobChoices ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options,
                              s + "\"");
         }
     }
-    if (const char* cut = Vendor(options, kMultiCut)) {
+    if (const char* cut = vendor(kMultiCut)) {
         const std::string c = cut;
         if (c == "none")
             choices.print.cut = "none";
@@ -81,14 +110,14 @@ JobChoices ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options,
             throw JobRefused(std::string(kMultiCut) + " is none, 2-parts or 3-parts, not \"" + c +
                              "\"");
     }
-    if (const char* mode = Vendor(options, kPrintingMode)) {
+    if (const char* mode = vendor(kPrintingMode)) {
         const std::string m = mode;
         if (m != "normal" && m != "id")
             throw JobRefused(std::string(kPrintingMode) + " is normal or id, not \"" + m + "\"");
         choices.printingMode = static_cast<SHORT>(m == "id" ? 1 : 0);
     }
-    choices.marginCut = Flag(options, kMarginCut);
-    choices.colorAdjustment = Flag(options, kColorAdjustment);
+    choices.marginCut = Flag(vendor, kMarginCut);
+    choices.colorAdjustment = Flag(vendor, kColorAdjustment);
     return choices;
 }
 
