@@ -29,6 +29,7 @@ struct AppConfig {
 
     std::filesystem::path AppDir() const { return stateDir / "app"; }
     std::filesystem::path SpoolDir() const { return AppDir() / "spool"; }
+    std::filesystem::path CredentialsDir() const { return AppDir() / "ssl"; }
     std::filesystem::path StateFile() const { return AppDir() / "lumetra-app.state"; }
     std::filesystem::path LogFile() const { return AppDir() / "lumetra-app.log"; }
 };

@@ -87,7 +87,14 @@ bool Listen(pappl_system_t* system, const AppConfig& config) {
     return true;
 }
 
+std::string& Credentials() {
+    static std::string folder;
+    return folder;
+}
+
 }  // namespace
+
+const std::string& CredentialsFolder() { return Credentials(); }
 
 void FlushWireTrace() {
     if (Attached() && Attached()->trace) Attached()->trace->Flush();
@@ -98,6 +105,7 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     try {
         config = ConfigFromOptions(numOptions, options);
         std::filesystem::create_directories(config.SpoolDir());
+        std::filesystem::create_directories(config.CredentialsDir());
         luma::host::HostContext context;
         context.stateDir = config.stateDir;
         context.language = config.language;
@@ -115,6 +123,7 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     }
 
     ConfigureSheetLink({config.stateDir, config.AppDir(), config.language});
+    Credentials() = config.CredentialsDir().string();
     static std::string stateFile;
     stateFile = config.StateFile().string();
     const std::string spool = config.SpoolDir().string();
@@ -122,7 +131,7 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     const bool lan = config.listen == AppConfig::Listen::Lan;
     pappl_system_t* system = papplSystemCreate(
         PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_WEB_LOG |
-            PAPPL_SOPTIONS_NO_TLS | (lan ? PAPPL_SOPTIONS_WEB_REMOTE : 0),
+            (lan ? PAPPL_SOPTIONS_WEB_REMOTE : PAPPL_SOPTIONS_NO_TLS),
         "LUMETRA-DX", config.port, "_print,_universal", spool.c_str(), log.c_str(),
         LogLevel(config.logLevel), lan ? config.authService.c_str() : nullptr, false);
     if (!system) {

@@ -1,11 +1,12 @@
-// Two answers of PAPPL 1.3 that it gives no hook for, put right where
-// PAPPL calls libcups or itself: the program's own definitions of these
+// Four things PAPPL 1.3 gives no hook for, put right where PAPPL calls
+// libcups or itself: the program's own definitions of these
 // functions are what the dynamic linker binds PAPPL's calls to, ahead of
 // the libraries' own, which they call in turn. Linked into the program
 // only, never into a library or a test.
 #include <dlfcn.h>
 #include <pappl/pappl.h>
 
+#include "app_system.h"
 #include "requested_attributes.h"
 
 namespace {
@@ -45,4 +46,28 @@ extern "C" pappl_printer_t* papplPrinterCreate(pappl_system_t* system, int print
     if (printer && papplSystemGetNextPrinterID(system) <= id)
         papplSystemSetNextPrinterID(system, id + 1);
     return printer;
+}
+
+// PAPPL names no folder for its TLS key and certificate, and libcups's
+// default for root is /etc/cups/ssl, the system's: the app keeps them in its
+// own state folder.
+extern "C" int cupsSetServerCredentials(const char* path, const char* commonName, int autoCreate) {
+    using Set = int (*)(const char*, const char*, int);
+    static const Set libcups = Next<Set>("cupsSetServerCredentials");
+    if (!libcups) return 0;
+    const std::string& own = luma::app::CredentialsFolder();
+    return libcups(path || own.empty() ? path : own.c_str(), commonName, autoCreate);
+}
+
+// With an auth-service PAPPL asks everyone for a password, also to print;
+// phones on the network print without one, as they expect. A print check
+// (the only one that allows remote clients) of a printer without a print
+// group is let through; a printer's print group, the web pages that change
+// anything and the administrative operations stay PAPPL's to decide.
+extern "C" http_status_t _papplClientIsAuthorizedForGroup(pappl_client_t* client, bool allowRemote,
+                                                          const char* group, gid_t groupId) {
+    using Check = http_status_t (*)(pappl_client_t*, bool, const char*, gid_t);
+    static const Check pappl = Next<Check>("_papplClientIsAuthorizedForGroup");
+    if (allowRemote && (!group || !*group)) return HTTP_STATUS_CONTINUE;
+    return pappl ? pappl(client, allowRemote, group, groupId) : HTTP_STATUS_FORBIDDEN;
 }
