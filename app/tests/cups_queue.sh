@@ -67,12 +67,11 @@ read -r w h l t r b < <("$EXTENT" "$SHEET")
 [ "$t" -le 1 ] && [ $((h - b)) -le 1 ] || fail "a4-w-fill: the page does not fill the paper's length (ink $l,$t-$r,$b of $w x $h)"
 echo "a4-w-fill: the page fills the paper"
 print_sheet a4-w-none U "$PDF" -o media=158x233mm.Borderless -o print-scaling=none
-read -r w h l t r b < <("$EXTENT" "$SHEET")
-# Unscaled, an A4 page is larger than W: its frame lies beyond the paper and
-# only its line of text is printed, 36-point capitals 109 dots high at 304 dpi.
-[ "$l" != none ] && [ $((b - t)) -ge 104 ] && [ $((b - t)) -le 114 ] ||
-    fail "a4-w-none: not the A4 page unscaled (ink $l,$t-$r,$b of $w x $h)"
-echo "a4-w-none: the page unscaled, its frame beyond the paper"
+# Unscaled: the red square of an inch is 304 dots a side at 304 dpi.
+read -r w h l t r b < <("$EXTENT" "$SHEET" red)
+[ "$l" != none ] && [ $((r - l)) -ge 300 ] && [ $((r - l)) -le 308 ] && [ $((b - t)) -ge 300 ] && [ $((b - t)) -le 308 ] ||
+    fail "a4-w-none: not the A4 page unscaled (its inch square is $l,$t-$r,$b)"
+echo "a4-w-none: the page unscaled, its inch 304 dots"
 
 # The driver's own options are the printer's defaults, as the web "Printing
 # Defaults" page sets them; CUPS forwards no vendor option from lp.

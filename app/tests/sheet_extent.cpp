@@ -1,17 +1,20 @@
 // Where the ink is on a sheet: prints "WIDTH HEIGHT LEFT TOP RIGHT BOTTOM",
 // the sheet's size and the box around its dark pixels (mean of the three
-// channels below 128), in pixels, RIGHT and BOTTOM exclusive; "WIDTH HEIGHT
-// none" for a blank sheet. A page cut off touches the sheet's edges or loses
-// its proportions; a page fitted keeps both.
-//   sheet_extent SHEET.png
+// channels below 128; with "red", its red ones), in pixels, RIGHT and BOTTOM
+// exclusive; "WIDTH HEIGHT none" when there are none. A page cut off touches
+// the sheet's edges or loses its proportions; a page fitted keeps both; a
+// shape of known size tells the scale.
+//   sheet_extent SHEET.png [red]
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "host/core/image_io.h"
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sheet_extent SHEET.png\n");
+    const bool red = argc == 3 && std::string(argv[2]) == "red";
+    if (argc != 2 && !red) {
+        std::fprintf(stderr, "usage: sheet_extent SHEET.png [red]\n");
         return 2;
     }
     try {
@@ -20,7 +23,9 @@ int main(int argc, char* argv[]) {
         for (long y = 0; y < sheet.height; ++y)
             for (long x = 0; x < sheet.width; ++x) {
                 const std::uint8_t* p = sheet.Pixel(x, y);
-                if (p[0] + p[1] + p[2] >= 3 * 128) continue;
+                const bool counts =
+                    red ? p[2] > 192 && p[1] < 96 && p[0] < 96 : p[0] + p[1] + p[2] < 3 * 128;
+                if (!counts) continue;
                 if (x < left) left = x;
                 if (x > right) right = x;
                 if (y < top) top = y;
