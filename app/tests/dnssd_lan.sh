@@ -4,8 +4,9 @@
 # their own. Each namespace has a private system bus and avahi-daemon (with
 # its own /run, so that the two daemons' pid files do not meet). From the
 # other side DNS-SD lists both printers as _ipp._tcp with the _print and
-# _universal subtypes and their TXT records, a photo prints without a
-# password, and the web pages that change anything ask for one.
+# _universal subtypes, and as _ipps._tcp, with their TXT records; a photo
+# prints without a password, and the web pages that change anything ask
+# for one.
 # Needs root (namespaces); every daemon ends by its process id and the
 # namespaces are deleted.
 APP="$1"; PHOTO="$(realpath "$2")"; WORK="$(mktemp -d)"
@@ -92,7 +93,7 @@ wait_for 300 app_up || fail "lumetra-app is not reachable from the other namespa
 # browse TYPE: the resolved services, one line each.
 browse() { in_b timeout 20 avahi-browse -rtp "$1" 2>/dev/null | grep '^=' > "$WORK/browse.txt"; }
 both_listed() { browse "$1" && grep -q ';lumetra-scsi;' "$WORK/browse.txt" && grep -q ';lumetra-usb;' "$WORK/browse.txt"; }
-for type in _ipp._tcp _print._sub._ipp._tcp _universal._sub._ipp._tcp; do
+for type in _ipp._tcp _print._sub._ipp._tcp _universal._sub._ipp._tcp _ipps._tcp; do
     wait_for 10 both_listed "$type" || fail "DNS-SD does not list both printers as $type: $(cat "$WORK/browse.txt")"
     echo "DNS-SD: both printers as $type"
 done
