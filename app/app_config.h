@@ -28,13 +28,16 @@ struct AppConfig {
     std::string language;
 
     std::filesystem::path AppDir() const { return stateDir / "app"; }
-    std::filesystem::path SpoolDir() const { return AppDir() / "spool"; }
+    std::filesystem::path SpoolDir() const { return AppDir() / "spool"; }  // PAPPL's
+    std::filesystem::path JobSpoolDir() const {
+        return AppDir() / "jobs";
+    }  // the jobs' spool files
     std::filesystem::path CredentialsDir() const { return AppDir() / "ssl"; }
     std::filesystem::path StateFile() const { return AppDir() / "lumetra-app.state"; }
     std::filesystem::path LogFile() const { return AppDir() / "lumetra-app.log"; }
 };
 
-// Throws std::invalid_argument with one line for a value out of range.
+// Throws luma::Error (Usage) with one line for a value out of range.
 AppConfig ConfigFromOptions(int numOptions, cups_option_t* options);
 
 }  // namespace luma::app

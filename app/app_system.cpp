@@ -8,7 +8,8 @@
 #include "app_config.h"
 #include "device_uris.h"
 #include "host/core/host_context.h"
-#include "host/core/printer_setup.h"
+#include "host/simulated/simulated_printers.h"
+#include "job_session.h"
 #include "lumetra_driver.h"
 #include "printer_status.h"
 #include "raster_callbacks.h"
@@ -25,11 +26,6 @@ pappl_loglevel_t LogLevel(const std::string& name) {
     if (name == "error") return PAPPL_LOGLEVEL_ERROR;
     if (name == "fatal") return PAPPL_LOGLEVEL_FATAL;
     return PAPPL_LOGLEVEL_INFO;
-}
-
-const luma::host::AttachedPrinters*& Attached() {
-    static const luma::host::AttachedPrinters* attached = nullptr;
-    return attached;
 }
 
 void CountPrinter(pappl_printer_t*, void* count) { ++*static_cast<int*>(count); }
@@ -96,10 +92,6 @@ std::string& Credentials() {
 
 const std::string& CredentialsFolder() { return Credentials(); }
 
-void FlushWireTrace() {
-    if (Attached() && Attached()->trace) Attached()->trace->Flush();
-}
-
 pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     AppConfig config;
     try {
@@ -111,12 +103,13 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
         context.language = config.language;
         context.quiet = true;
         context.Apply();
-        luma::host::SetupChoices choices;
+        luma::host::SimulatedChoices choices;
         if (config.scenario) choices.scenario = sim::LoadScenario(*config.scenario);
         choices.trace = config.trace;
-        Attached() = &luma::host::EnsurePrinterSetup(context, choices);
+        luma::host::AttachSimulatedPrinters(context, choices);
         AttachRealDevices();
         InstallStatusReporting(config.retryIntervalMs);
+        SetJobSpoolFolder(config.JobSpoolDir());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lumetra-app: %s\n", e.what());
         return nullptr;

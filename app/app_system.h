@@ -13,9 +13,6 @@ namespace luma::app {
 inline constexpr char kScsiQueue[] = "lumetra-scsi";
 inline constexpr char kUsbQueue[] = "lumetra-usb";
 
-// Writes out what the wire trace (-o trace=FILE) holds so far.
-void FlushWireTrace();
-
 // papplMainloop's system callback. Null, after one line on stderr, when the
 // options are wrong or the state folder cannot be made.
 pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void* context);

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "host/core/lumaui_client.h"
+#include "host/core/printer_lookup.h"
 #include "host/core/printer_setup.h"
 #include "job_session.h"
 #include "platform/services/text.h"

@@ -10,9 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/resource.h"
 #include "platform/services/message_box_service.h"
-#include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
-#include "platform/spooler.h"
 
 namespace luma::app {
 namespace {
@@ -137,9 +135,6 @@ void InstallStatusReporting(int retryIntervalMs) {
     }
     msgbox::MessageBoxes::Instance().SetResponder(
         std::make_shared<msgbox::FunctionResponder>(&Answer));
-    spooler::Spooler::Instance().SetPortStatusListener([](const spooler::PortStatusReport& report) {
-        if (report.status == 0) ClearProblem();
-    });
 }
 
 StatusScope::StatusScope(pappl_job_t* job, pappl_printer_t* printer) {

@@ -22,8 +22,8 @@ namespace luma::app {
 // text among the monitors' own strings (ids of lumaport or lumalangmon).
 pappl_preason_t ReasonForMessage(const std::u16string& text);
 
-// Installs the answering of message boxes and the watch of port reports,
-// once per process.
+// Installs the answering of message boxes, once per process. The port
+// states of a job come through its session (job_session.h).
 void InstallStatusReporting(int retryIntervalMs);
 
 // The job whose delivery runs now (one at a time), for the answers above.
@@ -33,7 +33,7 @@ class StatusScope {
     ~StatusScope();
     StatusScope(const StatusScope&) = delete;
     StatusScope& operator=(const StatusScope&) = delete;
-    // The printer took data again: its problem is over.
+    // The printer took data again, or its port reports it ready: its problem is over.
     static void PrinterMoving();
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "error/error.h"
 #include "job_settings.h"
 #include "paper_media.h"
 #include "vendor_options.h"
@@ -80,7 +81,7 @@ class IppChoices : public ::testing::Test {
     void Vendor(const char* name, const char* value) {
         options_.num_vendor = cupsAddOption(name, value, options_.num_vendor, &options_.vendor);
     }
-    JobChoices Choices() { return ChoicesFromIpp(nullptr, options_, papers_); }
+    luma::host::PrintOptions Choices() { return ChoicesFromIpp(nullptr, options_, papers_); }
 
     pappl_pr_options_t options_;
     std::vector<PaperMedia> papers_{{294, "W", 1580, 2330, "om_w_158x233mm"}};
@@ -88,18 +89,18 @@ class IppChoices : public ::testing::Test {
 
 TEST_F(IppChoices, MediaCopiesAndScalingBecomeThePrintOptions) {
     options_.copies = 3;
-    JobChoices choices = Choices();
-    EXPECT_EQ(choices.print.paper, "W");
-    EXPECT_EQ(choices.print.copies, 3);
-    EXPECT_EQ(choices.print.scaling, luma::host::Scaling::Fill);
+    luma::host::PrintOptions choices = Choices();
+    EXPECT_EQ(choices.paper, "W");
+    EXPECT_EQ(choices.copies, 3);
+    EXPECT_EQ(choices.scaling, luma::host::Scaling::Fill);
     // Without the job's own orientation-requested the photo decides.
-    EXPECT_FALSE(choices.print.landscape);
-    EXPECT_FALSE(choices.print.portrait);
+    EXPECT_FALSE(choices.landscape);
+    EXPECT_FALSE(choices.portrait);
     options_.print_scaling = PAPPL_SCALING_FIT;
-    EXPECT_EQ(Choices().print.scaling, luma::host::Scaling::Fit);
+    EXPECT_EQ(Choices().scaling, luma::host::Scaling::Fit);
     std::strcpy(options_.media.size_name, "na_letter_8.5x11in");
     options_.media.size_width = 21590;
-    EXPECT_THROW(Choices(), JobRefused);
+    EXPECT_THROW(Choices(), luma::Error);
 }
 
 TEST_F(IppChoices, VendorValuesBecomeTheDriversChoices) {
@@ -111,10 +112,10 @@ TEST_F(IppChoices, VendorValuesBecomeTheDriversChoices) {
     Vendor(kPrintingMode, "id");
     Vendor(kMarginCut, "false");
     Vendor(kColorAdjustment, "true");
-    JobChoices choices = Choices();
-    EXPECT_EQ(choices.print.sharpness, "12:7");
-    EXPECT_EQ(choices.print.cut, "3");
-    EXPECT_EQ(choices.print.density, "photo");
+    luma::host::PrintOptions choices = Choices();
+    EXPECT_EQ(choices.sharpness, "12:7");
+    EXPECT_EQ(choices.cut, "3");
+    EXPECT_EQ(choices.density, "photo");
     EXPECT_EQ(choices.printingMode, 1);
     EXPECT_EQ(choices.marginCut, false);
     EXPECT_EQ(choices.colorAdjustment, true);
@@ -132,7 +133,7 @@ TEST_F(IppChoices, ValuesOutsideTheChoicesAreRefused) {
         options_.vendor = nullptr;
         Vendor(kSharpness, "user");
         Vendor(c.name, c.value);
-        EXPECT_THROW(Choices(), JobRefused) << c.name << "=" << c.value;
+        EXPECT_THROW(Choices(), luma::Error) << c.name << "=" << c.value;
     }
 }
 

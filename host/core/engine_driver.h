@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <string>
 
 #include "host/core/image_io.h"
@@ -16,14 +15,10 @@
 
 namespace luma::host {
 
-struct EngineError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 // The plug-in file, loaded and enabled as the engine enables a driver.
 class RenderPlugin {
   public:
-    // A bare name is looked up beside the program. Throws EngineError.
+    // A bare name is looked up beside the program. Throws luma::Error.
     explicit RenderPlugin(const std::u16string& fileName = u"lumarender.so");
     ~RenderPlugin();
     RenderPlugin(const RenderPlugin&) = delete;
@@ -54,7 +49,7 @@ RECTL FitAndCentre(long iw, long ih, long pw, long ph);
 // banding surface.
 class DeviceContext {
   public:
-    // devMode may be null (the printer's defaults). Throws EngineError with the
+    // devMode may be null (the printer's defaults). Throws luma::Error with the
     // plug-in's last error when it refuses the instance or the surface.
     DeviceContext(const RenderPlugin& plugin, HANDLE printer, const DEVMODEW* devMode,
                   const std::u16string& deviceName = u"");

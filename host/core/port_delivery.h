@@ -6,9 +6,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 
+#include "host/core/port_monitors.h"
+#include "host/core/spool_reader.h"
 #include "platform/types.h"
 
 namespace luma::host {
@@ -19,15 +20,6 @@ struct DeliveryProgress {
     std::uint64_t waitedMs = 0;  // how long the last write kept the job waiting
 };
 
-struct DeliveryOutcome {
-    bool completed = false;  // every byte taken and the port closed normally
-    bool cancelled = false;  // the job was cancelled (by the user at a printer message)
-    DWORD error = 0;         // the monitor's last error when it failed
-    std::string failure;     // one line, when it failed
-};
-
-enum class MonitorKind { Scsi, LanguageMonitor };
-
 struct DeliveryTarget {
     MonitorKind monitor;
     std::u16string portName;
@@ -36,11 +28,16 @@ struct DeliveryTarget {
     std::u16string documentName;
 };
 
-// Which monitor reads a printer's port: the SCSI model's driver goes through
-// lumaport, the LPT/USB model's through lumalangmon.
-MonitorKind MonitorForDriver(const std::u16string& driverName);
+struct DeliveryWatch {
+    // Asked before each piece: true stops the delivery there.
+    std::function<bool()> cancelled;
+    std::function<void(const DeliveryProgress&)> onProgress;
+};
 
-DeliveryOutcome DeliverJob(const DeliveryTarget& target, std::span<const std::uint8_t> data,
-                           const std::function<void(const DeliveryProgress&)>& onProgress);
+// Returns once the monitor took every byte and closed the port. Throws
+// luma::Error: Cancelled (through the watch, in the spooler, or at a
+// printer message), Device when the port failed, System when the monitor
+// cannot be started.
+void DeliverJob(const DeliveryTarget& target, SpoolReader& spool, const DeliveryWatch& watch);
 
 }  // namespace luma::host

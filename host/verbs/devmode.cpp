@@ -38,15 +38,15 @@ int RunDefaults(const DefaultsOptions& options, const HostContext& context) {
     const int model = options.model == "scsi" ? 1 : 2;
     const std::u16string name = luma::ToUtf16(options.printerName);
     if (!options.printerName.empty() && name.empty())
-        throw CommandError("--printer-name is not valid UTF-8");
+        throw Error::Usage("--printer-name is not valid UTF-8");
     const luma::settings::DriverDevMode record = BuildDefaultRecord(model, name);
     if (options.output.empty() || options.output == "-") {
         if (isatty(STDOUT_FILENO))
-            throw CommandError(
+            throw Error::Usage(
                 "the record is binary: name a file with -o FILE, or redirect the output");
         std::cout.write(reinterpret_cast<const char*>(&record), sizeof record);
         std::cout.flush();
-        if (!std::cout) throw CommandError("cannot write the record to the standard output");
+        if (!std::cout) throw Error::System("cannot write the record to the standard output");
         return 0;
     }
     WriteFileWhole(options.output, &record, sizeof record);
@@ -60,16 +60,16 @@ int RunDefaults(const DefaultsOptions& options, const HostContext& context) {
 std::vector<std::uint8_t> ReadRecordFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        throw CommandError(path.string() + ": no such settings record file");
+        throw Error::Input(path.string() + ": no such settings record file");
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > kLargestRecordFile)
-        throw CommandError(path.string() + ": not a settings record (too large)");
+        throw Error::Input(path.string() + ": not a settings record (too large)");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     std::ifstream in(path, std::ios::binary);
     if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        throw CommandError(path.string() + ": cannot read the file");
+        throw Error::Input(path.string() + ": cannot read the file");
     if (bytes.size() < sizeof(DEVMODEW))
-        throw CommandError(path.string() + ": not a settings record (" +
+        throw Error::Input(path.string() + ": not a settings record (" +
                            std::to_string(bytes.size()) + " bytes; even the public header has " +
                            std::to_string(sizeof(DEVMODEW)) + ")");
     return bytes;

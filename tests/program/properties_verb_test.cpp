@@ -13,25 +13,23 @@
 #include <vector>
 
 #include "settings/driver_devmode.h"
+#include "tests/program/program_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using luma::settings::DriverDevMode;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-    // The JSON lines of `dump`, in order.
-    std::vector<nlohmann::json> Dumps() const {
-        std::vector<nlohmann::json> dumps;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line.front() == '{') dumps.push_back(nlohmann::json::parse(line));
-        return dumps;
-    }
-};
+using Outcome = luma::testing::ProgramRun;
+
+// The JSON lines of `dump`, in order.
+std::vector<nlohmann::json> Dumps(const Outcome& run) {
+    std::vector<nlohmann::json> dumps;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.front() == '{') dumps.push_back(nlohmann::json::parse(line));
+    return dumps;
+}
 
 const nlohmann::json* ControlOf(const nlohmann::json& dump, int id) {
     for (const auto& control : dump["controls"])
@@ -39,35 +37,10 @@ const nlohmann::json* ControlOf(const nlohmann::json& dump, int id) {
     return nullptr;
 }
 
-class PropertiesVerb : public ::testing::Test {
+// The dialogs keep the real clock.
+class PropertiesVerb : public luma::testing::ProgramFolder {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("lumetra-properties-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    // `input` becomes the program's standard input.
-    Outcome Lumetra(const std::string& arguments, const std::string& input = "") {
-        const fs::path in = dir_ / "stdin.txt", out = dir_ / "stdout.txt",
-                       err = dir_ / "stderr.txt";
-        std::ofstream(in) << input;
-        const std::string command =
-            std::string("'") + LUMETRA_PROGRAM + "' --state '" + (dir_ / "state").string() + "' " +
-            arguments + " <'" + in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
-        Outcome run;
-        int status = std::system(command.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = Slurp(out);
-        run.err = Slurp(err);
-        return run;
-    }
+    PropertiesVerb() : ProgramFolder(Clock::Real) {}
 
     // `lumetra properties --script <script> <arguments>`.
     Outcome Properties(const std::string& script, const std::string& arguments = "") {
@@ -76,23 +49,14 @@ class PropertiesVerb : public ::testing::Test {
         return Lumetra("properties --script '" + path.string() + "' " + arguments);
     }
 
-    static std::string Slurp(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     static DriverDevMode ReadRecord(const fs::path& path) {
         DriverDevMode record;
         std::memset(&record, 0, sizeof record);
-        std::string bytes = Slurp(path);
+        std::string bytes = luma::testing::FileText(path);
         EXPECT_EQ(bytes.size(), sizeof record);
         std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
         return record;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(PropertiesVerb, TheSheetOfAFreshStateGivesExactlyWhatWasChosen) {
@@ -113,7 +77,7 @@ TEST_F(PropertiesVerb, TheSheetOfAFreshStateGivesExactlyWhatWasChosen) {
         "ok\n",
         "-o '" + out + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 1u) << run.out;
     EXPECT_EQ(dumps[0]["template"], 120);
     EXPECT_EQ(dumps[0]["beeps"], 0);
@@ -145,7 +109,8 @@ TEST_F(PropertiesVerb, TheSheetOfAFreshStateGivesExactlyWhatWasChosen) {
     ASSERT_EQ(print.exitCode, 0) << print.err;
     nlohmann::json side;
     for (const auto& entry : fs::directory_iterator(dir_ / "state" / "printouts"))
-        if (entry.path().extension() == ".json") side = nlohmann::json::parse(Slurp(entry.path()));
+        if (entry.path().extension() == ".json")
+            side = nlohmann::json::parse(luma::testing::FileText(entry.path()));
     EXPECT_EQ(side["copies"], 3);
     EXPECT_EQ(side["cuts"], nlohmann::json::array({763, 1527}));
     EXPECT_EQ(side["sharpness"], 3);
@@ -169,7 +134,7 @@ TEST_F(PropertiesVerb, RefusedValuesBeepAndKeepThePage) {
         "dump\n"
         "cancel\n");
     EXPECT_EQ(run.exitCode, 2) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 3u) << run.out;
     EXPECT_EQ(dumps[0]["template"], 110);
     EXPECT_EQ(dumps[0]["beeps"], 1);
@@ -203,7 +168,7 @@ TEST_F(PropertiesVerb, ChangingThePaperResetsTheCutsAndCustomCutKeepsItsRules) {
         "ok\n",
         "-o '" + out + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 4u) << run.out;
     EXPECT_EQ((*ControlOf(dumps[0], 1048))["selection"], 0)
         << "the new paper starts without a division";
@@ -224,7 +189,7 @@ TEST_F(PropertiesVerb, ChangingThePaperResetsTheCutsAndCustomCutKeepsItsRules) {
 TEST_F(PropertiesVerb, ReadOnlyDisablesTheSettingsAndStoresNothing) {
     Outcome run = Properties("dump\ntab 1\ndump\nok\n", "--read-only");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 2u) << run.out;
     for (int id : {1015, 1000, 1020, 1039, 1021, 1022, 1018, 1001, 1002, 1016, 1004, 1009, 1038,
                    1017, 1005, 1008, 1019, 1025})
@@ -235,7 +200,7 @@ TEST_F(PropertiesVerb, ReadOnlyDisablesTheSettingsAndStoresNothing) {
                    1128, 1048, 1055})
         EXPECT_EQ((*ControlOf(dumps[1], id))["enabled"], false) << id;
     EXPECT_NE(run.err.find("stay as they were"), std::string::npos) << run.err;
-    auto spooler = nlohmann::json::parse(Slurp(dir_ / "state" / "spooler.json"));
+    auto spooler = nlohmann::json::parse(luma::testing::FileText(dir_ / "state" / "spooler.json"));
     for (const auto& printer : spooler["printers"])
         EXPECT_EQ(printer["devmode"], "") << "no stored settings";
 }
@@ -247,7 +212,7 @@ TEST_F(PropertiesVerb, OkStoresThePrintingPreferencesThatPrintStartsFrom) {
     Outcome again = Properties("dump\ncancel\n");
     EXPECT_EQ(again.exitCode, 2);
     EXPECT_NE(again.out.find("\ncancelled: nothing changed\n"), std::string::npos) << again.out;
-    auto dumps = again.Dumps();
+    auto dumps = Dumps(again);
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ((*ControlOf(dumps[0], 1004))["text"], "2");
     Outcome print = Lumetra(std::string("print '") + LUMA_SOURCE_DIR + "/samples/photo.jpg'");
@@ -269,7 +234,7 @@ TEST_F(PropertiesVerb, ApplyThenCancelKeepsWhatWasApplied) {
 TEST_F(PropertiesVerb, SpinArrowsMoveTheValues) {
     Outcome run = Properties("spin 1009 up 2\nspin 1008 down\ndump\ncancel\n");
     EXPECT_EQ(run.exitCode, 2) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 1u) << run.out;
     EXPECT_EQ((*ControlOf(dumps[0], 1004))["text"], "3");
     EXPECT_EQ((*ControlOf(dumps[0], 1005))["text"], "99");
@@ -280,12 +245,12 @@ TEST_F(PropertiesVerb, JapaneseTemplatesAndPictures) {
     Outcome run = Properties("dump\nshot paper\nclick 1003\nshot about\nok\ncancel\n",
                              "--lang ja --shots '" + (dir_ / "shots").string() + "'");
     EXPECT_EQ(run.exitCode, 2) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 1u);
     std::string label = (*ControlOf(dumps[0], 1015))["text"];
     EXPECT_NE(label, "Paper Si&ze :") << "the Japanese template";
     for (const char* name : {"paper.png", "about.png"}) {
-        std::string png = Slurp(dir_ / "shots" / name);
+        std::string png = luma::testing::FileText(dir_ / "shots" / name);
         ASSERT_GT(png.size(), 8u) << name;
         EXPECT_EQ(png.substr(1, 3), "PNG") << name;
     }
@@ -308,7 +273,7 @@ TEST_F(PropertiesVerb, StandardInputIsTakenLineByLine) {
     // The first line runs (its dump is out) before the mistake on the second is met.
     Outcome run = Lumetra("properties --script -", "dump\nbogus\nok\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.Dumps().size(), 1u) << run.out;
+    EXPECT_EQ(Dumps(run).size(), 1u) << run.out;
     EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
     Outcome ok = Lumetra("properties --script - -o '" + (dir_ / "in.devmode").string() + "'",
                          "type 1004 6\nok\n");
@@ -324,7 +289,7 @@ TEST_F(PropertiesVerb, TheEndOfTheScriptCancels) {
 TEST_F(PropertiesVerb, ThePrinterSheet) {
     Outcome run = Properties("dump\nok\n", "--device");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ(dumps[0]["template"], 101);
 }

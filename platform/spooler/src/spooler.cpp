@@ -12,8 +12,8 @@
 #include <unordered_set>
 
 #include "platform/error.h"
+#include "platform/services/atomic_file.h"
 #include "platform/services/spooler_service.h"
-#include "platform/services/state_file.h"
 #include "platform/services/text.h"
 
 namespace luma::spooler {
@@ -102,8 +102,7 @@ struct Spooler::Impl {
                                        {"devmode", ToHex(p.devMode)}});
         }
         doc["default"] = defaultPrinter ? ToUtf8(*defaultPrinter) : "";
-        return luma::state::WriteFileAtomically(stateDir / "spooler.json", doc.dump(2) + "\n",
-                                                lastError);
+        return luma::WriteFileAtomically(stateDir / "spooler.json", doc.dump(2) + "\n", lastError);
     }
 
     // A missing file is an empty list; one that is there must be a whole
@@ -164,7 +163,7 @@ bool Spooler::SetStateDirectory(const std::filesystem::path& dir) {
     impl_->stateDir = dir;
     impl_->lastError.clear();
     if (dir.empty()) return true;
-    luma::state::SweepStaleTemporaries(dir / "spooler.json");
+    luma::SweepDeadTemporaries(dir / "spooler.json");
     if (impl_->Load()) return true;
     // Never overwrite a list that could not be read: the person may want it back.
     impl_->stateDir.clear();

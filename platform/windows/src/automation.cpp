@@ -177,9 +177,7 @@ bool Click(int id, std::string* error) {
     Window* c = Target(id, error);
     if (!c) return false;
     if (!IsVisibleChain(*c)) return true;  // nothing to click on: a person would not find it
-    RECT r = c->rect;
     RECT inTop = RectInTop(*c);
-    (void)r;
     int x = (inTop.left + inTop.right) / 2, y = (inTop.top + inTop.bottom) / 2;
     EnqueueMouse(MouseAction::Down, x, y);
     EnqueueMouse(MouseAction::Up, x, y);

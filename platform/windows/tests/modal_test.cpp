@@ -13,7 +13,7 @@
 #include "platform/services/text.h"
 #include "window_test_support.h"
 
-namespace luma::windows::test {
+namespace luma::windows::testing {
 namespace {
 
 Commands* commands = nullptr;
@@ -324,4 +324,4 @@ TEST_F(ModalTest, PostedMessagesArriveAfterTheCurrentOne) {
 }
 
 }  // namespace
-}  // namespace luma::windows::test
+}  // namespace luma::windows::testing

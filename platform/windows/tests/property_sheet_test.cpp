@@ -6,7 +6,7 @@
 #include "platform/common_ui.h"
 #include "window_test_support.h"
 
-namespace luma::windows::test {
+namespace luma::windows::testing {
 namespace {
 
 struct PageLog {
@@ -228,4 +228,4 @@ TEST_F(SheetTest, ASheetWithoutPagesIsAnError) {
 }
 
 }  // namespace
-}  // namespace luma::windows::test
+}  // namespace luma::windows::testing
