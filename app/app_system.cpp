@@ -141,6 +141,10 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
                                  &DriverCallback, nullptr);
     papplSystemAddMIMEFilter(system, "image/jpeg", kJobStreamFormat, &FilterPhoto, nullptr);
     papplSystemAddMIMEFilter(system, "image/png", kJobStreamFormat, &FilterPhoto, nullptr);
+    // PDF in document-format-supported is what makes CUPS send copies (and
+    // documents as PDF) rather than make the copies itself, which it does
+    // not for photos.
+    papplSystemAddMIMEFilter(system, "application/pdf", kJobStreamFormat, &FilterPdf, nullptr);
     // The vendor options keep their attribute names on the web pages: PAPPL
     // 1.3 lists printer-strings-languages-supported twice once a strings
     // file is added, which makes every printer's attributes invalid.

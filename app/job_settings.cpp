@@ -73,9 +73,6 @@ luma::host::PrintOptions ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options
                             options.orientation_requested == IPP_ORIENT_REVERSE_LANDSCAPE;
         choices.portrait = !choices.landscape;
     }
-    choices.scaling = (options.print_scaling & (PAPPL_SCALING_FIT | PAPPL_SCALING_AUTO_FIT))
-                          ? luma::host::Scaling::Fit
-                          : luma::host::Scaling::Fill;
     choices.copies = options.copies > 0 ? options.copies : 1;
 
     const VendorValues vendor(job, options);

@@ -67,4 +67,14 @@ luma::host::Placement PlaceInArea(long cw, long ch, const RECTL& area, Placing p
     return placed;
 }
 
+luma::host::Placement PlaceForJob(const pappl_pr_options_t& options, Content content, long cw,
+                                  long ch, SIZEL page) {
+    const RECTL area =
+        PrintableArea(page.cx, page.cy, options.media,
+                      options.printer_resolution[0] > 0 ? options.printer_resolution[0] : 304);
+    return PlaceInArea(
+        cw, ch, area,
+        PlacingFor(options.print_scaling, content, IsBorderless(options.media), cw, ch, area));
+}
+
 }  // namespace luma::app

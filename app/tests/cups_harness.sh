@@ -1,5 +1,6 @@
 # A private CUPS scheduler for the lumetra-app tests: cupsd in the
-# foreground on a free loopback port of 18700-18749, its configuration,
+# foreground on a free loopback port of the test's range (CUPS_PORT_RANGE,
+# FIRST-LAST, from CTest), its configuration,
 # spool, cache, state and logs in $WORK/cups, stopped by its process id on
 # exit (with the app's server). Needs app_harness.sh sourced first.
 CUPSD_PID=""
@@ -30,8 +31,8 @@ ErrorLog $dir/log/error_log
 AccessLog $dir/log/access_log
 PageLog $dir/log/page_log
 FILES
-    local port
-    for port in $(seq 18700 18749); do
+    local port range="${CUPS_PORT_RANGE:-18900-18919}"
+    for port in $(seq "${range%-*}" "${range#*-}"); do
         if ss -Hltn "sport = :$port" 2>/dev/null | grep -q .; then continue; fi
         cat > "$dir/cupsd.conf" <<CONF
 Listen 127.0.0.1:$port
@@ -60,7 +61,7 @@ CONF
         done
         kill "$CUPSD_PID" 2>/dev/null; wait "$CUPSD_PID" 2>/dev/null; CUPSD_PID=""
     done
-    echo "cupsd would not start on any port of 18700-18749" >&2
+    echo "cupsd would not start on any port of $range" >&2
     cat "$dir/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null
     return 1
 }

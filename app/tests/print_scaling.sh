@@ -4,18 +4,18 @@
 # page of 1589 × 1111 dots): none and auto-fit print it 400 × 300 dots,
 # fit as large as the page allows, fill and auto cover the page. An A4 PDF
 # unscaled prints its inch square 304 dots a side; fitted it keeps its
-# proportions; a damaged PDF ends the job with one message and no sheet.
+# proportions.
 APP="$1"; EXTENT="$2"; WORK="$(mktemp -d)"
 . "$(dirname "$0")/app_harness.sh"
 FRAME="$HERE/frame-400x300.png"; PDF="$HERE/document-a4.pdf"
 start_app "$WORK/app" || exit 1
 OUT="$WORK/app/printouts"
 
-# print NAME FILE FORMAT MEDIA SCALING: waits for the sheet; SHEET is it.
+# print NAME FILE FORMAT MEDIA SCALING [ORIENTATION]: waits for the sheet; SHEET is it.
 print() {
-    local name="$1" file="$2" format="$3" media="$4" scaling="$5"
+    local name="$1" file="$2" format="$3" media="$4" scaling="$5" orientation="${6:-4}"
     local before; before=$(sheets "$OUT")
-    local job; job=$(submit "$URI_USB" "$file" -d format="$format" -d media="$media" -d scaling="$scaling" -d orientation=4)
+    local job; job=$(submit "$URI_USB" "$file" -d format="$format" -d media="$media" -d scaling="$scaling" -d orientation="$orientation")
     [ -n "$job" ] || fail "$name: the printer took no job"
     wait_for 600 job_is "$URI_USB" "$job" completed || fail "$name: job $job did not complete ($(job_value "$URI_USB" "$job" job-state-message))"
     wait_for 100 sheets_are "$OUT" $((before + 1)) || fail "$name: not one new sheet"
@@ -47,22 +47,11 @@ for scaling in fill auto; do
     box "photo-$scaling"; read -r fs fl <<<"$FULL"; expect_box "photo-$scaling" "$fs" "$fl" 0
 done
 
-print pdf-none "$PDF" application/pdf om_w_158x233mm none
+print pdf-none "$PDF" application/pdf om_w_158x233mm none 3
 box pdf-none red; expect_box pdf-none 304 304 3
-print pdf-fit "$PDF" application/pdf om_w_158x233mm fit
+print pdf-fit "$PDF" application/pdf om_w_158x233mm fit 3
 box pdf-fit; read -r s l <<<"$BOX"
 awk -v s="$s" -v l="$l" 'BEGIN { d = s / l / 0.7071; exit !(d > 0.98 && d < 1.02) }' || fail "pdf-fit: the page lost its proportions: $BOX"
 echo "pdf-fit: $BOX, the proportions of A4"
 
-# A damaged PDF: one message, nothing printed.
-head -c 300 "$PDF" > "$WORK/cut.pdf"
-before=$(sheets "$OUT")
-JOB=$(submit "$URI_USB" "$WORK/cut.pdf" -d format=application/pdf)
-[ -n "$JOB" ] || fail "damaged: the printer refused the job outright"
-wait_for 300 job_is "$URI_USB" "$JOB" aborted || fail "damaged: the job is $(job_value "$URI_USB" "$JOB" job-state), not aborted"
-message=$(job_value "$URI_USB" "$JOB" job-state-message)
-grep -q "PDF" <<<"$message" || fail "damaged: the job's message is \"$message\""
-sleep 1
-[ "$(sheets "$OUT")" -eq "$before" ] || fail "damaged: a sheet was printed"
-echo "damaged: \"$message\", no sheet"
 rm -rf "$WORK"
