@@ -20,8 +20,7 @@ class VendorValues {
             values_[options.vendor[i].name] = options.vendor[i].value;
         if (!job) return;
         ipp_t* attrs = papplPrinterGetDriverAttributes(papplJobGetPrinter(job));
-        for (const char* name : {kDensity, kSharpness, kSharpnessCoefficient, kSharpnessOffset,
-                                 kPrintingMode, kMarginCut, kMultiCut, kColorAdjustment}) {
+        for (const char* name : kVendorOptionNames) {
             ipp_attribute_t* def =
                 ippFindAttribute(attrs, (std::string(name) + "-default").c_str(), IPP_TAG_ZERO);
             char text[256];

@@ -67,11 +67,13 @@ luma::host::Placement PlaceInArea(long cw, long ch, const RECTL& area, Placing p
     return placed;
 }
 
+int ResolutionOf(const pappl_pr_options_t& options) {
+    return options.printer_resolution[0] > 0 ? options.printer_resolution[0] : 304;
+}
+
 luma::host::Placement PlaceForJob(const pappl_pr_options_t& options, Content content, long cw,
                                   long ch, SIZEL page) {
-    const RECTL area =
-        PrintableArea(page.cx, page.cy, options.media,
-                      options.printer_resolution[0] > 0 ? options.printer_resolution[0] : 304);
+    const RECTL area = PrintableArea(page.cx, page.cy, options.media, ResolutionOf(options));
     return PlaceInArea(
         cw, ch, area,
         PlacingFor(options.print_scaling, content, IsBorderless(options.media), cw, ch, area));

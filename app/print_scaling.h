@@ -35,6 +35,9 @@ luma::host::Placement PlaceInArea(long cw, long ch, const RECTL& area, Placing p
 // Margins all zero.
 bool IsBorderless(const pappl_media_col_t& media);
 
+// The job's dots per inch: its printer-resolution (304, the model's only one).
+int ResolutionOf(const pappl_pr_options_t& options);
+
 // All of the above for a job: content of cw × ch dots on its page of
 // `page` dots, with its media, print-scaling and resolution.
 luma::host::Placement PlaceForJob(const pappl_pr_options_t& options, Content content, long cw,

@@ -157,7 +157,7 @@ bool FilterPdf(pappl_job_t* job, pappl_device_t*, void*) {
         options = papplJobCreatePrintOptions(job, static_cast<unsigned>(pdf->Count()), true);
         if (!options) throw luma::Error::System("PAPPL gave the job no options");
         luma::host::PrintOptions choices = OptionsOf(job, *options);
-        const int dpi = options->printer_resolution[0] > 0 ? options->printer_resolution[0] : 304;
+        const int dpi = ResolutionOf(*options);
         const int first = static_cast<int>(std::max(options->first_page, 1u)) - 1;
         const int last = std::min(static_cast<int>(options->last_page), pdf->Count()) - 1;
         if (last < first) throw luma::Error::Usage("page-ranges names no page of the document");

@@ -20,8 +20,7 @@ bool NamesAGroup(ipp_t* request) {
 const std::vector<std::string>& VendorAttributeNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
-        for (const char* option : {kDensity, kSharpness, kSharpnessCoefficient, kSharpnessOffset,
-                                   kPrintingMode, kMarginCut, kMultiCut, kColorAdjustment})
+        for (const char* option : kVendorOptionNames)
             for (const char* suffix : {"", "-default", "-supported"})
                 all.push_back(std::string(option) + suffix);
         return all;

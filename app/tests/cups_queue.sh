@@ -85,11 +85,11 @@ echo "multi-cut: the printer's default reaches jobs from CUPS"
 before=$(sheets "$OUT")
 JOB=$(print_to S "$PHOTO")
 wait_for 300 reasons_have "$URI_SCSI" media-empty || fail "paper empty: the printer never showed media-empty"
-cups_shows_empty() { lpstat -l -p S | grep -q media-empty; }
+cups_shows_empty() { lpstat -l -p S > "$WORK/empty.txt" && grep -q media-empty "$WORK/empty.txt"; }
 wait_for 300 cups_shows_empty || fail "paper empty: CUPS does not show it: $(lpstat -l -p S)"
 wait_for 1200 cups_job_is S "$JOB" completed || fail "paper empty: S-$JOB did not complete after the refill"
 wait_for 100 sheets_are "$OUT" $((before + 1)) || fail "paper empty: not one sheet after the refill"
-echo "paper empty: CUPS showed media-empty, the job finished after the refill"
+echo "paper empty: lpstat showed \"$(grep media-empty "$WORK/empty.txt" | sed 's/^[[:space:]]*//')\", the job finished after the refill"
 stop_app
 
 # Cancelled in the middle: paper empty stays, the CUPS job is cancelled.
