@@ -129,7 +129,12 @@ void PrintJob::FailRendering(const Error& cause) {
     throw cause;
 }
 
-void PrintJob::Page(const Image& image) {
+std::optional<SIZEL> PrintJob::PageSize() const {
+    if (!dc_) return std::nullopt;
+    return SIZEL{dc_->PageWidth(), dc_->PageHeight()};
+}
+
+void PrintJob::Page(const Image& image, const Placement* placed) {
     if (!dc_) throw Error::System("the job takes no more pages");
     if (CancelRequested()) {
         Abort();
@@ -139,15 +144,18 @@ void PrintJob::Page(const Image& image) {
     int band = 0;
     bool printed = false;
     try {
-        printed = dc_->PrintPage(&image, [&](POINTL) {
-            if (!start_.onEvent) return;
-            PrintEvent event{PrintEvent::Rendering};
-            event.page = page;
-            event.pages = start_.pages;
-            event.band = ++band;
-            event.bands = bands_;
-            start_.onEvent(event);
-        });
+        printed = dc_->PrintPage(
+            &image,
+            [&](POINTL) {
+                if (!start_.onEvent) return;
+                PrintEvent event{PrintEvent::Rendering};
+                event.page = page;
+                event.pages = start_.pages;
+                event.band = ++band;
+                event.bands = bands_;
+                start_.onEvent(event);
+            },
+            placed);
     } catch (const Error& e) {
         FailRendering(e);
     }
