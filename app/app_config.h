@@ -2,7 +2,7 @@
 // -o options: state=DIR (else the lumetra state folder, shared with the
 // command-line host), server-port=N, scenario=FILE (faults of the simulated
 // printers), trace=FILE (what crossed the wire to them, one JSON object a
-// line), retry-interval=MS, log-level=LEVEL, lang=en|ja.
+// line), retry-interval=MS, log-level=LEVEL, log-file=FILE|-|syslog, lang=en|ja.
 #pragma once
 
 #include <cups/cups.h>
@@ -20,12 +20,16 @@ struct AppConfig {
     std::optional<std::filesystem::path> trace;
     int retryIntervalMs = 5000;  // how long a printer message stands before the job tries again
     std::string logLevel = "info";
+    std::string
+        logFile;  // empty: AppDir()/lumetra-app.log; "-" standard error; "syslog" the journal
     std::string language;
 
     std::filesystem::path AppDir() const { return stateDir / "app"; }
     std::filesystem::path SpoolDir() const { return AppDir() / "spool"; }
     std::filesystem::path StateFile() const { return AppDir() / "lumetra-app.state"; }
-    std::filesystem::path LogFile() const { return AppDir() / "lumetra-app.log"; }
+    std::string LogFile() const {
+        return logFile.empty() ? (AppDir() / "lumetra-app.log").string() : logFile;
+    }
 };
 
 // Throws std::invalid_argument with one line for a value out of range.
