@@ -1,0 +1,202 @@
+// The udev rule (packaging/60-lumetra.rules) against the identities the
+// simulated printers answer. Each printer's device node is laid out in a fake
+// sysfs as the kernel shows it (the SCSI device's INQUIRY fields, the usblp
+// interface's IEEE 1284 device ID), and `udevadm test` runs on it in a mount
+// namespace of its own: the fake sysfs over /sys, an empty /dev holding only
+// the node, an empty /run with the rule in /run/udev/rules.d, beside the
+// system's own rules. The node's group and mode are read back in there.
+// Needs root (for the namespace) and udevadm (Debian's udev).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "sim/lpt_printer.h"
+#include "sim/scenario.h"
+#include "sim/scsi_printer.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_folder.h"
+
+namespace luma::packaging {
+namespace {
+
+namespace fs = std::filesystem;
+using luma::testing::RunProgram;
+using luma::testing::ShellQuote;
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    ASSERT_TRUE(out) << "cannot write " << path;
+}
+
+void Link(const fs::path& link, const fs::path& target) {
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(target, link);
+}
+
+// The SCSI device at 1:0:4:0 with its generic node sg3, from the printer's
+// answer to INQUIRY.
+std::string LayOutScsiPrinter(const fs::path& sys, const sim::ScsiScenario& scenario) {
+    sim::ScsiPrinter printer(scenario);
+    const std::array<std::uint8_t, 6> cdb{0x12, 0, 0, 0, 36, 0};
+    std::array<std::uint8_t, 36> inquiry{};
+    const auto outcome = printer.Execute(cdb, devices::ScsiDataDirection::In, inquiry);
+    EXPECT_EQ(outcome.bytesTransferred, inquiry.size());
+    const auto text = [&](std::size_t at, std::size_t size) {
+        return std::string(reinterpret_cast<const char*>(inquiry.data()) + at, size) + "\n";
+    };
+    const fs::path device = sys / "devices/fake/host1/target1:0:4/1:0:4:0";
+    fs::create_directories(sys / "bus/scsi");
+    WriteFile(device / "uevent", "DEVTYPE=scsi_device\n");
+    WriteFile(device / "type", std::to_string(inquiry[0] & 0x1F) + "\n");
+    WriteFile(device / "vendor", text(8, 8));
+    WriteFile(device / "model", text(16, 16));
+    Link(device / "subsystem", "../../../../../bus/scsi");
+    const fs::path node = device / "scsi_generic/sg3";
+    WriteFile(node / "uevent", "MAJOR=21\nMINOR=3\nDEVNAME=sg3\n");
+    WriteFile(node / "dev", "21:3\n");
+    Link(node / "subsystem", "../../../../../../../class/scsi_generic");
+    Link(node / "device", "../../../1:0:4:0");
+    Link(sys / "class/scsi_generic/sg3",
+         "../../devices/fake/host1/target1:0:4/1:0:4:0/scsi_generic/sg3");
+    return "sg3";
+}
+
+// The USB printer's interface 1-1:1.0 with its usblp node lp0; usblp shows
+// the device ID without its two length bytes.
+std::string LayOutUsbPrinter(const fs::path& sys, const sim::LptScenario& scenario) {
+    sim::LptPrinter printer(scenario);
+    const auto id = printer.DeviceId();
+    const std::string idText = id && id->size() > 2 ? std::string(id->begin() + 2, id->end()) : "";
+    const fs::path usbDevice = sys / "devices/fake/usb1/1-1";
+    const fs::path interface = usbDevice / "1-1:1.0";
+    fs::create_directories(sys / "bus/usb");
+    WriteFile(usbDevice / "uevent", "DEVTYPE=usb_device\n");
+    Link(usbDevice / "subsystem", "../../../bus/usb");
+    WriteFile(interface / "uevent", "DEVTYPE=usb_interface\nINTERFACE=7/1/2\n");
+    WriteFile(interface / "bInterfaceClass", "07\n");
+    WriteFile(interface / "ieee1284_id", idText);
+    Link(interface / "subsystem", "../../../../bus/usb");
+    const fs::path node = interface / "usbmisc/lp0";
+    WriteFile(node / "uevent", "MAJOR=180\nMINOR=0\nDEVNAME=usb/lp0\n");
+    WriteFile(node / "dev", "180:0\n");
+    Link(node / "subsystem", "../../../../../../class/usbmisc");
+    Link(node / "device", "../../../1-1:1.0");
+    Link(sys / "class/usbmisc/lp0", "../../devices/fake/usb1/1-1/1-1:1.0/usbmisc/lp0");
+    return "usb/lp0";
+}
+
+// The value of KEY in udevadm's KEY=value lines; empty when it is not set.
+std::string Property(const std::string& properties, const std::string& key) {
+    std::istringstream lines(properties);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    return {};
+}
+
+struct RuleCase {
+    const char* scenario;  // a file of sim/scenarios
+    bool scsi;
+    const char* group;  // of the node after the rules ran
+    const char* mode;
+    bool wantsService;  // SYSTEMD_WANTS names lumetra-app.service
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.scenario; }
+
+// What udev made of a node: its group and mode, and the properties it set.
+struct Outcome {
+    std::string groupAndMode;
+    std::string properties;
+};
+
+class UdevRuleTest : public ::testing::TestWithParam<RuleCase> {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace of its own";
+        if (RunProgram("udevadm", "--version").exitCode != 0)
+            GTEST_SKIP() << "needs udevadm (Debian's udev)";
+        if (RunProgram("unshare", "--mount true").exitCode != 0)
+            GTEST_SKIP() << "mount namespaces are not allowed here";
+    }
+
+    Outcome Run(const fs::path& folder, const std::string& devName, const std::string& classPath) {
+        const auto [major, minor] = devName == "sg3" ? std::pair{21, 3} : std::pair{180, 0};
+        const fs::path script = folder / "run.sh";
+        WriteFile(script,
+                  "set -e\n"
+                  "mount --make-rprivate /\n"
+                  "mount --bind " +
+                      ShellQuote((folder / "sys").string()) +
+                      " /sys\n"
+                      "mount -t tmpfs tmpfs /dev\n"
+                      "mount -t tmpfs tmpfs /run\n"
+                      "mkdir -p /run/udev/rules.d \"$(dirname /dev/" +
+                      devName +
+                      ")\"\n"
+                      "cp " +
+                      ShellQuote(LUMA_UDEV_RULE) +
+                      " /run/udev/rules.d/\n"
+                      "mknod -m 600 /dev/" +
+                      devName + " c " + std::to_string(major) + " " + std::to_string(minor) +
+                      "\n"
+                      // The sysfs here is a folder, not the kernel's.
+                      "SYSTEMD_DEVICE_VERIFY_SYSFS=0 udevadm test --action=add /sys/class/" +
+                      classPath + " >" + ShellQuote((folder / "udevadm.log").string()) +
+                      " 2>&1\n"
+                      "stat -c '%G %a' /dev/" +
+                      devName + "\n");
+        const auto run = RunProgram("unshare", "--mount sh " + ShellQuote(script.string()));
+        std::ifstream log(folder / "udevadm.log");
+        const std::string text((std::istreambuf_iterator<char>(log)), {});
+        EXPECT_EQ(run.exitCode, 0) << run.err << text;
+        Outcome outcome;
+        outcome.groupAndMode = run.out.substr(0, run.out.find('\n'));
+        // The properties follow the last empty line.
+        const auto blank = text.rfind("\n\n");
+        outcome.properties = blank == std::string::npos ? "" : text.substr(blank + 2);
+        return outcome;
+    }
+};
+
+TEST_P(UdevRuleTest, GivesThePrintersNodeToGroupLpAndStartsTheService) {
+    const RuleCase& c = GetParam();
+    const fs::path folder = luma::testing::FreshTestFolder();
+    const auto scenario = sim::LoadScenario(fs::path(LUMA_SIM_SCENARIO_DIR) / c.scenario);
+    const std::string devName = c.scsi ? LayOutScsiPrinter(folder / "sys", scenario.scsi)
+                                       : LayOutUsbPrinter(folder / "sys", scenario.lpt);
+    const Outcome outcome = Run(folder, devName, c.scsi ? "scsi_generic/sg3" : "usbmisc/lp0");
+    EXPECT_EQ(outcome.groupAndMode, std::string(c.group) + " " + c.mode);
+    const std::string wants = Property(outcome.properties, "SYSTEMD_WANTS");
+    EXPECT_EQ(wants.find("lumetra-app.service") != std::string::npos, c.wantsService)
+        << outcome.properties;
+    const std::string tags = Property(outcome.properties, "TAGS");
+    EXPECT_EQ(tags.find(":systemd:") != std::string::npos, c.wantsService) << outcome.properties;
+}
+
+// Debian's own rules already give every usblp node to group lp; only the
+// printer's starts the service.
+INSTANTIATE_TEST_SUITE_P(
+    SimulatedPrinters, UdevRuleTest,
+    ::testing::Values(RuleCase{"scsi-ready.json", true, "lp", "660", true},
+                      RuleCase{"scsi-wrong-product.json", true, "root", "600", false},
+                      RuleCase{"lpt-ready.json", false, "lp", "660", true},
+                      RuleCase{"lpt-other-model.json", false, "lp", "660", false},
+                      RuleCase{"lpt-no-device-id.json", false, "lp", "660", false}),
+    [](const auto& info) {
+        std::string name = info.param.scenario;
+        name = name.substr(0, name.find('.'));
+        for (char& ch : name)
+            if (ch == '-') ch = '_';
+        return name;
+    });
+
+}  // namespace
+}  // namespace luma::packaging
