@@ -2,10 +2,9 @@
 // simulated printers answer. Each printer's device node is laid out in a fake
 // sysfs as the kernel shows it (the SCSI device's INQUIRY fields, the usblp
 // interface's IEEE 1284 device ID), and `udevadm test` runs on it in a mount
-// namespace of its own: the fake sysfs over /sys, an empty /dev holding only
-// the node, an empty /run with the rule in /run/udev/rules.d, beside the
-// system's own rules. The node's group and mode are read back in there.
-// Needs root (for the namespace) and udevadm (Debian's udev).
+// namespace of its own (udev_in_namespace.sh), beside the system's own rules;
+// the node's group and mode are read back in there. Needs root (for the
+// namespace) and udevadm (Debian's udev).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,14 +35,38 @@ void WriteFile(const fs::path& path, const std::string& text) {
     ASSERT_TRUE(out) << "cannot write " << path;
 }
 
+// A symlink, relative as sysfs makes them.
 void Link(const fs::path& link, const fs::path& target) {
     fs::create_directories(link.parent_path());
-    fs::create_symlink(target, link);
+    fs::create_symlink(fs::relative(target, link.parent_path()), link);
+}
+
+// A character device's node as the kernel shows it: a folder under its
+// parent device with the node's numbers, linked to its class and its parent,
+// and its entry in /sys/class.
+struct DeviceNode {
+    std::string className;   // scsi_generic, usbmisc
+    std::string kernelName;  // sg3, lp0
+    std::string devName;     // under /dev
+    int major = 0;
+    int minor = 0;
+};
+
+void LayOutNode(const fs::path& sys, const fs::path& parent, const DeviceNode& node) {
+    const fs::path folder = parent / node.className / node.kernelName;
+    const std::string numbers = std::to_string(node.major) + ":" + std::to_string(node.minor);
+    WriteFile(folder / "uevent", "MAJOR=" + std::to_string(node.major) +
+                                     "\nMINOR=" + std::to_string(node.minor) +
+                                     "\nDEVNAME=" + node.devName + "\n");
+    WriteFile(folder / "dev", numbers + "\n");
+    Link(folder / "subsystem", sys / "class" / node.className);
+    Link(folder / "device", parent);
+    Link(sys / "class" / node.className / node.kernelName, folder);
 }
 
 // The SCSI device at 1:0:4:0 with its generic node sg3, from the printer's
 // answer to INQUIRY.
-std::string LayOutScsiPrinter(const fs::path& sys, const sim::ScsiScenario& scenario) {
+DeviceNode LayOutScsiPrinter(const fs::path& sys, const sim::ScsiScenario& scenario) {
     sim::ScsiPrinter printer(scenario);
     const std::array<std::uint8_t, 6> cdb{0x12, 0, 0, 0, 36, 0};
     std::array<std::uint8_t, 36> inquiry{};
@@ -53,44 +76,33 @@ std::string LayOutScsiPrinter(const fs::path& sys, const sim::ScsiScenario& scen
         return std::string(reinterpret_cast<const char*>(inquiry.data()) + at, size) + "\n";
     };
     const fs::path device = sys / "devices/fake/host1/target1:0:4/1:0:4:0";
-    fs::create_directories(sys / "bus/scsi");
     WriteFile(device / "uevent", "DEVTYPE=scsi_device\n");
     WriteFile(device / "type", std::to_string(inquiry[0] & 0x1F) + "\n");
     WriteFile(device / "vendor", text(8, 8));
     WriteFile(device / "model", text(16, 16));
-    Link(device / "subsystem", "../../../../../bus/scsi");
-    const fs::path node = device / "scsi_generic/sg3";
-    WriteFile(node / "uevent", "MAJOR=21\nMINOR=3\nDEVNAME=sg3\n");
-    WriteFile(node / "dev", "21:3\n");
-    Link(node / "subsystem", "../../../../../../../class/scsi_generic");
-    Link(node / "device", "../../../1:0:4:0");
-    Link(sys / "class/scsi_generic/sg3",
-         "../../devices/fake/host1/target1:0:4/1:0:4:0/scsi_generic/sg3");
-    return "sg3";
+    Link(device / "subsystem", sys / "bus/scsi");
+    const DeviceNode node{"scsi_generic", "sg3", "sg3", 21, 3};
+    LayOutNode(sys, device, node);
+    return node;
 }
 
 // The USB printer's interface 1-1:1.0 with its usblp node lp0; usblp shows
 // the device ID without its two length bytes.
-std::string LayOutUsbPrinter(const fs::path& sys, const sim::LptScenario& scenario) {
+DeviceNode LayOutUsbPrinter(const fs::path& sys, const sim::LptScenario& scenario) {
     sim::LptPrinter printer(scenario);
     const auto id = printer.DeviceId();
     const std::string idText = id && id->size() > 2 ? std::string(id->begin() + 2, id->end()) : "";
     const fs::path usbDevice = sys / "devices/fake/usb1/1-1";
     const fs::path interface = usbDevice / "1-1:1.0";
-    fs::create_directories(sys / "bus/usb");
     WriteFile(usbDevice / "uevent", "DEVTYPE=usb_device\n");
-    Link(usbDevice / "subsystem", "../../../bus/usb");
+    Link(usbDevice / "subsystem", sys / "bus/usb");
     WriteFile(interface / "uevent", "DEVTYPE=usb_interface\nINTERFACE=7/1/2\n");
     WriteFile(interface / "bInterfaceClass", "07\n");
     WriteFile(interface / "ieee1284_id", idText);
-    Link(interface / "subsystem", "../../../../bus/usb");
-    const fs::path node = interface / "usbmisc/lp0";
-    WriteFile(node / "uevent", "MAJOR=180\nMINOR=0\nDEVNAME=usb/lp0\n");
-    WriteFile(node / "dev", "180:0\n");
-    Link(node / "subsystem", "../../../../../../class/usbmisc");
-    Link(node / "device", "../../../1-1:1.0");
-    Link(sys / "class/usbmisc/lp0", "../../devices/fake/usb1/1-1/1-1:1.0/usbmisc/lp0");
-    return "usb/lp0";
+    Link(interface / "subsystem", sys / "bus/usb");
+    const DeviceNode node{"usbmisc", "lp0", "usb/lp0", 180, 0};
+    LayOutNode(sys, interface, node);
+    return node;
 }
 
 // The value of KEY in udevadm's KEY=value lines; empty when it is not set.
@@ -127,35 +139,17 @@ class UdevRuleTest : public ::testing::TestWithParam<RuleCase> {
             GTEST_SKIP() << "mount namespaces are not allowed here";
     }
 
-    Outcome Run(const fs::path& folder, const std::string& devName, const std::string& classPath) {
-        const auto [major, minor] = devName == "sg3" ? std::pair{21, 3} : std::pair{180, 0};
-        const fs::path script = folder / "run.sh";
-        WriteFile(script,
-                  "set -e\n"
-                  "mount --make-rprivate /\n"
-                  "mount --bind " +
-                      ShellQuote((folder / "sys").string()) +
-                      " /sys\n"
-                      "mount -t tmpfs tmpfs /dev\n"
-                      "mount -t tmpfs tmpfs /run\n"
-                      "mkdir -p /run/udev/rules.d \"$(dirname /dev/" +
-                      devName +
-                      ")\"\n"
-                      "cp " +
-                      ShellQuote(LUMA_UDEV_RULE) +
-                      " /run/udev/rules.d/\n"
-                      "mknod -m 600 /dev/" +
-                      devName + " c " + std::to_string(major) + " " + std::to_string(minor) +
-                      "\n"
-                      // The sysfs here is a folder, not the kernel's.
-                      "SYSTEMD_DEVICE_VERIFY_SYSFS=0 udevadm test --action=add /sys/class/" +
-                      classPath + " >" + ShellQuote((folder / "udevadm.log").string()) +
-                      " 2>&1\n"
-                      "stat -c '%G %a' /dev/" +
-                      devName + "\n");
-        const auto run = RunProgram("unshare", "--mount sh " + ShellQuote(script.string()));
-        std::ifstream log(folder / "udevadm.log");
-        const std::string text((std::istreambuf_iterator<char>(log)), {});
+    Outcome Run(const fs::path& folder, const DeviceNode& node) {
+        const fs::path log = folder / "udevadm.log";
+        const std::string arguments = ShellQuote((folder / "sys").string()) + " " +
+                                      ShellQuote(LUMA_UDEV_RULE) + " " + node.className + "/" +
+                                      node.kernelName + " " + node.devName + " " +
+                                      std::to_string(node.major) + " " +
+                                      std::to_string(node.minor) + " " + ShellQuote(log.string());
+        const auto run = RunProgram(
+            "unshare", "--mount sh " + ShellQuote(LUMA_UDEV_IN_NAMESPACE) + " " + arguments);
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(run.exitCode, 0) << run.err << text;
         Outcome outcome;
         outcome.groupAndMode = run.out.substr(0, run.out.find('\n'));
@@ -170,9 +164,9 @@ TEST_P(UdevRuleTest, GivesThePrintersNodeToGroupLpAndStartsTheService) {
     const RuleCase& c = GetParam();
     const fs::path folder = luma::testing::FreshTestFolder();
     const auto scenario = sim::LoadScenario(fs::path(LUMA_SIM_SCENARIO_DIR) / c.scenario);
-    const std::string devName = c.scsi ? LayOutScsiPrinter(folder / "sys", scenario.scsi)
-                                       : LayOutUsbPrinter(folder / "sys", scenario.lpt);
-    const Outcome outcome = Run(folder, devName, c.scsi ? "scsi_generic/sg3" : "usbmisc/lp0");
+    const DeviceNode node = c.scsi ? LayOutScsiPrinter(folder / "sys", scenario.scsi)
+                                   : LayOutUsbPrinter(folder / "sys", scenario.lpt);
+    const Outcome outcome = Run(folder, node);
     EXPECT_EQ(outcome.groupAndMode, std::string(c.group) + " " + c.mode);
     const std::string wants = Property(outcome.properties, "SYSTEMD_WANTS");
     EXPECT_EQ(wants.find("lumetra-app.service") != std::string::npos, c.wantsService)
