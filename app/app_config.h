@@ -20,8 +20,9 @@ struct AppConfig {
     std::optional<std::filesystem::path> trace;
     int retryIntervalMs = 5000;  // how long a printer message stands before the job tries again
     std::string logLevel = "info";
-    std::string
-        logFile;  // empty: AppDir()/lumetra-app.log; "-" standard error; "syslog" the journal
+    // The log: empty for AppDir()/lumetra-app.log, "-" for standard error,
+    // "syslog" for the system log (a service's journal).
+    std::string logFile;
     std::string language;
 
     std::filesystem::path AppDir() const { return stateDir / "app"; }

@@ -35,6 +35,14 @@ void Refuse(pappl_job_t* job, const std::exception& e) {
     papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", e.what());
 }
 
+// The job's document. PAPPL removes it when a job is cancelled just as it
+// starts, so a job can reach its filter without one.
+std::string JobFile(pappl_job_t* job) {
+    const char* file = papplJobGetFilename(job);
+    if (!file) throw JobRefused("the job has no document any more: it was cancelled");
+    return file;
+}
+
 void MakeGrey(luma::host::Image& image) {
     for (long y = 0; y < image.height; ++y)
         for (long x = 0; x < image.width; ++x) {
@@ -133,7 +141,7 @@ bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
     bool printed = false;
     try {
         // The photo as `lumetra print` reads it: colours to sRGB, upright by its EXIF orientation.
-        luma::host::Photo photo = luma::host::ReadPhoto(papplJobGetFilename(job), {});
+        luma::host::Photo photo = luma::host::ReadPhoto(JobFile(job), {});
         if (options->print_color_mode == PAPPL_COLOR_MODE_MONOCHROME) MakeGrey(photo.image);
         JobChoices choices =
             ChoicesFromIpp(job, *options, PapersOfModel(ModelOf(papplJobGetPrinter(job))));
@@ -156,7 +164,7 @@ bool PrintJobStream(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
     // The largest job stream taken as it is: a few pages of the largest paper.
     constexpr std::streamoff kMaxBytes = std::streamoff{1} << 30;
     try {
-        std::ifstream in(papplJobGetFilename(job), std::ios::binary | std::ios::ate);
+        std::ifstream in(JobFile(job), std::ios::binary | std::ios::ate);
         if (!in) throw JobRefused("the job's file cannot be read");
         const std::streamoff size = in.tellg();
         if (size <= 0 || size > kMaxBytes)
