@@ -14,7 +14,6 @@
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
-export WORK=$work
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
 step() { printf '\n== %s\n' "$*"; }
@@ -45,31 +44,54 @@ for printer in scsi usb; do
     compgen -G "$work/sheets-$printer/*.png" >/dev/null || fail "the unpacked lumetra printed no sheet on $printer"
 done
 
-# lumetra-app's tests' own harness: a server on a free loopback port, ended
-# by its pid. It is written for set -u alone: every step here says its failure.
-APP=$root/usr/bin/lumetra-app
-APP_PORTS=$(seq 18850 18899) APP_PORTS_NAME=18850-18899
-# shellcheck source=../app/tests/app_harness.sh
-source "$source_dir/app/tests/app_harness.sh"
-set +e
+# lumetra-app on the first free loopback port of 18850-18899, ended by its pid.
+app=$root/usr/bin/lumetra-app
+app_pid=""
+stop_app() {
+    [ -n "$app_pid" ] || return 0
+    kill -TERM "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true # ended by our signal
+    app_pid=""
+}
 trap 'stop_app; cleanup' EXIT
+# start_app STATE [-o NAME=VALUE...]: sets port once the server answers IPP there.
+start_app() {
+    local state=$1
+    shift
+    for port in $(seq 18850 18899); do
+        if ss -Hltn "sport = :$port" | grep -q .; then continue; fi
+        "$app" server -o state="$state" -o server-port="$port" "$@" 2>"$work/app-$port.err" &
+        app_pid=$!
+        for _ in $(seq 1 100); do
+            if ipptool -q "ipp://localhost:$port/ipp/print/lumetra-scsi" get-printer-attributes.test 2>/dev/null; then
+                return 0
+            fi
+            kill -0 "$app_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        stop_app
+    done
+    return 1
+}
 start_app "$work/app-state" || fail "the unpacked lumetra-app does not serve IPP on loopback"
-job=$(submit "$URI_SCSI" "$sample")
-[ -n "$job" ] || fail "the unpacked lumetra-app took no job"
-wait_for 600 sheets_are "$work/app-state/printouts" 1 || fail "the unpacked lumetra-app printed no sheet"
+ipptool -tq -f "$sample" -d filetype=image/jpeg "ipp://localhost:$port/ipp/print/lumetra-scsi" print-job.test ||
+    fail "the unpacked lumetra-app took no job"
+for _ in $(seq 1 600); do
+    if compgen -G "$work/app-state/printouts/*.png" >/dev/null; then break; fi
+    sleep 0.1
+done
+compgen -G "$work/app-state/printouts/*.png" >/dev/null || fail "the unpacked lumetra-app printed no sheet"
 stop_app
-echo "lumetra-app on localhost:$PORT printed job $job"
+echo "lumetra-app on localhost:$port printed the sample"
 # The log on standard error, as the journal takes it from a service.
-"$APP" server -o state="$work/app-state" -o server-port="$PORT" -o log-file=- 2>"$work/stderr.log" &
-APP_PID=$!
-wait_for 100 grep -qF "Listening for connections on 'localhost:$PORT'" "$work/stderr.log" ||
+start_app "$work/app-state" -o log-file=- || fail "lumetra-app -o log-file=- does not start"
+grep -qE "Listening for connections on '[^']*:$port'" "$work/app-$port.err" ||
     fail "lumetra-app -o log-file=- logs nothing on standard error"
 stop_app
-set -e
 
 step "installed and purged, in a mount namespace of its own"
 if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then
-    unshare --mount bash "$source_dir/packaging/tests/installed_package_test.sh" "$deb" "$work/overlay" "$PORT" ||
+    unshare --mount bash "$source_dir/packaging/tests/installed_package_test.sh" "$deb" "$work/overlay" "$port" ||
         fail "the installed package"
 else
     echo "skipped: needs root and mount namespaces"

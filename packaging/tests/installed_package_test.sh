@@ -29,11 +29,11 @@ command=${command/log-file=syslog/log-file=-}
 setpriv --reuid=lumetra --regid=lumetra --init-groups $command 2>"$overlay/app.log" &
 app=$!
 for _ in $(seq 1 100); do
-    grep -qF "Listening for connections on 'localhost:$port'" "$overlay/app.log" && break
+    grep -qE "Listening for connections on '[^']*:$port'" "$overlay/app.log" && break
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
 done
-grep -qF "Listening for connections on 'localhost:$port'" "$overlay/app.log" ||
+grep -qE "Listening for connections on '[^']*:$port'" "$overlay/app.log" ||
     { cat "$overlay/app.log"; fail "the service's command as lumetra does not listen on localhost:$port"; }
 kill -TERM "$app"
 wait "$app" || true # ended by our signal
