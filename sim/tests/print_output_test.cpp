@@ -48,6 +48,7 @@ TEST_F(PrintOutputTest, SheetGoesToPngWithHeadAcrossAndASideFile) {
     output.Print(sheet, settings);
     ASSERT_EQ(output.Prints(), 1u);
     EXPECT_EQ(output.MediaUsed(), 3u);
+    ASSERT_EQ(output.Filed().size(), 1u);
 
     const auto png = dir_ / "scsi-0001.png";
     const auto back = ReadSheetPng(png);
@@ -113,6 +114,38 @@ TEST_F(PrintOutputTest, OutputsWithOnePrefixNeverShareAFile) {
             << entry.path();
     }
     EXPECT_EQ(files, 6u);
+}
+
+// The files are written while the printer goes on: prints in quick
+// succession are filed in their order, each under its own number, and an
+// output that goes away first finishes what it was given.
+TEST_F(PrintOutputTest, SheetsPrintedInQuickSuccessionAreFiledInOrder) {
+    {
+        PrintOutput output(dir_, "usb");
+        output.SetKeptSheets(3);
+        for (std::uint16_t i = 1; i <= 6; ++i) {
+            PrintSettings settings;
+            settings.copies = i;
+            output.Print(Gradient(10 + i, 8), settings);
+        }
+        const auto kept = output.Sheets();
+        ASSERT_EQ(kept.size(), 3u);
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            EXPECT_EQ(kept[k].number, 4 + k);
+            EXPECT_EQ(kept[k].sheet.HeadDots(), 14 + k);
+            EXPECT_EQ(kept[k].pngPath.filename(), "usb-000" + std::to_string(4 + k) + ".png");
+        }
+        output.Print(Gradient(40, 8), PrintSettings{});
+    }
+    for (int n = 1; n <= 7; ++n) {
+        const auto stem = dir_ / ("usb-000" + std::to_string(n));
+        const auto sheet = ReadSheetPng(stem.string() + ".png");
+        ASSERT_TRUE(sheet.has_value()) << n;
+        EXPECT_EQ(sheet->HeadDots(), n == 7 ? 40 : 10 + n);
+        const nlohmann::json side = nlohmann::json::parse(std::ifstream(stem.string() + ".json"));
+        EXPECT_EQ(side["sheet"], n);
+        EXPECT_EQ(side["mediaUsed"], n == 7 ? 22 : n * (n + 1) / 2);
+    }
 }
 
 TEST_F(PrintOutputTest, AFolderThatCannotBeWrittenIsReportedAndLeavesNoFile) {
