@@ -33,6 +33,8 @@ void QuietWarning(png_structp, png_const_charp) {}
     // are in bench/README.md). Lossless either way.
     png_set_compression_level(png, 0);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    // Large data chunks go to the file in few writes.
+    png_set_compression_buffer_size(png, 1 << 20);
     png_set_IHDR(png, info, sheet.HeadDots(), sheet.FeedDots(), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -44,13 +44,45 @@ void Sheet::SpreadFirstChannel() {
     planes_[2] = planes_[0];
 }
 
+namespace {
+
+// Three planes into red, green, blue triples.
+inline __attribute__((always_inline)) void InterleaveLoop(const std::uint8_t* __restrict red,
+                                                          const std::uint8_t* __restrict green,
+                                                          const std::uint8_t* __restrict blue,
+                                                          std::size_t count,
+                                                          std::uint8_t* __restrict rgb) {
+    for (std::size_t x = 0; x < count; ++x) {
+        rgb[x * 3] = red[x];
+        rgb[x * 3 + 1] = green[x];
+        rgb[x * 3 + 2] = blue[x];
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// With byte shuffles the compiler makes vector code of the loop, several
+// times faster; the plain form stays for other processors.
+__attribute__((target("ssse3"))) void InterleaveShuffled(const std::uint8_t* __restrict red,
+                                                         const std::uint8_t* __restrict green,
+                                                         const std::uint8_t* __restrict blue,
+                                                         std::size_t count,
+                                                         std::uint8_t* __restrict rgb) {
+    InterleaveLoop(red, green, blue, count, rgb);
+}
+#endif
+
+}  // namespace
+
 void Sheet::ReadRgbRow(std::uint32_t feed, std::span<std::uint8_t> rgb) const {
     const std::size_t row = static_cast<std::size_t>(feed) * headDots_;
-    for (std::size_t x = 0; x < headDots_; ++x) {
-        rgb[x * 3] = planes_[0][row + x];
-        rgb[x * 3 + 1] = planes_[1][row + x];
-        rgb[x * 3 + 2] = planes_[2][row + x];
-    }
+    const std::uint8_t* red = planes_[0].data() + row;
+    const std::uint8_t* green = planes_[1].data() + row;
+    const std::uint8_t* blue = planes_[2].data() + row;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles) return InterleaveShuffled(red, green, blue, headDots_, rgb.data());
+#endif
+    InterleaveLoop(red, green, blue, headDots_, rgb.data());
 }
 
 void Sheet::WriteRgbRow(std::uint32_t feed, std::span<const std::uint8_t> rgb) {
