@@ -14,12 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/pixel_memory.h"
+
 namespace luma::host {
 struct ImageMetadata;
 
 // A buffer whose bytes are not cleared when it grows: a decoder writes every
 // one of them anyway, and clearing a photo's megabytes first costs as much as
-// copying them.
+// copying them. Its memory is pixel memory (pixel_memory.h).
 template <typename T>
 struct UninitialisedAllocator : std::allocator<T> {
     template <typename U>
@@ -29,6 +31,8 @@ struct UninitialisedAllocator : std::allocator<T> {
     UninitialisedAllocator() = default;
     template <typename U>
     UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixelMemory(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreePixelMemory(p, n * sizeof(T)); }
     template <typename U>
     void construct(U* p) {
         ::new (static_cast<void*>(p)) U;
