@@ -43,6 +43,26 @@ void JpegFail(j_common_ptr info) {
     std::longjmp(errors->escape, 1);
 }
 
+// The coefficient buffer libjpeg keeps for a file of several scans: every
+// component's blocks, their rows and columns rounded up to whole MCUs.
+unsigned long long CoefficientBytes(const jpeg_decompress_struct& info) {
+    unsigned long long bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const auto round = [](unsigned long long blocks, int factor) {
+            return (blocks + static_cast<unsigned>(factor) - 1) / static_cast<unsigned>(factor) *
+                   static_cast<unsigned>(factor);
+        };
+        bytes += round(component.width_in_blocks, component.h_samp_factor) *
+                 round(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+    }
+    return bytes;
+}
+
+std::string Megabytes(unsigned long long bytes) {
+    return std::to_string((bytes + 500000) / 1000000) + " MB";
+}
+
 Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name,
                  ImageMetadata* metadata) {
     jpeg_decompress_struct info{};
@@ -72,6 +92,20 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name,
         throw ImageError(name + ": JPEG files with " + std::to_string(info.num_components) +
                          " colour components (CMYK) are not read");
     }
+    if (jpeg_has_multiple_scans(&info)) {
+        const unsigned long long needed = CoefficientBytes(info);
+        if (needed > kMaxJpegDecoderBytes) {
+            const std::string size =
+                std::to_string(info.image_width) + " x " + std::to_string(info.image_height);
+            jpeg_destroy_decompress(&info);
+            delete image;
+            throw ImageError(name + ": a progressive JPEG of " + size + " pixels needs " +
+                             Megabytes(needed) + " to decode, more than lumetra takes (" +
+                             Megabytes(kMaxJpegDecoderBytes) + ")");
+        }
+    }
+    // And libjpeg itself keeps to the bound, whatever it would allocate.
+    info.mem->max_memory_to_use = static_cast<long>(kMaxJpegDecoderBytes);
     info.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&info);
     // Warnings before the pixels concern the markers (a damaged profile is

@@ -61,6 +61,12 @@ Image MakeImage(long width, long height);
 
 // The largest photo read, in pixels: its size comes from the file.
 inline constexpr std::size_t kMaxImagePixels = 200u * 1000 * 1000;
+// The most memory the JPEG decoder may take besides the photo itself. A
+// progressive file holds every coefficient of the image until its last scan
+// (two bytes a sample), however small the file: a 48-megapixel photo needs
+// 144 MB of them (288 MB without chroma subsampling), a 14000 x 14000 one
+// that a megabyte describes 588 MB.
+inline constexpr std::size_t kMaxJpegDecoderBytes = std::size_t{320} << 20;
 
 struct ImageError : std::runtime_error {
     using std::runtime_error::runtime_error;
