@@ -17,31 +17,46 @@ inline BYTE PlaneByte(const BYTE* pixel) {
         return pixel[3 - Plane];  // red is the third byte of a pixel, blue the first
 }
 
-// Dots that the sixteen-at-a-time kernels take; the rest go one by one.
+// Whether the sixteen-at-a-time kernels take a run of `count` dots: a run
+// that is no multiple of 16 ends with a block that overlaps the one before,
+// its bytes written twice over with the same values.
 template <int Plane>
-LONG FastDots(LONG count) {
+bool Fast(LONG count) {
     if constexpr (Plane == kGreyPlane)
-        return 0;
+        return false;
     else
-        return PlaneKernelsAvailable() ? count / 16 * 16 : 0;
+        return count >= 16 && PlaneKernelsAvailable();
+}
+
+// The starts of the blocks of 16 that cover [0, count), count >= 16.
+template <typename Visit>
+void Blocks16(LONG count, Visit visit) {
+    for (LONG at = 0; at + 16 <= count; at += 16) visit(at);
+    if (count % 16) visit(count - 16);
 }
 
 template <int Plane>
 bool RowLines(const BandImage& band, bool mirrored, BYTE* line, StreamOutput& out) {
     const LONG w = band.width;
-    const LONG fast = FastDots<Plane>(w);
+    const bool fast = Fast<Plane>(w);
     for (LONG i = 0; i < band.height; ++i) {
         const BYTE* row = band.Row(mirrored ? band.height - 1 - i : i);
-        if (mirrored) {
-            if (fast)
-                ExtractChannel16(row + 3 * static_cast<std::ptrdiff_t>(w - fast), 3 - Plane, fast,
-                                 true, line);
-            const BYTE* p = row + 3 * static_cast<std::ptrdiff_t>(w - 1 - fast);
-            for (LONG j = fast; j < w; ++j, p -= 3) line[j] = PlaneByte<Plane>(p);
+        if (fast) {
+            // The block of `count` pixels from x lands at x, or mirrored at
+            // w - x - count; a run that is no multiple of 16 ends with the
+            // block of its last 16.
+            const LONG whole = w / 16 * 16;
+            ExtractChannel16(row, 3 - Plane, static_cast<std::size_t>(whole), mirrored,
+                             line + (mirrored ? w - whole : 0));
+            if (whole < w)
+                ExtractChannel16(row + 3 * static_cast<std::ptrdiff_t>(w - 16), 3 - Plane, 16,
+                                 mirrored, line + (mirrored ? 0 : w - 16));
+        } else if (mirrored) {
+            const BYTE* p = row + 3 * static_cast<std::ptrdiff_t>(w - 1);
+            for (LONG j = 0; j < w; ++j, p -= 3) line[j] = PlaneByte<Plane>(p);
         } else {
-            if (fast) ExtractChannel16(row, 3 - Plane, fast, false, line);
-            const BYTE* p = row + 3 * static_cast<std::ptrdiff_t>(fast);
-            for (LONG j = fast; j < w; ++j, p += 3) line[j] = PlaneByte<Plane>(p);
+            const BYTE* p = row;
+            for (LONG j = 0; j < w; ++j, p += 3) line[j] = PlaneByte<Plane>(p);
         }
         if (!out.Write(line, static_cast<DWORD>(w))) return false;
     }
@@ -59,23 +74,25 @@ bool ColumnLines(const BandImage& band, BYTE* scratch, SIZE_T scratchBytes, Stre
     if (tile >= 16) tile = tile / 16 * 16;
     for (LONG x0 = 0; x0 < w; x0 += tile) {
         const LONG columns = std::min(tile, w - x0);
-        const LONG fastColumns = FastDots<Plane>(columns);
-        const LONG fastRows = fastColumns ? h / 16 * 16 : 0;
-        for (LONG j0 = 0; j0 < fastRows; j0 += 16) {
-            const BYTE* rows[16];
-            for (LONG i = 0; i < 16; ++i)
-                rows[i] = band.Row(h - 1 - (j0 + i)) + 3 * static_cast<std::ptrdiff_t>(x0);
-            for (LONG k0 = 0; k0 < fastColumns; k0 += 16) {
-                TurnBlock16(rows, 3 - Plane, scratch + static_cast<std::ptrdiff_t>(k0) * h + j0,
-                            static_cast<std::size_t>(h));
-                for (const BYTE*& row : rows) row += 48;
+        if (Fast<Plane>(columns) && h >= 16) {
+            Blocks16(h, [&](LONG j0) {
+                const BYTE* rows[16];
+                for (LONG i = 0; i < 16; ++i)
+                    rows[i] = band.Row(h - 1 - (j0 + i)) + 3 * static_cast<std::ptrdiff_t>(x0);
+                Blocks16(columns, [&](LONG k0) {
+                    const BYTE* block[16];
+                    for (LONG i = 0; i < 16; ++i) block[i] = rows[i] + 3 * k0;
+                    TurnBlock16(block, 3 - Plane,
+                                scratch + static_cast<std::ptrdiff_t>(k0) * h + j0,
+                                static_cast<std::size_t>(h));
+                });
+            });
+        } else {
+            for (LONG j = 0; j < h; ++j) {
+                const BYTE* p = band.Row(h - 1 - j) + 3 * static_cast<std::ptrdiff_t>(x0);
+                BYTE* q = scratch + j;
+                for (LONG k = 0; k < columns; ++k, p += 3, q += h) *q = PlaneByte<Plane>(p);
             }
-        }
-        for (LONG j = 0; j < h; ++j) {
-            const LONG first = j < fastRows ? fastColumns : 0;
-            const BYTE* p = band.Row(h - 1 - j) + 3 * static_cast<std::ptrdiff_t>(x0 + first);
-            BYTE* q = scratch + static_cast<std::ptrdiff_t>(first) * h + j;
-            for (LONG k = first; k < columns; ++k, p += 3, q += h) *q = PlaneByte<Plane>(p);
         }
         for (LONG k = 0; k < columns; ++k)
             if (!out.Write(scratch + static_cast<std::ptrdiff_t>(k) * h, static_cast<DWORD>(h)))
