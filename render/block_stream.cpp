@@ -67,7 +67,8 @@ void WriteBlockBand(const DeviceInstance& instance, const BandImage& band, LONG 
     if (grey) {
         const PlaneTurn turn = mirrored ? PlaneTurn::Half : PlaneTurn::None;
         LineBuffer line(PlaneScratchBytes(band, turn));
-        written = line && WritePlaneLines(band, kGreyPlane, turn, line.Data(), line.Size(), out);
+        written =
+            line && WritePlaneLines(band, kGreyPlane, turn, nullptr, line.Data(), line.Size(), out);
     } else {
         written = mirrored ? WriteMirroredColorLines(band, out) : WriteColorLines(band, out);
     }
