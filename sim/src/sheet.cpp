@@ -10,14 +10,21 @@ Sheet::Sheet(std::uint16_t headDots, std::uint16_t feedDots)
     if (!FitsMechanism(headDots, feedDots))
         throw std::invalid_argument("sheet geometry outside the mechanism");
     for (auto& plane : planes_) plane.assign(static_cast<std::size_t>(headDots) * feedDots, 0xFF);
+    blank_ = true;
 }
 
 void Sheet::Reset(std::uint16_t headDots, std::uint16_t feedDots) {
     if (!FitsMechanism(headDots, feedDots))
         throw std::invalid_argument("sheet geometry outside the mechanism");
+    const std::size_t dots = static_cast<std::size_t>(headDots) * feedDots;
+    const bool same = headDots == headDots_ && feedDots == feedDots_ &&
+                      std::all_of(std::begin(planes_), std::end(planes_),
+                                  [dots](const auto& plane) { return plane.size() == dots; });
     headDots_ = headDots;
     feedDots_ = feedDots;
-    for (auto& plane : planes_) plane.assign(static_cast<std::size_t>(headDots) * feedDots, 0xFF);
+    if (blank_ && same) return;
+    for (auto& plane : planes_) plane.assign(dots, 0xFF);
+    blank_ = true;
 }
 
 Rgb Sheet::At(std::uint32_t head, std::uint32_t feed) const {
@@ -26,6 +33,7 @@ Rgb Sheet::At(std::uint32_t head, std::uint32_t feed) const {
 }
 
 void Sheet::Set(std::uint32_t head, std::uint32_t feed, Rgb dot) {
+    blank_ = false;
     const std::size_t at = static_cast<std::size_t>(feed) * headDots_ + head;
     planes_[0][at] = dot.red;
     planes_[1][at] = dot.green;
@@ -34,6 +42,7 @@ void Sheet::Set(std::uint32_t head, std::uint32_t feed, Rgb dot) {
 
 void Sheet::WriteChannelRun(int channel, std::uint32_t head, std::uint32_t feed,
                             std::span<const std::uint8_t> values) {
+    blank_ = false;
     std::copy(values.begin(), values.end(),
               planes_[channel].begin() +
                   static_cast<std::ptrdiff_t>(static_cast<std::size_t>(feed) * headDots_ + head));
@@ -86,6 +95,7 @@ void Sheet::ReadRgbRow(std::uint32_t feed, std::span<std::uint8_t> rgb) const {
 }
 
 void Sheet::WriteRgbRow(std::uint32_t feed, std::span<const std::uint8_t> rgb) {
+    blank_ = false;
     const std::size_t row = static_cast<std::size_t>(feed) * headDots_;
     for (std::size_t x = 0; x < headDots_; ++x) {
         planes_[0][row + x] = rgb[x * 3];

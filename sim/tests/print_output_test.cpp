@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "sim/png_file.h"
@@ -183,6 +184,27 @@ TEST(SheetTest, GeometryOutsideTheMechanismIsRefused) {
     EXPECT_THROW(Sheet(10, kMaxFeedDots + 1), std::invalid_argument);
     const Sheet blank(3, 2);
     EXPECT_EQ(blank.At(2, 1), (Rgb{0xFF, 0xFF, 0xFF}));
+}
+
+// Reset skips clearing paper that nothing was laid on: every way of laying
+// dots, and a sheet whose planes were moved away, still come back blank.
+TEST(SheetTest, ResetGivesBlankPaperWhateverWasLaidOnIt) {
+    const Sheet white(4, 3);
+    const std::uint8_t run[2] = {1, 2};
+    const std::uint8_t rgb[12] = {};
+    const std::function<void(Sheet&)> ways[] = {
+        [](Sheet& s) { s.Set(1, 1, Rgb{0, 0, 0}); },
+        [&](Sheet& s) { s.WriteChannelRun(2, 0, 2, run); },
+        [&](Sheet& s) { s.WriteRgbRow(0, rgb); },
+        [](Sheet& s) { s.MutablePlane(1)[5] = 7; },
+        [](Sheet& s) { Sheet taken = std::move(s); },
+    };
+    for (std::size_t i = 0; i < std::size(ways); ++i) {
+        Sheet sheet(4, 3);
+        ways[i](sheet);
+        sheet.Reset(4, 3);
+        EXPECT_TRUE(sheet == white) << "way " << i;
+    }
 }
 
 }  // namespace
