@@ -34,10 +34,7 @@ bool WriteMirroredColorLines(const BandImage& band, StreamOutput& out) {
 }
 
 bool WriteColorLines(const BandImage& band, StreamOutput& out) {
-    const auto bytes = static_cast<DWORD>(band.width) * 3;
-    for (LONG r = 0; r < band.height; ++r)
-        if (!out.Write(band.Row(r), bytes)) return false;
-    return true;
+    return out.WriteLines(band.top, static_cast<DWORD>(band.width) * 3, band.delta, band.height);
 }
 
 }  // namespace

@@ -116,9 +116,7 @@ bool ColumnLines(const BandImage& band, const BYTE* table, BYTE* scratch, SIZE_T
                 for (LONG k = 0; k < columns; ++k, p += 3, q += h) *q = PlaneByte<Plane>(p, table);
             }
         }
-        for (LONG k = 0; k < columns; ++k)
-            if (!out.Write(scratch + static_cast<std::ptrdiff_t>(k) * h, static_cast<DWORD>(h)))
-                return false;
+        if (!out.WriteLines(scratch, static_cast<DWORD>(h), h, columns)) return false;
     }
     return true;
 }

@@ -310,7 +310,11 @@ void Spooler::Reset() {
     impl_->jobListener = nullptr;
 }
 
-Spooler::Impl& SpoolerImpl() { return *Spooler::Instance().impl_; }
+Spooler::Impl& SpoolerImpl() {
+    // The spooler's state never moves: found once, not on every call.
+    static Spooler::Impl& impl = *Spooler::Instance().impl_;
+    return impl;
+}
 
 }  // namespace luma::spooler
 
