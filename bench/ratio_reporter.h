@@ -19,7 +19,7 @@ struct Goal {
     std::string measure;    // a benchmark's whole name, e.g. "BM_Page/2/1"
     std::string yardstick;  // another benchmark's, or empty: `counter` of `measure`
     std::string counter;
-    double atMost;
+    double atMost;  // 0: a figure shown without a goal
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -58,6 +58,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 const auto y = figures_.find(g.yardstick);
                 if (y == figures_.end() || y->second.time <= 0) continue;
                 ratio = m->second.time / y->second.time;
+            }
+            if (g.atMost <= 0) {
+                std::printf("  %-58s %6.2f x\n", g.what.c_str(), ratio);
+                continue;
             }
             const bool met = ratio <= g.atMost;
             missed += met ? 0 : 1;
