@@ -356,7 +356,7 @@ void WritePng(const std::filesystem::path& path, long width, long height, const 
         throw ImageError(error.empty() ? path.string() + ": cannot write the PNG file" : error);
     }
     png_set_write_fn(png, &target, WriteToTarget, FlushNothing);
-    // As the simulated printers write their sheets: fast and still lossless.
+    // Fast and still lossless.
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_compression_strategy(png, Z_RLE);
