@@ -119,18 +119,19 @@ RowsDecoded DecodeRows(std::span<const std::uint8_t> bytes, Image& image, long f
 }
 
 // A photo of one scan decodes in parts at once, each on a thread of its own:
-// a part skips the rows above it, which costs about half of decoding them, so
-// the parts grow shorter towards the bottom for all to end together. The
+// a part skips the rows above it, which costs about three fifths of decoding
+// them (measured on photo-like files of quality 92), so the parts grow
+// shorter towards the bottom for all to end together. The
 // parts give the very bytes of one decoder read from the top; a file that
 // gives any part a warning is read again in one piece, as damage is.
 constexpr unsigned long long kPixelsWorthParts = 1u << 20;
 constexpr unsigned kMostParts = 4;
 
 std::vector<long> PartRows(long height, unsigned parts) {
-    // Part k ends where c + (1 - 1/2) * (where it starts) puts it, c fixed so
-    // that the last ends at the bottom.
+    // Part k ends at c + (1 - 3/5) * (where it starts), c fixed so that the
+    // last ends at the bottom.
     std::vector<double> ends{0};
-    for (unsigned k = 0; k < parts; ++k) ends.push_back(ends.back() / 2 + 1);
+    for (unsigned k = 0; k < parts; ++k) ends.push_back(ends.back() * 0.4 + 1);
     std::vector<long> rows;
     for (double end : ends) rows.push_back(static_cast<long>(end / ends.back() * height));
     rows.back() = height;
