@@ -124,8 +124,10 @@ RowsDecoded DecodeRows(std::span<const std::uint8_t> bytes, Image& image, long f
 // shorter towards the bottom for all to end together. The
 // parts give the very bytes of one decoder read from the top; a file that
 // gives any part a warning is read again in one piece, as damage is.
+// Two parts take about 0.7 of the time of one decoder and 1.4 times its
+// processor time; each further part gains less than it costs.
 constexpr unsigned long long kPixelsWorthParts = 1u << 20;
-constexpr unsigned kMostParts = 4;
+constexpr unsigned kMostParts = 2;
 
 std::vector<long> PartRows(long height, unsigned parts) {
     // Part k ends at c + (1 - 3/5) * (where it starts), c fixed so that the
