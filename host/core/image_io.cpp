@@ -121,11 +121,11 @@ RowsDecoded DecodeRows(std::span<const std::uint8_t> bytes, Image& image, long f
 // A photo of one scan decodes in parts at once, each on a thread of its own:
 // a part skips the rows above it, which costs about three fifths of decoding
 // them (measured on photo-like files of quality 92), so the parts grow
-// shorter towards the bottom for all to end together. The
-// parts give the very bytes of one decoder read from the top; a file that
-// gives any part a warning is read again in one piece, as damage is.
-// Two parts take about 0.7 of the time of one decoder and 1.4 times its
-// processor time; each further part gains less than it costs.
+// shorter towards the bottom for all to end together. The parts give the
+// very bytes of one decoder read from the top; a file that gives any part a
+// warning is read again in one piece, as damage is. Two parts take about 0.7
+// of the time of one decoder and 1.4 times its processor time; each further
+// part gains less than it costs.
 constexpr unsigned long long kPixelsWorthParts = 1u << 20;
 constexpr unsigned kMostParts = 2;
 
@@ -143,14 +143,16 @@ std::vector<long> PartRows(long height, unsigned parts) {
 bool DecodeInParts(std::span<const std::uint8_t> bytes, Image& image) {
     const unsigned cores = std::thread::hardware_concurrency();
     const unsigned parts = std::min(kMostParts, cores);
-    if (parts < 2 || static_cast<unsigned long long>(image.width) * image.height < kPixelsWorthParts)
+    if (parts < 2 ||
+        static_cast<unsigned long long>(image.width) * image.height < kPixelsWorthParts)
         return false;
     const std::vector<long> rows = PartRows(image.height, parts);
     std::vector<RowsDecoded> decoded(parts);
     std::vector<std::thread> threads;
     try {
         for (unsigned k = 1; k < parts; ++k)
-            threads.emplace_back([&, k] { decoded[k] = DecodeRows(bytes, image, rows[k], rows[k + 1]); });
+            threads.emplace_back(
+                [&, k] { decoded[k] = DecodeRows(bytes, image, rows[k], rows[k + 1]); });
     } catch (const std::system_error&) {
         for (std::thread& t : threads) t.join();
         return false;
@@ -211,7 +213,8 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name,
     image.bgr.resize(image.stride * static_cast<std::size_t>(height));
     if (oneScan && DecodeInParts(bytes, image)) return image;
     const RowsDecoded decoded = DecodeRows(bytes, image, 0, height);
-    if (!decoded.read) throw ImageError(name + ": not a readable JPEG file (" + decoded.error + ")");
+    if (!decoded.read)
+        throw ImageError(name + ": not a readable JPEG file (" + decoded.error + ")");
     if (metadata && decoded.warnings > 0) metadata->damaged = true;
     return image;
 }
