@@ -123,11 +123,11 @@ RowsDecoded DecodeRows(std::span<const std::uint8_t> bytes, Image& image, long f
 // them (measured on photo-like files of quality 92), so the parts grow
 // shorter towards the bottom for all to end together. The parts give the
 // very bytes of one decoder read from the top; a file that gives any part a
-// warning is read again in one piece, as damage is. Two parts take about 0.7
-// of the time of one decoder and 1.4 times its processor time; each further
-// part gains less than it costs.
+// warning is read again in one piece, as damage is. Two parts take about 0.71
+// of the time of one decoder and 1.4 times its processor time, three 0.64
+// and 1.9 times; a fourth would gain 0.02 for another half.
 constexpr unsigned long long kPixelsWorthParts = 1u << 20;
-constexpr unsigned kMostParts = 2;
+constexpr unsigned kMostParts = 3;
 
 std::vector<long> PartRows(long height, unsigned parts) {
     // Part k ends at c + (1 - 3/5) * (where it starts), c fixed so that the
