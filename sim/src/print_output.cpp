@@ -82,16 +82,22 @@ void PrintOutput::FileInTurn() {
         PrintedSheet printed{print.number, std::move(print.sheet), print.settings, filed.png};
         filed_.push_back(std::move(filed));
         unfiled_.pop_front();
+        Sheet freed;
         if (kept_ == 0) {
-            spare_ = std::move(printed.sheet);
+            freed = std::move(printed.sheet);
         } else {
             sheets_.push_back(std::move(printed));
             while (sheets_.size() > kept_) {
-                spare_ = std::move(sheets_.front().sheet);
+                freed = std::move(sheets_.front().sheet);
                 sheets_.pop_front();
             }
         }
         changed_.notify_all();
+        // The printer's next sheet is made blank here, off the printer's way.
+        lock.unlock();
+        if (!freed.Empty()) freed.Reset(freed.HeadDots(), freed.FeedDots());
+        lock.lock();
+        if (spare_.Empty()) spare_ = std::move(freed);
     }
 }
 
