@@ -300,7 +300,7 @@ void BM_PrintOneMorePageVsDjpeg(benchmark::State& state) {
     std::filesystem::remove_all(folder);
     state.counters["x_djpeg"] = Median(ratios);
 }
-BENCHMARK(BM_PrintOneMorePageVsDjpeg)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_PrintOneMorePageVsDjpeg)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // Peak memory of `lumetra print` of 1 and of 10 W pages, as the kernel
 // accounts each finished run: a job streams page by page, so the figure
