@@ -185,7 +185,7 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name,
     if (info.num_components != 1 && info.num_components != 3) {
         jpeg_destroy_decompress(&info);
         throw Error::Input(name + ": JPEG files with " + std::to_string(info.num_components) +
-                         " colour components (CMYK) are not read");
+                           " colour components (CMYK) are not read");
     }
     const bool oneScan = !jpeg_has_multiple_scans(&info);
     if (!oneScan) {
@@ -195,8 +195,8 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name,
                 std::to_string(info.image_width) + " x " + std::to_string(info.image_height);
             jpeg_destroy_decompress(&info);
             throw Error::Input(name + ": a progressive JPEG of " + size + " pixels needs " +
-                             Megabytes(needed) + " to decode, more than lumetra takes (" +
-                             Megabytes(kMaxJpegDecoderBytes) + ")");
+                               Megabytes(needed) + " to decode, more than lumetra takes (" +
+                               Megabytes(kMaxJpegDecoderBytes) + ")");
         }
     }
     info.out_color_space = JCS_EXT_BGR;

@@ -54,9 +54,10 @@ Sheet PrintOutput::Print(Sheet sheet, const PrintSettings& settings) {
         }
         return spare;
     }
-    // Part files that dead runs left behind go before this run adds its own.
+    // Temporaries that dead runs left behind go before this run adds its own:
+    // every output's, not only this one's (each run has a prefix of its own).
     if (!swept_) {
-        SweepDeadParts(directory_);
+        SweepDeadTemporariesIn(directory_);
         swept_ = true;
     }
     changed_.wait(lock, [this] { return unfiled_.size() < kMostUnfiled; });

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "error/error.h"
 #include "tests/support/photo_files.h"
 
 namespace luma::host::testing {
@@ -45,8 +46,9 @@ TEST(JpegDecoderMemory, AProgressiveFileWhoseCoefficientsExceedTheBoundIsRefused
         try {
             DecodeImage(file, "bomb.jpg");
             ADD_FAILURE() << c.width << " x " << c.height << " was decoded";
-        } catch (const ImageError& e) {
-            const std::string line = e.what();
+        } catch (const luma::Error& e) {
+            EXPECT_EQ(e.Kind(), luma::ErrorKind::Input);
+            const std::string line = e.Text();
             EXPECT_EQ(line, "bomb.jpg: a progressive JPEG of " + std::to_string(c.width) + " x " +
                                 std::to_string(c.height) + " pixels needs " + c.needs +
                                 " to decode, more than lumetra takes (336 MB)");
