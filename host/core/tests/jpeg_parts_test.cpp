@@ -62,7 +62,8 @@ TEST(JpegParts, EveryRowIsWhatOneDecoderReadingFromTheTopGives) {
     };
     for (const Case& c : {Case{1280, 1024, true}, Case{1283, 1001, true}, Case{1211, 997, false}}) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        const Bytes file = JpegFile(Textured(c.width, c.height), {}, 90, JpegShape{false, c.chromaHalved});
+        const Bytes file =
+            JpegFile(Textured(c.width, c.height), {}, 90, JpegShape{false, c.chromaHalved});
         ImageMetadata metadata;
         const Image image = DecodeImage(file, "photo.jpg", &metadata);
         ASSERT_EQ(image.width, c.width);
