@@ -86,17 +86,14 @@ RunningJob::~RunningJob() {
     r.cancel.reset();
 }
 
-}  // namespace luma::app
-
-// Takes PAPPL's own Cancel-Job (and every other caller's) call; see job_cancel.h.
-extern "C" void papplJobCancel(pappl_job_t* job) {
-    luma::app::Running& r = luma::app::Current();
-    std::shared_ptr<luma::app::CancelSwitch> cancel;
+void CancelJob(pappl_job_t* job) {
+    Running& r = Current();
+    std::shared_ptr<CancelSwitch> cancel;
     {
         // Under the lock a session that starts now sees the cancel in PAPPL.
         std::lock_guard lock(r.mutex);
         if (!job || job != r.job) {
-            if (luma::app::CancelFunction next = luma::app::PapplCancel()) next(job);
+            if (CancelFunction next = PapplCancel()) next(job);
             return;
         }
         cancel = r.cancel;
@@ -104,7 +101,9 @@ extern "C" void papplJobCancel(pappl_job_t* job) {
     // The session cancels a job that did not print in PAPPL itself; its
     // "Printed." is set before the outcome, so this message stands.
     if (cancel->CancelTooLate()) {
-        papplJobSetMessage(job, "%s", luma::app::kCancelTooLate);
-        papplLogJob(job, PAPPL_LOGLEVEL_INFO, "%s", luma::app::kCancelTooLate);
+        papplJobSetMessage(job, "%s", kCancelTooLate);
+        papplLogJob(job, PAPPL_LOGLEVEL_INFO, "%s", kCancelTooLate);
     }
 }
+
+}  // namespace luma::app

@@ -1,10 +1,10 @@
 // Cancel-Job for the job on its way to the printer. PAPPL 1.3 marks a
 // processing job cancelled the moment Cancel-Job arrives and ends it
 // "canceled" whatever its printer already did, and gives a driver no say.
-// lumetra-app therefore takes the call to papplJobCancel itself: for the job
-// being delivered it cancels the delivery (PrintJob::Cancel, from the
-// Cancel-Job thread: nothing more reaches the printer after the piece under
-// way) and waits for what the printer did. Only a job whose delivery stopped
+// lumetra-app therefore takes the call to papplJobCancel itself (CancelJob):
+// for the job being delivered it cancels the delivery (PrintJob::Cancel,
+// from the Cancel-Job thread: nothing more reaches the printer after the
+// piece under way) and waits for what the printer did. Only a job whose delivery stopped
 // is cancelled in PAPPL; one whose printer had already been told to print
 // ends completed, with a message that the cancel came too late. Every other
 // job is cancelled by PAPPL as it is.
@@ -57,6 +57,9 @@ class RunningJob {
     RunningJob(const RunningJob&) = delete;
     RunningJob& operator=(const RunningJob&) = delete;
 };
+
+// PAPPL's papplJobCancel as lumetra-app has it (pappl_interposers.cpp).
+void CancelJob(pappl_job_t* job);
 
 // The message a job that printed despite its cancel ends with.
 inline constexpr char kCancelTooLate[] =

@@ -3,7 +3,8 @@
 # wrong with it, never with the server's spool paths: an unreadable photo
 # and a raster cut short (a header and no lines, half its lines) end aborted
 # with document-format-error and nothing reaches the printer; a photo cut
-# short prints what could be read, with `lumetra print`'s warning.
+# short prints what could be read, with `lumetra print`'s warning; a damaged
+# PDF is read whole first and prints nothing.
 APP="$1"; MAKE="$2"; LUMETRA="$3"; PHOTO="$(realpath "$4")"; WORK="$(mktemp -d)"
 . "$(dirname "$0")/app_harness.sh"
 start_app "$WORK/app" -o trace="$WORK/app/trace.jsonl" || exit 1
@@ -26,6 +27,20 @@ no_spool_path "$URI_USB" "$JOB"
 [ "$(sheets "$WORK/app/printouts")" -eq 0 ] || fail "a damaged document printed a sheet"
 [ -z "$(ls -A "$WORK/app/app/jobs" 2>/dev/null)" ] || fail "the job left its spool file behind"
 echo "damaged photo: aborted, document-format-error, \"$(job_value "$URI_USB" "$JOB" job-state-message)\""
+
+# A PDF cut short is read whole before anything is spooled: the same.
+head -c 300 "$HERE/document-a4.pdf" > "$WORK/damaged.pdf"
+JOB=$(submit "$URI_USB" "$WORK/damaged.pdf" -d format=application/pdf)
+[ -n "$JOB" ] || fail "the printer took no PDF job"
+wait_for 300 job_is "$URI_USB" "$JOB" aborted || fail "the damaged PDF did not end aborted ($(job_value "$URI_USB" "$JOB" job-state))"
+job_value "$URI_USB" "$JOB" job-state-reasons | tr ',' '\n' | grep -qx document-format-error ||
+    fail "PDF: job-state-reasons lack document-format-error: $(job_value "$URI_USB" "$JOB" job-state-reasons)"
+job_value "$URI_USB" "$JOB" job-state-message | grep -q "not a PDF that can be read" ||
+    fail "PDF: job-state-message does not say what is wrong: $(job_value "$URI_USB" "$JOB" job-state-message)"
+no_spool_path "$URI_USB" "$JOB"
+[ "$(sheets "$WORK/app/printouts")" -eq 0 ] || fail "a damaged PDF printed a sheet"
+[ -z "$(ls -A "$WORK/app/app/jobs" 2>/dev/null)" ] || fail "the PDF job left its spool file behind"
+echo "damaged PDF: aborted, document-format-error, \"$(job_value "$URI_USB" "$JOB" job-state-message)\""
 
 # Rasters cut short: after the header, and after half of the page's data.
 # PAPPL reads a raster as it arrives and waits for the missing lines as long

@@ -31,8 +31,9 @@ void CheckStream(std::span<const std::uint8_t> bytes, const std::filesystem::pat
                  const luma::spooler::PrinterRecord& printer) {
     const PrintableSheet largest = LargestPrintableSheet();
     const luma::render::inspect::DecodeResult checked = luma::render::inspect::DecodeJobStream(
-        bytes, {.buildSheets = false,
-                .printable = luma::render::inspect::SheetBound{largest.headDots, largest.feedDots}});
+        bytes,
+        {.buildSheets = false,
+         .printable = luma::render::inspect::SheetBound{largest.headDots, largest.feedDots}});
     if (!checked.job)
         throw Error::Input(stream.string() + ": not a whole job stream, at byte " +
                            std::to_string(checked.error->offset) + ": " + checked.error->message +
@@ -128,7 +129,12 @@ void PrintJob::FailRendering(const Error& cause) {
     throw cause;
 }
 
-void PrintJob::Page(const Image& image) {
+std::optional<SIZEL> PrintJob::PageSize() const {
+    if (!dc_) return std::nullopt;
+    return SIZEL{dc_->PageWidth(), dc_->PageHeight()};
+}
+
+void PrintJob::Page(const Image& image, const Placement* placed) {
     if (!dc_) throw Error::System("the job takes no more pages");
     if (CancelRequested()) {
         Abort();
@@ -138,15 +144,18 @@ void PrintJob::Page(const Image& image) {
     int band = 0;
     bool printed = false;
     try {
-        printed = dc_->PrintPage(&image, [&](POINTL) {
-            if (!start_.onEvent) return;
-            PrintEvent event{PrintEvent::Rendering};
-            event.page = page;
-            event.pages = start_.pages;
-            event.band = ++band;
-            event.bands = bands_;
-            start_.onEvent(event);
-        });
+        printed = dc_->PrintPage(
+            &image,
+            [&](POINTL) {
+                if (!start_.onEvent) return;
+                PrintEvent event{PrintEvent::Rendering};
+                event.page = page;
+                event.pages = start_.pages;
+                event.band = ++band;
+                event.bands = bands_;
+                start_.onEvent(event);
+            },
+            placed);
     } catch (const Error& e) {
         FailRendering(e);
     }

@@ -79,6 +79,18 @@ TEST(UiScript, EveryActionAndItsArguments) {
     EXPECT_EQ(a[18].line, 21);
 }
 
+TEST(UiScript, KeyTakesEveryNameTheWindowModelKnows) {
+    for (const char* name :
+         {"Tab", "Shift+Tab", "Home", "End", "PageUp", "PageDown", "Backspace", "Delete", "Alt+7",
+          "Ctrl+Tab", "Ctrl+Shift+Tab", "Ctrl+PageDown", "Ctrl+PageUp"}) {
+        const std::string script = std::string("key ") + name + "\n";
+        ASSERT_EQ(RefusalOf(script), "") << name;
+        EXPECT_EQ(ParseScript(script).at(0).text, name);
+    }
+    for (const char* name : {"Ctrl+Enter", "Ctrl+Shift+PageDown", "Alt+", "Tab+Ctrl"})
+        EXPECT_NE(RefusalOf(std::string("key ") + name + "\n"), "") << name;
+}
+
 TEST(UiScript, MistakesNameTheirLine) {
     const struct {
         const char* script;
