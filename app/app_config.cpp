@@ -39,6 +39,12 @@ AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
         if (config.authService.empty())
             throw std::invalid_argument("auth-service names a PAM service");
     }
+    if (const char* clock = cupsGetOption("clock", numOptions, options)) {
+        const std::string which = clock;
+        if (which != "real" && which != "virtual")
+            throw Error::Usage("clock is real or virtual, not \"" + which + "\"");
+        config.virtualClock = which == "virtual";
+    }
     if (const char* scenario = cupsGetOption("scenario", numOptions, options);
         scenario && *scenario)
         config.scenario = scenario;

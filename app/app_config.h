@@ -3,6 +3,7 @@
 // command-line host), server-port=N, listen=loopback|lan (lan: every
 // network of this machine, advertised over DNS-SD, the changing web pages
 // behind auth-service=NAME, the PAM service, "login" by default),
+// clock=real|virtual (virtual: the simulated printers' waits pass at once),
 // scenario=FILE (faults of the simulated printers), trace=FILE (what
 // crossed the wire to them, one JSON object a line), retry-interval=MS,
 // log-level=LEVEL, log-file=FILE|-|syslog, lang=en|ja.
@@ -28,6 +29,9 @@ struct AppConfig {
     int port = 0;  // 0: PAPPL's choice
     enum class Listen { Loopback, Lan } listen = Listen::Loopback;
     std::string authService = "login";  // with listen=lan
+    // The platform's virtual clock: the simulated printers' designed waits
+    // pass at once (real printers are then not attached).
+    bool virtualClock = false;
     std::optional<std::filesystem::path> scenario;
     std::optional<std::filesystem::path> trace;
     int retryIntervalMs = 5000;  // how long a printer message stands before the job tries again

@@ -116,13 +116,15 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
         luma::host::HostContext context;
         context.stateDir = config.stateDir;
         context.language = config.language;
+        context.clock = config.virtualClock ? "virtual" : "real";
         context.quiet = true;
         context.Apply();
         luma::host::SimulatedChoices choices;
         if (config.scenario) choices.scenario = sim::LoadScenario(*config.scenario);
         choices.trace = config.trace;
         luma::host::AttachSimulatedPrinters(context, choices);
-        AttachRealDevices();
+        // A real printer's time-outs pass in real time: none on the virtual clock.
+        if (!config.virtualClock) AttachRealDevices();
         InstallStatusReporting(config.retryIntervalMs);
         SetJobSpoolFolder(config.JobSpoolDir());
     } catch (const std::exception& e) {

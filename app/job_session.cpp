@@ -132,6 +132,12 @@ void JobSession::Started(std::unique_ptr<luma::host::PrintJob> print) {
 }
 
 luma::host::JobStart JobSession::Start(const char* unnamed) {
+    const std::string uri = papplPrinterGetDeviceURI(printer_);
+    if (luma::clock::Clock::Instance().IsVirtual() && uri != kSimScsiUri && uri != kSimUsbUri)
+        throw luma::Error::Usage(
+            "the virtual clock (-o clock=virtual) is for the simulated "
+            "printers only, not " +
+            uri);
     luma::host::JobStart start;
     start.printer = SpoolerPrinterFor(papplPrinterGetDeviceURI(printer_), ModelOf(printer_),
                                       papplPrinterGetName(printer_));

@@ -23,6 +23,7 @@
 #include "host/core/print_job.h"
 #include "job_cancel.h"
 #include "paper_media.h"
+#include "platform/services/clock_service.h"
 #include "restart_jobs.h"
 
 namespace luma::app {
@@ -57,6 +58,8 @@ class JobSession {
     void OnEvent(const luma::host::PrintEvent& event);
 
     std::unique_lock<std::mutex> turn_;
+    // On the virtual clock time stands still while the job works.
+    luma::clock::ParticipantScope participant_;
     pappl_job_t* job_;
     pappl_printer_t* printer_;
     std::shared_ptr<CancelSwitch> cancel_;

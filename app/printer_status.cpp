@@ -1,12 +1,13 @@
 #include "printer_status.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "job_cancel.h"
-#include "platform/clock.h"
 #include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/resource.h"
@@ -116,11 +117,13 @@ int Answer(const msgbox::MessageBoxRecord& box) {
         std::lock_guard lock(State().mutex);
         interval = State().retryIntervalMs;
     }
-    // The person at the printer fixes it; the job looks again after a pause.
-    constexpr DWORD kStep = 50;
-    for (int waited = 0; waited < interval; waited += static_cast<int>(kStep)) {
+    // The person at the printer fixes it; the job looks again after a pause,
+    // of the person's time also on the virtual clock (which stands still
+    // meanwhile), so that a printer whose paper stays out is not asked at once.
+    constexpr int kStep = 50;
+    for (int waited = 0; waited < interval; waited += kStep) {
         if (CurrentJobCancelled()) return IDCANCEL;
-        Sleep(kStep);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStep));
     }
     return CurrentJobCancelled() ? IDCANCEL : IDRETRY;
 }
