@@ -13,8 +13,10 @@
 #include "device_uris.h"
 #include "host/core/host_context.h"
 #include "host/simulated/simulated_printers.h"
+#include "job_memory.h"
 #include "job_session.h"
 #include "lumetra_driver.h"
+#include "platform/services/atomic_file.h"
 #include "printer_status.h"
 #include "raster_callbacks.h"
 #include "restart_jobs.h"
@@ -55,8 +57,12 @@ void Collect(pappl_printer_t* printer, void* list) {
 }
 
 bool SaveState(pappl_system_t* system, void* file) {
-    // PAPPL writes the file beside and renames it into place.
-    return papplSystemSaveState(system, static_cast<const char*>(file));
+    // PAPPL writes the file in place: a kill meanwhile would leave it empty
+    // or half, and the next start would lose every printer and job. It
+    // writes the temporary of an atomic file instead, which then takes the
+    // name whole.
+    luma::AtomicFile state{std::filesystem::path(static_cast<const char*>(file))};
+    return state.Ok() && papplSystemSaveState(system, state.Temporary().c_str()) && state.Commit();
 }
 
 void AddReadyMadePrinters(pappl_system_t* system) {
@@ -107,6 +113,7 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     AppConfig config;
     // Held for the process: the kernel lets it go when the process ends.
     static std::unique_ptr<StateLock> lock;
+    KeepJobMemoryReturnable();
     try {
         config = ConfigFromOptions(numOptions, options);
         std::filesystem::create_directories(config.AppDir());
@@ -122,6 +129,8 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
         luma::host::SimulatedChoices choices;
         if (config.scenario) choices.scenario = sim::LoadScenario(*config.scenario);
         choices.trace = config.trace;
+        // The app reads the printers' sheets from their files only.
+        choices.sheetsKept = 0;
         luma::host::AttachSimulatedPrinters(context, choices);
         // A real printer's time-outs pass in real time: none on the virtual clock.
         if (!config.virtualClock) AttachRealDevices();
@@ -165,9 +174,10 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     // file is added, which makes every printer's attributes invalid.
     papplSystemSetSaveCallback(system, &SaveState, stateFile.data());
 
-    std::vector<EndedJob> ended;
+    RepairedJobs repaired;
     try {
-        ended = RepairJobsBeforeLoad(config.StateFile(), config.SpoolDir(), config.JobSpoolDir());
+        repaired =
+            RepairJobsBeforeLoad(config.StateFile(), config.SpoolDir(), config.JobSpoolDir());
     } catch (const std::exception& e) {
         StopStarting(e.what());
     }
@@ -179,10 +189,10 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     std::vector<pappl_printer_t*> all;
     papplSystemIteratePrinters(system, &Collect, &all);
     for (pappl_printer_t* printer : all) PrinterCreated(printer, nullptr);
-    std::thread([system, ended] {
+    std::thread([system, repaired] {
         while (!papplSystemIsRunning(system)) std::this_thread::sleep_for(kRunningPoll);
         NoteStopSignals();
-        ResumeJobsAfterLoad(system, ended);
+        ResumeJobsAfterLoad(system, repaired);
     }).detach();
     return system;
 }

@@ -8,6 +8,7 @@
 #include "host/core/image_io.h"
 #include "host/core/page_placement.h"
 #include "host/core/photo_input.h"
+#include "job_memory.h"
 #include "job_session.h"
 #include "job_settings.h"
 #include "pdf_pages.h"
@@ -25,6 +26,13 @@ struct RasterJob {
     unsigned lines = 0;   // of the page, written so far
     bool failed = false;  // nothing of the job is sent
 };
+
+// The end of a job's work: the printer's next job is the oldest waiting,
+// and what the job freed goes back to the system.
+void JobEnded(pappl_job_t* job) {
+    KeepOldestNext(job);
+    ReturnJobMemory();
+}
 
 // A page whose lines did not all come: the document was cut short.
 void CheckWhole(const RasterJob& raster) {
@@ -148,14 +156,14 @@ bool RasterEndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
                              raster->session->Finish();
                          });
     raster.reset();  // a failed job's session ends unsent
-    KeepOldestNext(job);
+    JobEnded(job);
     return printed;
 }
 
 bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
     ReleaseHeldJobs();
     if (CancelledBeforeStart(job)) {
-        KeepOldestNext(job);
+        JobEnded(job);
         return false;
     }
     pappl_pr_options_t* options = papplJobCreatePrintOptions(job, 1, true);
@@ -186,14 +194,14 @@ bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
         }
     });
     papplJobDeletePrintOptions(options);
-    KeepOldestNext(job);
+    JobEnded(job);
     return printed;
 }
 
 bool FilterPdf(pappl_job_t* job, pappl_device_t*, void*) {
     ReleaseHeldJobs();
     if (CancelledBeforeStart(job)) {
-        KeepOldestNext(job);
+        JobEnded(job);
         return false;
     }
     pappl_pr_options_t* options = nullptr;
@@ -239,18 +247,18 @@ bool FilterPdf(pappl_job_t* job, pappl_device_t*, void*) {
         papplJobSetImpressionsCompleted(job, last - first + 1);
     });
     papplJobDeletePrintOptions(options);
-    KeepOldestNext(job);
+    JobEnded(job);
     return printed;
 }
 
 bool PrintJobStream(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
     ReleaseHeldJobs();
     if (CancelledBeforeStart(job)) {
-        KeepOldestNext(job);
+        JobEnded(job);
         return false;
     }
     const bool printed = Reported(job, [&] { JobSession::OfStream(job, JobFile(job))->Finish(); });
-    KeepOldestNext(job);
+    JobEnded(job);
     return printed;
 }
 

@@ -4,8 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -105,86 +108,155 @@ bool Exists(const std::filesystem::path& path) {
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
+// One saved job as it comes back: printed again from the start (its kept
+// document restored), or ended aborted with the reason (returned).
+EndedJob RepairJob(std::string& line, int printerId, const std::filesystem::path& spool,
+                   const std::filesystem::path& jobs) {
+    std::error_code ec;
+    const int jobId = Number(Attribute(line, "id"));
+    const int state = Number(Attribute(line, "state"));
+    const std::filesystem::path document = Attribute(line, "filename");
+    const auto delivering = JournalOf(jobs, printerId, jobId, kDelivering);
+    const std::string prefix = SpoolPrefix(printerId, jobId);
+    const bool active = state >= IPP_JSTATE_PENDING && state <= IPP_JSTATE_PROCESSING;
+    std::string reason;
+    std::filesystem::path restored;
+    for (const auto& entry : std::filesystem::directory_iterator(jobs, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(std::string(kKept) + prefix, 0) != 0) continue;
+        const auto to = spool / name.substr(sizeof kKept - 1);
+        std::filesystem::rename(entry.path(), to, ec);
+        if (to.extension() != ".ipp") restored = to;
+    }
+    if (!restored.empty()) {
+        SetAttribute(line, "filename", restored.string());
+    } else if (!active) {
+        return {};
+    } else if (Exists(delivering)) {
+        reason =
+            "the server stopped while the job went to the printer; it may have printed, so it "
+            "is not printed again";
+    } else if (!Exists(document)) {
+        reason = "the server stopped before the document was kept; it cannot print again";
+    }
+    SetAttribute(line, "processing", "");
+    SetAttribute(line, "impressions", "");
+    std::filesystem::remove(delivering, ec);
+    if (reason.empty()) {
+        // Printed again from the start.
+        SetAttribute(line, "state", std::to_string(IPP_JSTATE_PENDING));
+        SetAttribute(line, "completed", "");
+        SetAttribute(line, "state_reasons", "");
+        return {};
+    }
+    // It never prints again: its document goes.
+    SetAttribute(line, "state", std::to_string(IPP_JSTATE_ABORTED));
+    SetAttribute(line, "filename", "");
+    if (!document.empty()) std::filesystem::remove(document, ec);
+    if (Attribute(line, "completed").empty())
+        SetAttribute(line, "completed", Attribute(line, "created"));
+    return {printerId, jobId, reason};
+}
+
+// PAPPL's spool name "pPPPPPjJJJJJJJJJ-NAME.EXT": the printer and job it is of.
+bool SpoolNameOf(const std::string& name, int& printerId, int& jobId) {
+    if (name.size() <= kPrefixLength || name[0] != 'p' || name[6] != 'j' ||
+        name[kPrefixLength - 1] != '-')
+        return false;
+    printerId = Number(name.substr(1, 5));
+    jobId = Number(name.substr(7, 9));
+    return printerId > 0 && jobId > 0;
+}
+
+// A line for a job PAPPL took but had not saved when its server died (it
+// saves a job's settings with its state, a moment after it takes it): its
+// document is in the spool folder, its settings are not, so it ends aborted
+// rather than print with others. It keeps its id and its name.
+std::string UnsavedJobLine(const std::filesystem::path& document, int jobId) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(document, ec);
+    const auto created = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::file_clock::to_sys(written).time_since_epoch())
+                             .count();
+    return "Job completed=\"" + std::to_string(created) + "\" created=\"" +
+           std::to_string(created) + "\" format=\"application/octet-stream\" id=\"" +
+           std::to_string(jobId) + "\" name=\"Untitled\" state=\"" +
+           std::to_string(IPP_JSTATE_ABORTED) + "\" username=\"unknown\"";
+}
+
+constexpr char kUnsavedReason[] =
+    "the server stopped before it had saved the job's settings; it is not printed with others";
+
 }  // namespace
 
-std::vector<EndedJob> RepairJobsBeforeLoad(const std::filesystem::path& stateFile,
-                                           const std::filesystem::path& spool,
-                                           const std::filesystem::path& jobs) {
-    std::vector<EndedJob> ended;
+RepairedJobs RepairJobsBeforeLoad(const std::filesystem::path& stateFile,
+                                  const std::filesystem::path& spool,
+                                  const std::filesystem::path& jobs) {
+    RepairedJobs repaired;
     std::error_code ec;
     SweepDeadRuns(jobs, "job");
     SweepDeadRuns(jobs, ".job");
-    std::ifstream in(stateFile);
-    if (!in) {
-        std::filesystem::remove_all(spool, ec);  // no job owns anything there
-        std::filesystem::create_directories(spool, ec);
-        return ended;
+    SweepDeadRuns(stateFile.parent_path(), "." + stateFile.filename().string());
+    std::vector<std::string> lines;
+    std::set<std::pair<int, int>> saved;  // printer, job
+    std::set<int> printers;
+    {
+        std::ifstream in(stateFile);
+        int printerId = 0;
+        for (std::string line; in && std::getline(in, line);) {
+            if (line.rfind("<Printer ", 0) == 0)
+                printers.insert(printerId = Number(Attribute(line, "id")));
+            if (line.rfind("Job ", 0) == 0)
+                saved.insert({printerId, Number(Attribute(line, "id"))});
+            lines.push_back(line);
+        }
+        if (in.bad()) throw Error::System("cannot read " + stateFile.string());
     }
+    // Job ids are never given twice, also those of jobs that are gone.
+    std::map<int, std::vector<std::string>> unsaved;
+    for (const auto& entry : std::filesystem::directory_iterator(spool, ec)) {
+        int printerId = 0, jobId = 0;
+        const std::string name = entry.path().filename().string();
+        if (!SpoolNameOf(name, printerId, jobId)) continue;
+        int& last = repaired.lastJobIds[printerId];
+        last = std::max(last, jobId);
+        if (entry.path().extension() != ".ipp" && printers.count(printerId) &&
+            !saved.count({printerId, jobId})) {
+            unsaved[printerId].push_back(UnsavedJobLine(entry.path(), jobId));
+            repaired.ended.push_back({printerId, jobId, kUnsavedReason});
+            saved.insert({printerId, jobId});
+        }
+    }
+
     std::set<std::string> owned;  // spool prefixes of the jobs kept
     std::ostringstream out;
     int printerId = 0;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line : lines) {
         if (line.rfind("<Printer ", 0) == 0) printerId = Number(Attribute(line, "id"));
-        if (line.rfind("Job ", 0) == 0 && printerId > 0) {
-            const int jobId = Number(Attribute(line, "id"));
-            const int state = Number(Attribute(line, "state"));
-            const std::filesystem::path document = Attribute(line, "filename");
-            const auto delivering = JournalOf(jobs, printerId, jobId, kDelivering);
-            const std::string prefix = SpoolPrefix(printerId, jobId);
-            const bool active = state >= IPP_JSTATE_PENDING && state <= IPP_JSTATE_PROCESSING;
-            std::string reason;
-            std::filesystem::path restored;
-            for (const auto& entry : std::filesystem::directory_iterator(jobs, ec)) {
-                const std::string name = entry.path().filename().string();
-                if (name.rfind(std::string(kKept) + prefix, 0) != 0) continue;
-                const auto to = spool / name.substr(sizeof kKept - 1);
-                std::filesystem::rename(entry.path(), to, ec);
-                if (to.extension() != ".ipp") restored = to;
-            }
-            if (!restored.empty()) {
-                SetAttribute(line, "filename", restored.string());
-            } else if (active && Exists(delivering)) {
-                reason =
-                    "the server stopped while the job went to the printer; it may have "
-                    "printed, so it is not printed again";
-            } else if (active && !Exists(document)) {
-                reason = "the server stopped before the document was kept; it cannot print again";
-            } else if (!active) {
-                owned.insert(SpoolPrefix(printerId, jobId));
-                out << line << '\n';
-                continue;
-            }
-            if (reason.empty()) {
-                // Printed again from the start.
-                SetAttribute(line, "state", std::to_string(IPP_JSTATE_PENDING));
-                SetAttribute(line, "completed", "");
-                SetAttribute(line, "state_reasons", "");
-            } else {
-                // It never prints again: its document goes.
-                SetAttribute(line, "state", std::to_string(IPP_JSTATE_ABORTED));
-                SetAttribute(line, "filename", "");
-                if (!document.empty()) std::filesystem::remove(document, ec);
-                if (Attribute(line, "completed").empty())
-                    SetAttribute(line, "completed", Attribute(line, "created"));
-                ended.push_back({printerId, jobId, reason});
-            }
-            SetAttribute(line, "processing", "");
-            SetAttribute(line, "impressions", "");
-            std::filesystem::remove(delivering, ec);
-            owned.insert(prefix);
+        std::vector<std::string> jobLines;
+        if (line == "</Printer>") jobLines = unsaved[printerId];
+        if (line.rfind("Job ", 0) == 0) jobLines.push_back(line);
+        for (std::string job : jobLines) {
+            if (printerId <= 0) break;
+            const int jobId = Number(Attribute(job, "id"));
+            int& last = repaired.lastJobIds[printerId];
+            last = std::max(last, jobId);
+            // An unsaved job's files go with the orphans.
+            if (line.rfind("Job ", 0) == 0) owned.insert(SpoolPrefix(printerId, jobId));
+            if (EndedJob ended = RepairJob(job, printerId, spool, jobs); ended.jobId)
+                repaired.ended.push_back(ended);
+            out << job << '\n';
         }
-        out << line << '\n';
+        if (line.rfind("Job ", 0) != 0) out << line << '\n';
     }
-    if (in.bad()) throw Error::System("cannot read " + stateFile.string());
-    WriteAll(stateFile, out.str());
+    if (!lines.empty()) WriteAll(stateFile, out.str());
 
     // What no job owns: PAPPL's files of jobs it no longer has, journals of the past.
     for (const auto& entry : std::filesystem::directory_iterator(spool, ec)) {
         const std::string name = entry.path().filename().string();
-        const auto dash = name.find('-');
         const std::string prefix = name.substr(0, kPrefixLength);
-        if (name.size() > kPrefixLength && name[0] == 'p' && dash == kPrefixLength - 1 &&
-            !owned.count(prefix))
+        int p = 0, j = 0;
+        if (SpoolNameOf(name, p, j) && !owned.count(prefix))
             std::filesystem::remove(entry.path(), ec);
         else if (owned.count(prefix) && entry.path().extension() == ".ipp")
             DropGivenAttributes(entry.path());
@@ -194,11 +266,15 @@ std::vector<EndedJob> RepairJobsBeforeLoad(const std::filesystem::path& stateFil
         if (entry.path().extension() == kDelivering || name.rfind(kKept, 0) == 0)
             std::filesystem::remove(entry.path(), ec);
     }
-    return ended;
+    return repaired;
 }
 
-void ResumeJobsAfterLoad(pappl_system_t* system, const std::vector<EndedJob>& ended) {
-    for (const EndedJob& job : ended) {
+void ResumeJobsAfterLoad(pappl_system_t* system, const RepairedJobs& repaired) {
+    for (const auto& [printerId, last] : repaired.lastJobIds)
+        if (pappl_printer_t* printer = papplSystemFindPrinter(system, nullptr, printerId, nullptr);
+            printer && papplPrinterGetNextJobID(printer) <= last)
+            papplPrinterSetNextJobID(printer, last + 1);
+    for (const EndedJob& job : repaired.ended) {
         pappl_printer_t* printer = papplSystemFindPrinter(system, nullptr, job.printerId, nullptr);
         pappl_job_t* found = printer ? papplPrinterFindJob(printer, job.jobId) : nullptr;
         if (!found) continue;

@@ -2,7 +2,11 @@
 // when its server died back as "processing" for ever, adds another job-id
 // (and the other attributes it gives a new job) to a restored job's saved
 // attributes at every start, and starts pending jobs only when a new one
-// comes. So, before PAPPL loads its state:
+// comes; and it saves its state a moment after it takes a job, so a job
+// taken just before a kill is not in it. So, before PAPPL loads its state:
+//   * a job PAPPL took but had not saved (its document is in its spool
+//     folder, its settings are not) ends aborted, saying so, under its id;
+//   * no job id is given twice, also not those of such jobs;
 //   * a job that was pending or printing prints again from the start when
 //     its document is whole (it was all received: it is in the spool folder),
 //     else it ends aborted with the reason;
@@ -17,6 +21,7 @@
 #include <pappl/pappl.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,15 +34,21 @@ struct EndedJob {
     std::string reason;
 };
 
+struct RepairedJobs {
+    std::vector<EndedJob> ended;
+    std::map<int, int> lastJobIds;  // by printer id: the highest job id it ever gave
+};
+
 // Repairs PAPPL's state file and spool folder (`spool`) and sweeps `jobs`,
 // the jobs' own folder. Throws luma::Error (System) when a file cannot be
 // rewritten.
-std::vector<EndedJob> RepairJobsBeforeLoad(const std::filesystem::path& stateFile,
-                                           const std::filesystem::path& spool,
-                                           const std::filesystem::path& jobs);
+RepairedJobs RepairJobsBeforeLoad(const std::filesystem::path& stateFile,
+                                  const std::filesystem::path& spool,
+                                  const std::filesystem::path& jobs);
 
-// Once the system runs: the ended jobs' messages, the pending jobs started.
-void ResumeJobsAfterLoad(pappl_system_t* system, const std::vector<EndedJob>& ended);
+// Once the system runs: no job id is given twice, the ended jobs' messages
+// are set, the pending jobs start.
+void ResumeJobsAfterLoad(pappl_system_t* system, const RepairedJobs& repaired);
 
 // The journal a session keeps in `jobs` while its job's data goes to the
 // printer: a server that dies meanwhile does not print the job again.

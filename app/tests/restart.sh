@@ -55,4 +55,21 @@ wait_for 100 sheets_are "$S/printouts" 3 || fail "not one more sheet: $(sheets "
 [ -z "$(ls -A "$S/app/jobs")" ] || fail "orphans in the jobs' folder: $(ls "$S/app/jobs")"
 [ -z "$(ls -A "$S/app/spool")" ] || fail "orphans in the spool folder: $(ls "$S/app/spool")"
 echo "kill -9: the job at the printer aborted ($(job_value "$URI_SCSI" "$SENT" job-state-message)), the pending one printed, no orphan"
+stop_app
+
+# 3. kill -9 the moment a job is taken, before PAPPL saved it: it does not
+#    vanish, and its id is not given again.
+start_app "$S" -o scenario="$SCENARIOS/scsi-paper-empty-stays.json" -o retry-interval=300 || exit 1
+BUSY=$(submit "$URI_SCSI" "$PHOTO")
+JUST=$(submit "$URI_SCSI" "$PHOTO")
+stopped_within 2 KILL || fail "kill -9 did not end the server"
+start_app "$S" || exit 1
+wait_for 300 job_ended "$URI_SCSI" "$JUST" || fail "the job taken just before kill -9 is $(job_value "$URI_SCSI" "$JUST" job-state) (empty: gone)"
+case "$(job_value "$URI_SCSI" "$JUST" job-state)/$(job_value "$URI_SCSI" "$JUST" job-state-message)" in
+    completed/*|"aborted/the server stopped before it had saved"*) ;;
+    *) fail "the job taken just before kill -9: $(job_value "$URI_SCSI" "$JUST" job-state), $(job_value "$URI_SCSI" "$JUST" job-state-message)" ;;
+esac
+NEXT=$(submit "$URI_SCSI" "$PHOTO")
+[ "$NEXT" -gt "$JUST" ] || fail "job id $NEXT given again after kill -9 (the last was $JUST)"
+echo "kill -9 at once: the job taken just before is $(job_value "$URI_SCSI" "$JUST" job-state), the next id is $NEXT"
 rm -rf "$WORK"
