@@ -56,13 +56,22 @@ void Collect(pappl_printer_t* printer, void* list) {
     static_cast<std::vector<pappl_printer_t*>*>(list)->push_back(printer);
 }
 
-bool SaveState(pappl_system_t* system, void* file) {
+struct StateFiles {
+    std::string state;
+    std::filesystem::path jobs;
+};
+
+bool SaveState(pappl_system_t* system, void* data) {
+    const auto* files = static_cast<const StateFiles*>(data);
     // PAPPL writes the file in place: a kill meanwhile would leave it empty
     // or half, and the next start would lose every printer and job. It
     // writes the temporary of an atomic file instead, which then takes the
     // name whole.
-    luma::AtomicFile state{std::filesystem::path(static_cast<const char*>(file))};
-    return state.Ok() && papplSystemSaveState(system, state.Temporary().c_str()) && state.Commit();
+    return SaveStateWithJournals(system, files->jobs, [&] {
+        luma::AtomicFile state{std::filesystem::path(files->state)};
+        return state.Ok() && papplSystemSaveState(system, state.Temporary().c_str()) &&
+               state.Commit();
+    });
 }
 
 void AddReadyMadePrinters(pappl_system_t* system) {
@@ -142,8 +151,9 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
 
     ConfigureSheetLink({config.stateDir, config.AppDir(), config.language});
     Credentials() = config.CredentialsDir().string();
-    static std::string stateFile;
-    stateFile = config.StateFile().string();
+    static StateFiles files;
+    files = {config.StateFile().string(), config.JobSpoolDir()};
+    const std::string& stateFile = files.state;
     const std::string spool = config.SpoolDir().string();
     const std::string log = config.LogFile();
     const bool lan = config.listen == AppConfig::Listen::Lan;
@@ -172,7 +182,7 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     // The vendor options keep their attribute names on the web pages: PAPPL
     // 1.3 lists printer-strings-languages-supported twice once a strings
     // file is added, which makes every printer's attributes invalid.
-    papplSystemSetSaveCallback(system, &SaveState, stateFile.data());
+    papplSystemSetSaveCallback(system, &SaveState, &files);
 
     RepairedJobs repaired;
     try {

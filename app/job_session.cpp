@@ -207,6 +207,7 @@ void JobSession::Finish() {
         const luma::host::JobAccount& account = print_->Account();
         const bool printed = account.delivered || !account.sheets.empty();
         printed_ = printed;
+        if (printed && journal_) journal_->Printed();
         if (printed && cancel_->Requested()) {
             papplJobSetMessage(job_, "%s", kCancelTooLate);
             cancel_->Decide(true);
@@ -216,6 +217,7 @@ void JobSession::Finish() {
         throw;
     }
     printed_ = true;
+    if (journal_) journal_->Printed();
     papplJobSetMessage(job_, "Printed.");
     cancel_->Decide(true);
 }

@@ -62,6 +62,7 @@ std::filesystem::path JournalOf(const std::filesystem::path& jobs, int printerId
 }
 
 constexpr char kDelivering[] = ".delivering";
+constexpr char kPrinted[] = ".printed";
 // A kept job's document and saved attributes, under their spool names.
 constexpr char kKept[] = "kept.";
 constexpr std::size_t kPrefixLength = 17;  // "p00001j000000001-"
@@ -131,6 +132,15 @@ EndedJob RepairJob(std::string& line, int printerId, const std::filesystem::path
     if (!restored.empty()) {
         SetAttribute(line, "filename", restored.string());
     } else if (!active) {
+        return {};
+    } else if (Exists(JournalOf(jobs, printerId, jobId, kPrinted))) {
+        // It printed; only its end was not saved.
+        SetAttribute(line, "state", std::to_string(IPP_JSTATE_COMPLETED));
+        if (Attribute(line, "completed").empty())
+            SetAttribute(line, "completed", Attribute(line, "created"));
+        SetAttribute(line, "filename", "");
+        SetAttribute(line, "processing", "");
+        if (!document.empty()) std::filesystem::remove(document, ec);
         return {};
     } else if (Exists(delivering)) {
         reason =
@@ -263,7 +273,8 @@ RepairedJobs RepairJobsBeforeLoad(const std::filesystem::path& stateFile,
     }
     for (const auto& entry : std::filesystem::directory_iterator(jobs, ec)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == kDelivering || name.rfind(kKept, 0) == 0)
+        if (entry.path().extension() == kDelivering || entry.path().extension() == kPrinted ||
+            name.rfind(kKept, 0) == 0)
             std::filesystem::remove(entry.path(), ec);
     }
     return repaired;
@@ -298,9 +309,32 @@ DeliveryJournal::DeliveryJournal(const std::filesystem::path& jobs, pappl_job_t*
     WriteAll(path_, "");
 }
 
-DeliveryJournal::~DeliveryJournal() {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
+void DeliveryJournal::Printed() {
+    auto printed = path_;
+    printed.replace_extension(kPrinted);
+    std::error_code ec;
+    std::filesystem::rename(path_, printed, ec);
+    if (ec) throw Error::System("cannot note the printed job: " + ec.message());
+}
+
+bool SaveStateWithJournals(pappl_system_t* system, const std::filesystem::path& jobs,
+                           const std::function<bool()>& save) {
+    // The ended jobs are found before the save, so that the save holds their end.
+    std::vector<std::filesystem::path> ended;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(jobs, ec)) {
+        const auto extension = entry.path().extension();
+        if (extension != kDelivering && extension != kPrinted) continue;
+        int printerId = 0, jobId = 0;
+        const std::string name = entry.path().stem().string();  // "pP-jJ"
+        if (std::sscanf(name.c_str(), "p%d-j%d", &printerId, &jobId) != 2) continue;
+        pappl_printer_t* printer = papplSystemFindPrinter(system, nullptr, printerId, nullptr);
+        pappl_job_t* job = printer ? papplPrinterFindJob(printer, jobId) : nullptr;
+        if (!job || papplJobGetState(job) >= IPP_JSTATE_CANCELED) ended.push_back(entry.path());
+    }
+    if (!save()) return false;
+    for (const auto& journal : ended) std::filesystem::remove(journal, ec);
+    return true;
 }
 
 void KeepForRestart(const std::filesystem::path& jobs, pappl_job_t* job) {

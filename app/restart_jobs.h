@@ -21,6 +21,7 @@
 #include <pappl/pappl.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,18 +51,27 @@ RepairedJobs RepairJobsBeforeLoad(const std::filesystem::path& stateFile,
 // are set, the pending jobs start.
 void ResumeJobsAfterLoad(pappl_system_t* system, const RepairedJobs& repaired);
 
-// The journal a session keeps in `jobs` while its job's data goes to the
-// printer: a server that dies meanwhile does not print the job again.
+// The journal a session keeps in `jobs` once its job's data goes to the
+// printer, and that says so when the job printed: a server that dies before
+// PAPPL saved the job's end does not print it again (a printed job comes
+// back completed). It stays until a save holds the job's end
+// (SaveStateWithJournals).
 class DeliveryJournal {
   public:
     DeliveryJournal(const std::filesystem::path& jobs, pappl_job_t* job);
-    ~DeliveryJournal();
     DeliveryJournal(const DeliveryJournal&) = delete;
     DeliveryJournal& operator=(const DeliveryJournal&) = delete;
+
+    void Printed();
 
   private:
     std::filesystem::path path_;
 };
+
+// PAPPL's save of its state (`save`, true when saved), after which the
+// journals of the jobs whose end it holds go.
+bool SaveStateWithJournals(pappl_system_t* system, const std::filesystem::path& jobs,
+                           const std::function<bool()>& save);
 
 // A job the stopping server interrupted before anything of it printed: its
 // document is kept in `jobs` so that it prints again after the restart.

@@ -1,5 +1,6 @@
 // lumetra-app's memory over its jobs, as a user runs it: the server in a
-// folder of its own, PWG rasters submitted with `lumetra-app submit` to a
+// folder of its own, PWG rasters sent with ipptool (which waits for the
+// answer as long as PAPPL reads a raster at the printer's pace) to a
 // simulated printer, the server's resident memory read from /proc. The
 // figures pair measures of one run:
 //   * the peak resident memory of a 20-page job against that of a 1-page
@@ -100,6 +101,7 @@ class Server {
           state_(fs::temp_directory_path() / ("app-memory-" + std::to_string(::getpid()))) {
         fs::remove_all(state_);
         fs::create_directories(state_);
+        port_ = FreePort();
         one_ = MakeRaster(state_ / "one.pwg", 1);
         twenty_ = MakeRaster(state_ / "twenty.pwg", 20);
         const std::vector<std::string> args = {LUMETRA_APP_PROGRAM,
@@ -107,7 +109,7 @@ class Server {
                                                "-o",
                                                "state=" + state_.string(),
                                                "-o",
-                                               "server-port=" + std::to_string(FreePort()),
+                                               "server-port=" + std::to_string(port_),
                                                "-o",
                                                virtualClock ? "clock=virtual" : "clock=real"};
         std::vector<char*> argv;
@@ -132,11 +134,11 @@ class Server {
     // Prints `document` and returns once its `pages` sheets are filed.
     void Print(const fs::path& document, std::size_t pages) {
         const std::size_t before = Sheets(state_ / "printouts");
-        const auto run =
-            RunProgram(LUMETRA_APP_PROGRAM, "submit -o state=" + ShellQuote(state_.string()) +
-                                                " -d " + printer_ + " -o media=om_m_93x133mm " +
-                                                ShellQuote(document.string()));
-        if (run.exitCode != 0) throw std::runtime_error("submit failed: " + run.Both());
+        const auto run = RunProgram(
+            "ipptool", "-q -T 600 -f " + ShellQuote(document.string()) +
+                           " -d media=om_m_93x133mm ipp://localhost:" + std::to_string(port_) +
+                           "/ipp/print/" + printer_ + " " + ShellQuote(PRINT_RASTER_TEST));
+        if (run.exitCode != 0) throw std::runtime_error("Print-Job failed: " + run.Both());
         for (int i = 0; i < 15000 && Sheets(state_ / "printouts") < before + pages; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (Sheets(state_ / "printouts") < before + pages)
@@ -164,6 +166,7 @@ class Server {
     }
 
     std::string printer_;
+    int port_ = 0;
     fs::path state_, one_, twenty_;
     pid_t pid_ = -1;
 };
