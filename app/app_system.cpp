@@ -61,6 +61,17 @@ struct StateFiles {
     std::filesystem::path jobs;
 };
 
+// Each job id is noted as PAPPL gives it, before the client hears it.
+void JobEvent(pappl_system_t*, pappl_printer_t*, pappl_job_t* job, pappl_event_t event,
+              void* jobs) {
+    if (!(event & PAPPL_EVENT_JOB_CREATED) || !job) return;
+    try {
+        NoteJobCreated(*static_cast<const std::filesystem::path*>(jobs), job);
+    } catch (const luma::Error& e) {
+        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", e.Text().c_str());
+    }
+}
+
 bool SaveState(pappl_system_t* system, void* data) {
     const auto* files = static_cast<const StateFiles*>(data);
     // PAPPL writes the file in place: a kill meanwhile would leave it empty
@@ -183,6 +194,7 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     // 1.3 lists printer-strings-languages-supported twice once a strings
     // file is added, which makes every printer's attributes invalid.
     papplSystemSetSaveCallback(system, &SaveState, &files);
+    papplSystemSetEventCallback(system, &JobEvent, &files.jobs);
 
     RepairedJobs repaired;
     try {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <set>
@@ -63,6 +64,10 @@ std::filesystem::path JournalOf(const std::filesystem::path& jobs, int printerId
 
 constexpr char kDelivering[] = ".delivering";
 constexpr char kPrinted[] = ".printed";
+constexpr char kMayHavePrinted[] =
+    "the server stopped while the job went to the printer; it may have printed, so it is not "
+    "printed again";
+
 // A kept job's document and saved attributes, under their spool names.
 constexpr char kKept[] = "kept.";
 constexpr std::size_t kPrefixLength = 17;  // "p00001j000000001-"
@@ -143,9 +148,7 @@ EndedJob RepairJob(std::string& line, int printerId, const std::filesystem::path
         if (!document.empty()) std::filesystem::remove(document, ec);
         return {};
     } else if (Exists(delivering)) {
-        reason =
-            "the server stopped while the job went to the printer; it may have printed, so it "
-            "is not printed again";
+        reason = kMayHavePrinted;
     } else if (!Exists(document)) {
         reason = "the server stopped before the document was kept; it cannot print again";
     }
@@ -178,24 +181,31 @@ bool SpoolNameOf(const std::string& name, int& printerId, int& jobId) {
     return printerId > 0 && jobId > 0;
 }
 
-// A line for a job PAPPL took but had not saved when its server died (it
-// saves a job's settings with its state, a moment after it takes it): its
-// document is in the spool folder, its settings are not, so it ends aborted
-// rather than print with others. It keeps its id and its name.
-std::string UnsavedJobLine(const std::filesystem::path& document, int jobId) {
-    std::error_code ec;
-    const auto written = std::filesystem::last_write_time(document, ec);
-    const auto created = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::file_clock::to_sys(written).time_since_epoch())
-                             .count();
-    return "Job completed=\"" + std::to_string(created) + "\" created=\"" +
-           std::to_string(created) + "\" format=\"application/octet-stream\" id=\"" +
-           std::to_string(jobId) + "\" name=\"Untitled\" state=\"" +
-           std::to_string(IPP_JSTATE_ABORTED) + "\" username=\"unknown\"";
+// A line for a job PAPPL gave an id but had not saved when its server died
+// (it saves a moment after it takes a job), ended with what the app knows
+// of it: printed, sent (it may have printed), or not printed.
+std::string UnsavedJobLine(int jobId, const std::string& journal, ipp_jstate_t state) {
+    std::string name = "Untitled", user = "unknown";
+    {
+        std::ifstream in(journal);
+        if (std::getline(in, name)) std::getline(in, user);
+    }
+    std::erase(name, '"');
+    std::erase(user, '"');
+    const auto now = std::to_string(std::time(nullptr));
+    return "Job completed=\"" + now + "\" created=\"" + now +
+           "\" format=\"application/octet-stream\" id=\"" + std::to_string(jobId) + "\" name=\"" +
+           name + "\" state=\"" + std::to_string(state) + "\" username=\"" + user + "\"";
 }
 
 constexpr char kUnsavedReason[] =
-    "the server stopped before it had saved the job's settings; it is not printed with others";
+    "the server stopped before it had saved the job; it is not printed";
+
+// The last job id each printer gave, as noted when it gave it (NoteJobCreated),
+// in the app's folder beside the jobs' one.
+std::filesystem::path GivenIds(const std::filesystem::path& jobs, int printerId) {
+    return jobs.parent_path() / ("printer-" + std::to_string(printerId) + ".last-job");
+}
 
 }  // namespace
 
@@ -209,13 +219,13 @@ RepairedJobs RepairJobsBeforeLoad(const std::filesystem::path& stateFile,
     SweepDeadRuns(stateFile.parent_path(), "." + stateFile.filename().string());
     std::vector<std::string> lines;
     std::set<std::pair<int, int>> saved;  // printer, job
-    std::set<int> printers;
+    std::map<int, int> nextIds;           // by printer: the next job id when PAPPL saved
     {
         std::ifstream in(stateFile);
         int printerId = 0;
         for (std::string line; in && std::getline(in, line);) {
-            if (line.rfind("<Printer ", 0) == 0)
-                printers.insert(printerId = Number(Attribute(line, "id")));
+            if (line.rfind("<Printer ", 0) == 0) nextIds[printerId = Number(Attribute(line, "id"))];
+            if (line.rfind("NextJobId ", 0) == 0) nextIds[printerId] = Number(line.substr(10));
             if (line.rfind("Job ", 0) == 0)
                 saved.insert({printerId, Number(Attribute(line, "id"))});
             lines.push_back(line);
@@ -223,18 +233,31 @@ RepairedJobs RepairJobsBeforeLoad(const std::filesystem::path& stateFile,
         if (in.bad()) throw Error::System("cannot read " + stateFile.string());
     }
     // Job ids are never given twice, also those of jobs that are gone.
-    std::map<int, std::vector<std::string>> unsaved;
     for (const auto& entry : std::filesystem::directory_iterator(spool, ec)) {
         int printerId = 0, jobId = 0;
-        const std::string name = entry.path().filename().string();
-        if (!SpoolNameOf(name, printerId, jobId)) continue;
+        if (!SpoolNameOf(entry.path().filename().string(), printerId, jobId)) continue;
         int& last = repaired.lastJobIds[printerId];
         last = std::max(last, jobId);
-        if (entry.path().extension() != ".ipp" && printers.count(printerId) &&
-            !saved.count({printerId, jobId})) {
-            unsaved[printerId].push_back(UnsavedJobLine(entry.path(), jobId));
-            repaired.ended.push_back({printerId, jobId, kUnsavedReason});
-            saved.insert({printerId, jobId});
+    }
+    // The jobs given an id after PAPPL's last save: none vanishes.
+    std::map<int, std::vector<std::string>> unsaved;
+    for (const auto& [printerId, next] : nextIds) {
+        int given = 0;
+        std::ifstream(GivenIds(jobs, printerId)) >> given;
+        int& last = repaired.lastJobIds[printerId];
+        last = std::max(last, given);
+        for (int jobId = std::max(next, 1); jobId <= given; ++jobId) {
+            if (saved.count({printerId, jobId})) continue;
+            const auto printed = JournalOf(jobs, printerId, jobId, kPrinted);
+            const auto sent = JournalOf(jobs, printerId, jobId, kDelivering);
+            if (Exists(printed)) {
+                unsaved[printerId].push_back(
+                    UnsavedJobLine(jobId, printed.string(), IPP_JSTATE_COMPLETED));
+                continue;
+            }
+            unsaved[printerId].push_back(UnsavedJobLine(jobId, sent.string(), IPP_JSTATE_ABORTED));
+            repaired.ended.push_back(
+                {printerId, jobId, Exists(sent) ? kMayHavePrinted : kUnsavedReason});
         }
     }
 
@@ -306,7 +329,15 @@ void ResumeJobsAfterLoad(pappl_system_t* system, const RepairedJobs& repaired) {
 DeliveryJournal::DeliveryJournal(const std::filesystem::path& jobs, pappl_job_t* job)
     : path_(JournalOf(jobs, papplPrinterGetID(papplJobGetPrinter(job)), papplJobGetID(job),
                       kDelivering)) {
-    WriteAll(path_, "");
+    const char* name = papplJobGetName(job);
+    const char* user = papplJobGetUsername(job);
+    WriteAll(path_,
+             std::string(name ? name : "Untitled") + "\n" + (user ? user : "unknown") + "\n");
+}
+
+void NoteJobCreated(const std::filesystem::path& jobs, pappl_job_t* job) {
+    WriteAll(GivenIds(jobs, papplPrinterGetID(papplJobGetPrinter(job))),
+             std::to_string(papplJobGetID(job)) + "\n");
 }
 
 void DeliveryJournal::Printed() {

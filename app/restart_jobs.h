@@ -4,9 +4,10 @@
 // attributes at every start, and starts pending jobs only when a new one
 // comes; and it saves its state a moment after it takes a job, so a job
 // taken just before a kill is not in it. So, before PAPPL loads its state:
-//   * a job PAPPL took but had not saved (its document is in its spool
-//     folder, its settings are not) ends aborted, saying so, under its id;
-//   * no job id is given twice, also not those of such jobs;
+//   * a job PAPPL gave an id but had not saved (the app notes each id as it
+//     is given, NoteJobCreated) comes back under its id: completed when it
+//     printed, else aborted with the reason; so no job vanishes, and no job
+//     id is given twice;
 //   * a job that was pending or printing prints again from the start when
 //     its document is whole (it was all received: it is in the spool folder),
 //     else it ends aborted with the reason;
@@ -72,6 +73,9 @@ class DeliveryJournal {
 // journals of the jobs whose end it holds go.
 bool SaveStateWithJournals(pappl_system_t* system, const std::filesystem::path& jobs,
                            const std::function<bool()>& save);
+
+// PAPPL gave `job` its id: noted in `jobs` before the client hears it.
+void NoteJobCreated(const std::filesystem::path& jobs, pappl_job_t* job);
 
 // A job the stopping server interrupted before anything of it printed: its
 // document is kept in `jobs` so that it prints again after the restart.
