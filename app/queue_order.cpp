@@ -22,6 +22,7 @@ Held& HeldJobs() {
 }
 
 constexpr auto kWatch = std::chrono::seconds(2);
+constexpr auto kStartBound = std::chrono::seconds(2);
 
 std::vector<pappl_job_t*> PendingJobs(pappl_printer_t* printer) {
     std::vector<pappl_job_t*> pending;
@@ -73,6 +74,17 @@ void ReleaseHeldJobs() {
         if (pappl_job_t* job = papplPrinterFindJob(printer, id);
             job && papplJobGetState(job) == IPP_JSTATE_HELD)
             papplJobRelease(job, nullptr);
+}
+
+void CheckJobsOnce(pappl_printer_t* printer, void (*check)(pappl_printer_t*)) {
+    static std::mutex looking;
+    std::lock_guard lock(looking);
+    check(printer);
+    // The started job turns the printer processing as its thread begins.
+    const auto bound = std::chrono::steady_clock::now() + kStartBound;
+    while (papplPrinterGetState(printer) == IPP_PSTATE_IDLE && !PendingJobs(printer).empty() &&
+           std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void StartPendingJobs(pappl_printer_t* printer) {

@@ -22,4 +22,11 @@ void ReleaseHeldJobs();
 // oldest of each printer is started now.
 void StartPendingJobs(pappl_printer_t* printer);
 
+// PAPPL's look for a printer's next job (`check`), one at a time, each until
+// the job it started is processing. PAPPL 1.3 marks the printer busy only in
+// the started job's own thread, so two looks at once (two jobs submitted to
+// an idle printer in the same moment) would both start the same pending job
+// and print it twice.
+void CheckJobsOnce(pappl_printer_t* printer, void (*check)(pappl_printer_t*));
+
 }  // namespace luma::app
