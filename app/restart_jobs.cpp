@@ -64,6 +64,8 @@ std::filesystem::path JournalOf(const std::filesystem::path& jobs, int printerId
 
 constexpr char kDelivering[] = ".delivering";
 constexpr char kPrinted[] = ".printed";
+constexpr char kUnsavedReason[] =
+    "the server stopped before it had saved the job; it is not printed";
 constexpr char kMayHavePrinted[] =
     "the server stopped while the job went to the printer; it may have printed, so it is not "
     "printed again";
@@ -114,6 +116,20 @@ bool Exists(const std::filesystem::path& path) {
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
+// A job's saved settings are whole: PAPPL writes them in place, so a kill
+// may leave them empty or half, and the job must not print with others.
+bool SettingsWhole(const std::filesystem::path& document) {
+    std::filesystem::path attributes = document;
+    attributes.replace_extension(".ipp");
+    const int fd = ::open(attributes.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ipp_t* attrs = ippNew();
+    const bool whole = ippReadFile(fd, attrs) == IPP_STATE_DATA && ippFirstAttribute(attrs);
+    ippDelete(attrs);
+    ::close(fd);
+    return whole;
+}
+
 // One saved job as it comes back: printed again from the start (its kept
 // document restored), or ended aborted with the reason (returned).
 EndedJob RepairJob(std::string& line, int printerId, const std::filesystem::path& spool,
@@ -151,6 +167,8 @@ EndedJob RepairJob(std::string& line, int printerId, const std::filesystem::path
         reason = kMayHavePrinted;
     } else if (!Exists(document)) {
         reason = "the server stopped before the document was kept; it cannot print again";
+    } else if (!SettingsWhole(document)) {
+        reason = kUnsavedReason;
     }
     SetAttribute(line, "processing", "");
     SetAttribute(line, "impressions", "");
@@ -197,9 +215,6 @@ std::string UnsavedJobLine(int jobId, const std::string& journal, ipp_jstate_t s
            "\" format=\"application/octet-stream\" id=\"" + std::to_string(jobId) + "\" name=\"" +
            name + "\" state=\"" + std::to_string(state) + "\" username=\"" + user + "\"";
 }
-
-constexpr char kUnsavedReason[] =
-    "the server stopped before it had saved the job; it is not printed";
 
 // The last job id each printer gave, as noted when it gave it (NoteJobCreated),
 // in the app's folder beside the jobs' one.
