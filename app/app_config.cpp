@@ -27,6 +27,18 @@ AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
         state && *state ? std::filesystem::path(state) : luma::host::DefaultStateDir();
     if (const char* port = cupsGetOption("server-port", numOptions, options))
         config.port = Number(port, "server-port", 0, 65535);
+    if (const char* listen = cupsGetOption("listen", numOptions, options)) {
+        const std::string where = listen;
+        if (where == "lan")
+            config.listen = AppConfig::Listen::Lan;
+        else if (where != "loopback")
+            throw std::invalid_argument("listen is loopback or lan, not \"" + where + "\"");
+    }
+    if (const char* service = cupsGetOption("auth-service", numOptions, options)) {
+        config.authService = service;
+        if (config.authService.empty())
+            throw std::invalid_argument("auth-service names a PAM service");
+    }
     if (const char* scenario = cupsGetOption("scenario", numOptions, options);
         scenario && *scenario)
         config.scenario = scenario;
@@ -36,6 +48,8 @@ AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
         config.retryIntervalMs = Number(retry, "retry-interval", 10, 600000);
     if (const char* level = cupsGetOption("log-level", numOptions, options); level && *level)
         config.logLevel = level;
+    if (const char* file = cupsGetOption("log-file", numOptions, options); file && *file)
+        config.logFile = file;
     if (const char* lang = cupsGetOption("lang", numOptions, options)) {
         config.language = lang;
         if (config.language != "en" && config.language != "ja" && !config.language.empty())

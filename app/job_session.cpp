@@ -118,9 +118,15 @@ void JobSession::OnEvent(const luma::host::PrintEvent& event) {
     }
 }
 
-void JobSession::Page(const luma::host::Image& image) {
+SIZEL JobSession::PageSize() const {
+    const auto size = print_->PageSize();
+    if (!size) throw luma::Error::System("the job takes no more pages");
+    return *size;
+}
+
+void JobSession::Page(const luma::host::Image& image, const luma::host::Placement& placed) {
     if (papplJobIsCanceled(job_)) print_->Cancel();
-    print_->Page(image);
+    print_->Page(image, &placed);
     papplJobSetImpressionsCompleted(job_, 1);
 }
 

@@ -35,9 +35,11 @@ class JobSession {
     JobSession(const JobSession&) = delete;
     JobSession& operator=(const JobSession&) = delete;
 
-    // Renders one page: the image placed on the page as the job's scaling
-    // says, as `lumetra print` places a photo. Throws luma::Error.
-    void Page(const luma::host::Image& image);
+    // The page lumarender draws on, in dots.
+    SIZEL PageSize() const;
+    // Renders one page: the image drawn at `placed` (print_scaling.h's
+    // PlaceForJob), as `lumetra print` places a photo. Throws luma::Error.
+    void Page(const luma::host::Image& image, const luma::host::Placement& placed);
     // Delivers the job; returns once the printer took it all. Throws luma::Error.
     void Finish();
 

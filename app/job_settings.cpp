@@ -1,6 +1,7 @@
 #include "job_settings.h"
 
 #include <cstdlib>
+#include <map>
 
 #include "error/error.h"
 #include "vendor_options.h"
@@ -8,12 +9,37 @@
 namespace luma::app {
 namespace {
 
-const char* Vendor(const pappl_pr_options_t& options, const char* name) {
-    return cupsGetOption(name, options.num_vendor, options.vendor);
-}
+// The job's vendor values: its own, else the printer's defaults. PAPPL 1.3
+// hands a job only the vendor attributes the job names itself, so without
+// the defaults a choice made on the web "Printing Defaults" page would reach
+// no job, and none from CUPS, which forwards no vendor attribute.
+class VendorValues {
+  public:
+    VendorValues(pappl_job_t* job, const pappl_pr_options_t& options) {
+        for (int i = 0; i < options.num_vendor; ++i)
+            values_[options.vendor[i].name] = options.vendor[i].value;
+        if (!job) return;
+        ipp_t* attrs = papplPrinterGetDriverAttributes(papplJobGetPrinter(job));
+        for (const char* name : kVendorOptionNames) {
+            ipp_attribute_t* def =
+                ippFindAttribute(attrs, (std::string(name) + "-default").c_str(), IPP_TAG_ZERO);
+            char text[256];
+            if (def && !values_.count(name) && ippAttributeString(def, text, sizeof text) > 0)
+                values_[name] = text;
+        }
+        ippDelete(attrs);
+    }
+    const char* operator()(const char* name) const {
+        auto it = values_.find(name);
+        return it == values_.end() ? nullptr : it->second.c_str();
+    }
 
-std::optional<bool> Flag(const pappl_pr_options_t& options, const char* name) {
-    const char* value = Vendor(options, name);
+  private:
+    std::map<std::string, std::string> values_;
+};
+
+std::optional<bool> Flag(const VendorValues& vendor, const char* name) {
+    const char* value = vendor(name);
     if (!value) return std::nullopt;
     const std::string text = value;
     if (text == "true" || text == "yes" || text == "on") return true;
@@ -46,17 +72,16 @@ luma::host::PrintOptions ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options
                             options.orientation_requested == IPP_ORIENT_REVERSE_LANDSCAPE;
         choices.portrait = !choices.landscape;
     }
-    choices.scaling = (options.print_scaling & (PAPPL_SCALING_FIT | PAPPL_SCALING_AUTO_FIT))
-                          ? luma::host::Scaling::Fit
-                          : luma::host::Scaling::Fill;
     choices.copies = options.copies > 0 ? options.copies : 1;
 
-    if (const char* density = Vendor(options, kDensity)) choices.density = density;
-    if (const char* sharpness = Vendor(options, kSharpness)) {
+    const VendorValues vendor(job, options);
+
+    if (const char* density = vendor(kDensity)) choices.density = density;
+    if (const char* sharpness = vendor(kSharpness)) {
         const std::string s = sharpness;
         if (s == "user") {
-            const char* c = Vendor(options, kSharpnessCoefficient);
-            const char* o = Vendor(options, kSharpnessOffset);
+            const char* c = vendor(kSharpnessCoefficient);
+            const char* o = vendor(kSharpnessOffset);
             const int coefficient = c ? Within(c, kSharpnessCoefficient, 0, 31) : 0;
             const int offset = o ? Within(o, kSharpnessOffset, 0, 15) : 0;
             choices.sharpness = std::to_string(coefficient) + ":" + std::to_string(offset);
@@ -67,7 +92,7 @@ luma::host::PrintOptions ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options
                                s + "\"");
         }
     }
-    if (const char* cut = Vendor(options, kMultiCut)) {
+    if (const char* cut = vendor(kMultiCut)) {
         const std::string c = cut;
         if (c == "none")
             choices.cut = "none";
@@ -79,14 +104,14 @@ luma::host::PrintOptions ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options
             throw Error::Usage(std::string(kMultiCut) + " is none, 2-parts or 3-parts, not \"" + c +
                                "\"");
     }
-    if (const char* mode = Vendor(options, kPrintingMode)) {
+    if (const char* mode = vendor(kPrintingMode)) {
         const std::string m = mode;
         if (m != "normal" && m != "id")
             throw Error::Usage(std::string(kPrintingMode) + " is normal or id, not \"" + m + "\"");
         choices.printingMode = static_cast<SHORT>(m == "id" ? 1 : 0);
     }
-    choices.marginCut = Flag(options, kMarginCut);
-    choices.colorAdjustment = Flag(options, kColorAdjustment);
+    choices.marginCut = Flag(vendor, kMarginCut);
+    choices.colorAdjustment = Flag(vendor, kColorAdjustment);
     return choices;
 }
 

@@ -1,5 +1,5 @@
 // A print request's attributes as the job's print options (media,
-// orientation, scaling, copies and the driver's vendor options), from which
+// orientation, copies and the driver's vendor options), from which
 // the job forms its settings record the way `lumetra print` forms one
 // (FormJobRecord: the printer's defaults, the options written in as an
 // application writes them, the driver's print-time check).
@@ -15,9 +15,9 @@
 namespace luma::app {
 
 // orientation-requested (portrait or landscape; without it, or with "none",
-// the job takes its photo's, as `lumetra print` does) and print-scaling
-// ("fit" and "auto-fit" fit the photo; "fill", "auto" and the rest fill the
-// borderless page, as photo printers do) come from the job's own attributes.
+// the job takes its photo's, as `lumetra print` does) comes from the job's
+// own attributes; vendor values from the job's, else the printer's defaults.
+// print-scaling places each page (print_scaling.h), not the record.
 // Throws luma::Error (Usage) for a media size the model has no paper for or
 // a vendor value outside its choices.
 luma::host::PrintOptions ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options,

@@ -1,5 +1,6 @@
 #include "raster_callbacks.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -9,6 +10,8 @@
 #include "host/core/photo_input.h"
 #include "job_session.h"
 #include "job_settings.h"
+#include "pdf_pages.h"
+#include "print_scaling.h"
 
 namespace luma::app {
 namespace {
@@ -39,6 +42,14 @@ bool Reported(pappl_job_t* job, Step step) {
         ReportJobFailure(job, luma::Error::System(e.what()));
     }
     return false;
+}
+
+// The job's document. PAPPL removes it when a job is cancelled just as it
+// starts, so a job can reach its filter without one.
+std::string JobFile(pappl_job_t* job) {
+    const char* file = papplJobGetFilename(job);
+    if (!file) throw luma::Error::Cancelled("the job has no document any more: it was cancelled");
+    return file;
 }
 
 void MakeGrey(luma::host::Image& image) {
@@ -100,10 +111,14 @@ bool RasterWriteLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, uns
     return true;
 }
 
-bool RasterEndPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned) {
+bool RasterEndPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned) {
     RasterJob* raster = Of(job);
     if (!raster || !raster->page) return false;
-    const bool printed = Reported(job, [&] { raster->session->Page(*raster->page); });
+    const bool printed = Reported(job, [&] {
+        const luma::host::Image& page = *raster->page;
+        raster->session->Page(page, PlaceForJob(*options, Content::Page, page.width, page.height,
+                                                raster->session->PageSize()));
+    });
     raster->page.reset();
     return printed;
 }
@@ -120,7 +135,7 @@ bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
     if (!options) return false;
     const bool printed = Reported(job, [&] {
         // The photo as `lumetra print` reads it: colours to sRGB, upright by its EXIF orientation.
-        luma::host::Photo photo = luma::host::ReadPhoto(papplJobGetFilename(job), {});
+        luma::host::Photo photo = luma::host::ReadPhoto(JobFile(job), {});
         if (options->print_color_mode == PAPPL_COLOR_MODE_MONOCHROME) MakeGrey(photo.image);
         luma::host::PrintOptions choices = OptionsOf(job, *options);
         if (!choices.landscape && !choices.portrait) {
@@ -129,7 +144,53 @@ bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
         }
         papplJobSetImpressions(job, 1);
         const auto session = JobSession::ToRender(job, choices);
-        session->Page(photo.image);
+        session->Page(photo.image, PlaceForJob(*options, Content::Photo, photo.image.width,
+                                               photo.image.height, session->PageSize()));
+        session->Finish();
+    });
+    papplJobDeletePrintOptions(options);
+    return printed;
+}
+
+bool FilterPdf(pappl_job_t* job, pappl_device_t*, void*) {
+    pappl_pr_options_t* options = nullptr;
+    const bool printed = Reported(job, [&] {
+        // Read whole before anything is spooled: a damaged document prints nothing.
+        std::optional<PdfPages> pdf;
+        try {
+            pdf.emplace(JobFile(job));
+        } catch (const PdfError& e) {
+            throw luma::Error::Input(e.what());
+        }
+        options = papplJobCreatePrintOptions(job, static_cast<unsigned>(pdf->Count()), true);
+        if (!options) throw luma::Error::System("PAPPL gave the job no options");
+        luma::host::PrintOptions choices = OptionsOf(job, *options);
+        const int dpi = ResolutionOf(*options);
+        const int first = static_cast<int>(std::max(options->first_page, 1u)) - 1;
+        const int last = std::min(static_cast<int>(options->last_page), pdf->Count()) - 1;
+        if (last < first) throw luma::Error::Usage("page-ranges names no page of the document");
+        // Without orientation-requested the paper turns to the first page, as to a photo.
+        if (!choices.landscape && !choices.portrait) {
+            const SIZEL size = pdf->Size(first, dpi);
+            choices.landscape = luma::host::WantsLandscape(size.cx, size.cy);
+            choices.portrait = !choices.landscape;
+        }
+        papplJobSetImpressions(job, last - first + 1);
+        const auto session = JobSession::ToRender(job, choices);
+        const SIZEL page = session->PageSize();
+        const luma::host::Placement whole{RECTL{0, 0, page.cx, page.cy},
+                                          RECTL{0, 0, page.cx, page.cy}};
+        for (int index = first; index <= last; ++index) {
+            const SIZEL size = pdf->Size(index, dpi);
+            try {
+                const luma::host::Image sheet = pdf->Render(
+                    index, dpi, PlaceForJob(*options, Content::Page, size.cx, size.cy, page),
+                    page.cx, page.cy);
+                session->Page(sheet, whole);
+            } catch (const PdfError& e) {
+                throw luma::Error::Input(e.what());
+            }
+        }
         session->Finish();
     });
     papplJobDeletePrintOptions(options);
@@ -137,7 +198,7 @@ bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
 }
 
 bool PrintJobStream(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
-    return Reported(job, [&] { JobSession::OfStream(job, papplJobGetFilename(job))->Finish(); });
+    return Reported(job, [&] { JobSession::OfStream(job, JobFile(job))->Finish(); });
 }
 
 bool PrinterStatus(pappl_printer_t*) { return true; }

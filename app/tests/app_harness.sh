@@ -31,7 +31,7 @@ start_app() {
         for _ in $(seq 1 100); do
             kill -0 "$APP_PID" 2>/dev/null || break
             # Ours only: another test's server may hold a port we also tried.
-            if grep -qF "Listening for connections on 'localhost:$PORT'" "$state/app/lumetra-app.log" 2>/dev/null &&
+            if grep -qF "Listening for connections on '127.0.0.1:$PORT'" "$state/app/lumetra-app.log" 2>/dev/null &&
                kill -0 "$APP_PID" 2>/dev/null &&
                ipptool -q "ipp://localhost:$PORT/ipp/print/lumetra-scsi" get-printer-attributes.test 2>/dev/null; then
                 URI_SCSI="ipp://localhost:$PORT/ipp/print/lumetra-scsi"

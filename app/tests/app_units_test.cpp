@@ -87,17 +87,14 @@ class IppChoices : public ::testing::Test {
     std::vector<PaperMedia> papers_{{294, "W", 1580, 2330, "om_w_158x233mm"}};
 };
 
-TEST_F(IppChoices, MediaCopiesAndScalingBecomeThePrintOptions) {
+TEST_F(IppChoices, MediaAndCopiesBecomeThePrintOptions) {
     options_.copies = 3;
     luma::host::PrintOptions choices = Choices();
     EXPECT_EQ(choices.paper, "W");
     EXPECT_EQ(choices.copies, 3);
-    EXPECT_EQ(choices.scaling, luma::host::Scaling::Fill);
     // Without the job's own orientation-requested the photo decides.
     EXPECT_FALSE(choices.landscape);
     EXPECT_FALSE(choices.portrait);
-    options_.print_scaling = PAPPL_SCALING_FIT;
-    EXPECT_EQ(Choices().scaling, luma::host::Scaling::Fit);
     std::strcpy(options_.media.size_name, "na_letter_8.5x11in");
     options_.media.size_width = 21590;
     EXPECT_THROW(Choices(), luma::Error);

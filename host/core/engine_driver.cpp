@@ -93,15 +93,13 @@ bool DeviceContext::EndDoc(bool aborted) {
     return plugin_.Hook<DrvEndDocProc>(INDEX_DrvEndDoc)(surface_, aborted ? ED_ABORTDOC : 0);
 }
 
-void DeviceContext::DrawImage(const Image& image, POINTL origin) {
+void DeviceContext::DrawImage(const Image& image, const Placement& placed, POINTL origin) {
     HBITMAP source =
         EngCreateBitmap(SIZEL{static_cast<LONG>(image.width), static_cast<LONG>(image.height)},
                         static_cast<LONG>(image.stride), BMF_24BPP, BMF_TOPDOWN,
                         const_cast<std::uint8_t*>(image.bgr.data()));
     if (!source) throw Error::System("the engine cannot hold the image (" + LastErrorText() + ")");
     SURFOBJ* src = EngLockSurface(SurfaceOf(source));
-    const Placement placed =
-        PlaceOnPage(image.width, image.height, PageWidth(), PageHeight(), scaling);
     const RECTL& onPage = placed.dest;
     // The band's surface holds the page from `origin` on; nothing may land
     // below the page's edge in the lowest band.
@@ -127,7 +125,8 @@ void DeviceContext::DrawImage(const Image& image, POINTL origin) {
     if (!drawn) throw Error::System("the image could not be drawn (" + LastErrorText() + ")");
 }
 
-bool DeviceContext::PrintPage(const Image* image, const std::function<void(POINTL)>& onBand) {
+bool DeviceContext::PrintPage(const Image* image, const std::function<void(POINTL)>& onBand,
+                              const Placement* placed) {
     auto startPage = plugin_.Hook<DrvStartPageProc>(INDEX_DrvStartPage);
     auto startBanding = plugin_.Hook<DrvStartBandingProc>(INDEX_DrvStartBanding);
     auto nextBand = plugin_.Hook<DrvNextBandProc>(INDEX_DrvNextBand);
@@ -137,7 +136,12 @@ bool DeviceContext::PrintPage(const Image* image, const std::function<void(POINT
     if (!startBanding(surface_, &origin)) return false;
     while (origin.x != -1 || origin.y != -1) {
         if (onBand) onBand(origin);
-        if (image) DrawImage(*image, origin);
+        if (image)
+            DrawImage(*image,
+                      placed ? *placed
+                             : PlaceOnPage(image->width, image->height, PageWidth(), PageHeight(),
+                                           scaling),
+                      origin);
         if (!nextBand(surface_, &origin)) return false;
     }
     return sendPage(surface_);

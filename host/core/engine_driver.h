@@ -68,11 +68,12 @@ class DeviceContext {
     bool StartDoc(const std::u16string& name, DWORD jobId);
     bool EndDoc(bool aborted = false);
     // One page: start page, start banding, each band rendered (the image
-    // placed as `scaling` says, clipped to the band; none for a blank page)
-    // and handed back until the plug-in says (-1, -1), send page. Stops at
-    // the first hook that fails. `onBand` sees each band's origin before it
-    // is rendered.
-    bool PrintPage(const Image* image, const std::function<void(POINTL)>& onBand = {});
+    // placed at `placed`, else as `scaling` says, clipped to the band; none
+    // for a blank page) and handed back until the plug-in says (-1, -1),
+    // send page. Stops at the first hook that fails. `onBand` sees each
+    // band's origin before it is rendered.
+    bool PrintPage(const Image* image, const std::function<void(POINTL)>& onBand = {},
+                   const Placement* placed = nullptr);
 
     // The stretching mode the application asks for; the plug-in may change it.
     ULONG applicationMode = HALFTONE;
@@ -80,7 +81,7 @@ class DeviceContext {
     Scaling scaling = Scaling::Fit;
 
   private:
-    void DrawImage(const Image& image, POINTL origin);
+    void DrawImage(const Image& image, const Placement& placed, POINTL origin);
 
     const RenderPlugin& plugin_;
     DHPDEV pdev_ = nullptr;

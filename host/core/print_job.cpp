@@ -163,7 +163,12 @@ void PrintJob::FailDelivery() {
     throw failure.value_or(Error::System("the delivery ended early"));
 }
 
-void PrintJob::Page(const Image& image) {
+std::optional<SIZEL> PrintJob::PageSize() const {
+    if (!dc_) return std::nullopt;
+    return SIZEL{dc_->PageWidth(), dc_->PageHeight()};
+}
+
+void PrintJob::Page(const Image& image, const Placement* placed) {
     if (!dc_) throw Error::System("the job takes no more pages");
     if (CancelRequested()) {
         Abort();
@@ -175,15 +180,18 @@ void PrintJob::Page(const Image& image) {
     int band = 0;
     bool printed = false;
     try {
-        printed = dc_->PrintPage(&image, [&](POINTL) {
-            if (!notify_) return;
-            PrintEvent event{PrintEvent::Rendering};
-            event.page = page;
-            event.pages = start_.pages;
-            event.band = ++band;
-            event.bands = bands_;
-            notify_(event);
-        });
+        printed = dc_->PrintPage(
+            &image,
+            [&](POINTL) {
+                if (!notify_) return;
+                PrintEvent event{PrintEvent::Rendering};
+                event.page = page;
+                event.pages = start_.pages;
+                event.band = ++band;
+                event.bands = bands_;
+                notify_(event);
+            },
+            placed);
     } catch (const Error& e) {
         FailRendering(e);
     }

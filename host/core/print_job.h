@@ -49,6 +49,7 @@
 #include "error/error.h"
 #include "host/core/image_io.h"
 #include "host/core/job_events.h"
+#include "host/core/page_placement.h"
 #include "host/core/print_options.h"
 #include "platform/services/spooler_service.h"
 
@@ -107,11 +108,14 @@ class PrintJob {
     const DriverDevMode& Record() const { return record_; }
     std::string PaperName() const;
 
-    // Renders one page: the image placed on the page as the options'
-    // scaling says; the first one starts the delivery. Throws luma::Error:
-    // the rendering's failure, or the delivery's when it has failed; the job
-    // has ended then.
-    void Page(const Image& image);
+    // Renders one page: the image placed on the page at `placed`, else as
+    // the options' scaling says; the first one starts the delivery. Throws
+    // luma::Error: the rendering's failure, or the delivery's when it has
+    // failed; the job has ended then.
+    void Page(const Image& image, const Placement* placed = nullptr);
+    // The page lumarender draws on, in dots (the record's paper and
+    // orientation); nothing before the document started or once it ended.
+    std::optional<SIZEL> PageSize() const;
     // Ends the document and delivers the rest of the spool data; returns
     // once the printer took all of it and its sheets were filed. Throws
     // luma::Error: Cancelled, Device for the port or printer, and the rest.
