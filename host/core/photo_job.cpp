@@ -80,7 +80,7 @@ PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
         job->Finish();
     } catch (const Error& e) {
         // Pages go to the printer while later ones are read and rendered: a
-        // failure after the first reached the port is the summary's, which
+        // failure once the first went to the port is the summary's, which
         // says what was printed.
         job->Abort();
         if (!job->Account().delivering) throw;

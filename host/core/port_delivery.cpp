@@ -72,15 +72,16 @@ void DeliverJob(const DeliveryTarget& target, SpoolReader& spool, const Delivery
             const BOOL ok = m.pfnWritePort(handle, const_cast<LPBYTE>(piece.data()),
                                            static_cast<DWORD>(piece.size()), &written);
             progress.waitedMs = GetTickCount64() - before;
-            if (!ok) {
-                error = GetLastError();
-                break;
-            }
+            // A monitor that fails a write still says what it took of it
+            // (up to a print command, say): those bytes reached the printer.
+            if (!ok) error = GetLastError();
+            progress.failed = !ok;
             progress.delivered += std::min<std::uint64_t>(written, piece.size());
             progress.total = spool.Size();
             // What the port has taken is not needed again.
             spool.Release(progress.delivered);
             if (watch.onProgress) watch.onProgress(progress);
+            if (!ok) break;
             // A monitor that took nothing is offered the data again a little later.
             if (written == 0) Sleep(kRetryPauseMs);
         }

@@ -21,6 +21,7 @@ struct DeliveryProgress {
     std::uint64_t delivered = 0;  // bytes the monitor has taken
     std::uint64_t total = 0;
     std::uint64_t waitedMs = 0;  // how long the last write kept the job waiting
+    bool failed = false;         // the last write failed: it was the delivery's last
 };
 
 struct DeliveryTarget {

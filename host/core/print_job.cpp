@@ -259,7 +259,8 @@ void PrintJob::StartDelivery(std::unique_ptr<SpoolReader> spool) {
     };
     watch.onProgress = [this](const DeliveryProgress& progress) {
         delivered_.store(progress.delivered);
-        if (!notify_) return;
+        // The bytes of a failed write count, but the printer did not move on.
+        if (!notify_ || progress.failed) return;
         if (progress.waitedMs >= 2000) {
             PrintEvent waiting{PrintEvent::Waiting};
             waiting.waitedMs = progress.waitedMs;
@@ -315,7 +316,6 @@ std::optional<Error> PrintJob::Stop() {
 void PrintJob::Abort() { Stop(); }
 
 void PrintJob::End() {
-    delivery_.reset();
     if (account_.jobId) luma::spooler::Spooler::Instance().ForgetJob(account_.jobId);
     watch_.reset();
     spool_.reset();

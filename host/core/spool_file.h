@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "host/core/output_file.h"
 #include "host/core/spool_mark.h"
 #include "host/core/spool_reader.h"
 
@@ -27,9 +27,8 @@ class SpoolFile {
     SpoolFile(const SpoolFile&) = delete;
     SpoolFile& operator=(const SpoolFile&) = delete;
 
-    // The plug-in's bytes, through a buffer of its own. False once a write
-    // has failed; Error() says why.
-    bool Write(const void* data, std::size_t size);
+    // The plug-in's bytes. False once a write has failed; Error() says why.
+    bool Write(const void* data, std::size_t size) { return writer_->Write(data, size); }
     // What was written is in the file and may be delivered. Throws
     // luma::Error (System) naming the file and the reason.
     void Publish();
@@ -42,20 +41,13 @@ class SpoolFile {
     // Shared with the reader: a job that stops stops the reader with it.
     const std::shared_ptr<SpoolMark>& Mark() const { return mark_; }
 
-    std::uint64_t Bytes() const { return bytes_; }  // written so far
-    std::string Error() const;
+    std::uint64_t Bytes() const { return writer_->Bytes(); }  // written so far
+    std::string Error() const { return writer_->Error(); }
     const std::filesystem::path& Path() const { return path_; }
 
   private:
-    bool Drain();
-    void Check() const;
-
     std::filesystem::path path_;
-    int fd_ = -1;
-    int error_ = 0;
-    std::vector<char> buffer_;
-    std::size_t used_ = 0;
-    std::uint64_t bytes_ = 0;
+    std::unique_ptr<OutputFile> writer_;
     std::shared_ptr<SpoolMark> mark_;
 };
 

@@ -92,11 +92,19 @@ class JobOverlap : public PrintEndToEnd {
 
     // Waits on the platform's clock, so that the virtual clock moves while
     // the delivery waits for the printer; false when ten minutes passed first.
-    // The port took the job's first `bytes`.
-    bool Delivered(std::uint64_t bytes) const {
-        return heard_.Any([bytes](const PrintEvent& e) {
-            return e.kind == PrintEvent::Delivering && e.bytes == bytes;
-        });
+    // A job whose first page the port took whole and the printer printed,
+    // while the job waits for its second.
+    std::unique_ptr<PrintJob> WithPageOnePrinted(const char* printer) {
+        heard_.Clear();
+        auto job = Start(printer);
+        job->Page(pages_[0]);
+        const std::uint64_t bytes = job->Account().spoolBytes;
+        EXPECT_TRUE(WaitFor([&] {
+            return output_->Prints() == 1 && heard_.Any([bytes](const PrintEvent& e) {
+                return e.kind == PrintEvent::Delivering && e.bytes == bytes;
+            });
+        })) << "page 1 reached the printer only with the job's end";
+        return job;
     }
 
     static bool WaitFor(const std::function<bool()>& done) {
@@ -117,11 +125,8 @@ class JobOverlap : public PrintEndToEnd {
 TEST_F(JobOverlap, PageOneIsPrintedBeforePageTwoIsRendered) {
     for (const char* printer : kPrinters) {
         SCOPED_TRACE(printer);
-        heard_.Clear();
-        const auto job = Start(printer);
-        job->Page(pages_[0]);
-        ASSERT_TRUE(WaitFor([&] { return output_->Prints() == 1; }))
-            << "page 1 reached the printer only with the job's end";
+        const auto job = WithPageOnePrinted(printer);
+        ASSERT_FALSE(HasFailure());
         job->Page(pages_[1]);
         job->Finish();
 
@@ -144,11 +149,9 @@ TEST_F(JobOverlap, PageOneIsPrintedBeforePageTwoIsRendered) {
 TEST_F(JobOverlap, ARenderingFailureAfterTheDeliveryBeganCancelsTheJobAtThePort) {
     for (const char* printer : kPrinters) {
         SCOPED_TRACE(printer);
-        heard_.Clear();
-        const auto job = Start(printer);
-        job->Page(pages_[0]);
+        const auto job = WithPageOnePrinted(printer);
+        ASSERT_FALSE(HasFailure());
         const std::uint64_t pageBytes = job->Account().spoolBytes;
-        ASSERT_TRUE(WaitFor([&] { return Delivered(pageBytes) && output_->Prints() == 1; }));
         luma::spooler::Spooler::Instance().FailWriteAt(pageBytes + pageBytes / 2, false);
         const auto failure = FailureOf([&] { job->Page(pages_[1]); });
         ASSERT_TRUE(failure);
@@ -178,11 +181,9 @@ TEST_F(JobOverlap, ARenderingFailureAfterTheDeliveryBeganCancelsTheJobAtThePort)
 TEST_F(JobOverlap, ACancelWhileTheDeliveryWaitsForAPageEndsItAtThePortAtOnce) {
     for (const char* printer : kPrinters) {
         SCOPED_TRACE(printer);
-        heard_.Clear();
-        const auto job = Start(printer);
-        job->Page(pages_[0]);
+        const auto job = WithPageOnePrinted(printer);
+        ASSERT_FALSE(HasFailure());
         const std::uint64_t pageBytes = job->Account().spoolBytes;
-        ASSERT_TRUE(WaitFor([&] { return Delivered(pageBytes) && output_->Prints() == 1; }));
         job->Cancel();
         EXPECT_TRUE(WaitFor([&] { return heard_.Any(Cancelled); }))
             << "the delivery waited on for the next page";

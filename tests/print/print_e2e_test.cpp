@@ -296,6 +296,7 @@ TEST_F(PrintEndToEnd, PaperEmptyMidJobWithCancelEndsTheJobAndSendsNothingMore) {
         EXPECT_FALSE(printed.summary.Completed());
         EXPECT_TRUE(printed.summary.Cancelled());
         EXPECT_EQ(printed.summary.sheets.size(), 1u) << "the second page never printed";
+        EXPECT_EQ(printed.summary.pagesDelivered, 1) << "the first page reached the printer";
         EXPECT_LT(printed.summary.deliveredBytes, printed.summary.spoolBytes);
         bool cancelControl =
             std::any_of(printed.events.begin(), printed.events.end(), [](const PrintEvent& e) {
