@@ -90,23 +90,25 @@ class JobOverlap : public PrintEndToEnd {
         return PrintJob::ToRender(start, PrintOptions{});
     }
 
-    // Waits on the platform's clock, so that the virtual clock moves while
-    // the delivery waits for the printer; false when ten minutes passed first.
     // A job whose first page the port took whole and the printer printed,
-    // while the job waits for its second.
+    // while the job waits for its second; none when that never happens.
     std::unique_ptr<PrintJob> WithPageOnePrinted(const char* printer) {
         heard_.Clear();
         auto job = Start(printer);
         job->Page(pages_[0]);
         const std::uint64_t bytes = job->Account().spoolBytes;
-        EXPECT_TRUE(WaitFor([&] {
-            return output_->Prints() == 1 && heard_.Any([bytes](const PrintEvent& e) {
-                return e.kind == PrintEvent::Delivering && e.bytes == bytes;
-            });
-        })) << "page 1 reached the printer only with the job's end";
-        return job;
+        if (WaitFor([&] {
+                return output_->Prints() == 1 && heard_.Any([bytes](const PrintEvent& e) {
+                    return e.kind == PrintEvent::Delivering && e.bytes == bytes;
+                });
+            }))
+            return job;
+        ADD_FAILURE() << "page 1 reached the printer only with the job's end";
+        return nullptr;
     }
 
+    // Waits on the platform's clock, so that the virtual clock moves while
+    // the delivery waits for the printer; false when ten minutes passed first.
     static bool WaitFor(const std::function<bool()>& done) {
         const std::uint64_t start = GetTickCount64();
         while (!done())
@@ -126,7 +128,7 @@ TEST_F(JobOverlap, PageOneIsPrintedBeforePageTwoIsRendered) {
     for (const char* printer : kPrinters) {
         SCOPED_TRACE(printer);
         const auto job = WithPageOnePrinted(printer);
-        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(job);
         job->Page(pages_[1]);
         job->Finish();
 
@@ -150,7 +152,7 @@ TEST_F(JobOverlap, ARenderingFailureAfterTheDeliveryBeganCancelsTheJobAtThePort)
     for (const char* printer : kPrinters) {
         SCOPED_TRACE(printer);
         const auto job = WithPageOnePrinted(printer);
-        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(job);
         const std::uint64_t pageBytes = job->Account().spoolBytes;
         luma::spooler::Spooler::Instance().FailWriteAt(pageBytes + pageBytes / 2, false);
         const auto failure = FailureOf([&] { job->Page(pages_[1]); });
@@ -182,7 +184,7 @@ TEST_F(JobOverlap, ACancelWhileTheDeliveryWaitsForAPageEndsItAtThePortAtOnce) {
     for (const char* printer : kPrinters) {
         SCOPED_TRACE(printer);
         const auto job = WithPageOnePrinted(printer);
-        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(job);
         const std::uint64_t pageBytes = job->Account().spoolBytes;
         job->Cancel();
         EXPECT_TRUE(WaitFor([&] { return heard_.Any(Cancelled); }))
