@@ -22,6 +22,7 @@
 #include "host/simulated/simulated_printers.h"
 #include "platform/services/clock_service.h"
 #include "platform/services/message_box_service.h"
+#include "ratio_reporter.h"
 #include "tests/support/photo_files.h"
 
 namespace luma::host {
@@ -41,7 +42,8 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 // gradients with fine noise, as a camera's JPEG at quality 92.
 struct BenchState {
     BenchState() {
-        context.stateDir = fs::temp_directory_path() / ("lumetra-overlap-" + std::to_string(getpid()));
+        context.stateDir =
+            fs::temp_directory_path() / ("lumetra-overlap-" + std::to_string(getpid()));
         fs::remove_all(context.stateDir);
         fs::create_directories(context.stateDir);
         context.quiet = true;
@@ -55,8 +57,10 @@ struct BenchState {
                 noise = noise * 1103515245u + 12345u;
                 const int n = static_cast<int>(noise >> 28) - 8;
                 std::uint8_t* p = image.Pixel(x, y);
-                p[0] = static_cast<std::uint8_t>(std::clamp<long>(x * 255 / kPhotoWidth + n, 0, 255));
-                p[1] = static_cast<std::uint8_t>(std::clamp<long>(y * 255 / kPhotoHeight + n, 0, 255));
+                p[0] =
+                    static_cast<std::uint8_t>(std::clamp<long>(x * 255 / kPhotoWidth + n, 0, 255));
+                p[1] =
+                    static_cast<std::uint8_t>(std::clamp<long>(y * 255 / kPhotoHeight + n, 0, 255));
                 p[2] = static_cast<std::uint8_t>(
                     std::clamp<long>(((x / 60 + y / 60) % 2) * 120 + 60 + n, 0, 255));
             }
@@ -94,8 +98,8 @@ double OnePageSeconds(const char* printer) {
     PrintOptions options;
     options.paper = "W";
     options.portrait = true;  // as the photo's own orientation chooses
-    const JobStart jobStart{ResolvePrinter(printer).name, u"photo.jpg",
-                            State().context.stateDir / "spool", 1, {}};
+    const JobStart jobStart{
+        ResolvePrinter(printer).name, u"photo.jpg", State().context.stateDir / "spool", 1, {}};
     const auto job = PrintJob::ToRender(jobStart, options);
     job->Page(photo.image);
     const double seconds = SecondsSince(start);
@@ -153,4 +157,13 @@ BENCHMARK(BM_FourPageJobAgainstItsWaitsAndOnePage)
 }  // namespace
 }  // namespace luma::host
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    using luma::bench::Goal;
+    const char* counter = "x_waits_and_page";
+    return luma::bench::RunWithGoals(
+        argc, argv,
+        {Goal{"real-clock 4-page job / (designed waits + one page), SCSI",
+              "BM_FourPageJobAgainstItsWaitsAndOnePage/0", "", counter, 1.2},
+         Goal{"real-clock 4-page job / (designed waits + one page), USB",
+              "BM_FourPageJobAgainstItsWaitsAndOnePage/1", "", counter, 1.2}});
+}
