@@ -1,5 +1,5 @@
 // What the end-to-end runs of a print job share: the virtual clock, a state
-// folder for the suite and one per test, scripted answers to the printers'
+// folder for the run and one per test, scripted answers to the printers'
 // messages, fresh simulated printers behind the ports, and pages whose every
 // pixel tells where it is.
 #pragma once
