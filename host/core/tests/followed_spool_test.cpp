@@ -148,7 +148,8 @@ TEST_F(FollowedSpoolTest, PublishedBytesTheFileLostAreAFailureNotTheEnd) {
         ADD_FAILURE() << "a short file was taken for the end of the job";
     } catch (const luma::Error& e) {
         EXPECT_EQ(e.Kind(), luma::ErrorKind::System);
-        EXPECT_EQ(e.Text(), spool_->Path().string() + ": cannot read the spool file: it ends early");
+        EXPECT_EQ(e.Text(),
+                  spool_->Path().string() + ": cannot read the spool file: it ends early");
     }
 }
 
