@@ -36,6 +36,10 @@ AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
         config.retryIntervalMs = Number(retry, "retry-interval", 10, 600000);
     if (const char* level = cupsGetOption("log-level", numOptions, options); level && *level)
         config.logLevel = level;
+    if (const char* service = cupsGetOption("auth-service", numOptions, options))
+        config.authService = service;
+    if (const char* group = cupsGetOption("admin-group", numOptions, options))
+        config.adminGroup = group;
     if (const char* lang = cupsGetOption("lang", numOptions, options)) {
         config.language = lang;
         if (config.language != "en" && config.language != "ja" && !config.language.empty())

@@ -2,7 +2,9 @@
 // -o options: state=DIR (else the lumetra state folder, shared with the
 // command-line host), server-port=N, scenario=FILE (faults of the simulated
 // printers), trace=FILE (what crossed the wire to them, one JSON object a
-// line), retry-interval=MS, log-level=LEVEL, lang=en|ja.
+// line), retry-interval=MS, log-level=LEVEL, lang=en|ja, auth-service=PAM
+// service (PAPPL's authentication of administrators; none by default) and
+// admin-group=GROUP (who counts as one).
 #pragma once
 
 #include <cups/cups.h>
@@ -21,6 +23,8 @@ struct AppConfig {
     int retryIntervalMs = 5000;  // how long a printer message stands before the job tries again
     std::string logLevel = "info";
     std::string language;
+    std::string authService;  // empty: none
+    std::string adminGroup;   // empty: PAPPL's default
 
     std::filesystem::path AppDir() const { return stateDir / "app"; }
     std::filesystem::path SpoolDir() const { return AppDir() / "spool"; }

@@ -121,16 +121,18 @@ int RunConfigure(HostContext& context, const ConfigureArgs& args) {
         throw CommandError("the port monitor has no port " + args.port +
                            "; `lumetra ports` lists them");
     std::u16string portName = port;
-    BOOL configured = FALSE;
-    {
-        DialogInput person(runner, context, inputOptions);
-        configured = monitor->Monitor.pfnConfigurePort(nullptr, nullptr, portName.data());
-        person.Finish();
+    DialogInput person(runner, context, inputOptions);
+    const BOOL configured = monitor->Monitor.pfnConfigurePort(nullptr, nullptr, portName.data());
+    person.DialogEnded();
+    if (!configured) {
+        const std::string error = "the port monitor could not configure " + args.port + " (error " +
+                                  std::to_string(GetLastError()) + ")";
+        person.Finish({web::SessionEnd::Kind::Failed, error});
+        throw CommandError(error);
     }
-    if (!configured)
-        throw CommandError("the port monitor could not configure " + args.port + " (error " +
-                           std::to_string(GetLastError()) + ")");
-    std::printf("%s: %s\n", args.port.c_str(), PortSettings(port).c_str());
+    const std::string stored = args.port + ": " + PortSettings(port);
+    std::printf("%s\n", stored.c_str());
+    person.Finish({web::SessionEnd::Kind::Configured, stored});
     return 0;
 }
 

@@ -21,6 +21,8 @@ BrowserFrontEnd::BrowserFrontEnd(const BrowserFrontEndOptions& options)
         throw CommandError(e.what());
     }
     serverOptions.language = options.language;
+    serverOptions.backTo = options.backTo;
+    serverOptions.now = options.now;
     if (const char* home = std::getenv("HOME"); home && *home)
         serverOptions.fileRoots.emplace_back(home);
     if (!options.stateDir.empty()) serverOptions.fileRoots.push_back(options.stateDir);
@@ -36,15 +38,21 @@ BrowserFrontEnd::BrowserFrontEnd(const BrowserFrontEndOptions& options)
         *out_ << "Opened it in the desktop's browser.\n" << std::flush;
 }
 
-BrowserFrontEnd::~BrowserFrontEnd() { Finish(); }
+BrowserFrontEnd::~BrowserFrontEnd() {
+    Finish({SessionEnd::Kind::Failed, "lumetra stopped before the changes were saved"});
+}
 
 std::string BrowserFrontEnd::Address() const {
     return server_ ? server_->Address() : std::string();
 }
 
-void BrowserFrontEnd::Finish() {
+void BrowserFrontEnd::CloseInput() {
+    if (server_) server_->CloseInput();
+}
+
+void BrowserFrontEnd::Finish(const SessionEnd& end) {
     if (!server_) return;
-    source_->Close();
+    server_->End(end);
     server_->Stop(std::chrono::seconds(2));
     if (server_->IdleExpired())
         std::cerr

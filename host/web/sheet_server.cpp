@@ -2,9 +2,10 @@
 
 #include <httplib.h>
 
-#include <nlohmann/json.hpp>
+#include <charconv>
 
 #include "host/web/access_token.h"
+#include "host/web/gated_server.h"
 #include "host/web/page_assets.h"
 #include "host/web/png_bytes.h"
 #include "host/web/window_session.h"
@@ -16,10 +17,25 @@ namespace windows = luma::windows;
 
 constexpr std::size_t kLongestRequestBody = 8192;
 constexpr const char* kJson = "application/json; charset=utf-8";
+// The page is told when the idle limit is this near.
+constexpr auto kLastMinute = std::chrono::minutes(1);
+// How long the page's `session` request is held when nothing changes.
+constexpr auto kLongestSessionWait = std::chrono::seconds(25);
 
 void Reply(httplib::Response& response, int status, const nlohmann::json& body) {
     response.status = status;
     response.set_content(body.dump(), kJson);
+}
+
+// A refusal after which the connection closes, because what came with the
+// request (a body too long, or one where none belongs) is not read.
+httplib::Server::HandlerResponse RefuseUnread(httplib::Response& response, int status,
+                                              const char* why) {
+    response.status = status;
+    response.set_header("Connection", "close");
+    response.set_content(std::string(why) + "\n", "text/plain; charset=utf-8");
+    GatedServer::CloseAfterReply();
+    return httplib::Server::HandlerResponse::Handled;
 }
 
 // The part of the path after "/TOKEN/", or nullopt when the token is wrong.
@@ -30,6 +46,49 @@ std::optional<std::string> AfterToken(const std::string& path, const std::string
     return path.substr(token.size() + 2);
 }
 
+// The body's length as its header gives it (0 without one); nullopt for one
+// that is no number.
+std::optional<std::uint64_t> DeclaredLength(const httplib::Request& request) {
+    if (!request.has_header("Content-Length")) return 0;
+    const std::string text = request.get_header_value("Content-Length");
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return length;
+}
+
+// The whole body, chunked or not, when it is no longer than the limit;
+// nullopt (the rest left unread) otherwise.
+std::optional<std::string> ReadShortBody(const httplib::ContentReader& reader) {
+    std::string body;
+    bool tooLong = false;
+    const bool read = reader([&](const char* data, std::size_t length) {
+        if (body.size() + length > kLongestRequestBody) {
+            tooLong = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    });
+    if (!read || tooLong) return std::nullopt;
+    return body;
+}
+
+// The route of a POST: its body read within the limit, or 413.
+httplib::Server::HandlerWithContentReader WithShortBody(
+    std::function<void(const std::string&, httplib::Response&)> route) {
+    return [route = std::move(route)](const httplib::Request&, httplib::Response& response,
+                                      const httplib::ContentReader& reader) {
+        auto body = ReadShortBody(reader);
+        if (!body) {
+            RefuseUnread(response, 413, "413 Payload Too Large: at most 8192 bytes");
+            return;
+        }
+        route(*body, response);
+    };
+}
+
 }  // namespace
 
 SheetServer::SheetServer(std::shared_ptr<windows::ThreadedInputSource> source,
@@ -38,7 +97,7 @@ SheetServer::SheetServer(std::shared_ptr<windows::ThreadedInputSource> source,
       options_(std::move(options)),
       roots_(options_.fileRoots),
       idle_(options_.idleLimit, options_.now),
-      server_(std::make_unique<httplib::Server>()) {}
+      server_(std::make_unique<GatedServer>(options_.token)) {}
 
 SheetServer::~SheetServer() { Stop(); }
 
@@ -73,6 +132,13 @@ bool SheetServer::Start(std::string* error) {
         port_ = 0;
         return false;
     }
+    try {
+        server_->Open();
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        port_ = 0;
+        return false;
+    }
     idle_.Touch();
     serving_ = std::thread([this] { server_->listen_after_bind(); });
     // A stop that came before the loop runs would be lost (and the loop never
@@ -85,31 +151,76 @@ bool SheetServer::Start(std::string* error) {
 
 void SheetServer::Stop(std::chrono::milliseconds grace) {
     {
-        std::unique_lock lock(watchMutex_);
+        std::unique_lock lock(sessionMutex_);
         if (serving_.joinable() && grace.count() > 0)
-            watchWake_.wait_for(lock, grace, [this] { return endShown_; });
+            sessionChanged_.wait_for(lock, grace, [this] { return endShown_; });
         stopping_ = true;
+        Changed();
     }
-    watchWake_.notify_all();
     if (watching_.joinable()) watching_.join();
     if (serving_.joinable()) {
-        server_->stop();
+        server_->Close();
         serving_.join();
     }
 }
 
+void SheetServer::CloseInput() {
+    source_->Close();
+    std::lock_guard lock(sessionMutex_);
+    inputClosed_ = true;
+    Changed();
+}
+
+void SheetServer::End(const SessionEnd& end) {
+    source_->Close();
+    std::lock_guard lock(sessionMutex_);
+    inputClosed_ = true;
+    end_ = end;
+    Changed();
+}
+
+void SheetServer::Changed() {
+    ++version_;
+    sessionChanged_.notify_all();
+}
+
+nlohmann::json SheetServer::SessionNow() const {
+    nlohmann::json session = {{"version", version_},
+                              {"open", !inputClosed_},
+                              {"end", nullptr},
+                              {"closesIn", nullptr},
+                              {"back", options_.backTo}};
+    if (end_) {
+        const bool timedOut = idleExpired_ && end_->kind == SessionEnd::Kind::Cancelled;
+        session["end"] = {{"kind", timedOut ? "timeout" : SessionEndName(end_->kind)},
+                          {"detail", end_->detail},
+                          {"timedOut", idleExpired_.load()}};
+    } else if (lastMinute_ && !inputClosed_) {
+        session["closesIn"] = std::chrono::ceil<std::chrono::seconds>(idle_.Left()).count();
+    }
+    return session;
+}
+
 bool SheetServer::CheckIdle() {
     if (idleExpired_) return true;
+    const bool lastMinute = idle_.Left() <= kLastMinute;
+    {
+        std::lock_guard lock(sessionMutex_);
+        if (lastMinute != lastMinute_) {
+            lastMinute_ = lastMinute;
+            Changed();
+        }
+    }
     if (!idle_.Expired()) return false;
     idleExpired_ = true;
-    source_->Close();
+    CloseInput();
     return true;
 }
 
 void SheetServer::Watch() {
-    std::unique_lock lock(watchMutex_);
+    std::unique_lock lock(sessionMutex_);
     while (!stopping_) {
-        watchWake_.wait_for(lock, std::chrono::seconds(1));
+        sessionChanged_.wait_for(lock, std::chrono::seconds(1));
         if (stopping_) break;
         lock.unlock();
         bool expired = CheckIdle();
@@ -120,16 +231,23 @@ void SheetServer::Watch() {
 
 void SheetServer::Routes() {
     // Nothing is answered without the token; a request that has it keeps the
-    // server from ending for want of requests.
+    // server from ending for want of requests, except the page's own wait for
+    // news of the session, which is no sign that anybody is there.
     server_->set_pre_routing_handler([this](const httplib::Request& request,
                                             httplib::Response& response) {
-        if (!AfterToken(request.path, options_.token)) {
+        const auto rest = AfterToken(request.path, options_.token);
+        if (!rest) {
             response.status = 403;
-            response.set_content("403 Forbidden: this address needs the token lumetra printed\n",
-                                 "text/plain; charset=utf-8");
+            response.set_content(std::string(kNeedsTokenText), "text/plain; charset=utf-8");
             return httplib::Server::HandlerResponse::Handled;
         }
-        idle_.Touch();
+        const auto length = DeclaredLength(request);
+        if (!length || *length > kLongestRequestBody)
+            return RefuseUnread(response, 413, "413 Payload Too Large: at most 8192 bytes");
+        const bool hasBody = request.has_header("Transfer-Encoding") || *length > 0;
+        if (hasBody && request.method != "POST")
+            return RefuseUnread(response, 400, "400 Bad Request: no body belongs here");
+        if (*rest != "session") idle_.Touch();
         response.set_header("Cache-Control", "no-store");
         response.set_header("X-Content-Type-Options", "nosniff");
         response.set_header("Referrer-Policy", "no-referrer");
@@ -156,23 +274,35 @@ void SheetServer::Routes() {
     server_->Get(base + "state", [this](const httplib::Request&, httplib::Response& response) {
         nlohmann::json windowsNow;
         bool ran = source_->Run([&windowsNow] { windowsNow = DescribeWindows(); });
-        if (!ran) {
-            std::lock_guard lock(watchMutex_);
-            endShown_ = true;
-            watchWake_.notify_all();
-        }
         Reply(response, 200,
               {{"lang", options_.language},
                {"ended", !ran},
                {"windows", ran ? windowsNow : nlohmann::json::array()}});
     });
 
+    // Answered at once when the page has not seen the session as it is now
+    // (`seen` is the version it last had), else when it changes, or after a while.
+    server_->Get(
+        base + "session", [this](const httplib::Request& request, httplib::Response& response) {
+            const std::string seen = request.get_param_value("seen");
+            std::unique_lock lock(sessionMutex_);
+            sessionChanged_.wait_for(lock, kLongestSessionWait,
+                                     [&] { return stopping_ || seen != std::to_string(version_); });
+            nlohmann::json session = SessionNow();
+            if (end_) {
+                endShown_ = true;
+                sessionChanged_.notify_all();
+            }
+            lock.unlock();
+            Reply(response, 200, session);
+        });
+
     server_->Get(base + "picture\\.png",
                  [this](const httplib::Request&, httplib::Response& response) {
                      std::optional<std::vector<std::uint8_t>> png;
                      source_->Run([&png] {
                          windows::Picture picture;
-                         if (windows::RenderTopmost(picture)) png = EncodePng(picture);
+                         if (RenderTopmostForPage(picture)) png = EncodePng(picture);
                      });
                      if (!png) {
                          response.status = 404;
@@ -182,15 +312,15 @@ void SheetServer::Routes() {
                  });
 
     server_->Post(base + "action",
-                  [this](const httplib::Request& request, httplib::Response& response) {
+                  WithShortBody([this](const std::string& body, httplib::Response& response) {
                       std::string error;
-                      auto action = ParsePersonAction(request.body, &error);
+                      auto action = ParsePersonAction(body, &error);
                       if (!action) return Reply(response, 400, {{"error", error}});
                       std::string failure;
                       if (!source_->Run([&] { failure = RunPersonAction(*action); }))
                           return Reply(response, 409, {{"error", "the sheet has ended"}});
                       Reply(response, failure.empty() ? 200 : 422, {{"error", failure}});
-                  });
+                  }));
 
     server_->Get(base + "files",
                  [this](const httplib::Request& request, httplib::Response& response) {
@@ -213,16 +343,24 @@ void SheetServer::Routes() {
                             {"roots", roots}});
                  });
 
-    server_->Post(base + "choose", [this](const httplib::Request& request,
-                                          httplib::Response& response) {
-        auto resolved = roots_.Resolve(request.body);
-        if (!resolved || std::filesystem::is_directory(*resolved))
-            return Reply(response, 403,
-                         {{"error", "only files in your home and the state folder can be chosen"}});
-        std::string failure;
-        if (!source_->Run([&] { failure = ChooseFile(*resolved); }))
-            return Reply(response, 409, {{"error", "the sheet has ended"}});
-        Reply(response, failure.empty() ? 200 : 422, {{"error", failure}});
+    server_->Post(
+        base + "choose",
+        WithShortBody([this](const std::string& body, httplib::Response& response) {
+            auto resolved = roots_.Resolve(body);
+            if (!resolved || std::filesystem::is_directory(*resolved))
+                return Reply(
+                    response, 403,
+                    {{"error", "only files in your home and the state folder can be chosen"}});
+            std::string failure;
+            if (!source_->Run([&] { failure = ChooseFile(*resolved); }))
+                return Reply(response, 409, {{"error", "the sheet has ended"}});
+            Reply(response, failure.empty() ? 200 : 422, {{"error", failure}});
+        }));
+
+    // Any other POST is refused without reading its body.
+    server_->Post(base + ".*", [](const httplib::Request&, httplib::Response& response,
+                                  const httplib::ContentReader&) {
+        RefuseUnread(response, 404, "404 Not Found");
     });
 }
 

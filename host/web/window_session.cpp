@@ -1,9 +1,11 @@
 #include "host/web/window_session.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/properties/ui_script_runner.h"
 #include "host/properties/window_dump.h"
+#include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "platform/services/text.h"
 #include "platform/ui_automation.h"
@@ -90,6 +92,25 @@ std::string RunPersonAction(const ScriptAction& action) {
     if (windows::Topmost().kind == windows::WindowKind::FileDialog && !CancelsFileDialog(action))
         return "a file is chosen with the chooser";
     return PerformAction(action, ScriptRunnerOptions{}).failure;
+}
+
+bool RenderTopmostForPage(windows::Picture& picture) {
+    if (!windows::RenderTopmost(picture)) return false;
+    const windows::WindowState top = windows::Topmost();
+    if (top.kind != windows::WindowKind::FileDialog) return true;
+    POINT origin{0, 0};
+    ClientToScreen(top.window, &origin);
+    const int left = std::clamp<int>(origin.x - top.rect.left, 0, picture.width);
+    const int upper = std::clamp<int>(origin.y - top.rect.top, 0, picture.height);
+    const int right = std::clamp<int>(left + top.clientSize.cx, 0, picture.width);
+    const int lower = std::clamp<int>(upper + top.clientSize.cy, 0, picture.height);
+    const DWORD face = GetSysColor(COLOR_BTNFACE);
+    const std::uint8_t rgb[3] = {GetRValue(face), GetGValue(face), GetBValue(face)};
+    for (int y = upper; y < lower; ++y)
+        for (int x = left; x < right; ++x)
+            std::copy(rgb, rgb + 3,
+                      &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3]);
+    return true;
 }
 
 std::string ChooseFile(const std::filesystem::path& path) {

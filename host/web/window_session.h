@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/properties/ui_script.h"
+#include "platform/ui_automation.h"
 
 namespace luma::host::web {
 
@@ -25,6 +26,11 @@ std::optional<ScriptAction> ParsePersonAction(const std::string& line, std::stri
 // dialog only Cancel (button or Escape) passes: a file is chosen with
 // ChooseFile, which keeps to the allowed folders.
 std::string RunPersonAction(const ScriptAction& action);
+
+// The picture of the top window for the page. A file dialog's client area is
+// left blank: it lists the model's own folder, which may lie outside what the
+// page may show, and the page draws its own chooser there.
+bool RenderTopmostForPage(luma::windows::Picture& picture);
 
 // Types `path` (already checked against the allowed folders) into the top
 // file dialog's name and confirms it; the failure, or empty.

@@ -8,60 +8,15 @@
 #include <sstream>
 #include <thread>
 
+#include "host/web/tests/sheet_server_fixture.h"
 #include "platform/ui_automation.h"
 
 namespace luma::host::web {
 namespace {
 
 using namespace std::chrono_literals;
-const std::string kToken = "00112233445566778899aabbccddeeff";
-
-struct FakeClock {
-    std::atomic<std::int64_t> minutes{0};
-    IdleTimeout::Now Reader() {
-        return [this] {
-            return IdleTimeout::Clock::time_point{} + std::chrono::minutes(minutes.load());
-        };
-    }
-};
-
-class SheetServerTest : public ::testing::Test {
-  protected:
-    void Start(int port) {
-        SheetServerOptions options;
-        options.port = port;
-        options.token = kToken;
-        options.now = clock_.Reader();
-        server_ = std::make_unique<SheetServer>(source_, options);
-        std::string error;
-        ASSERT_TRUE(server_->Start(&error)) << error;
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", port);
-    }
-    // This thread plays the UI thread: it runs what the server hands over.
-    void RunUiThread() {
-        ui_ = std::thread([this] {
-            while (source_->Idle()) {
-            }
-        });
-    }
-    void TearDown() override {
-        source_->Close();
-        if (server_) server_->Stop();
-        if (ui_.joinable()) ui_.join();
-        luma::windows::ResetForTests();
-    }
-    int Status(const std::string& path) {
-        auto result = client_->Get(path);
-        return result ? result->status : -1;
-    }
-
-    FakeClock clock_;
-    std::shared_ptr<luma::windows::ThreadedInputSource> source_ =
-        std::make_shared<luma::windows::ThreadedInputSource>();
-    std::unique_ptr<SheetServer> server_;
-    std::unique_ptr<httplib::Client> client_;
-    std::thread ui_;
-};
+using testing::kToken;
+using testing::SheetServerTest;
 
 TEST_F(SheetServerTest, RefusesEveryRequestWithoutTheToken) {
     ASSERT_NO_FATAL_FAILURE(Start(18710));
@@ -119,14 +74,14 @@ TEST_F(SheetServerTest, TakesAFreePortWhenNoneIsGiven) {
 TEST_F(SheetServerTest, AfterFifteenMinutesWithoutARequestTheSheetIsClosed) {
     ASSERT_NO_FATAL_FAILURE(Start(18712));
     RunUiThread();
-    clock_.minutes = 10;
+    clock_.seconds = 10 * 60;
     EXPECT_EQ(Status("/" + kToken + "/"), 200);
-    clock_.minutes = 20;
+    clock_.seconds = 20 * 60;
     EXPECT_EQ(Status("/"), 403) << "a request without the token does not keep the server alive";
-    clock_.minutes = 24;
+    clock_.seconds = 24 * 60;
     EXPECT_FALSE(server_->CheckIdle());
     EXPECT_TRUE(source_->Run([] {})) << "the source still runs jobs while the sheet is open";
-    clock_.minutes = 25;
+    clock_.seconds = 25 * 60;
     EXPECT_TRUE(server_->CheckIdle());
     EXPECT_TRUE(server_->IdleExpired());
     EXPECT_FALSE(source_->Run([] {})) << "the input source is closed, so the windows close";
@@ -163,6 +118,8 @@ TEST_F(SheetServerTest, TakesOnlyThePersonsActionsAndAnswersFromTheModel) {
 
 namespace luma::host::web {
 namespace {
+
+using testing::kToken;
 
 TEST(SheetServerPort, APortInUseIsOneClearFailure) {
     auto source = std::make_shared<luma::windows::ThreadedInputSource>();
