@@ -6,13 +6,14 @@
 #include <string>
 
 #include "platform/types.h"
+#include "settings/port_time_out.h"
 #include "ui/framework/dialog_base.h"
 
 namespace luma::portmon {
 
 inline constexpr WORD kPortConfigTemplate = 110;
-inline constexpr DWORD kDefaultTimeOutSeconds = 180;
-inline constexpr DWORD kLongestTimeOutSeconds = 32000;
+using luma::settings::kDefaultTimeOutSeconds;
+using luma::settings::kLongestTimeOutSeconds;
 
 class PortConfigDialog : public luma::framework::DialogBase {
   public:

@@ -28,6 +28,7 @@ DialogInput::DialogInput(std::shared_ptr<ScriptRunner> runner, const HostContext
                                              : options.language == "ja";
     browser.language = japanese ? "ja" : "en";
     browser.backTo = options.backTo;
+    browser.fieldRanges = options.fieldRanges;
     browser_ = std::make_unique<web::BrowserFrontEnd>(browser);
     luma::windows::SetInputSource(browser_->Source());
 }

@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/core/host_context.h"
 #include "host/properties/ui_script_runner.h"
 #include "host/verbs/script_session.h"
 #include "host/web/session_end.h"
+#include "host/web/sheet_server.h"
 
 namespace luma::host {
 
@@ -23,6 +25,7 @@ struct DialogInputOptions {
     int port = 0;          // the browser's port on 127.0.0.1 (0: a free one)
     std::string language;  // "en", "ja" or empty: the user's
     std::string backTo;    // the browser's page links it once the dialog has ended
+    std::vector<web::FieldRange> fieldRanges;  // for the browser's page
 };
 
 // The script, read and parsed (or null for the browser); throws CommandError

@@ -15,6 +15,7 @@
 #include "platform/monitor.h"
 #include "platform/registry.h"
 #include "platform/services/text.h"
+#include "settings/port_time_out.h"
 
 namespace luma::host {
 namespace {
@@ -91,7 +92,7 @@ std::string PortSettings(const std::u16string& port) {
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return "(the port has no settings)";
     DWORD enabled = 1;
-    DWORD seconds = 180;
+    DWORD seconds = luma::settings::kDefaultTimeOutSeconds;
     for (auto [name, value] :
          {std::pair{u"EnableTimeOut", &enabled}, std::pair{u"TimeOutSec", &seconds}}) {
         DWORD data = 0;
@@ -108,7 +109,10 @@ std::string PortSettings(const std::u16string& port) {
 
 int RunConfigure(HostContext& context, const ConfigureArgs& args) {
     EnsurePrinterSetup(context);
-    const DialogInputOptions inputOptions{args.script, args.shots, args.httpPort, ""};
+    DialogInputOptions inputOptions{args.script, args.shots, args.httpPort, ""};
+    // The dialog's seconds field has no label that says what it takes.
+    constexpr int kSecondsField = 1004;
+    inputOptions.fieldRanges = {{kSecondsField, 0, luma::settings::kLongestTimeOutSeconds}};
     auto runner = PrepareDialogScript(inputOptions);
     LPMONITOREX monitor = StartMonitor();
     if (!monitor->Monitor.pfnConfigurePort)

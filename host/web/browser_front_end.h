@@ -8,14 +8,14 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/web/idle_timeout.h"
 #include "host/web/session_end.h"
+#include "host/web/sheet_server.h"
 #include "platform/ui_automation.h"
 
 namespace luma::host::web {
-
-class SheetServer;
 
 struct BrowserFrontEndOptions {
     int port = 0;                    // 0: a free one
@@ -24,6 +24,7 @@ struct BrowserFrontEndOptions {
     std::ostream* out = nullptr;  // where the address goes (standard output when null)
     std::string backTo;           // the page the sheet was opened from (lumetra-app's)
     IdleTimeout::Now now;         // the idle limit's clock (tests give their own)
+    std::vector<FieldRange> fieldRanges;
 };
 
 class BrowserFrontEnd {

@@ -274,9 +274,13 @@ void SheetServer::Routes() {
     server_->Get(base + "state", [this](const httplib::Request&, httplib::Response& response) {
         nlohmann::json windowsNow;
         bool ran = source_->Run([&windowsNow] { windowsNow = DescribeWindows(); });
+        nlohmann::json ranges = nlohmann::json::object();
+        for (const auto& field : options_.fieldRanges)
+            ranges[std::to_string(field.id)] = {field.lowest, field.highest};
         Reply(response, 200,
               {{"lang", options_.language},
                {"ended", !ran},
+               {"ranges", ranges},
                {"windows", ran ? windowsNow : nlohmann::json::array()}});
     });
 

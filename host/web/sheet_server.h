@@ -33,6 +33,14 @@
 
 namespace luma::host::web {
 
+// A field whose allowed values its dialog shows nowhere (the sheets' fields
+// have labels that say them): the page says them when the field is refused.
+struct FieldRange {
+    int id = 0;
+    long long lowest = 0;
+    long long highest = 0;
+};
+
 struct SheetServerOptions {
     int port = 0;                                  // 0: a free one
     std::string token;                             // MakeAccessToken()
@@ -41,6 +49,7 @@ struct SheetServerOptions {
     std::chrono::steady_clock::duration idleLimit = std::chrono::minutes(15);
     IdleTimeout::Now now;  // the clock of the idle limit (tests give their own)
     std::string backTo;    // the page the sheet was opened from, linked once it has ended
+    std::vector<FieldRange> fieldRanges;
 };
 
 class GatedServer;

@@ -5,6 +5,7 @@
 
 #include "host/properties/ui_script_runner.h"
 #include "host/properties/window_dump.h"
+#include "platform/control_look.h"
 #include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "platform/services/text.h"
@@ -50,6 +51,12 @@ nlohmann::json DescribeWindows() {
         out["tabRects"] = std::move(tabs);
         out["folder"] = ToUtf8(window.folder);
         out["style"] = window.style;
+        // The caption's close button, in the window's picture; the page makes it Cancel.
+        const RECT frame{0, 0, window.rect.right - window.rect.left,
+                         window.rect.bottom - window.rect.top};
+        const RECT close = luma::gdi::DialogFrameCloseButton(
+            frame, static_cast<DWORD>(GetWindowLongW(window.window, GWL_STYLE)));
+        out["closeButton"] = close.right > close.left ? Rect(close) : nlohmann::json(nullptr);
         nlohmann::json dump = DumpWindow(window, beeps);
         // The page draws each control by what it is, which `dump` leaves to the class.
         for (std::size_t i = 0; i < window.controls.size() && i < dump["controls"].size(); ++i) {

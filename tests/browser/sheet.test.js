@@ -2,81 +2,16 @@
 // as a person would drive the page; what OK stores is checked against the
 // same case given as a script.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
-const { makeStateDir, startSheet, runScript, dumps, showRecord, lumetra } = require('./lumetra.js');
+const { startSheet, runScript, dumps, showRecord, lumetra } = require('./lumetra.js');
+const { useBrowser, settled, act, templateOnTop, shot, top, control } = require('./sheet_page.js');
 
-const CHROMIUM = process.env.LUMA_CHROMIUM || '/usr/bin/chromium';
-// Where the README's pictures are made (LUMETRA_SHOTS=docs/images); left out in ordinary runs.
-const SHOTS = process.env.LUMETRA_SHOTS || '';
-
-let browser;
-const stateDirs = [];
-const sheets = [];
-
-before(async () => {
-  const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--font-render-hinting=none'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({ executablePath: CHROMIUM, args });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  for (const sheet of sheets) if (sheet.child.exitCode === null) sheet.child.kill('SIGTERM');
-  for (const dir of stateDirs) fs.rmSync(dir, { recursive: true, force: true });
-});
-
-function stateDir(name) {
-  const dir = makeStateDir(name);
-  stateDirs.push(dir);
-  return dir;
-}
-
-async function openSheet(dir, args, home = dir) {
-  const sheet = startSheet(dir, args, home);
-  sheets.push(sheet);
-  const address = await sheet.address;
-  // The page's own policy forbids evaluated scripts; the test's probes are let through.
-  const page = await browser.newPage({ viewport: { width: 640, height: 660 }, bypassCSP: true });
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  await page.goto(address);
-  await settled(page);
-  return { sheet, address, page, problems };
-}
-
-// Every action the page sent has been handled and the page drawn again.
-async function settled(page) {
-  await page.waitForFunction(() => document.body.dataset.busy === 'false' && document.querySelector('.window.top'));
-}
-
-async function act(page, doing) {
-  await doing();
-  await page.waitForFunction(() => document.body.dataset.busy === 'false');
-}
-
-const top = '.window.top';
-const control = (id) => `${top} [data-id="${id}"]`;
-
-async function shot(page, name) {
-  if (!SHOTS) return;
-  fs.mkdirSync(SHOTS, { recursive: true });
-  const box = await page.locator('#desktop').boundingBox();
-  const windows = await page.locator('.window').evaluateAll((all) => all.map((w) => w.getBoundingClientRect())
-    .map((r) => ({ right: r.right, bottom: r.bottom })));
-  const width = Math.ceil(Math.max(...windows.map((w) => w.right)) + 16);
-  const height = Math.ceil(Math.max(...windows.map((w) => w.bottom)) + 16);
-  await page.screenshot({ path: path.join(SHOTS, name), clip: { x: box.x, y: box.y, width, height } });
-}
-
-async function templateOnTop(page) {
-  return Number(await page.locator(top).getAttribute('data-template'));
-}
+const { stateDir, openSheet, track } = useBrowser();
 
 // The same case, step by step: what the person does in the page, and the
 // script line that does it.
@@ -117,8 +52,8 @@ test('changes made in the browser and confirmed with OK are the record the same 
     }
   }
   assert.equal(await sheet.exited, 0, sheet.output());
-  await page.waitForFunction(() => document.body.dataset.ended === 'true' ||
-    document.body.dataset.busy === 'false');
+  await page.waitForFunction(() => document.body.dataset.ended === 'written');
+  assert.equal(await page.locator('#ending').textContent(), `Saved as the settings record ${path.join(dir, 'browser.rec')}`);
   assert.deepEqual(problems, []);
 
   const scripted = runScript(dir, CASE.map(([line]) => line), ['-o', path.join(dir, 'script.rec')]);
@@ -145,7 +80,8 @@ test('OK in the browser stores the printing preferences the next sheet starts fr
   assert.equal(await page.locator(control(12321)).isEnabled(), true, 'Apply lights up after a change');
   await act(page, () => page.click(control(1)));
   assert.equal(await sheet.exited, 0, sheet.output());
-  await page.waitForFunction(() => document.body.dataset.ended === 'true');
+  await page.waitForFunction(() => document.body.dataset.ended === 'stored');
+  assert.match(await page.locator('#ending').textContent(), /^Saved as the printing preferences of /);
 
   const next = runScript(dir, ['dump', 'cancel']);
   assert.equal(next.status, 2, next.stderr);
@@ -186,8 +122,7 @@ test('the page shows what the model says: a refused page change beeps, keeps the
 
 test('without the token every request is refused, and nothing but loopback reaches the server', async () => {
   const dir = stateDir('token');
-  const sheet = startSheet(dir, ['--port', '18733']);
-  sheets.push(sheet);
+  const sheet = track(startSheet(dir, ['--port', '18733']));
   const address = await sheet.address;
   const origin = 'http://127.0.0.1:18733';
   const token = address.slice(origin.length + 1, -1);
@@ -228,8 +163,8 @@ test('the sheet in Japanese', async () => {
   await shot(page, 'browser-paper-page-ja.png');
   await act(page, () => page.press(control(1004), 'Escape'));
   assert.equal(await sheet.exited, 2, 'Escape cancels the sheet');
-  await page.waitForFunction(() => document.body.dataset.ended === 'true');
-  assert.match(await page.locator('#notice').textContent(), /閉じ/);
+  await page.waitForFunction(() => document.body.dataset.ended === 'cancelled');
+  assert.equal(await page.locator('#ending').textContent(), 'キャンセルしました — 何も変更されていません');
   await page.close();
 });
 
@@ -295,7 +230,7 @@ test('the file dialogs are a chooser of the home and state folders only', async 
   const dir = stateDir('files');
   const home = path.join(dir, 'home');
   fs.mkdirSync(path.join(home, 'curves'), { recursive: true });
-  const { sheet, address, page, problems } = await openSheet(dir, ['--port', '18736'], home);
+  const { sheet, address, page, problems } = await openSheet(dir, ['--port', '18736'], { home });
   await act(page, () => page.click(`${top} .tab[data-tab="2"]`));
   await act(page, () => page.click(control(1091)));  // Adjust
   await act(page, () => page.click(control(1079)));  // Save...
@@ -339,11 +274,8 @@ test('the file dialogs are a chooser of the home and state folders only', async 
 test('lumetra ports configure in the browser saves what the same script saves', async () => {
   const port = 'LUMETRA(1:0:4)';
   const dir = stateDir('port');
-  const sheet = startSheet(dir, ['--port', '18737'], dir, ['ports', 'configure', port]);
-  sheets.push(sheet);
-  const page = await browser.newPage({ viewport: { width: 640, height: 400 }, bypassCSP: true });
-  await page.goto(await sheet.address);
-  await settled(page);
+  const { sheet, page } = await openSheet(dir, ['--port', '18737'],
+    { verb: ['ports', 'configure', port], viewport: { width: 640, height: 400 } });
   assert.equal(await templateOnTop(page), 110);
   await act(page, () => page.fill(control(1004), '200'));
   await act(page, () => page.press(control(1004), 'Tab'));
