@@ -176,20 +176,23 @@ function mnemonic(text) {
   return found ? found[1].toUpperCase() : '';
 }
 
-// "&Apply" -> "Apply" with the A underlined as the platform shows it, in as
-// few text nodes as can be.
+// "&Apply" -> "Apply" with the A underlined as the platform shows it. The
+// control is named with the plain words (aria-label), so a screen reader
+// never reads the underlined letter apart: what is drawn is hidden from it.
 function caption(element, text) {
   const found = /&([^&])/.exec(text.replace(/&&/g, '\u0000\u0000'));
   const clean = (s) => s.replace(/&&/g, '&');
-  element.replaceChildren();
+  const drawn = document.createElement('span');
+  drawn.setAttribute('aria-hidden', 'true');
   if (!found) {
-    element.append(clean(text));
-    return;
+    drawn.append(clean(text));
+  } else {
+    const at = found.index;
+    const u = document.createElement('u');
+    u.textContent = text[at + 1];
+    drawn.append(clean(text.slice(0, at)), u, clean(text.slice(at + 2)));
   }
-  const at = found.index;
-  const u = document.createElement('u');
-  u.textContent = text[at + 1];
-  element.append(clean(text.slice(0, at)), u, clean(text.slice(at + 2)));
+  element.replaceChildren(drawn);
 }
 
 function place(element, rect) {
@@ -327,6 +330,11 @@ function labelsOf(controls) {
       label = null;
       previous = key;
       return;
+    }
+    if (role === 'check' || role === 'radio') {
+      // Named by its own caption, after its group's (three boxes say "Same").
+      const group = controls.findIndex((g) => g.role === 'group' && g.text !== '' && inside(control.rect, g.rect));
+      if (group >= 0) labels.set(key, [controlKey(controls, group)]);
     }
     if (role !== 'frame' && role !== 'icon' && role !== 'group') {
       label = null;
@@ -474,7 +482,8 @@ function makeControl(control) {
   return element;
 }
 
-function updateControl(element, control, labelIds, view) {
+function updateControl(element, control, labelled, view) {
+  let labelIds = labelled;
   const enabled = control.enabled;
   const role = control.role;
   let rect = control.rect;
@@ -497,8 +506,10 @@ function updateControl(element, control, labelIds, view) {
         caption(element.lastChild, control.text);
         element.dataset.text = control.text;
       }
-      box.setAttribute('aria-label', plain(control.text));
+      const group = (labelIds || []).map((l) => view.textOf.get(l)).find((t) => t);
+      box.setAttribute('aria-label', (group ? plain(group) + ' ' : '') + plain(control.text));
       element.classList.toggle('disabled', !enabled);
+      labelIds = null;
       break;
     }
     case 'edit':
@@ -552,8 +563,10 @@ function updateControl(element, control, labelIds, view) {
       break;
   }
   if (labelIds && labelIds.length > 0) element.setAttribute('aria-labelledby', labelIds.join(' '));
+  // Alt+letter reaches a control by its own caption's letter or its label's.
   const key = mnemonic(control.text) || (labelIds || []).map((l) => mnemonic(view.textOf.get(l) || '')).find((m) => m);
-  if (key) element.setAttribute('aria-keyshortcuts', 'Alt+' + key);
+  const named = role === 'check' || role === 'radio' ? element.firstChild : element;
+  if (key && role !== 'static' && role !== 'group') named.setAttribute('aria-keyshortcuts', 'Alt+' + key);
   if ('disabled' in element && !['custom', 'static', 'group', 'updown'].includes(role)) element.disabled = !enabled;
   element.classList.toggle('model-focus', control.focused);
   place(element, rect);
@@ -613,11 +626,14 @@ function updateView(view, win, isTop, origin) {
   element.title = win.dump.caption;
   element.setAttribute('role', win.dump.kind === 'messagebox' ? 'alertdialog' : 'dialog');
   element.setAttribute('aria-modal', String(isTop));
+  // Below a modal window nothing takes input or is offered to a screen reader.
   element.inert = !isTop;
+  if (isTop) element.removeAttribute('aria-hidden'); else element.setAttribute('aria-hidden', 'true');
   view.title.textContent = win.dump.caption;
   view.title.style.left = frame.border + 'px';
   view.title.style.top = frame.border + 'px';
   view.message.textContent = win.dump.text || '';
+  view.message.hidden = !win.dump.text;
   if (win.dump.text) element.setAttribute('aria-describedby', view.message.id);
   else element.removeAttribute('aria-describedby');
   const url = pictures.get(win.handle);
@@ -675,7 +691,9 @@ function updateView(view, win, isTop, origin) {
       client.append(made);
     }
     keep.add(key);
-    const ids = (labels.get(key) || []).map((k) => `${win.handle}-${k}`);
+    let ids = (labels.get(key) || []).map((k) => `${win.handle}-${k}`);
+    // A field no text labels (Fine Adjust's channel list) is named after its dialog.
+    if (ids.length === 0 && ['edit', 'combo', 'list', 'trackbar'].includes(control.role)) ids = [view.title.id];
     updateControl(made, control, ids, view);
   });
   for (const [key, made] of view.controls) {
@@ -693,6 +711,7 @@ function updateTabs(view, win) {
     view.tabs = document.createElement('div');
     view.tabs.className = 'tabs';
     view.tabs.setAttribute('role', 'tablist');
+    view.tabs.setAttribute('aria-labelledby', view.title.id);
     view.client.prepend(view.tabs);
   }
   const strip = view.tabs;
