@@ -135,7 +135,11 @@ function send(line) {
 }
 
 async function refresh() {
-  const response = await fetch('state');
+  // The state and the picture of the same moment: nothing reaches the model
+  // between them, as the page sends one thing at a time. One picture is on
+  // its way at a time: a frame asked for meanwhile waits for it, and only the
+  // newest state's picture is asked for.
+  const [response, picture] = await Promise.all([fetch('state'), fetch('picture.png')]);
   const next = await response.json();
   texts = TEXTS[next.lang] || TEXTS.en;
   document.documentElement.lang = next.lang;
@@ -145,17 +149,19 @@ async function refresh() {
   }
   const top = next.windows[next.windows.length - 1];
   if (top) {
-    // One picture at a time: a frame asked for while another is on its way
-    // waits for it, and only the newest state's picture is asked for.
-    const picture = await fetch('picture.png');
     if (picture.ok) {
+      // Decoded before it is shown, and shown as the element that decoded it,
+      // so it is never decoded twice nor drawn half.
       const url = URL.createObjectURL(await picture.blob());
       const image = new Image();
+      image.className = 'picture';
+      image.alt = '';
+      image.draggable = false;
       image.src = url;
       try { await image.decode(); } catch { /* drawn as it comes */ }
       const old = pictures.get(top.handle);
-      pictures.set(top.handle, url);
-      if (old) setTimeout(() => URL.revokeObjectURL(old), 1000);
+      pictures.set(top.handle, { url, image });
+      if (old) setTimeout(() => URL.revokeObjectURL(old.url), 1000);
     }
   }
   state = next;
@@ -195,11 +201,20 @@ function caption(element, text) {
   element.replaceChildren(drawn);
 }
 
+// Only what changed is touched, so that drawing the page again costs the
+// browser no layout when nothing moved.
 function place(element, rect) {
+  const key = rect.join(',');
+  if (element.dataset.rect === key) return;
+  element.dataset.rect = key;
   element.style.left = rect[0] + 'px';
   element.style.top = rect[1] + 'px';
   element.style.width = Math.max(rect[2] - rect[0], 0) + 'px';
   element.style.height = Math.max(rect[3] - rect[1], 0) + 'px';
+}
+
+function attribute(element, name, value) {
+  if (element.getAttribute(name) !== value) element.setAttribute(name, value);
 }
 
 function inside(rect, outer) {
@@ -494,7 +509,7 @@ function updateControl(element, control, labelled, view) {
         caption(element, control.text);
         element.dataset.text = control.text;
       }
-      element.setAttribute('aria-label', plain(control.text));
+      attribute(element, 'aria-label', plain(control.text));
       element.classList.toggle('default', role === 'defpush');
       break;
     case 'check':
@@ -507,7 +522,7 @@ function updateControl(element, control, labelled, view) {
         element.dataset.text = control.text;
       }
       const group = (labelIds || []).map((l) => view.textOf.get(l)).find((t) => t);
-      box.setAttribute('aria-label', (group ? plain(group) + ' ' : '') + plain(control.text));
+      attribute(box, 'aria-label', (group ? plain(group) + ' ' : '') + plain(control.text));
       element.classList.toggle('disabled', !enabled);
       labelIds = null;
       break;
@@ -536,10 +551,10 @@ function updateControl(element, control, labelled, view) {
       break;
     }
     case 'updown':
-      element.setAttribute('aria-valuenow', String(control.pos));
-      element.setAttribute('aria-valuemin', String(control.range[0]));
-      element.setAttribute('aria-valuemax', String(control.range[1]));
-      element.setAttribute('aria-disabled', String(!enabled));
+      attribute(element, 'aria-valuenow', String(control.pos));
+      attribute(element, 'aria-valuemin', String(control.range[0]));
+      attribute(element, 'aria-valuemax', String(control.range[1]));
+      attribute(element, 'aria-disabled', String(!enabled));
       for (const arrow of element.children) arrow.disabled = !enabled;
       break;
     case 'trackbar':
@@ -547,9 +562,9 @@ function updateControl(element, control, labelled, view) {
       element.max = String(control.range[1]);
       // A held thumb stays where the pointer has it.
       if (!sliding.has(control.id)) element.value = String(control.pos);
-      element.setAttribute('aria-valuenow', String(sliding.has(control.id) ? element.value : control.pos));
-      element.setAttribute('aria-valuemin', String(control.range[0]));
-      element.setAttribute('aria-valuemax', String(control.range[1]));
+      attribute(element, 'aria-valuenow', String(sliding.has(control.id) ? element.value : control.pos));
+      attribute(element, 'aria-valuemin', String(control.range[0]));
+      attribute(element, 'aria-valuemax', String(control.range[1]));
       break;
     case 'custom':
       element.classList.toggle('disabled', !enabled);
@@ -562,11 +577,11 @@ function updateControl(element, control, labelled, view) {
     default:
       break;
   }
-  if (labelIds && labelIds.length > 0) element.setAttribute('aria-labelledby', labelIds.join(' '));
+  if (labelIds && labelIds.length > 0) attribute(element, 'aria-labelledby', labelIds.join(' '));
   // Alt+letter reaches a control by its own caption's letter or its label's.
   const key = mnemonic(control.text) || (labelIds || []).map((l) => mnemonic(view.textOf.get(l) || '')).find((m) => m);
   const named = role === 'check' || role === 'radio' ? element.firstChild : element;
-  if (key && role !== 'static' && role !== 'group') named.setAttribute('aria-keyshortcuts', 'Alt+' + key);
+  if (key && role !== 'static' && role !== 'group') attribute(named, 'aria-keyshortcuts', 'Alt+' + key);
   if ('disabled' in element && !['custom', 'static', 'group', 'updown'].includes(role)) element.disabled = !enabled;
   element.classList.toggle('model-focus', control.focused);
   place(element, rect);
@@ -624,27 +639,30 @@ function updateView(view, win, isTop, origin) {
   element.style.width = frame.width + 'px';
   element.style.height = frame.height + 'px';
   element.title = win.dump.caption;
-  element.setAttribute('role', win.dump.kind === 'messagebox' ? 'alertdialog' : 'dialog');
-  element.setAttribute('aria-modal', String(isTop));
+  attribute(element, 'role', win.dump.kind === 'messagebox' ? 'alertdialog' : 'dialog');
+  attribute(element, 'aria-modal', String(isTop));
   // Below a modal window nothing takes input or is offered to a screen reader.
   element.inert = !isTop;
-  if (isTop) element.removeAttribute('aria-hidden'); else element.setAttribute('aria-hidden', 'true');
+  if (isTop) element.removeAttribute('aria-hidden'); else attribute(element, 'aria-hidden', 'true');
   view.title.textContent = win.dump.caption;
   view.title.style.left = frame.border + 'px';
   view.title.style.top = frame.border + 'px';
   view.message.textContent = win.dump.text || '';
   view.message.hidden = !win.dump.text;
-  if (win.dump.text) element.setAttribute('aria-describedby', view.message.id);
+  if (win.dump.text) attribute(element, 'aria-describedby', view.message.id);
   else element.removeAttribute('aria-describedby');
-  const url = pictures.get(win.handle);
-  if (url && view.picture.getAttribute('src') !== url) view.picture.src = url;
+  const picture = pictures.get(win.handle);
+  if (picture && view.picture !== picture.image) {
+    view.picture.replaceWith(picture.image);
+    view.picture = picture.image;
+  }
   const { client } = view;
   client.style.left = frame.border + 'px';
   client.style.top = frame.top + 'px';
   client.style.width = win.client[0] + 'px';
   client.style.height = win.client[1] + 'px';
   view.close.hidden = !win.closeButton;
-  view.close.setAttribute('aria-label', texts.close);
+  attribute(view.close, 'aria-label', texts.close);
   if (win.closeButton) place(view.close, win.closeButton);
 
   // A file dialog is the page's own chooser, above and below a message box alike:
@@ -710,8 +728,8 @@ function updateTabs(view, win) {
   if (!view.tabs) {
     view.tabs = document.createElement('div');
     view.tabs.className = 'tabs';
-    view.tabs.setAttribute('role', 'tablist');
-    view.tabs.setAttribute('aria-labelledby', view.title.id);
+    attribute(view.tabs, 'role', 'tablist');
+    attribute(view.tabs, 'aria-labelledby', view.title.id);
     view.client.prepend(view.tabs);
   }
   const strip = view.tabs;
@@ -720,7 +738,7 @@ function updateTabs(view, win) {
       const tab = document.createElement('button');
       tab.type = 'button';
       tab.className = 'tab';
-      tab.setAttribute('role', 'tab');
+      attribute(tab, 'role', 'tab');
       tab.dataset.tab = String(index);
       tab.addEventListener('pointerdown', (event) => event.stopPropagation());
       tab.addEventListener('click', (event) => { event.preventDefault(); send(`tab ${index}`); });
@@ -737,11 +755,11 @@ function updateTabs(view, win) {
     }
     const current = index === win.dump.tab;
     tab.classList.toggle('current', current);
-    tab.setAttribute('aria-selected', String(current));
-    tab.setAttribute('aria-label', plain(title));
+    attribute(tab, 'aria-selected', String(current));
+    attribute(tab, 'aria-label', plain(title));
     tab.tabIndex = current ? 0 : -1;
     const key = mnemonic(title);
-    if (key) tab.setAttribute('aria-keyshortcuts', 'Alt+' + key);
+    if (key) attribute(tab, 'aria-keyshortcuts', 'Alt+' + key);
     tab.classList.toggle('model-focus', Boolean(win.dump.tabFocused) && current);
   });
 }
@@ -973,8 +991,8 @@ function render() {
     if (!handles.has(handle)) {
       view.element.remove();
       views.delete(handle);
-      const url = pictures.get(handle);
-      if (url) URL.revokeObjectURL(url);
+      const picture = pictures.get(handle);
+      if (picture) URL.revokeObjectURL(picture.url);
       pictures.delete(handle);
       if (chooser && chooser.handle === handle) chooser = null;
     }
