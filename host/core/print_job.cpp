@@ -56,8 +56,10 @@ std::string PaperName(const LumauiClient& lumaui, HANDLE printer, SHORT code) {
 // A photo on its page: when the job took its orientation from the first
 // photo, a photo of the other orientation is turned a quarter so that it
 // fills the paper all the same.
+// `overStored`: the job took its first photo's orientation over the one the
+// printing preferences keep, which the first photo's line says.
 Image PageOf(Photo& photo, std::size_t index, const PrintRequest& request, const std::string& paper,
-             bool pageLandscape, bool autoOrientation,
+             bool pageLandscape, bool autoOrientation, bool overStored,
              const std::function<void(const PrintEvent&)>& onEvent) {
     const bool turned =
         autoOrientation && TurnsOnto(photo.image.width, photo.image.height, pageLandscape);
@@ -70,8 +72,9 @@ Image PageOf(Photo& photo, std::size_t index, const PrintRequest& request, const
         PrintEvent event{PrintEvent::Photo};
         event.page = static_cast<int>(index) + 1;
         event.pages = static_cast<int>(request.images.size());
-        event.text = PhotoLine(request.images[index].filename().string(), photo,
-                               request.options.scaling, paper, pageLandscape, turned);
+        event.text =
+            PhotoLine(request.images[index].filename().string(), photo, request.options.scaling,
+                      paper, pageLandscape, turned, overStored && index == 0);
         onEvent(event);
     }
     return turned ? TurnedForPage(photo.image, pageLandscape) : std::move(photo.image);
@@ -278,11 +281,14 @@ PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
     DriverDevMode record = FormJobRecord(lumaui, opened.Handle(), options);
     const std::string paper = PaperName(lumaui, opened.Handle(), record.dmPublic.dmPaperSize);
     const bool pageLandscape = record.dmPublic.dmOrientation == DMORIENT_LANDSCAPE;
+    const auto stored = autoOrientation ? StoredLandscape(opened.Handle()) : std::nullopt;
+    const bool overStored = stored && *stored != pageLandscape;
     auto page = [&](std::size_t index) {
         Photo photo = index == 0 && first ? std::move(*first)
                                           : ReadPhotoOrFail(request.images[index], photoChoices);
         first.reset();
-        return PageOf(photo, index, request, paper, pageLandscape, autoOrientation, onEvent);
+        return PageOf(photo, index, request, paper, pageLandscape, autoOrientation, overStored,
+                      onEvent);
     };
 
     PrintSummary summary;
