@@ -9,7 +9,7 @@
 namespace luma::portmon {
 namespace {
 
-enum : int { kTimeOutBox = 1003, kSecondsEdit = 1004 };
+using namespace ids::port_config_dialog;
 constexpr int kLongestCaption = 100;
 
 // The monitor key and the port's subkey below it; both closed when it goes.
@@ -69,6 +69,8 @@ BOOL PortConfigDialog::OnInitDialog() {
         }
     }
     CentreOnParent();
+    // The spooler shows it from the background: it comes to the front itself.
+    SetForegroundWindow(Window());
     return TRUE;
 }
 

@@ -6,19 +6,19 @@
 #include <string>
 
 #include "platform/types.h"
+#include "resources/lumaport_ids.h"
 #include "settings/port_time_out.h"
 #include "ui/framework/dialog_base.h"
 
 namespace luma::portmon {
 
-inline constexpr WORD kPortConfigTemplate = 110;
 using luma::settings::kDefaultTimeOutSeconds;
 using luma::settings::kLongestTimeOutSeconds;
 
 class PortConfigDialog : public luma::framework::DialogBase {
   public:
     PortConfigDialog(HMODULE module, std::u16string portName)
-        : DialogBase(module, kPortConfigTemplate), portName_(std::move(portName)) {}
+        : DialogBase(module, ids::port_config_dialog::kTemplate), portName_(std::move(portName)) {}
 
     BOOL ExchangeData(BOOL toValues) override;
     BOOL OnInitDialog() override;

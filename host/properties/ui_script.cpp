@@ -5,6 +5,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/ui_automation.h"
+
 namespace luma::host {
 namespace {
 
@@ -136,8 +138,9 @@ std::optional<ScriptAction> ParseLine(int lineNumber, std::string_view text,
         action.text = p.Word("key name");
         if (!action.text.empty() && !IsKnownKeyName(action.text))
             p.Fail("unknown key \"" + action.text +
-                   "\" (Tab, Shift+Tab, Up, Down, Left, Right, Enter, Escape, "
-                   "Space, Alt+X)");
+                   "\" (Tab, Shift+Tab, Up, Down, Left, Right, Home, End, PageUp, PageDown, "
+                   "Enter, Escape, Space, Backspace, Delete, Alt+X, Ctrl+Tab, Ctrl+Shift+Tab, "
+                   "Ctrl+PageDown, Ctrl+PageUp)");
         p.End();
     } else if (verb == "mouse") {
         action.kind = Kind::Mouse;
@@ -194,14 +197,7 @@ std::optional<ScriptAction> ParseLine(int lineNumber, std::string_view text,
 
 }  // namespace
 
-bool IsKnownKeyName(const std::string& name) {
-    static const std::array<const char*, 10> kNames{
-        "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "Enter", "Escape", "Space", "Alt+"};
-    for (std::size_t i = 0; i + 1 < kNames.size(); ++i)
-        if (name == kNames[i]) return true;
-    return name.size() == 5 && name.rfind("Alt+", 0) == 0 &&
-           std::isalnum(static_cast<unsigned char>(name[4]));
-}
+bool IsKnownKeyName(const std::string& name) { return luma::windows::IsKeyName(name); }
 
 LineParse ParseScriptLine(int lineNumber, std::string line) {
     LineParse parsed;

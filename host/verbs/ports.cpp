@@ -15,6 +15,7 @@
 #include "platform/monitor.h"
 #include "platform/registry.h"
 #include "platform/services/text.h"
+#include "resources/lumaport_ids.h"
 #include "settings/port_time_out.h"
 
 namespace luma::host {
@@ -111,8 +112,8 @@ int RunConfigure(HostContext& context, const ConfigureArgs& args) {
     EnsurePrinterSetup(context);
     DialogInputOptions inputOptions{args.script, args.shots, args.httpPort, ""};
     // The dialog's seconds field has no label that says what it takes.
-    constexpr int kSecondsField = 1004;
-    inputOptions.fieldRanges = {{kSecondsField, 0, luma::settings::kLongestTimeOutSeconds}};
+    inputOptions.fieldRanges = {{luma::portmon::ids::port_config_dialog::kSecondsEdit, 0,
+                                 luma::settings::kLongestTimeOutSeconds}};
     auto runner = PrepareDialogScript(inputOptions);
     LPMONITOREX monitor = StartMonitor();
     if (!monitor->Monitor.pfnConfigurePort)

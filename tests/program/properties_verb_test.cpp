@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/common_dialogs.h"
+#include "platform/dialog.h"
+#include "resources/lumaui_ids.h"
 #include "settings/driver_devmode.h"
 
 namespace {
@@ -221,18 +225,133 @@ TEST_F(PropertiesVerb, ChangingThePaperResetsTheCutsAndCustomCutKeepsItsRules) {
     EXPECT_EQ(record.dmPrivate.cutPosition1, 890);
 }
 
-TEST_F(PropertiesVerb, ReadOnlyDisablesTheSettingsAndStoresNothing) {
-    Outcome run = Properties("dump\ntab 1\ndump\nok\n", "--read-only");
+// The one focused control of a dump, or null.
+const nlohmann::json* FocusedOf(const nlohmann::json& dump) {
+    for (const auto& control : dump["controls"])
+        if (control["focused"] == true) return &control;
+    return nullptr;
+}
+
+TEST_F(PropertiesVerb, TheKeyboardReachesEveryPageThroughTheTabStrip) {
+    Outcome run = Properties(
+        "key Ctrl+Tab\n"
+        "dump\n"
+        "key Ctrl+PageDown\n"
+        "dump\n"
+        "key Ctrl+PageUp\n"
+        "key Ctrl+Shift+Tab\n"
+        "key Shift+Tab\n"
+        "dump\n"
+        "key Right\n"
+        "key Right\n"
+        "dump\n"
+        "key Tab\n"
+        "dump\n"
+        "cancel\n");
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    auto dumps = run.Dumps();
+    ASSERT_EQ(dumps.size(), 5u) << run.out;
+    struct Expected {
+        int tab, templateId, focused;
+    } expected[] = {
+        {1, 120, 1006}, {2, 127, 1091}, {0, 110, 0x3020}, {2, 127, 0x3020}, {2, 127, 1091}};
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        EXPECT_EQ(dumps[i]["tab"], expected[i].tab) << i;
+        EXPECT_EQ(dumps[i]["template"], expected[i].templateId) << i;
+        const nlohmann::json* focused = FocusedOf(dumps[i]);
+        ASSERT_NE(focused, nullptr) << i;
+        EXPECT_EQ((*focused)["id"], expected[i].focused) << i;
+    }
+    const nlohmann::json* strip = ControlOf(dumps[2], 0x3020);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ((*strip)["items"], nlohmann::json::array({"Paper", "Options", "Color Adjust"}));
+    EXPECT_EQ((*strip)["selection"], 0);
+}
+
+TEST_F(PropertiesVerb, TabAndMnemonicsSelectAnEditsTextSoThatTypingReplacesIt) {
+    namespace paper = luma::ui::ids::paper_page;
+    Outcome run = Properties("key Tab\nkey Tab\ndump\nkey Alt+S\ndump\nok\n",
+                             "-o '" + (dir_ / "out.devmode").string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     auto dumps = run.Dumps();
     ASSERT_EQ(dumps.size(), 2u) << run.out;
-    for (int id : {1015, 1000, 1020, 1039, 1021, 1022, 1018, 1001, 1002, 1016, 1004, 1009, 1038,
-                   1017, 1005, 1008, 1019, 1025})
+    const nlohmann::json* copies = FocusedOf(dumps[0]);
+    ASSERT_NE(copies, nullptr);
+    EXPECT_EQ((*copies)["id"], paper::kCopiesEdit);
+    EXPECT_EQ((*copies)["selected"], nlohmann::json::array({0, 1}));
+    const nlohmann::json* scaling = FocusedOf(dumps[1]);
+    ASSERT_NE(scaling, nullptr);
+    EXPECT_EQ((*scaling)["id"], paper::kScalingEdit);
+    EXPECT_EQ((*scaling)["selected"], nlohmann::json::array({0, 3}));
+}
+
+TEST_F(PropertiesVerb, DialogsOpenOnTheirFirstControlAndGiveTheFocusBack) {
+    namespace paper = luma::ui::ids::paper_page;
+    namespace options = luma::ui::ids::options_page;
+    namespace color = luma::ui::ids::color_adjust_page;
+    Outcome run = Properties(
+        "click 1003\ndump\nok\ndump\n"
+        "tab 1\nselect 1048 Custom...\ndump\ncancel\ndump\n"
+        "tab 2\nclick 1076\ndump\ncancel\ndump\n"
+        "click 1079\ndump\ncancel\ndump\ncancel\n");
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    auto dumps = run.Dumps();
+    const std::pair<std::string, int> expected[] = {
+        {"dialog", IDOK},
+        {"sheet", paper::kAboutButton},
+        {"dialog", luma::ui::ids::custom_cut_dialog::kTwoParts},
+        {"sheet", options::kMultiCutList},
+        {"dialog", luma::ui::ids::fine_adjust_dialog::kAdjustBox},
+        {"sheet", color::kFineAdjustButton},
+        {"filedialog", IDC_FILE_NAME},
+        {"sheet", color::kSaveButton}};
+    ASSERT_EQ(dumps.size(), std::size(expected)) << run.out;
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        EXPECT_EQ(dumps[i]["kind"], expected[i].first) << i;
+        const nlohmann::json* focused = FocusedOf(dumps[i]);
+        ASSERT_NE(focused, nullptr) << i << ": " << dumps[i].dump();
+        EXPECT_EQ((*focused)["id"], expected[i].second) << i;
+    }
+}
+
+TEST_F(PropertiesVerb, TheFileDialogOfTheJapaneseSheetIsJapanese) {
+    Outcome run = Properties("tab 2\nclick 1079\ndump\ncancel\ncancel\n", "--lang ja");
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    auto dumps = run.Dumps();
+    ASSERT_EQ(dumps.size(), 1u) << run.out;
+    EXPECT_EQ(dumps[0]["kind"], "filedialog");
+    std::vector<std::string> texts;
+    for (const auto& control : dumps[0]["controls"]) texts.push_back(control["text"]);
+    for (const char* text : {"ファイル名(&N):", "ファイルの種類(&T):", "保存(&S)", "キャンセル"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    for (const char* english : {"File &name:", "&Save", "Cancel"})
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), english), texts.end()) << english;
+}
+
+TEST_F(PropertiesVerb, ReadOnlyDisablesTheSettingsAndStoresNothing) {
+    // A click on continuous print changes nothing and lights no Apply.
+    Outcome run = Properties("click 1090\ndump\ntab 1\ndump\nok\n", "--read-only");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    auto dumps = run.Dumps();
+    ASSERT_EQ(dumps.size(), 2u) << run.out;
+    namespace paper = luma::ui::ids::paper_page;
+    namespace options = luma::ui::ids::options_page;
+    for (int id :
+         {paper::kPaperLabel, paper::kPaperList, paper::kPixelsLabel, paper::kPixelReadOut,
+          paper::kResolutionLabel, paper::kResolutionText, paper::kOrientationLabel,
+          paper::kPortrait, paper::kLandscape, paper::kCopiesLabel, paper::kCopiesEdit,
+          paper::kCopiesSpin, paper::kContinuousPrint, paper::kCopiesRange, paper::kScalingLabel,
+          paper::kScalingEdit, paper::kScalingSpin, paper::kPercentLabel, paper::kScalingRange})
         EXPECT_EQ((*ControlOf(dumps[0], id))["enabled"], false) << id;
-    EXPECT_EQ((*ControlOf(dumps[0], 1090))["enabled"], true);
-    EXPECT_EQ((*ControlOf(dumps[0], 1003))["enabled"], true);
-    for (int id : {1023, 1006, 1024, 1000, 1081, 1080, 1120, 1082, 1052, 1121, 1127, 1047, 1007,
-                   1128, 1048, 1055})
+    EXPECT_EQ((*ControlOf(dumps[0], paper::kContinuousPrint))["checked"], false);
+    EXPECT_EQ(dumps[0]["changed"], false) << "Apply stays dark";
+    EXPECT_EQ((*ControlOf(dumps[0], paper::kAboutButton))["enabled"], true);
+    for (int id : {options::kDensityLabel, options::kDensityList, options::kSharpnessLabel,
+                   options::kSharpnessList, options::kCoefficientEdit, options::kCoefficientSpin,
+                   options::kCoefficientLabel, options::kOffsetEdit, options::kOffsetSpin,
+                   options::kOffsetLabel, options::kPrintingModeLabel, options::kPrintingModeList,
+                   options::kMarginCut, options::kMultiCutLabel, options::kMultiCutList,
+                   options::kDefaultsButton})
         EXPECT_EQ((*ControlOf(dumps[1], id))["enabled"], false) << id;
     EXPECT_NE(run.err.find("stay as they were"), std::string::npos) << run.err;
     auto spooler = nlohmann::json::parse(Slurp(dir_ / "state" / "spooler.json"));

@@ -70,6 +70,18 @@ TEST(UiScript, EveryActionAndItsArguments) {
     EXPECT_EQ(a[18].line, 21);
 }
 
+TEST(UiScript, KeyTakesEveryNameTheWindowModelKnows) {
+    for (const char* name :
+         {"Tab", "Shift+Tab", "Home", "End", "PageUp", "PageDown", "Backspace", "Delete", "Alt+7",
+          "Ctrl+Tab", "Ctrl+Shift+Tab", "Ctrl+PageDown", "Ctrl+PageUp"}) {
+        auto parsed = ParseScript(std::string("key ") + name + "\n");
+        ASSERT_FALSE(parsed.error) << name << ": " << parsed.error->Text();
+        EXPECT_EQ(parsed.actions.at(0).text, name);
+    }
+    for (const char* name : {"Ctrl+Enter", "Ctrl+Shift+PageDown", "Alt+", "Tab+Ctrl"})
+        EXPECT_TRUE(ParseScript(std::string("key ") + name + "\n").error) << name;
+}
+
 TEST(UiScript, MistakesNameTheirLine) {
     const struct {
         const char* script;

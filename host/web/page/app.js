@@ -745,6 +745,7 @@ function updateTabs(view, win) {
       return tab;
     }));
   }
+  const stripFocused = win.dump.controls.some((c) => c.role === 'tabs' && c.focused);
   titles.forEach((title, index) => {
     const tab = strip.children[index];
     const rect = win.tabRects[index];
@@ -760,7 +761,7 @@ function updateTabs(view, win) {
     tab.tabIndex = current ? 0 : -1;
     const key = mnemonic(title);
     if (key) attribute(tab, 'aria-keyshortcuts', 'Alt+' + key);
-    tab.classList.toggle('model-focus', Boolean(win.dump.tabFocused) && current);
+    tab.classList.toggle('model-focus', stripFocused && current);
   });
 }
 
@@ -1016,16 +1017,20 @@ function render() {
   if (topWindow.dump.kind !== 'filedialog') {
     const focused = topWindow.dump.controls.find((c) => c.focused && c.visible);
     let target = null;
-    if (focused) {
+    if (focused && focused.role === 'tabs') {
+      target = topView.tabs && topView.tabs.querySelector('.tab.current');
+    } else if (focused) {
       const index = topWindow.dump.controls.indexOf(focused);
       target = topView.controls.get(controlKey(topWindow.dump.controls, index));
-    } else if (topWindow.dump.tabFocused && topView.tabs) {
-      target = topView.tabs.querySelector('.tab.current');
     }
     const focusable = target && (target.querySelector('input, button') || target);
-    if (focusable && typeof focusable.focus === 'function' && document.activeElement !== focusable &&
-        !(document.activeElement && document.activeElement.dataset && document.activeElement.dataset.dirty === 'true')) {
+    const typing = document.activeElement && document.activeElement.dataset &&
+      document.activeElement.dataset.dirty === 'true';
+    if (focusable && typeof focusable.focus === 'function' && document.activeElement !== focusable && !typing) {
       focusable.focus({ preventScroll: true });
+      // An edit shows the model's selection: Tab into it selects its whole text.
+      if (focused.selected && typeof focusable.setSelectionRange === 'function')
+        focusable.setSelectionRange(focused.selected[0], focused.selected[1]);
     }
   }
 
