@@ -80,7 +80,14 @@ test('the chooser is worked by keys, and the model\'s own listing never shows', 
   const words = await page.evaluate(() => document.body.innerText);
   for (const name of ['node_modules', 'sheet.test.js', 'package.json'])
     assert.ok(!words.includes(name), `the working folder's ${name} shows`);
-  await act(page, () => page.keyboard.press('Enter'));  // Yes: replace it
+  // No: the chooser again, its name field focused; Enter asks again, and Yes replaces it.
+  await act(page, () => page.keyboard.press('Tab'));
+  await act(page, () => page.keyboard.press('Enter'));
+  assert.equal(await page.locator(top).getAttribute('data-kind'), 'filedialog');
+  assert.deepEqual(await focusedIn(page), { tag: 'INPUT', name: '', cls: '' });
+  await act(page, () => page.keyboard.press('Enter'));
+  await page.waitForSelector(`${top}[data-kind="messagebox"]`);
+  await act(page, () => page.keyboard.press('Enter'));
   assert.equal(await templateOnTop(page), 127);
 
   // Load: Enter on a folder opens it, Enter on a file loads it.

@@ -9,7 +9,7 @@ const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const { startSheet, runScript, dumps, showRecord, lumetra } = require('./lumetra.js');
-const { useBrowser, settled, act, templateOnTop, shot, top, control } = require('./sheet_page.js');
+const { useBrowser, settled, act, templateOnTop, top, control } = require('./sheet_page.js');
 
 const { stateDir, openSheet, track } = useBrowser();
 
@@ -36,19 +36,16 @@ test('changes made in the browser and confirmed with OK are the record the same 
   const dir = stateDir('case');
   const { sheet, page, problems } = await openSheet(dir, ['--port', '18730', '-o', path.join(dir, 'browser.rec')]);
   assert.equal(await templateOnTop(page), 110, 'the Paper page first');
-  await shot(page, 'browser-paper-page.png');
   for (const [index, [line, doing]] of CASE.entries()) {
     await act(page, () => doing(page));
     if (line === 'tab 1') {
       assert.equal(await templateOnTop(page), 120, 'the Options page after its tab');
-      await shot(page, 'browser-options-page.png');
     }
     if (line === 'type 1004 3') continue;  // not yet handed over: Tab does that
     if (index + 1 < CASE.length && CASE[index + 1][0] === 'type 1011 50.0') {
       // The Custom cut dialog opened on top of the sheet, which waits below it.
       assert.equal(await templateOnTop(page), 114);
       assert.equal(await page.locator('.window.below[data-kind="sheet"]').count(), 1);
-      await shot(page, 'browser-custom-cut.png');
     }
   }
   assert.equal(await sheet.exited, 0, sheet.output());
@@ -160,7 +157,6 @@ test('the sheet in Japanese', async () => {
   const tabs = await page.locator(`${top} .tab`).allTextContents();
   assert.equal(tabs.length, 3, "Paper, Options, Color Adjust");
   assert.ok(tabs.every((t) => /[\u3040-\u30ff\u4e00-\u9fff]/.test(t)), `Japanese tab titles: ${tabs}`);
-  await shot(page, 'browser-paper-page-ja.png');
   await act(page, () => page.press(control(1004), 'Escape'));
   assert.equal(await sheet.exited, 2, 'Escape cancels the sheet');
   await page.waitForFunction(() => document.body.dataset.ended === 'cancelled');
@@ -189,7 +185,6 @@ test('a slider and a point of the curve dragged in the browser reach the record,
   const brightness = Number(await page.locator(control(1149)).inputValue());
   assert.ok(brightness > 0, `the edit beside the slider follows it: ${brightness}`);
   assert.equal(Number(await page.locator(control(1148)).inputValue()), brightness);
-  await shot(page, 'browser-color-adjust.png');
 
   await act(page, () => page.click(control(1076)));  // Fine adjust...
   assert.equal(await templateOnTop(page), 125, 'the Fine Adjust dialog on top');
@@ -204,7 +199,6 @@ test('a slider and a point of the curve dragged in the browser reach the record,
   await page.mouse.move(...at(174, 101));
   await page.mouse.up();
   await settled(page);
-  await shot(page, 'browser-fine-adjust.png');
   await act(page, () => page.click(control(1)));  // Fine Adjust's OK
   assert.equal(await templateOnTop(page), 127, `${await page.locator('#notice').textContent()}\n` +
     (await page.evaluate(() => window.lumetraSentLines)).join('\n'));
@@ -238,7 +232,6 @@ test('the file dialogs are a chooser of the home and state folders only', async 
   await settled(page);
   assert.equal(await page.locator(`${top} .chooser .folder`).textContent(), fs.realpathSync(home),
     'the dialog\'s own folder is not allowed here: the chooser starts at home');
-  await shot(page, 'browser-file-chooser.png');
   // Nothing outside the two folders is listed or chosen, whatever the page sends.
   const outside = await fetch(address + 'files?folder=' + encodeURIComponent('/etc'));
   assert.equal(outside.status, 403);
@@ -247,7 +240,7 @@ test('the file dialogs are a chooser of the home and state folders only', async 
   const typed = await fetch(address + 'action', { method: 'POST', body: 'type 1148 /tmp/elsewhere.lca' });
   assert.equal(typed.status, 422, 'the dialog\'s own name field is not open to the page');
   // Into the home folder's curves, under a name without extension.
-  await act(page, () => page.click(`${top} .chooser button:has-text("${home}")`));
+  await act(page, () => page.click(`${top} .chooser .places button[title="${fs.realpathSync(home)}"]`));
   await act(page, () => page.click(`${top} .chooser li.dir:has-text("curves")`));
   await act(page, () => page.fill(`${top} .chooser input`, 'mine'));
   await act(page, () => page.click(`${top} .chooser .row button:has-text("Save")`));
@@ -262,7 +255,6 @@ test('the file dialogs are a chooser of the home and state folders only', async 
   await act(page, () => page.dblclick(`${top} .chooser li.file:has-text("broken.lca")`));
   await page.waitForSelector(`${top}[data-kind="messagebox"]`);
   assert.match(await page.locator(top).getAttribute('title'), /./);
-  await shot(page, 'browser-message-box.png');
   await act(page, () => page.click(control(1)));
   assert.equal(await templateOnTop(page), 127, 'back on the Color Adjust page');
   await act(page, () => page.click(control(2)));
@@ -279,7 +271,6 @@ test('lumetra ports configure in the browser saves what the same script saves', 
   assert.equal(await templateOnTop(page), 110);
   await act(page, () => page.fill(control(1004), '200'));
   await act(page, () => page.press(control(1004), 'Tab'));
-  await shot(page, 'browser-port-dialog.png');
   await act(page, () => page.click(control(1)));
   assert.equal(await sheet.exited, 0, sheet.output());
   assert.match(sheet.output(), /time-out on, 200 seconds/);

@@ -674,6 +674,7 @@ function updateView(view, win, isTop, origin) {
       view.controls.clear();
       view.chooser = renderChooser(win, isTop);
       client.append(view.chooser);
+      refreshChooser(view.chooser);  // in the page, so that its name field can take the focus
     } else {
       refreshChooser(view.chooser);
     }
@@ -783,7 +784,6 @@ function renderChooser(win, isTop) {
   panel.inert = !isTop;
   panel.addEventListener('keydown', onChooserKey);
   chooser.panel = panel;
-  refreshChooser(panel);
   return panel;
 }
 
@@ -794,10 +794,12 @@ function refreshChooser(panel) {
   places.className = 'places';
   places.append(texts.places);
   for (const root of (listing && listing.roots) || []) {
+    // A place by its folder's own name; the whole path is its title.
     const go = document.createElement('button');
     go.type = 'button';
-    go.textContent = root;
+    go.textContent = root.split('/').filter((part) => part !== '').pop() || root;
     go.title = root;
+    go.setAttribute('aria-label', root);
     go.addEventListener('click', () => loadFolder(root));
     places.append(go);
   }
