@@ -203,18 +203,21 @@ nlohmann::json SheetServer::SessionNow() const {
 
 bool SheetServer::CheckIdle() {
     if (idleExpired_) return true;
-    const bool lastMinute = idle_.Left() <= kLastMinute;
-    {
-        std::lock_guard lock(sessionMutex_);
-        if (lastMinute != lastMinute_) {
-            lastMinute_ = lastMinute;
-            Changed();
-        }
+    const auto left = idle_.Left();
+    const bool expired = left == IdleTimeout::Clock::duration::zero();
+    if (expired) {
+        idleExpired_ = true;
+        source_->Close();
     }
-    if (!idle_.Expired()) return false;
-    idleExpired_ = true;
-    CloseInput();
-    return true;
+    // One change for the page: the last minute, or the end of it with the windows closing.
+    std::lock_guard lock(sessionMutex_);
+    const bool lastMinute = left <= kLastMinute;
+    if (expired) inputClosed_ = true;
+    if (expired || lastMinute != lastMinute_) {
+        lastMinute_ = lastMinute;
+        Changed();
+    }
+    return expired;
 }
 
 void SheetServer::Watch() {

@@ -6,6 +6,7 @@
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { spawn } = require('node:child_process');
+const { lumetra } = require('./lumetra.js');
 const { useBrowser, act, control } = require('./sheet_page.js');
 
 const { stateDir, openSheet, openPage } = useBrowser();
@@ -52,11 +53,18 @@ test('OK and Cancel say what became of the changes, with the way back to the pag
   }
 });
 
-test('a back address that is no web address is refused', async () => {
+test('a back address that is no web address, and a confirmation with no record to confirm, are refused', async () => {
   const dir = stateDir('back');
-  const run = require('./lumetra.js').lumetra(dir, ['properties', '--back-to', 'javascript:alert(1)']);
-  assert.equal(run.status, 1);
-  assert.match(run.stderr, /^lumetra: --back-to takes an http:\/\/ or https:\/\/ address/);
+  const cases = [
+    [['--back-to', 'javascript:alert(1)'], /^lumetra: --back-to takes an http:\/\/ or https:\/\/ address/],
+    [['--back-to', 'http://localhost/"><script>'], /^lumetra: --back-to takes an http:\/\/ or https:\/\/ address/],
+    [['--await-confirmation'], /^lumetra: --await-confirmation waits on the storing of the record -o writes: give -o\n$/],
+  ];
+  for (const [args, line] of cases) {
+    const run = lumetra(dir, ['properties', ...args]);
+    assert.equal(run.status, 1, args.join(' '));
+    assert.match(run.stderr, line);
+  }
 });
 
 // The front end on a clock the test moves: a message box through the same server and page.

@@ -434,11 +434,10 @@ function makeControl(control) {
       element.classList.add('updown');
       element.setAttribute('role', 'spinbutton');
       element.tabIndex = -1;
-      for (const [direction, mark] of [['up', '▲'], ['down', '▼']]) {
+      for (const direction of ['up', 'down']) {
         const arrow = document.createElement('button');
         arrow.type = 'button';
-        arrow.textContent = mark;
-        arrow.dataset.direction = direction;
+        arrow.dataset.direction = direction;  // its arrow drawn by the style sheet
         arrow.tabIndex = -1;
         arrow.setAttribute('aria-hidden', 'true');
         arrow.addEventListener('click', (event) => { event.preventDefault(); send(`spin ${id} ${direction}`); });
