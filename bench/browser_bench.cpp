@@ -27,7 +27,6 @@ extern char** environ;
 
 namespace {
 
-constexpr int kPort = 18795;
 constexpr int kBrightnessSlider = 1148;
 constexpr int kBrightnessSame = 1142;
 constexpr int kAdjustBox = 1091;
@@ -105,6 +104,7 @@ struct Session {
     std::filesystem::path state;
     std::unique_ptr<Child> sheet;
     std::unique_ptr<Child> browser;
+    int port = 0;      // the free one lumetra took
     std::string path;  // "/TOKEN/"
 
     Session() {
@@ -112,20 +112,20 @@ struct Session {
                 ("lumetra-browser-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(state);
         sheet = std::make_unique<Child>(
-            std::vector<std::string>{LUMETRA_PROGRAM, "--state", state.string(), "properties",
-                                     "--port", std::to_string(kPort)},
+            std::vector<std::string>{LUMETRA_PROGRAM, "--state", state.string(), "properties"},
             std::vector<std::string>{"DISPLAY=", "WAYLAND_DISPLAY=", "HOME=" + state.string()});
-        static const std::regex address("Open http://127\\.0\\.0\\.1:[0-9]+(/[0-9a-f]{32}/) in");
+        static const std::regex address("Open http://127\\.0\\.0\\.1:([0-9]+)(/[0-9a-f]{32}/) in");
         for (std::smatch found;;) {
             const std::string line = sheet->Line();
             if (std::regex_search(line, found, address)) {
-                path = found[1];
+                port = std::stoi(found[1]);
+                path = found[2];
                 break;
             }
         }
         browser = std::make_unique<Child>(
             std::vector<std::string>{"node", BROWSER_DRIVER,
-                                     "http://127.0.0.1:" + std::to_string(kPort) + path},
+                                     "http://127.0.0.1:" + std::to_string(port) + path},
             std::vector<std::string>{});
         if (browser->Line() != "ready")
             throw std::runtime_error("the browser did not open the sheet");
@@ -147,12 +147,12 @@ struct Session {
     double Bare(const std::string& line) {
         const auto start = std::chrono::steady_clock::now();
         {
-            httplib::Client client("127.0.0.1", kPort);
+            httplib::Client client("127.0.0.1", port);
             auto reply = client.Post(path + "action", line, "text/plain");
             if (!reply) throw std::runtime_error("no answer to the action");
         }
         for (const char* what : {"state", "picture.png"}) {
-            httplib::Client client("127.0.0.1", kPort);
+            httplib::Client client("127.0.0.1", port);
             auto reply = client.Get(path + what);
             if (!reply || reply->status != 200) throw std::runtime_error("no answer to a look");
         }

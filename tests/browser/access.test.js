@@ -127,7 +127,7 @@ async function checkView(page, view) {
 
 test('every control of every page and dialog has its role and name, and is found by its label', async () => {
   const dir = stateDir('access');
-  const { sheet, page, problems } = await openSheet(dir, ['--port', '18742']);
+  const { sheet, page, problems } = await openSheet(dir, []);
   for (const view of VIEWS) {
     await view.open(page);
     await checkView(page, view);
@@ -148,7 +148,7 @@ test('a message box is an alert with its text; the file chooser and the port dia
   const home = path.join(dir, 'home');
   fs.mkdirSync(home, { recursive: true });
   fs.writeFileSync(path.join(home, 'broken.lca'), 'x');
-  const { sheet, page } = await openSheet(dir, ['--port', '18743'], { home });
+  const { sheet, page } = await openSheet(dir, [], { home });
   await act(page, () => page.click(`${top} .tab[data-tab="2"]`));
   await act(page, () => page.click(control(1091)));
   await act(page, () => page.click(control(1078)));  // Load...
@@ -173,7 +173,7 @@ test('a message box is an alert with its text; the file chooser and the port dia
 
   const port = 'LUMETRA(1:0:4)';
   const portDir = stateDir('access-port');
-  const dialog = await openSheet(portDir, ['--port', '18744'], { verb: ['ports', 'configure', port] });
+  const dialog = await openSheet(portDir, [], { verb: ['ports', 'configure', port] });
   nodes = await tree(dialog.page);
   for (const [role, name] of [['checkbox', 'Timeout Setting'], ['textbox', 'Transmission Retry'], ['button', 'OK'],
     ['button', 'Cancel']])
@@ -187,7 +187,7 @@ test('a message box is an alert with its text; the file chooser and the port dia
 
 test('in Japanese every control has a name of its own too', async () => {
   const dir = stateDir('access-ja');
-  const { sheet, page } = await openSheet(dir, ['--port', '18745', '--lang', 'ja']);
+  const { sheet, page } = await openSheet(dir, ['--lang', 'ja']);
   for (const tab of ['0', '1', '2']) {
     await act(page, () => page.click(`${top} .tab[data-tab="${tab}"]`));
     const offered = (await tree(page)).filter(([role]) => INTERACTIVE.includes(role));

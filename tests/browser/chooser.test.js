@@ -43,7 +43,7 @@ test('the chooser is worked by keys, and the model\'s own listing never shows', 
   const dir = stateDir('chooser');
   const home = path.join(dir, 'home');
   fs.mkdirSync(path.join(home, 'curves'), { recursive: true });
-  const { sheet, page, problems } = await openSheet(dir, ['--port', '18753'], { home });
+  const { sheet, page, problems } = await openSheet(dir, [], { home });
   await act(page, () => page.click(`${top} .tab[data-tab="2"]`));
   await act(page, () => page.click(control(1091)));  // Adjust
 
@@ -107,7 +107,7 @@ test('the chooser is worked by keys, and the model\'s own listing never shows', 
 
 test('the picture of a file dialog on top has nothing of the model\'s folder in it', async () => {
   const dir = stateDir('chooser-picture');
-  const { sheet, page, address } = await openSheet(dir, ['--port', '18754']);
+  const { sheet, page, address } = await openSheet(dir, []);
   await act(page, () => page.click(`${top} .tab[data-tab="2"]`));
   await act(page, () => page.click(control(1091)));
   await openChooser(page, 1078);

@@ -31,7 +31,7 @@ const pictureOf = (page) => page.locator(`${top} .picture`).getAttribute('src');
 
 test('the value and the preview follow a held slider thumb and a dragged curve point, one picture at a time', async () => {
   const dir = stateDir('live');
-  const { sheet, page, problems } = await openSheet(dir, ['--port', '18750']);
+  const { sheet, page, problems } = await openSheet(dir, []);
   await act(page, () => page.click(`${top} .tab[data-tab="2"]`));
   await act(page, () => page.click(control(1091)));  // Adjust
   const pictures = watchPictures(page);
@@ -100,7 +100,7 @@ async function hintBeside(page, id) {
 
 test('a refused value keeps its beep and focus, and its allowed range is said beside it', async () => {
   const dir = stateDir('refused');
-  const { sheet, page } = await openSheet(dir, ['--port', '18751']);
+  const { sheet, page } = await openSheet(dir, []);
   const cases = [
     { page: '0', field: 1004, value: '0', range: 'Allowed: 1 to 240' },
     { page: '0', field: 1005, value: '900', range: 'Allowed: 25 to 400' },
@@ -126,7 +126,7 @@ test('a refused value keeps its beep and focus, and its allowed range is said be
   await page.close();
 
   // The port dialog's field has no range label: its own limits are said.
-  const port = await openSheet(stateDir('refused-port'), ['--port', '18752'],
+  const port = await openSheet(stateDir('refused-port'), [],
     { verb: ['ports', 'configure', 'LUMETRA(1:0:4)'], viewport: { width: 640, height: 400 } });
   await act(port.page, () => port.page.fill(control(1004), '40000'));
   await act(port.page, () => port.page.click(control(1)));

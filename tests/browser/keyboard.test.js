@@ -23,7 +23,7 @@ async function focusIs(page, id, what) {
 test('keyboard only: three pages, a change on each, every dialog opened and closed, OK', async () => {
   const dir = stateDir('keyboard');
   const out = path.join(dir, 'keyboard.rec');
-  const { sheet, page, problems } = await openSheet(dir, ['--port', '18755', '-o', out]);
+  const { sheet, page, problems } = await openSheet(dir, ['-o', out]);
   const press = (key) => act(page, () => page.keyboard.press(key));
 
   // The Paper page: its first control has the focus.

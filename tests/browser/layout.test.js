@@ -16,7 +16,7 @@ async function box(page, selector) {
 
 test('in a 360 x 640 window the whole sheet fits, and clicks and drags still reach the right places', async () => {
   const dir = stateDir('narrow');
-  const { sheet, page, problems } = await openSheet(dir, ['--port', '18746', '-o', path.join(dir, 'narrow.rec')],
+  const { sheet, page, problems } = await openSheet(dir, ['-o', path.join(dir, 'narrow.rec')],
     { viewport: { width: 360, height: 640 } });
   const scale = Number(await page.evaluate(() => document.body.dataset.scale));
   assert.ok(scale < 1, `scaled down: ${scale}`);
@@ -51,7 +51,7 @@ test('in a 360 x 640 window the whole sheet fits, and clicks and drags still rea
 
 test('in a 1280 x 800 window the sheet is in the middle, at its own size', async () => {
   const dir = stateDir('wide');
-  const { sheet, page } = await openSheet(dir, ['--port', '18747'], { viewport: { width: 1280, height: 800 } });
+  const { sheet, page } = await openSheet(dir, [], { viewport: { width: 1280, height: 800 } });
   assert.equal(await page.evaluate(() => document.body.dataset.scale), '1');
   const b = await box(page, top);
   assert.ok(Math.abs(b.x - (1280 - b.x - b.width)) <= 2, `centred across: ${JSON.stringify(b)}`);
@@ -63,7 +63,7 @@ test('in a 1280 x 800 window the sheet is in the middle, at its own size', async
 
 test('the close button of a caption is Cancel: it closes a dialog, and the sheet without storing', async () => {
   const dir = stateDir('close');
-  const { sheet, page } = await openSheet(dir, ['--port', '18748']);
+  const { sheet, page } = await openSheet(dir, []);
   await act(page, () => page.click(control(1003)));  // About...
   assert.equal(await templateOnTop(page), 100);
   await act(page, () => page.click(`${top} .close`));

@@ -47,13 +47,13 @@ async function look(page, name, lang) {
   await shot(page, `browser-${name}${lang === 'ja' ? '-ja' : ''}.png`);
 }
 
-for (const [lang, port, portDialog] of [['en', '18756', '18757'], ['ja', '18758', '18759']]) {
+for (const lang of ['en', 'ja']) {
   test(`every page and dialog in ${lang === 'en' ? 'English' : 'Japanese'}, laid out without a fault`, async () => {
     const dir = stateDir(`pictures-${lang}`);
     const home = path.join(dir, 'home');
     fs.mkdirSync(home, { recursive: true });
     fs.writeFileSync(path.join(home, 'broken.lca'), 'x');
-    const { sheet, page, problems } = await openSheet(dir, ['--port', port, '--lang', lang], { home });
+    const { sheet, page, problems } = await openSheet(dir, ['--lang', lang], { home });
     await look(page, 'paper-page', lang);
     await act(page, () => page.click(control(1003)));
     await look(page, 'about', lang);
@@ -87,7 +87,7 @@ for (const [lang, port, portDialog] of [['en', '18756', '18757'], ['ja', '18758'
     assert.deepEqual(problems, []);
     await page.close();
 
-    const configure = await openSheet(stateDir(`pictures-port-${lang}`), ['--port', portDialog],
+    const configure = await openSheet(stateDir(`pictures-port-${lang}`), [],
       { verb: ['--lang', lang, 'ports', 'configure', 'LUMETRA(1:0:4)'], viewport: { width: 640, height: 400 } });
     await look(configure.page, 'port-dialog', lang);
     await act(configure.page, () => configure.page.click(control(2)));

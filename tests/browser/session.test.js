@@ -24,7 +24,7 @@ async function endSaid(page, sentence, ms = 2000) {
 
 test('when lumetra is killed the page says it has stopped within 2 seconds', async () => {
   const dir = stateDir('killed');
-  const { sheet, page } = await openSheet(dir, ['--port', '18738']);
+  const { sheet, page } = await openSheet(dir, []);
   await act(page, () => page.click(control(1002)));  // a change nobody will store
   sheet.child.kill('SIGKILL');
   await endSaid(page, 'lumetra has stopped');
@@ -34,13 +34,13 @@ test('when lumetra is killed the page says it has stopped within 2 seconds', asy
 
 test('OK and Cancel say what became of the changes, with the way back to the page the sheet came from', async () => {
   const cases = [
-    { port: '18739', press: 1, kind: 'stored', sentence: /^Saved as the printing preferences of VELDRAN LUMETRA-DX\(SCSI\)$/ },
-    { port: '18740', press: 2, kind: 'cancelled', sentence: /^Cancelled — nothing changed$/ },
+    { press: 1, kind: 'stored', sentence: /^Saved as the printing preferences of VELDRAN LUMETRA-DX\(SCSI\)$/ },
+    { press: 2, kind: 'cancelled', sentence: /^Cancelled — nothing changed$/ },
   ];
   for (const c of cases) {
     const dir = stateDir(c.kind);
     const back = 'http://localhost:8000/lumetra-scsi';
-    const { sheet, page } = await openSheet(dir, ['--port', c.port, '--back-to', back]);
+    const { sheet, page } = await openSheet(dir, ['--back-to', back]);
     await act(page, () => page.click(control(1002)));
     await page.click(control(c.press));
     await page.waitForFunction(() => document.body.dataset.ended, null, { timeout: 5000 });
@@ -68,7 +68,7 @@ test('a back address that is no web address, and a confirmation with no record t
 });
 
 // The front end on a clock the test moves: a message box through the same server and page.
-function startHarness(port) {
+function startHarness(port) {  // 0: a free one
   const child = spawn(HARNESS, [String(port)], { stdio: ['pipe', 'pipe', 'pipe'] });
   let out = '';
   const lines = [];
@@ -86,7 +86,7 @@ function startHarness(port) {
 }
 
 test('a minute before the time-out the page warns, a touch keeps the sheet, and the time-out is said within 2 seconds', async () => {
-  const harness = startHarness(18741);
+  const harness = startHarness(0);
   const { page, problems } = await openPage(await harness.address);
   assert.equal(await page.locator('.window.top').getAttribute('data-kind'), 'messagebox');
   assert.equal(await page.locator('#warning').isVisible(), false);

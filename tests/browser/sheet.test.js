@@ -34,7 +34,7 @@ const CASE = [
 
 test('changes made in the browser and confirmed with OK are the record the same script stores, byte for byte', async () => {
   const dir = stateDir('case');
-  const { sheet, page, problems } = await openSheet(dir, ['--port', '18730', '-o', path.join(dir, 'browser.rec')]);
+  const { sheet, page, problems } = await openSheet(dir, ['-o', path.join(dir, 'browser.rec')]);
   assert.equal(await templateOnTop(page), 110, 'the Paper page first');
   for (const [index, [line, doing]] of CASE.entries()) {
     await act(page, () => doing(page));
@@ -70,7 +70,7 @@ test('changes made in the browser and confirmed with OK are the record the same 
 
 test('OK in the browser stores the printing preferences the next sheet starts from, and lumetra print prints with them', async () => {
   const dir = stateDir('store');
-  const { sheet, page } = await openSheet(dir, ['--port', '18731']);
+  const { sheet, page } = await openSheet(dir, []);
   await act(page, () => page.selectOption(control(1000), { label: 'L' }));
   await act(page, () => page.fill(control(1004), '7'));
   await act(page, () => page.press(control(1004), 'Tab'));
@@ -95,7 +95,7 @@ test('OK in the browser stores the printing preferences the next sheet starts fr
 
 test('the page shows what the model says: a refused page change beeps, keeps the page and the focus moves by the model', async () => {
   const dir = stateDir('beep');
-  const { sheet, page } = await openSheet(dir, ['--port', '18732']);
+  const { sheet, page } = await openSheet(dir, []);
   await act(page, () => page.fill(control(1004), '0'));
   await act(page, () => page.press(control(1004), 'Tab'));
   await act(page, () => page.click(`${top} .tab[data-tab="1"]`));
@@ -119,9 +119,17 @@ test('the page shows what the model says: a refused page change beeps, keeps the
 
 test('without the token every request is refused, and nothing but loopback reaches the server', async () => {
   const dir = stateDir('token');
-  const sheet = track(startSheet(dir, ['--port', '18733']));
+  // --port takes the port given: one free now.
+  const port = await new Promise((resolve) => {
+    const probe = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port: free } = probe.address();
+      probe.close(() => resolve(free));
+    });
+  });
+  const sheet = track(startSheet(dir, ['--port', String(port)]));
   const address = await sheet.address;
-  const origin = 'http://127.0.0.1:18733';
+  const origin = `http://127.0.0.1:${port}`;
+  assert.ok(address.startsWith(origin + '/'), address);
   const token = address.slice(origin.length + 1, -1);
   for (const bad of ['/', '/state', '/app.js', `/${'0'.repeat(32)}/`, `/${'0'.repeat(32)}/state`, `/${token}`,
     `/${token.slice(0, 31)}/state`, `/x${token}/state`]) {
@@ -135,16 +143,17 @@ test('without the token every request is refused, and nothing but loopback reach
     .filter((a) => !a.internal && (a.family === 'IPv4' || a.family === 4 || a.family === 'IPv6' || a.family === 6));
   for (const other of others) {
     const reached = await new Promise((resolve) => {
-      const socket = net.connect({ host: other.address, port: 18733, timeout: 2000 });
+      const socket = net.connect({ host: other.address, port, timeout: 2000 });
       socket.on('connect', () => { socket.destroy(); resolve(true); });
       socket.on('error', () => resolve(false));
       socket.on('timeout', () => { socket.destroy(); resolve(false); });
     });
     assert.equal(reached, false, `reached on ${other.address}`);
   }
+  const hex = port.toString(16).toUpperCase().padStart(4, '0');
   const listening = fs.readFileSync('/proc/net/tcp', 'utf8').split('\n')
-    .map((line) => line.trim().split(/\s+/)).filter((f) => f[3] === '0A' && f[1] && f[1].endsWith(':492D'));
-  assert.deepEqual(listening.map((f) => f[1]), ['0100007F:492D'], 'listening on 127.0.0.1 only');
+    .map((line) => line.trim().split(/\s+/)).filter((f) => f[3] === '0A' && f[1] && f[1].endsWith(':' + hex));
+  assert.deepEqual(listening.map((f) => f[1]), ['0100007F:' + hex], 'listening on 127.0.0.1 only');
   const cancel = await fetch(address + 'action', { method: 'POST', body: 'cancel' });
   assert.equal(cancel.status, 200);
   assert.equal(await sheet.exited, 2);
@@ -152,7 +161,7 @@ test('without the token every request is refused, and nothing but loopback reach
 
 test('the sheet in Japanese', async () => {
   const dir = stateDir('ja');
-  const { sheet, page } = await openSheet(dir, ['--port', '18734', '--lang', 'ja']);
+  const { sheet, page } = await openSheet(dir, ['--lang', 'ja']);
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja');
   const tabs = await page.locator(`${top} .tab`).allTextContents();
   assert.equal(tabs.length, 3, "Paper, Options, Color Adjust");
@@ -168,7 +177,7 @@ test('the sheet in Japanese', async () => {
 // graph that the Fine Adjust dialog draws itself.
 test('a slider and a point of the curve dragged in the browser reach the record, as the same lines do from a script', async () => {
   const dir = stateDir('colour');
-  const { sheet, page, problems } = await openSheet(dir, ['--port', '18735', '-o', path.join(dir, 'browser.rec')]);
+  const { sheet, page, problems } = await openSheet(dir, ['-o', path.join(dir, 'browser.rec')]);
   await act(page, () => page.click(`${top} .tab[data-tab="2"]`));
   assert.equal(await templateOnTop(page), 127, 'the Color Adjust page');
   await act(page, () => page.click(control(1091)));  // Adjust
@@ -224,7 +233,7 @@ test('the file dialogs are a chooser of the home and state folders only', async 
   const dir = stateDir('files');
   const home = path.join(dir, 'home');
   fs.mkdirSync(path.join(home, 'curves'), { recursive: true });
-  const { sheet, address, page, problems } = await openSheet(dir, ['--port', '18736'], { home });
+  const { sheet, address, page, problems } = await openSheet(dir, [], { home });
   await act(page, () => page.click(`${top} .tab[data-tab="2"]`));
   await act(page, () => page.click(control(1091)));  // Adjust
   await act(page, () => page.click(control(1079)));  // Save...
@@ -266,7 +275,7 @@ test('the file dialogs are a chooser of the home and state folders only', async 
 test('lumetra ports configure in the browser saves what the same script saves', async () => {
   const port = 'LUMETRA(1:0:4)';
   const dir = stateDir('port');
-  const { sheet, page } = await openSheet(dir, ['--port', '18737'],
+  const { sheet, page } = await openSheet(dir, [],
     { verb: ['ports', 'configure', port], viewport: { width: 640, height: 400 } });
   assert.equal(await templateOnTop(page), 110);
   await act(page, () => page.fill(control(1004), '200'));

@@ -106,13 +106,13 @@ class SlowSenders {
 };
 
 TEST_F(SheetServerTest, SlowConnectionsWithoutTheTokenNeverKeepThePersonWaiting) {
-    ASSERT_NO_FATAL_FAILURE(Start(18716));
+    ASSERT_NO_FATAL_FAILURE(Start());
     RunUiThread();
-    SlowSenders attack(18716, 40);
+    SlowSenders attack(server_->Port(), 40);
     std::this_thread::sleep_for(300ms);
     // Each request gets a connection of its own, as a browser's next one would.
     for (int i = 0; i < 4; ++i) {
-        httplib::Client person("127.0.0.1", 18716);
+        httplib::Client person("127.0.0.1", server_->Port());
         person.set_connection_timeout(3s);
         person.set_read_timeout(3s);
         auto reply = person.Get("/" + kToken + "/state");
@@ -124,12 +124,12 @@ TEST_F(SheetServerTest, SlowConnectionsWithoutTheTokenNeverKeepThePersonWaiting)
 }
 
 TEST_F(SheetServerTest, AConnectionWithoutTheTokenIsClosedAsSoonAsThatIsClear) {
-    ASSERT_NO_FATAL_FAILURE(Start(18717));
+    ASSERT_NO_FATAL_FAILURE(Start());
     // None of these finishes its request line: the server need not wait for the rest.
     for (const std::string& start :
          {std::string("GET /state"), std::string("PUT /"), std::string("DELETE"),
           "GET /" + std::string(32, '0') + "/", "POST /" + kToken.substr(0, 31) + "x"}) {
-        RawConnection connection(18717);
+        RawConnection connection(server_->Port());
         ASSERT_TRUE(connection.Connected());
         ASSERT_TRUE(connection.Send(start));
         bool closed = false;
@@ -141,7 +141,7 @@ TEST_F(SheetServerTest, AConnectionWithoutTheTokenIsClosedAsSoonAsThatIsClear) {
     // a wrong one wait alike for the rest.
     for (const std::string& start :
          {"GET /" + kToken.substr(0, 20), "GET /" + std::string(20, 'f')}) {
-        RawConnection connection(18717);
+        RawConnection connection(server_->Port());
         ASSERT_TRUE(connection.Send(start));
         bool closed = false;
         EXPECT_EQ(connection.Receive(300ms, &closed), "") << start;
@@ -169,7 +169,7 @@ std::vector<int> ServerSidesOf(int port) {
 }
 
 TEST_F(SheetServerTest, AnswersWithoutWaitingForAcknowledgements) {
-    ASSERT_NO_FATAL_FAILURE(Start(18718));
+    ASSERT_NO_FATAL_FAILURE(Start());
     RunUiThread();
     client_->set_keep_alive(true);
     for (const char* path : {"state", "app.js"}) {
@@ -177,7 +177,7 @@ TEST_F(SheetServerTest, AnswersWithoutWaitingForAcknowledgements) {
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 200);
     }
-    const auto sockets = ServerSidesOf(18718);
+    const auto sockets = ServerSidesOf(server_->Port());
     ASSERT_FALSE(sockets.empty()) << "the kept-alive connection is open";
     for (int fd : sockets) {
         int on = 0;
@@ -188,7 +188,7 @@ TEST_F(SheetServerTest, AnswersWithoutWaitingForAcknowledgements) {
 }
 
 TEST_F(SheetServerTest, ABodyOverTheLimitIsRefusedBeforeItHasAllCome) {
-    ASSERT_NO_FATAL_FAILURE(Start(18719));
+    ASSERT_NO_FATAL_FAILURE(Start());
     RunUiThread();
     const std::string chunk = "2000\r\n" + std::string(0x2000, 'a') + "\r\n";
     struct Case {
@@ -200,7 +200,7 @@ TEST_F(SheetServerTest, ABodyOverTheLimitIsRefusedBeforeItHasAllCome) {
         {"announced", "Content-Length: 300000000\r\n", std::string(0x2000, 'a')},
     };
     for (const auto& c : cases) {
-        RawConnection connection(18719);
+        RawConnection connection(server_->Port());
         ASSERT_TRUE(connection.Send("POST /" + kToken + "/action HTTP/1.1\r\nHost: x\r\n" + c.head +
                                     "\r\n" + c.body));
         bool closed = false;
@@ -209,7 +209,7 @@ TEST_F(SheetServerTest, ABodyOverTheLimitIsRefusedBeforeItHasAllCome) {
         EXPECT_TRUE(closed) << c.what << ": the rest of the body is not waited for";
     }
     // A short chunked body is taken as any other.
-    RawConnection connection(18719);
+    RawConnection connection(server_->Port());
     ASSERT_TRUE(connection.Send("POST /" + kToken +
                                 "/action HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
                                 "Connection: close\r\n\r\n4\r\ndump\r\n0\r\n\r\n"));

@@ -28,15 +28,15 @@ struct FakeClock {
 
 class SheetServerTest : public ::testing::Test {
   protected:
-    void Start(int port) {
+    // On a free port of the loopback interface.
+    void Start() {
         SheetServerOptions options;
-        options.port = port;
         options.token = kToken;
         options.now = clock_.Reader();
         server_ = std::make_unique<SheetServer>(source_, options);
         std::string error;
         ASSERT_TRUE(server_->Start(&error)) << error;
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", port);
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
     }
     // This thread plays the UI thread: it runs what the server hands over.
     void RunUiThread() {

@@ -29,7 +29,7 @@ class SheetSessionTest : public SheetServerTest {
 };
 
 TEST_F(SheetSessionTest, ThePageHearsOfTheLastMinuteAndOfTheTimeOutAtOnce) {
-    ASSERT_NO_FATAL_FAILURE(Start(18720));
+    ASSERT_NO_FATAL_FAILURE(Start());
     RunUiThread();
     auto now = Session();
     ASSERT_TRUE(now.is_object());
@@ -69,7 +69,7 @@ TEST_F(SheetSessionTest, ThePageHearsOfTheLastMinuteAndOfTheTimeOutAtOnce) {
 }
 
 TEST_F(SheetSessionTest, ThePageIsToldHowTheDialogEndedAndTheServerWaitsForThatBeforeStopping) {
-    ASSERT_NO_FATAL_FAILURE(Start(18721));
+    ASSERT_NO_FATAL_FAILURE(Start());
     RunUiThread();
     auto now = Session();
     auto next = SessionLater(now);
@@ -91,7 +91,7 @@ TEST_F(SheetSessionTest, ThePageIsToldHowTheDialogEndedAndTheServerWaitsForThatB
 }
 
 TEST_F(SheetSessionTest, AnEndNobodyAsksForStopsTheServerAfterTheGraceTime) {
-    ASSERT_NO_FATAL_FAILURE(Start(18722));
+    ASSERT_NO_FATAL_FAILURE(Start());
     server_->End({SessionEnd::Kind::Cancelled, ""});
     const auto before = std::chrono::steady_clock::now();
     server_->Stop(300ms);

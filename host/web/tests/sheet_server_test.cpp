@@ -19,8 +19,9 @@ using testing::kToken;
 using testing::SheetServerTest;
 
 TEST_F(SheetServerTest, RefusesEveryRequestWithoutTheToken) {
-    ASSERT_NO_FATAL_FAILURE(Start(18710));
-    EXPECT_EQ(server_->Address(), "http://127.0.0.1:18710/" + kToken + "/");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_EQ(server_->Address(),
+              "http://127.0.0.1:" + std::to_string(server_->Port()) + "/" + kToken + "/");
     const std::string wrong = "00112233445566778899aabbccddeefe";
     for (const std::string& path : std::vector<std::string>{
              "/", "/index.html", "/app.js", "/state", "/picture.png", "/" + wrong + "/",
@@ -60,19 +61,21 @@ std::vector<std::string> ListeningOn(const char* table, int port) {
 }
 
 TEST_F(SheetServerTest, ListensOnLoopbackOnly) {
-    ASSERT_NO_FATAL_FAILURE(Start(18711));
-    EXPECT_EQ(ListeningOn("/proc/net/tcp", 18711), std::vector<std::string>{"0100007F:4917"});
-    EXPECT_TRUE(ListeningOn("/proc/net/tcp6", 18711).empty());
+    ASSERT_NO_FATAL_FAILURE(Start());
+    char loopback[16];
+    std::snprintf(loopback, sizeof loopback, "0100007F:%04X", server_->Port());
+    EXPECT_EQ(ListeningOn("/proc/net/tcp", server_->Port()), std::vector<std::string>{loopback});
+    EXPECT_TRUE(ListeningOn("/proc/net/tcp6", server_->Port()).empty());
 }
 
 TEST_F(SheetServerTest, TakesAFreePortWhenNoneIsGiven) {
-    ASSERT_NO_FATAL_FAILURE(Start(0));
+    ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_GT(server_->Port(), 0);
     EXPECT_EQ(ListeningOn("/proc/net/tcp", server_->Port()).size(), 1u);
 }
 
 TEST_F(SheetServerTest, AfterFifteenMinutesWithoutARequestTheSheetIsClosed) {
-    ASSERT_NO_FATAL_FAILURE(Start(18712));
+    ASSERT_NO_FATAL_FAILURE(Start());
     RunUiThread();
     clock_.seconds = 10 * 60;
     EXPECT_EQ(Status("/" + kToken + "/"), 200);
@@ -88,7 +91,7 @@ TEST_F(SheetServerTest, AfterFifteenMinutesWithoutARequestTheSheetIsClosed) {
 }
 
 TEST_F(SheetServerTest, TakesOnlyThePersonsActionsAndAnswersFromTheModel) {
-    ASSERT_NO_FATAL_FAILURE(Start(18713));
+    ASSERT_NO_FATAL_FAILURE(Start());
     RunUiThread();
     const std::string base = "/" + kToken + "/";
     struct Case {
@@ -124,16 +127,17 @@ using testing::kToken;
 TEST(SheetServerPort, APortInUseIsOneClearFailure) {
     auto source = std::make_shared<luma::windows::ThreadedInputSource>();
     SheetServerOptions options;
-    options.port = 18714;
     options.token = kToken;
     SheetServer first(source, options);
     std::string error;
     ASSERT_TRUE(first.Start(&error)) << error;
+    // The port asked for, and it is taken.
+    options.port = first.Port();
     SheetServer second(source, options);
     EXPECT_FALSE(second.Start(&error));
-    EXPECT_EQ(error, "cannot listen on 127.0.0.1 port 18714");
+    EXPECT_EQ(error, "cannot listen on 127.0.0.1 port " + std::to_string(first.Port()));
     options.token.clear();
-    options.port = 18715;
+    options.port = 0;
     SheetServer tokenless(source, options);
     EXPECT_FALSE(tokenless.Start(&error)) << "a server without a token would let anybody in";
     first.Stop();
