@@ -21,6 +21,18 @@ constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr auto kLastMinute = std::chrono::minutes(1);
 // How long the page's `session` request is held when nothing changes.
 constexpr auto kLongestSessionWait = std::chrono::seconds(25);
+// How long a look waits for the action it follows (which may never come).
+constexpr auto kLongestActionWait = std::chrono::seconds(2);
+// Pages remembered by their actions' count (a tab opened again is a new page).
+constexpr std::size_t kMostPages = 16;
+
+std::optional<std::uint64_t> Count(const std::string& text) {
+    std::uint64_t count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return count;
+}
 
 void Reply(httplib::Response& response, int status, const nlohmann::json& body) {
     response.status = status;
@@ -77,15 +89,15 @@ std::optional<std::string> ReadShortBody(const httplib::ContentReader& reader) {
 
 // The route of a POST: its body read within the limit, or 413.
 httplib::Server::HandlerWithContentReader WithShortBody(
-    std::function<void(const std::string&, httplib::Response&)> route) {
-    return [route = std::move(route)](const httplib::Request&, httplib::Response& response,
+    std::function<void(const httplib::Request&, const std::string&, httplib::Response&)> route) {
+    return [route = std::move(route)](const httplib::Request& request, httplib::Response& response,
                                       const httplib::ContentReader& reader) {
         auto body = ReadShortBody(reader);
         if (!body) {
             RefuseUnread(response, 413, "413 Payload Too Large: at most 8192 bytes");
             return;
         }
-        route(*body, response);
+        route(request, *body, response);
     };
 }
 
@@ -177,6 +189,25 @@ void SheetServer::End(const SessionEnd& end) {
     inputClosed_ = true;
     end_ = end;
     Changed();
+}
+
+void SheetServer::Handled(const std::string& page, const std::string& count) {
+    const auto n = Count(count);
+    if (page.empty() || page.size() > 64 || !n) return;
+    std::lock_guard lock(sessionMutex_);
+    if (handled_.size() >= kMostPages && !handled_.count(page)) handled_.clear();
+    handled_[page] = std::max(handled_[page], *n);
+    sessionChanged_.notify_all();
+}
+
+void SheetServer::AwaitHandled(const std::string& page, const std::string& after) {
+    const auto n = Count(after);
+    if (page.empty() || !n) return;
+    std::unique_lock lock(sessionMutex_);
+    sessionChanged_.wait_for(lock, kLongestActionWait, [&] {
+        const auto found = handled_.find(page);
+        return stopping_ || (found != handled_.end() && found->second >= *n);
+    });
 }
 
 void SheetServer::Changed() {
@@ -274,18 +305,20 @@ void SheetServer::Routes() {
         response.set_content(std::string(asset->body), std::string(asset->contentType).c_str());
     });
 
-    server_->Get(base + "state", [this](const httplib::Request&, httplib::Response& response) {
-        nlohmann::json windowsNow;
-        bool ran = source_->Run([&windowsNow] { windowsNow = DescribeWindows(); });
-        nlohmann::json ranges = nlohmann::json::object();
-        for (const auto& field : options_.fieldRanges)
-            ranges[std::to_string(field.id)] = {field.lowest, field.highest};
-        Reply(response, 200,
-              {{"lang", options_.language},
-               {"ended", !ran},
-               {"ranges", ranges},
-               {"windows", ran ? windowsNow : nlohmann::json::array()}});
-    });
+    server_->Get(
+        base + "state", [this](const httplib::Request& request, httplib::Response& response) {
+            AwaitHandled(request.get_param_value("page"), request.get_param_value("after"));
+            nlohmann::json windowsNow;
+            bool ran = source_->Run([&windowsNow] { windowsNow = DescribeWindows(); });
+            nlohmann::json ranges = nlohmann::json::object();
+            for (const auto& field : options_.fieldRanges)
+                ranges[std::to_string(field.id)] = {field.lowest, field.highest};
+            Reply(response, 200,
+                  {{"lang", options_.language},
+                   {"ended", !ran},
+                   {"ranges", ranges},
+                   {"windows", ran ? windowsNow : nlohmann::json::array()}});
+        });
 
     // Answered at once when the page has not seen the session as it is now
     // (`seen` is the version it last had), else when it changes, or after a while.
@@ -304,22 +337,34 @@ void SheetServer::Routes() {
             Reply(response, 200, session);
         });
 
-    server_->Get(base + "picture\\.png",
-                 [this](const httplib::Request&, httplib::Response& response) {
-                     std::optional<std::vector<std::uint8_t>> png;
-                     source_->Run([&png] {
-                         windows::Picture picture;
-                         if (RenderTopmostForPage(picture)) png = EncodePng(picture);
-                     });
-                     if (!png) {
-                         response.status = 404;
-                         return;
-                     }
-                     response.set_content(std::string(png->begin(), png->end()), "image/png");
-                 });
+    server_->Get(base + "picture\\.png", [this](const httplib::Request& request,
+                                                httplib::Response& response) {
+        AwaitHandled(request.get_param_value("page"), request.get_param_value("after"));
+
+        std::optional<std::vector<std::uint8_t>> png;
+        source_->Run([&png] {
+            windows::Picture picture;
+            if (RenderTopmostForPage(picture)) png = EncodePng(picture);
+        });
+        if (!png) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(std::string(png->begin(), png->end()), "image/png");
+    });
 
     server_->Post(base + "action",
-                  WithShortBody([this](const std::string& body, httplib::Response& response) {
+                  WithShortBody([this](const httplib::Request& request, const std::string& body,
+                                       httplib::Response& response) {
+                      // Done, however it went: the looks that follow it may come.
+                      struct Done {
+                          SheetServer* server;
+                          const httplib::Request& request;
+                          ~Done() {
+                              server->Handled(request.get_param_value("page"),
+                                              request.get_param_value("n"));
+                          }
+                      } done{this, request};
                       std::string error;
                       auto action = ParsePersonAction(body, &error);
                       if (!action) return Reply(response, 400, {{"error", error}});
@@ -351,8 +396,8 @@ void SheetServer::Routes() {
                  });
 
     server_->Post(
-        base + "choose",
-        WithShortBody([this](const std::string& body, httplib::Response& response) {
+        base + "choose", WithShortBody([this](const httplib::Request&, const std::string& body,
+                                              httplib::Response& response) {
             auto resolved = roots_.Resolve(body);
             if (!resolved || std::filesystem::is_directory(*resolved))
                 return Reply(

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -92,6 +93,11 @@ class SheetServer {
     void Watch();
     // What the page's `session` request is told; with the session lock held.
     nlohmann::json SessionNow() const;
+    // A page's actions carry its name and count (`page`, `n`), its looks the
+    // count they follow (`after`): sent together, the looks still see the
+    // model only once that action is done.
+    void Handled(const std::string& page, const std::string& count);
+    void AwaitHandled(const std::string& page, const std::string& after);
     void Changed();  // with the session lock held
 
     std::shared_ptr<luma::windows::ThreadedInputSource> source_;
@@ -109,7 +115,8 @@ class SheetServer {
     bool inputClosed_ = false;
     bool lastMinute_ = false;
     std::optional<SessionEnd> end_;
-    bool endShown_ = false;  // a page was told how the sheet ended
+    std::map<std::string, std::uint64_t> handled_;  // each page's last action done
+    bool endShown_ = false;                         // a page was told how the sheet ended
     std::atomic<bool> idleExpired_{false};
     int port_ = 0;
 };

@@ -123,23 +123,33 @@ function enqueue(work) {
 const sent = [];
 window.lumetraSentLines = sent;
 
+// This page's name for the server, and how many actions it has sent: the
+// looks sent with an action are answered once the action is done.
+const PAGE = [...crypto.getRandomValues(new Uint8Array(8))].map((b) => b.toString(16).padStart(2, '0')).join('');
+let actions = 0;
+
 function send(line) {
   if (ended || closing) return queue;
   sent.push(line);
   return enqueue(async () => {
-    const response = await fetch('action', { method: 'POST', body: line });
-    const reply = await response.json();
+    // The action and the look at what it did leave together: the picture is
+    // on its way while the model still works.
+    const n = ++actions;
+    const [reply] = await Promise.all([
+      fetch(`action?page=${PAGE}&n=${n}`, { method: 'POST', body: line }).then((r) => r.json()),
+      refresh(),
+    ]);
     say(reply.error ? texts.refused + reply.error : '');
-    await refresh();
   });
 }
 
 async function refresh() {
-  // The state and the picture of the same moment: nothing reaches the model
-  // between them, as the page sends one thing at a time. One picture is on
-  // its way at a time: a frame asked for meanwhile waits for it, and only the
-  // newest state's picture is asked for.
-  const [response, picture] = await Promise.all([fetch('state'), fetch('picture.png')]);
+  // The state and the picture of the same moment, after the last action
+  // sent: nothing else reaches the model between them, as the page sends one
+  // thing at a time. One picture is on its way at a time: a frame asked for
+  // meanwhile waits for it, and only the newest state's picture is asked for.
+  const after = `page=${PAGE}&after=${actions}`;
+  const [response, picture] = await Promise.all([fetch('state?' + after), fetch('picture.png?' + after)]);
   const next = await response.json();
   texts = TEXTS[next.lang] || TEXTS.en;
   document.documentElement.lang = next.lang;
