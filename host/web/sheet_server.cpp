@@ -7,6 +7,7 @@
 #include "host/web/access_token.h"
 #include "host/web/gated_server.h"
 #include "host/web/page_assets.h"
+#include "host/web/picture_updates.h"
 #include "host/web/png_bytes.h"
 #include "host/web/window_session.h"
 
@@ -337,19 +338,41 @@ void SheetServer::Routes() {
             Reply(response, 200, session);
         });
 
+    // A page that names itself (`page`) and the picture it has (`since`) is
+    // sent what changed since: X-Frame names the new picture, X-Window the
+    // window, X-Size its size, X-Part where the part sent goes (204: nothing
+    // changed). Anybody else gets the whole picture.
     server_->Get(base + "picture\\.png", [this](const httplib::Request& request,
                                                 httplib::Response& response) {
-        AwaitHandled(request.get_param_value("page"), request.get_param_value("after"));
-
-        std::optional<std::vector<std::uint8_t>> png;
-        source_->Run([&png] {
-            windows::Picture picture;
-            if (RenderTopmostForPage(picture)) png = EncodePng(picture);
-        });
-        if (!png) {
+        const std::string page = request.get_param_value("page");
+        AwaitHandled(page, request.get_param_value("after"));
+        windows::Picture picture;
+        std::string window;
+        bool drawn = false;
+        source_->Run([&] { drawn = RenderTopmostForPage(picture, &window); });
+        if (!drawn) {
             response.status = 404;
             return;
         }
+        if (page.empty() || page.size() > 64) {
+            const auto png = EncodePng(picture);
+            if (!png) return Reply(response, 500, {{"error", "the picture cannot be encoded"}});
+            return response.set_content(std::string(png->begin(), png->end()), "image/png");
+        }
+        const PictureUpdate update = pictures_.Next(page, Count(request.get_param_value("since")),
+                                                    window, std::move(picture));
+        response.set_header("X-Frame", std::to_string(update.frame));
+        response.set_header("X-Window", window);
+        response.set_header("X-Size",
+                            std::to_string(update.width) + " " + std::to_string(update.height));
+        response.set_header("X-Part",
+                            std::to_string(update.left) + " " + std::to_string(update.top));
+        if (update.part.width == 0) {
+            response.status = 204;
+            return;
+        }
+        const auto png = EncodePng(update.part);
+        if (!png) return Reply(response, 500, {{"error", "the picture cannot be encoded"}});
         response.set_content(std::string(png->begin(), png->end()), "image/png");
     });
 

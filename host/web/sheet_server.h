@@ -29,6 +29,7 @@
 
 #include "host/web/file_roots.h"
 #include "host/web/idle_timeout.h"
+#include "host/web/picture_updates.h"
 #include "host/web/session_end.h"
 #include "platform/ui_automation.h"
 
@@ -116,7 +117,8 @@ class SheetServer {
     bool lastMinute_ = false;
     std::optional<SessionEnd> end_;
     std::map<std::string, std::uint64_t> handled_;  // each page's last action done
-    bool endShown_ = false;                         // a page was told how the sheet ended
+    PictureUpdates pictures_;
+    bool endShown_ = false;  // a page was told how the sheet ended
     std::atomic<bool> idleExpired_{false};
     int port_ = 0;
 };

@@ -101,9 +101,10 @@ std::string RunPersonAction(const ScriptAction& action) {
     return PerformAction(action, ScriptRunnerOptions{}).failure;
 }
 
-bool RenderTopmostForPage(windows::Picture& picture) {
+bool RenderTopmostForPage(windows::Picture& picture, std::string* window) {
     if (!windows::RenderTopmost(picture)) return false;
     const windows::WindowState top = windows::Topmost();
+    if (window) *window = Handle(top.window);
     if (top.kind != windows::WindowKind::FileDialog) return true;
     POINT origin{0, 0};
     ClientToScreen(top.window, &origin);

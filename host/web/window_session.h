@@ -30,7 +30,8 @@ std::string RunPersonAction(const ScriptAction& action);
 // The picture of the top window for the page. A file dialog's client area is
 // left blank: it lists the model's own folder, which may lie outside what the
 // page may show, and the page draws its own chooser there.
-bool RenderTopmostForPage(luma::windows::Picture& picture);
+// `window` gets the window's name as DescribeWindows gives it.
+bool RenderTopmostForPage(luma::windows::Picture& picture, std::string* window = nullptr);
 
 // Types `path` (already checked against the allowed folders) into the top
 // file dialog's name and confirms it; the failure, or empty.

@@ -23,17 +23,12 @@ const focusedIn = (page) => page.evaluate(() => {
 });
 
 // The pixels of a window's picture inside its client area, as how many colours.
-const clientColours = (page, selector) => page.evaluate(async (which) => {
+const clientColours = (page, selector) => page.evaluate((which) => {
   const win = document.querySelector(which);
   const picture = win.querySelector('.picture');
-  await picture.decode();
   const client = win.querySelector('.client');
-  const canvas = document.createElement('canvas');
-  canvas.width = picture.naturalWidth;
-  canvas.height = picture.naturalHeight;
-  const g = canvas.getContext('2d');
-  g.drawImage(picture, 0, 0);
-  const { data } = g.getImageData(client.offsetLeft, client.offsetTop, client.offsetWidth, client.offsetHeight);
+  const { data } = picture.getContext('2d').getImageData(client.offsetLeft, client.offsetTop, client.offsetWidth,
+    client.offsetHeight);
   const colours = new Set();
   for (let i = 0; i < data.length; i += 4) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
   return colours.size;

@@ -12,11 +12,12 @@ const { stateDir, openSheet } = useBrowser();
 // Counts the pictures asked for and the most on their way at once.
 function watchPictures(page) {
   const seen = { asked: 0, inFlight: 0, most: 0 };
+  const isPicture = (request) => new URL(request.url()).pathname.endsWith('/picture.png');
   const done = (request) => {
-    if (request.url().endsWith('/picture.png')) seen.inFlight--;
+    if (isPicture(request)) seen.inFlight--;
   };
   page.on('request', (request) => {
-    if (!request.url().endsWith('/picture.png')) return;
+    if (!isPicture(request)) return;
     seen.asked++;
     seen.inFlight++;
     seen.most = Math.max(seen.most, seen.inFlight);
@@ -27,7 +28,8 @@ function watchPictures(page) {
 }
 
 const frame = (page) => page.evaluate(() => Number(document.body.dataset.frame));
-const pictureOf = (page) => page.locator(`${top} .picture`).getAttribute('src');
+// The number of the picture the top window shows.
+const pictureOf = (page) => page.locator(`${top} .picture`).getAttribute('data-frame');
 
 test('the value and the preview follow a held slider thumb and a dragged curve point, one picture at a time', async () => {
   const dir = stateDir('live');

@@ -92,7 +92,8 @@ let closing = false;  // the dialog takes no more input
 let scale = 1;
 let chooser = null;   // the file chooser's state while a file dialog is open
 let frames = 0;       // pictures drawn so far
-const pictures = new Map();  // window handle -> object URL of its last picture
+const pictures = new Map();  // window handle -> the picture (or part) to draw next
+let lastPicture = null;      // the window and number of the picture the page drew last
 const views = new Map();     // window handle -> what the page made for it
 const sliding = new Set();   // ids of the sliders whose thumb is held
 
@@ -149,7 +150,10 @@ async function refresh() {
   // thing at a time. One picture is on its way at a time: a frame asked for
   // meanwhile waits for it, and only the newest state's picture is asked for.
   const after = `page=${PAGE}&after=${actions}`;
-  const [response, picture] = await Promise.all([fetch('state?' + after), fetch('picture.png?' + after)]);
+  // Only what changed of the picture the page has drawn comes, drawn over it.
+  const drawn = lastPicture && views.get(lastPicture.window);
+  const since = drawn && drawn.frame === lastPicture.frame ? `&since=${lastPicture.frame}` : '';
+  const [response, picture] = await Promise.all([fetch('state?' + after), fetch(`picture.png?${after}${since}`)]);
   const next = await response.json();
   texts = TEXTS[next.lang] || TEXTS.en;
   document.documentElement.lang = next.lang;
@@ -160,18 +164,13 @@ async function refresh() {
   const top = next.windows[next.windows.length - 1];
   if (top) {
     if (picture.ok) {
-      // Decoded before it is shown, and shown as the element that decoded it,
-      // so it is never decoded twice nor drawn half.
-      const url = URL.createObjectURL(await picture.blob());
-      const image = new Image();
-      image.className = 'picture';
-      image.alt = '';
-      image.draggable = false;
-      image.src = url;
-      try { await image.decode(); } catch { /* drawn as it comes */ }
-      const old = pictures.get(top.handle);
-      pictures.set(top.handle, { url, image });
-      if (old) setTimeout(() => URL.revokeObjectURL(old.url), 1000);
+      const number = (name) => (picture.headers.get(name) || '').split(' ').map(Number);
+      const [width, height] = number('X-Size');
+      const [x, y] = number('X-Part');
+      // Decoded before it is drawn, so it is never drawn half.
+      const bitmap = picture.status === 200 ? await createImageBitmap(await picture.blob()) : null;
+      pictures.set(picture.headers.get('X-Window'), { frame: Number(picture.headers.get('X-Frame')), width, height,
+        x, y, bitmap });
     }
   }
   state = next;
@@ -609,10 +608,8 @@ function frameOffsets(win) {
 function makeView(win) {
   const element = document.createElement('div');
   element.className = 'window';
-  const picture = document.createElement('img');
+  const picture = document.createElement('canvas');
   picture.className = 'picture';
-  picture.alt = '';
-  picture.draggable = false;
   const title = document.createElement('span');
   title.className = 'title';
   title.id = `title-${win.handle}`;
@@ -661,9 +658,20 @@ function updateView(view, win, isTop, origin) {
   if (win.dump.text) attribute(element, 'aria-describedby', view.message.id);
   else element.removeAttribute('aria-describedby');
   const picture = pictures.get(win.handle);
-  if (picture && view.picture !== picture.image) {
-    view.picture.replaceWith(picture.image);
-    view.picture = picture.image;
+  if (picture) {
+    pictures.delete(win.handle);
+    const canvas = view.picture;
+    if (canvas.width !== picture.width || canvas.height !== picture.height) {
+      canvas.width = picture.width;
+      canvas.height = picture.height;
+    }
+    if (picture.bitmap) {
+      canvas.getContext('2d').drawImage(picture.bitmap, picture.x, picture.y);
+      picture.bitmap.close();
+    }
+    view.frame = picture.frame;
+    canvas.dataset.frame = String(picture.frame);
+    lastPicture = { window: win.handle, frame: picture.frame };
   }
   const { client } = view;
   client.style.left = frame.border + 'px';
@@ -1003,9 +1011,8 @@ function render() {
     if (!handles.has(handle)) {
       view.element.remove();
       views.delete(handle);
-      const picture = pictures.get(handle);
-      if (picture) URL.revokeObjectURL(picture.url);
       pictures.delete(handle);
+      if (lastPicture && lastPicture.window === handle) lastPicture = null;
       if (chooser && chooser.handle === handle) chooser = null;
     }
   }
