@@ -152,7 +152,8 @@ async function refresh() {
   const after = `page=${PAGE}&after=${actions}`;
   // Only what changed of the picture the page has drawn comes, drawn over it.
   const drawn = lastPicture && views.get(lastPicture.window);
-  const since = drawn && drawn.frame === lastPicture.frame ? `&since=${lastPicture.frame}` : '';
+  const base = drawn && drawn.frame === lastPicture.frame ? lastPicture.frame : null;
+  const since = base !== null ? `&since=${base}` : '';
   const [response, picture] = await Promise.all([fetch('state?' + after), fetch(`picture.png?${after}${since}`)]);
   const next = await response.json();
   texts = TEXTS[next.lang] || TEXTS.en;
@@ -169,8 +170,10 @@ async function refresh() {
       const [x, y] = number('X-Part');
       // Decoded before it is drawn, so it is never drawn half.
       const bitmap = picture.status === 200 ? await createImageBitmap(await picture.blob()) : null;
+      const whole = bitmap !== null && x === 0 && y === 0 && bitmap.width === width && bitmap.height === height;
+      pictures.clear();
       pictures.set(picture.headers.get('X-Window'), { frame: Number(picture.headers.get('X-Frame')), width, height,
-        x, y, bitmap });
+        x, y, bitmap, base: whole ? null : base });
     }
   }
   state = next;
@@ -658,7 +661,13 @@ function updateView(view, win, isTop, origin) {
   if (win.dump.text) attribute(element, 'aria-describedby', view.message.id);
   else element.removeAttribute('aria-describedby');
   const picture = pictures.get(win.handle);
-  if (picture) {
+  // A part goes only over the picture it was made against; else the next
+  // look brings the whole picture.
+  if (picture && picture.base !== null && view.frame !== picture.base) {
+    pictures.delete(win.handle);
+    if (picture.bitmap) picture.bitmap.close();
+    lastPicture = null;
+  } else if (picture) {
     pictures.delete(win.handle);
     const canvas = view.picture;
     if (canvas.width !== picture.width || canvas.height !== picture.height) {
