@@ -16,6 +16,7 @@
 #include "error/error.h"
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
+#include "host/core/lumaui_client.h"
 #include "host/core/photo_job.h"
 #include "host/core/print_job.h"
 #include "host/core/printer_lookup.h"
@@ -28,6 +29,7 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
+#include "platform/spooler.h"
 #include "settings/driver_devmode.h"
 #include "sim/scenario.h"
 #include "tests/print/print_fixture.h"
@@ -240,6 +242,58 @@ TEST_F(PrintEndToEnd, APhotoOfTheOtherOrientationInAJobPrintsTheSheetItPrintsAlo
                   std::string::npos);
         EXPECT_TRUE(both.sheets[page].sheet == alone.sheets[0].sheet);
     }
+}
+
+TEST_F(PrintEndToEnd, APhotoWhoseOrientationWinsOverTheStoredOneSaysSo) {
+    // The printer exists once something has printed on it.
+    const fs::path wide = WritePicture(Pattern(1592, 1112, 3), "wide.png");
+    const fs::path tall = WritePicture(Pattern(1112, 1592, 5), "tall.png");
+    PrintRequest request;
+    request.printer = "LPT/USB";
+    request.images = {wide};
+    ASSERT_TRUE(Print(request).summary.Completed());
+    // Landscape kept as the printing preferences, as a sheet's OK stores them.
+    const auto printer = luma::host::ResolvePrinter("LPT/USB");
+    {
+        luma::host::LumauiClient lumaui;
+        luma::host::OpenedPrinter opened(printer.name);
+        auto record = lumaui.FormRecord(opened.Handle(), nullptr);
+        ASSERT_TRUE(record);
+        record->dmPublic.dmOrientation = DMORIENT_LANDSCAPE;
+        record->dmPublic.dmFields |= DM_ORIENTATION;
+        PRINTER_INFO_2W info{};
+        info.pDevMode = &record->dmPublic;
+        ASSERT_TRUE(SetPrinterW(opened.Handle(), 2, reinterpret_cast<LPBYTE>(&info), 0));
+    }
+    const struct {
+        const char* what;
+        fs::path photo;
+        bool portrait;
+        const char* line;
+    } cases[] = {
+        {"a portrait photo", tall, false,
+         "tall.png: filled M portrait, the photo's orientation rather than the stored landscape"},
+        {"a landscape photo agrees", wide, false, "wide.png: filled M landscape"},
+        {"portrait asked for", tall, true, "tall.png: filled M portrait"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        request.images = {c.photo};
+        request.options.portrait = c.portrait;
+        Printed printed = Print(request);
+        ASSERT_TRUE(printed.summary.Completed()) << printed.summary.FailureText();
+        EXPECT_EQ(PhotoLines(printed), std::vector<std::string>{c.line});
+    }
+    // The preferences stay as they were stored.
+    luma::host::OpenedPrinter opened(printer.name);
+    DWORD needed = 0;
+    GetPrinterW(opened.Handle(), 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(GetPrinterW(opened.Handle(), 2, buffer.data(), needed, &needed));
+    EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode->dmOrientation,
+              DMORIENT_LANDSCAPE);
+    // The other tests of the suite start from the driver's defaults.
+    luma::spooler::Spooler::Instance().SetPrinterDevMode(printer.name, {});
 }
 
 struct PaperEmptyCase {
