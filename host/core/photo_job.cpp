@@ -78,19 +78,24 @@ PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
     summary.printer = luma::ToUtf8(printer.name);
     summary.pages = static_cast<int>(request.images.size());
     summary.copies = job->Record().dmPublic.dmCopies;
-    for (std::size_t i = 0; i < request.images.size(); ++i) {
-        Photo photo = i == 0 ? std::move(*first) : ReadPhoto(request.images[i], photoChoices);
-        first.reset();
-        job->Page(
-            PageOf(photo, i, request, paper, pageLandscape, autoOrientation, overStored, onEvent));
-    }
     try {
+        for (std::size_t i = 0; i < request.images.size(); ++i) {
+            Photo photo = i == 0 ? std::move(*first) : ReadPhoto(request.images[i], photoChoices);
+            first.reset();
+            job->Page(PageOf(photo, i, request, paper, pageLandscape, autoOrientation, overStored,
+                             onEvent));
+        }
         job->Finish();
     } catch (const Error& e) {
+        // Pages go to the printer while later ones are read and rendered: a
+        // failure once the first went to the port is the summary's, which
+        // says what was printed.
+        job->Abort();
         if (!job->Account().delivering) throw;
         summary.failure = e;
     }
     const JobAccount& account = job->Account();
+    summary.pagesDelivered = account.pagesDelivered;
     summary.spoolBytes = account.spoolBytes;
     summary.deliveredBytes = account.deliveredBytes;
     summary.printouts = account.printouts;
@@ -114,7 +119,8 @@ std::string SummaryLine(const PrintSummary& s) {
                " in " + s.printouts.string();
     std::string what = s.Cancelled() ? "cancelled" : "failed";
     return "job " + what + " on \"" + s.printer + "\" after " + std::to_string(s.deliveredBytes) +
-           " of " + std::to_string(s.spoolBytes) + " bytes (" + pages +
+           " of " + std::to_string(s.spoolBytes) + " bytes (" + std::to_string(s.pagesDelivered) +
+           " of " + pages + " reached the printer" +
            (s.sheetsKnown ? "; " + sheets + " printed" : "") + ")" +
            (s.Cancelled() ? "" : ": " + s.FailureText());
 }
