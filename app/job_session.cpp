@@ -101,7 +101,8 @@ JobSession::JobSession(pappl_job_t* job)
       job_(job),
       printer_(papplJobGetPrinter(job)),
       cancel_(std::make_shared<CancelSwitch>(job)),
-      running_(job, cancel_) {}
+      running_(job, cancel_),
+      status_(job, printer_, cancel_) {}
 
 JobSession::~JobSession() {
     // A job the stopping server interrupted before it printed prints again
@@ -115,6 +116,10 @@ JobSession::~JobSession() {
         }
     cancel_->Attach(nullptr);
     cancel_->Decide(false);
+}
+
+void JobSession::Journal() {
+    if (!journal_) journal_ = std::make_unique<DeliveryJournal>(SpoolFolder(), job_);
 }
 
 bool JobSession::ServerStopping() const {
@@ -168,7 +173,6 @@ void JobSession::OnEvent(const luma::host::PrintEvent& event) {
     switch (event.kind) {
         case luma::host::PrintEvent::Rendered:
             papplJobSetMessage(job_, "Sending to the printer.");
-            journal_ = std::make_unique<DeliveryJournal>(SpoolFolder(), job_);
             break;
         case luma::host::PrintEvent::Delivering:
             // A job cancelled over IPP sends nothing more; one the stopping
@@ -194,13 +198,15 @@ SIZEL JobSession::PageSize() const {
 
 void JobSession::Page(const luma::host::Image& image, const luma::host::Placement& placed) {
     if (papplJobIsCanceled(job_) || ServerStopping()) print_->Cancel();
+    // Each whole page may go to the printer at once.
+    Journal();
     print_->Page(image, &placed);
 }
 
 void JobSession::Finish() {
     if (papplJobIsCanceled(job_) || ServerStopping()) print_->Cancel();
+    Journal();
     try {
-        StatusScope scope(job_, printer_, cancel_);
         print_->Finish();
     } catch (const luma::Error&) {
         // A sheet that came out is the job's, whatever stopped it afterwards.

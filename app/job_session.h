@@ -24,6 +24,7 @@
 #include "job_cancel.h"
 #include "paper_media.h"
 #include "platform/services/clock_service.h"
+#include "printer_status.h"
 #include "restart_jobs.h"
 
 namespace luma::app {
@@ -55,6 +56,8 @@ class JobSession {
     // Throws luma::Error (Cancelled) once the job is cancelled or the server stops.
     void CheckCancel();
     bool ServerStopping() const;
+    // Before the job's data can reach the printer (restart_jobs.h).
+    void Journal();
     void OnEvent(const luma::host::PrintEvent& event);
 
     std::unique_lock<std::mutex> turn_;
@@ -64,6 +67,9 @@ class JobSession {
     pappl_printer_t* printer_;
     std::shared_ptr<CancelSwitch> cancel_;
     RunningJob running_;
+    // The printer's messages are the job's from its first page on: pages
+    // go to the printer while later ones render.
+    StatusScope status_;
     std::unique_ptr<luma::host::PrintJob> print_;
     std::unique_ptr<DeliveryJournal> journal_;
     bool printed_ = false;

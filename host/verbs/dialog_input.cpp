@@ -27,23 +27,26 @@ DialogInput::DialogInput(std::shared_ptr<ScriptRunner> runner, const HostContext
     bool japanese = options.language.empty() ? GetUserDefaultUILanguage() == LANG_ID_JAPANESE
                                              : options.language == "ja";
     browser.language = japanese ? "ja" : "en";
+    browser.backTo = options.backTo;
+    browser.fieldRanges = options.fieldRanges;
     browser_ = std::make_unique<web::BrowserFrontEnd>(browser);
     luma::windows::SetInputSource(browser_->Source());
 }
 
 DialogInput::~DialogInput() {
-    if (browser_) {
-        luma::windows::SetInputSource(nullptr);
-        browser_->Finish();
-    }
+    if (browser_) luma::windows::SetInputSource(nullptr);
 }
 
-void DialogInput::Finish() {
+void DialogInput::DialogEnded() {
     if (browser_) {
         luma::windows::SetInputSource(nullptr);
-        browser_->Finish();
+        browser_->CloseInput();
     }
     if (script_) script_->ThrowIfFailed();
+}
+
+void DialogInput::Finish(const web::SessionEnd& end) {
+    if (browser_) browser_->Finish(end);
 }
 
 }  // namespace luma::host

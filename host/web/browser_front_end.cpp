@@ -1,5 +1,6 @@
 #include "host/web/browser_front_end.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -9,14 +10,33 @@
 #include "host/web/sheet_server.h"
 
 namespace luma::host::web {
+namespace {
+
+// What the page may offer as a link back: a web address and nothing else
+// (no script, no spaces or quotes that could end it).
+bool IsWebAddress(const std::string& address) {
+    if (address.size() > 2048) return false;
+    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) return false;
+    return std::all_of(address.begin(), address.end(), [](char c) {
+        return c > ' ' && c < 0x7f && c != '"' && c != '\'' && c != '<' && c != '>' && c != '\\';
+    });
+}
+
+}  // namespace
 
 BrowserFrontEnd::BrowserFrontEnd(const BrowserFrontEndOptions& options)
     : source_(std::make_shared<luma::windows::ThreadedInputSource>()),
       out_(options.out ? options.out : &std::cout) {
+    if (!options.backTo.empty() && !IsWebAddress(options.backTo))
+        throw Error::Usage("--back-to takes an http:// or https:// address, not \"" +
+                           options.backTo + "\"");
     SheetServerOptions serverOptions;
     serverOptions.port = options.port;
     serverOptions.token = MakeAccessToken();
     serverOptions.language = options.language;
+    serverOptions.backTo = options.backTo;
+    serverOptions.now = options.now;
+    serverOptions.fieldRanges = options.fieldRanges;
     if (const char* home = std::getenv("HOME"); home && *home)
         serverOptions.fileRoots.emplace_back(home);
     if (!options.stateDir.empty()) serverOptions.fileRoots.push_back(options.stateDir);
@@ -31,15 +51,21 @@ BrowserFrontEnd::BrowserFrontEnd(const BrowserFrontEndOptions& options)
         *out_ << "Opened it in the desktop's browser.\n" << std::flush;
 }
 
-BrowserFrontEnd::~BrowserFrontEnd() { Finish(); }
+BrowserFrontEnd::~BrowserFrontEnd() {
+    Finish({SessionEnd::Kind::Failed, "lumetra stopped before the changes were saved"});
+}
 
 std::string BrowserFrontEnd::Address() const {
     return server_ ? server_->Address() : std::string();
 }
 
-void BrowserFrontEnd::Finish() {
+void BrowserFrontEnd::CloseInput() {
+    if (server_) server_->CloseInput();
+}
+
+void BrowserFrontEnd::Finish(const SessionEnd& end) {
     if (!server_) return;
-    source_->Close();
+    server_->End(end);
     server_->Stop(std::chrono::seconds(2));
     if (server_->IdleExpired())
         std::cerr
