@@ -24,7 +24,8 @@ struct RasterJob {
     std::optional<luma::host::Image> page;
     unsigned bytesPerPixel = 3;
     unsigned lines = 0;   // of the page, written so far
-    bool failed = false;  // nothing of the job is sent
+    int pages = 0;        // handed to the job, which may have sent them
+    bool failed = false;  // nothing more of the job is sent
 };
 
 // The end of a job's work: the printer's next job is the oldest waiting,
@@ -39,7 +40,10 @@ void CheckWhole(const RasterJob& raster) {
     const auto height = static_cast<unsigned>(raster.page->height);
     if (raster.lines < height)
         throw luma::Error::Input("the document ended after " + std::to_string(raster.lines) +
-                                 " of " + std::to_string(height) + " lines; nothing was sent");
+                                 " of " + std::to_string(height) + " lines" +
+                                 (raster.pages ? " of page " + std::to_string(raster.pages + 1) +
+                                                     "; only the pages before it were sent"
+                                               : "; nothing was sent"));
 }
 
 RasterJob* Of(pappl_job_t* job) { return static_cast<RasterJob*>(papplJobGetData(job)); }
@@ -141,6 +145,7 @@ bool RasterEndPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t
         const luma::host::Image& page = *raster->page;
         raster->session->Page(page, PlaceForJob(*options, Content::Page, page.width, page.height,
                                                 raster->session->PageSize()));
+        ++raster->pages;
     });
     raster->failed = !printed;
     raster->page.reset();

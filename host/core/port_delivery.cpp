@@ -96,7 +96,10 @@ void DeliverJob(const DeliveryTarget& target, SpoolReader& spool, const Delivery
     // The spooler ends the document on the port also after a failure.
     m.pfnEndDocPort(handle);
     m.pfnClosePort(handle);
-    if (stopped) throw Error::Cancelled("the job was cancelled");
+    // A monitor that cancels the job itself may take the rest unsent (the
+    // language monitor does): the spooler's job says so.
+    if (stopped || SpoolerJobCancelled(target.jobId))
+        throw Error::Cancelled("the job was cancelled");
     if (failure) std::rethrow_exception(failure);
     if (error) throw Error::Device(Failure("a write", error));
 }
