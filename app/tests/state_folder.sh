@@ -7,6 +7,9 @@
 APP="$1"; PHOTO="$(realpath "$2")"; WORK="$(mktemp -d)"
 . "$(dirname "$0")/app_harness.sh"
 gone() { ! ps -o stat= -p "$1" | grep -q '^[^Z]'; }  # ended (a zombie until waited for)
+# A sub-command. PAPPL's leave their connection and parsed options to the
+# end of the process, which LeakSanitizer (the asan preset) would count.
+sub() { ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$APP" "$@"; }
 start_app "$WORK/one" || exit 1
 FIRST_PID=$APP_PID FIRST_PORT=$PORT
 
@@ -25,15 +28,16 @@ echo "second server refused: $(cat "$WORK/second.out")"
 OTHER_STATE="$WORK/two"
 "$APP" server -o state="$OTHER_STATE" -o server-port=$((FIRST_PORT + 2)) > "$WORK/two.out" 2>&1 &
 OTHER_PID=$!
-wait_for 100 test -S "$OTHER_STATE/app/lumetra-app.sock" || fail "the other server made no socket"
-"$APP" printers -o state="$WORK/one" | grep -qx lumetra-usb || fail "printers did not reach the folder's server"
-"$APP" submit -o state="$WORK/one" -d lumetra-usb "$PHOTO" > /dev/null || fail "submit failed"
+trap 'stop_app; kill "$OTHER_PID" 2>/dev/null' EXIT
+wait_for 300 test -S "$OTHER_STATE/app/lumetra-app.sock" || fail "the other server made no socket: $(cat "$WORK/two.out")"
+sub printers -o state="$WORK/one" | grep -qx lumetra-usb || fail "printers did not reach the folder's server"
+sub submit -o state="$WORK/one" -d lumetra-usb "$PHOTO" > /dev/null || fail "submit failed"
 wait_for 300 sheets_are "$WORK/one/printouts" 1 || fail "the job submitted to the first folder did not print there"
 sheets_are "$OTHER_STATE/printouts" 0 || fail "the job printed on the other folder's server"
-"$APP" shutdown -o state="$OTHER_STATE" || fail "shutdown of the other folder's server failed"
+sub shutdown -o state="$OTHER_STATE" || fail "shutdown of the other folder's server failed"
 wait_for 300 gone "$OTHER_PID" || fail "shutdown did not stop the other folder's server"
 kill -0 "$FIRST_PID" 2>/dev/null || fail "shutdown of the other folder stopped the first server"
-"$APP" printers -o state="$WORK/one" | grep -qx lumetra-scsi || fail "the first server no longer answers"
+sub printers -o state="$WORK/one" | grep -qx lumetra-scsi || fail "the first server no longer answers"
 echo "sub-commands: each reaches the server of its folder"
 stop_app
 rm -rf "$WORK"

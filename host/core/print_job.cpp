@@ -15,10 +15,10 @@
 #include "host/core/spool_file.h"
 #include "host/core/spool_reader.h"
 #include "platform/error.h"
-#include "platform/services/text.h"
-#include "platform/spooler.h"
 #include "platform/module.h"
 #include "platform/resource.h"
+#include "platform/services/text.h"
+#include "platform/spooler.h"
 #include "render/inspect/job_inspect.h"
 #include "settings/model_names.h"
 
