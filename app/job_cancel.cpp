@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "host/core/print_job.h"
+#include "queue_order.h"
 
 namespace luma::app {
 namespace {
@@ -93,6 +94,9 @@ void CancelJob(pappl_job_t* job) {
         // Under the lock a session that starts now sees the cancel in PAPPL.
         std::lock_guard lock(r.mutex);
         if (!job || job != r.job) {
+            // Not while a look for the next job starts one: PAPPL would start
+            // a job it picked just before, its document gone.
+            const auto noStart = NoJobStarting();
             if (CancelFunction next = PapplCancel()) next(job);
             return;
         }

@@ -54,6 +54,12 @@ void HoldAllButFirst(pappl_printer_t* printer, const std::vector<pappl_job_t*>& 
     }).detach();
 }
 
+// Held by a look for a printer's next job until the job it started runs.
+std::mutex& Looking() {
+    static std::mutex looking;
+    return looking;
+}
+
 }  // namespace
 
 void KeepOldestNext(pappl_job_t* ending) {
@@ -76,9 +82,10 @@ void ReleaseHeldJobs() {
             papplJobRelease(job, nullptr);
 }
 
+std::unique_lock<std::mutex> NoJobStarting() { return std::unique_lock<std::mutex>(Looking()); }
+
 void CheckJobsOnce(pappl_printer_t* printer, void (*check)(pappl_printer_t*)) {
-    static std::mutex looking;
-    std::lock_guard lock(looking);
+    std::lock_guard lock(Looking());
     check(printer);
     // The started job turns the printer processing as its thread begins.
     const auto bound = std::chrono::steady_clock::now() + kStartBound;

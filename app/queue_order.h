@@ -9,6 +9,8 @@
 
 #include <pappl/pappl.h>
 
+#include <mutex>
+
 namespace luma::app {
 
 // At the end of `ending`'s work on its printer.
@@ -28,5 +30,10 @@ void StartPendingJobs(pappl_printer_t* printer);
 // an idle printer in the same moment) would both start the same pending job
 // and print it twice.
 void CheckJobsOnce(pappl_printer_t* printer, void (*check)(pappl_printer_t*));
+
+// No look starts a job while this is held: a cancel of a pending job takes
+// it, so that PAPPL never starts a job it picked just before the cancel
+// (and finds its document gone).
+std::unique_lock<std::mutex> NoJobStarting();
 
 }  // namespace luma::app
