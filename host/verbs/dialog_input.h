@@ -12,6 +12,9 @@
 
 namespace luma::host {
 
+// The exit code of a verb whose dialog or sheet was cancelled (OK gives 0).
+inline constexpr int kExitDialogCancelled = 2;
+
 namespace web {
 class BrowserFrontEnd;
 }

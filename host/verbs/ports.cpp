@@ -13,8 +13,10 @@
 #include "platform/linux_devices.h"
 #include "platform/module.h"
 #include "platform/monitor.h"
+#include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/services/text.h"
+#include "platform/ui_automation.h"
 
 namespace luma::host {
 namespace {
@@ -130,8 +132,13 @@ int RunConfigure(HostContext& context, const ConfigureArgs& args) {
     if (!configured)
         throw CommandError("the port monitor could not configure " + args.port + " (error " +
                            std::to_string(GetLastError()) + ")");
+    // ConfigurePort succeeds however its dialog ended; the window model knows.
+    const bool cancelled = luma::windows::LastDialogResult() == IDCANCEL;
+    if (cancelled) std::printf("the dialog was cancelled\n");
+    // The last line is what the port holds now: a value that could not be
+    // saved is not what the dialog showed.
     std::printf("%s: %s\n", args.port.c_str(), PortSettings(port).c_str());
-    return 0;
+    return cancelled ? kExitDialogCancelled : 0;
 }
 
 }  // namespace

@@ -45,9 +45,8 @@ struct PropertiesArgs {
     int port = 0;
 };
 
-// Exit codes: closed with OK (or Apply, then Cancel), cancelled.
+// Closed with OK (or Apply, then Cancel); cancelled: kExitDialogCancelled.
 constexpr int kExitApplied = 0;
-constexpr int kExitCancelled = 2;
 constexpr DWORD DPS_NOPERMISSION = 0x0001;
 
 class PluginLibrary {
@@ -141,7 +140,7 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
     };
     if (answer != CPSUI_OK) {
         say("cancelled: nothing changed");
-        return kExitCancelled;
+        return kExitDialogCancelled;
     }
     if (args.device) {
         say("closed the sheet of \"" + name + "\"");

@@ -135,9 +135,17 @@ TEST_F(PortConfigDialogTest, SecondsOutOfRangeBeepWithTheTimeOutOnAndBecome180Wi
         bool untick;
         bool kept;
         DWORD enabled, stored;
-    } cases[] = {{u"32000", false, false, 1, 32000}, {u"32001", false, true, 0, 0},
-                 {u"40000", false, true, 0, 0},      {u"32001", true, false, 0, 180},
-                 {u"40000", true, false, 0, 180},    {u"25", true, false, 0, 25}};
+    } cases[] = {{u"32000", false, false, 1, 32000},
+                 {u"32001", false, true, 0, 0},
+                 {u"40000", false, true, 0, 0},
+                 {u"32001", true, false, 0, 180},
+                 {u"40000", true, false, 0, 180},
+                 {u"25", true, false, 0, 25},
+                 // Beyond what a 32-bit number holds: out of range, never 0 seconds.
+                 {u"2147483648", false, true, 0, 0},
+                 {u"4294967356", false, true, 0, 0},
+                 {u"99999999999999", false, true, 0, 0},
+                 {u"4294967356", true, false, 0, 180}};
     for (const auto& c : cases) {
         SCOPED_TRACE(ToUtf8(c.seconds) + (c.untick ? " off" : " on"));
         Forget(u"TimeOutSec");

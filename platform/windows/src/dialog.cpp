@@ -159,6 +159,7 @@ INT_PTR RunModal(HWND dialog) {
     if (Window* w = W(dialog)) result = w->endResult;
     if (ownerWasEnabled) EnableWindow(owner, TRUE);
     DestroyWindow(dialog);
+    Model::Get().lastDialogResult = result;
     return result;
 }
 

@@ -102,6 +102,7 @@ class Model {
     HWND focus = nullptr;
     HWND capture = nullptr;
     std::vector<UINT> beeps;
+    std::optional<INT_PTR> lastDialogResult;
     std::deque<Input> inputs;
     std::deque<PostedMessage> posted;
     std::deque<int> armedBoxAnswers;

@@ -50,10 +50,12 @@ TEST_F(ModalTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
     for (const Case& c : {Case{"Enter", BS_DEFPUSHBUTTON, 5}, Case{"Enter", BS_PUSHBUTTON, IDOK},
                           Case{"Escape", BS_DEFPUSHBUTTON, IDCANCEL}}) {
         ResetForTests();
+        EXPECT_EQ(LastDialogResult(), std::nullopt);
         INT_PTR result = Run({{WC_EDITW, 1, u"", WS_TABSTOP, 10, 10, 40, 12},
                               {WC_BUTTONW, 5, u"Five", WS_TABSTOP | c.fiveStyle, 10, 30, 40, 14}},
                              {[&] { ASSERT_TRUE(Key(c.key)); }});
         EXPECT_EQ(result, c.result) << c.key;
+        EXPECT_EQ(LastDialogResult(), c.result) << "kept for a caller that does not pass it on";
     }
 }
 
@@ -66,6 +68,7 @@ TEST_F(ModalTest, ADisabledDefaultButtonIgnoresEnterAndTheLoopClosesWhenInputEnd
                  EXPECT_EQ(commands_.Count(5, BN_CLICKED), 0);
              }});
     EXPECT_EQ(result, IDCANCEL);  // no more input: closed as Escape closes it
+    EXPECT_EQ(LastDialogResult(), IDCANCEL);
 }
 
 TEST_F(ModalTest, AMessageBoxInADialogIsTheTopmostWindowUntilAnswered) {
