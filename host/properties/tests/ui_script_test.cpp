@@ -74,6 +74,7 @@ TEST(UiScript, MistakesNameTheirLine) {
     const struct {
         const char* script;
         int line;
+        const char* says = nullptr;  // what the message says after the line, when it matters
     } cases[] = {
         {"dump\nfrobnicate\n", 2},
         {"click\n", 1},
@@ -94,7 +95,10 @@ TEST(UiScript, MistakesNameTheirLine) {
         {"dump extra\n", 1},
         {"tab\n", 1},
         {"select 1000\n", 1},
-        {"select 1000 #x\n", 1},
+        {"select 1000 #x\n", 1, "item number must be a number from #0 to #65535, not \"#x\""},
+        {"select 1000 #99999\n", 1,
+         "item number must be a number from #0 to #65535, not \"#99999\""},
+        {"select 1000 #-1\n", 1, "item number must be a number from #0 to #65535, not \"#-1\""},
     };
     for (const auto& c : cases) {
         auto parsed = ParseScript(c.script);
@@ -102,6 +106,10 @@ TEST(UiScript, MistakesNameTheirLine) {
         EXPECT_EQ(parsed.error->line, c.line) << c.script;
         EXPECT_EQ(parsed.error->Text().rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
             << c.script;
+        if (c.says) {
+            EXPECT_EQ(parsed.error->Text(), "line " + std::to_string(c.line) + ": " + c.says)
+                << c.script;
+        }
     }
 }
 
