@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/core/printer_setup.h"
+#include "host/core/write_wait_watch.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/lpt_monitor.h"
@@ -94,14 +95,20 @@ DeliveryOutcome DeliverJob(const DeliveryTarget& target, std::span<const std::ui
     }
 
     DeliveryProgress progress{0, data.size(), 0};
+    // While a write waits for the printer the progress hears of it as it goes.
+    WriteWaitWatch watch([&](std::uint64_t waitedMs) {
+        if (onProgress) onProgress({progress.delivered, progress.total, waitedMs});
+    });
     while (progress.delivered < data.size()) {
         if (JobCancelled(target.jobId)) break;
         std::size_t piece =
             std::min(kPiece, data.size() - static_cast<std::size_t>(progress.delivered));
         DWORD written = 0;
         std::uint64_t before = GetTickCount64();
+        watch.WriteStarted();
         BOOL ok = m.pfnWritePort(handle, const_cast<LPBYTE>(data.data() + progress.delivered),
                                  static_cast<DWORD>(piece), &written);
+        watch.WriteEnded();
         progress.waitedMs = GetTickCount64() - before;
         if (!ok) {
             outcome.error = GetLastError();

@@ -16,7 +16,9 @@ namespace luma::host {
 struct DeliveryProgress {
     std::uint64_t delivered = 0;  // bytes the monitor has taken
     std::uint64_t total = 0;
-    std::uint64_t waitedMs = 0;  // how long the last write kept the job waiting
+    // How long the last write kept the job waiting; also told while a write
+    // still waits (at 2, 4, 8, ... seconds, `delivered` unchanged).
+    std::uint64_t waitedMs = 0;
 };
 
 struct DeliveryOutcome {
@@ -40,6 +42,8 @@ struct DeliveryTarget {
 // lumaport, the LPT/USB model's through lumalangmon.
 MonitorKind MonitorForDriver(const std::u16string& driverName);
 
+// `onProgress` is called after each write, and from a thread of the
+// delivery's own while a write waits (never at the same time).
 DeliveryOutcome DeliverJob(const DeliveryTarget& target, std::span<const std::uint8_t> data,
                            const std::function<void(const DeliveryProgress&)>& onProgress);
 
