@@ -40,14 +40,15 @@ for target in "${targets[@]}"; do
   program="$(realpath "$build")/bin/${target}_fuzz"
   [ -x "$program" ] || { echo "no fuzzer $program: build the fuzz preset" >&2; exit 1; }
   [ -d "fuzz/corpus/$target" ] || { echo "no seed corpus fuzz/corpus/$target" >&2; exit 1; }
-  work="$build/corpus/$target" findings="$build/findings/$target" logs="$build/logs/$target"
-  mkdir -p "$work" "$findings" "$logs"
+  mkdir -p "$build/corpus/$target" "$build/findings/$target" "$build/logs/$target"
+  work=$(realpath "$build/corpus/$target") findings=$(realpath "$build/findings/$target")
+  logs=$(realpath "$build/logs/$target") seeds=$(realpath "fuzz/corpus/$target")
   rm -f "$logs"/fuzz-*.log
   start=$(date +%s)
-  (cd "$logs" && "$program" "$OLDPWD/$work" "$OLDPWD/fuzz/corpus/$target" -jobs="$processes" \
+  (cd "$logs" && "$program" "$work" "$seeds" -jobs="$processes" \
       -workers="$processes" -runs=$((runs / processes)) -max_total_time="$seconds_limit" \
       -max_len="${max_len[$target]:-4096}" \
-      -artifact_prefix="$OLDPWD/$findings/" -print_final_stats=1 >/dev/null 2>&1) || true
+      -artifact_prefix="$findings/" -print_final_stats=1 >/dev/null 2>&1) || true
   seconds=$(( $(date +%s) - start ))
   done_runs=$(cat "$logs"/fuzz-*.log | sed -n 's/^stat::number_of_executed_units: *//p' | paste -sd+ | bc)
   crashes=$(find "$findings" -type f | wc -l)
