@@ -84,7 +84,9 @@ TEST_F(EndlessWait, ABusyPrinterWithTheTimeOutOffIsWaitedForVisiblyAndWithoutSpi
     }
     seen = true;
     guard.join();
-    // Past the day that passes at once the process sleeps between its polls.
+    // Past the day that passes at once (its last hours pass after the last
+    // line; slower under the sanitizers) the process sleeps between its polls.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const long before = CpuTicks(child);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long spent = CpuTicks(child) - before;
