@@ -1,6 +1,7 @@
 #include "LangMonitor/pass_through.h"
 
 #include "wire/block_records.h"
+#include "wire/bytes.h"
 #include "wire/lookup_tables.h"
 
 namespace luma::langmon {
@@ -8,15 +9,14 @@ namespace {
 
 namespace block = wire::block;
 
-std::uint64_t BigEndianWord(const BYTE* p) { return (std::uint64_t{p[0]} << 8) | p[1]; }
-
 }  // namespace
 
 std::uint64_t PassThroughLength(const BYTE* command) {
     switch (command[1]) {
         case block::kBandLetter: {
-            std::uint64_t area = BigEndianWord(command + block::band::kWidth) *
-                                 BigEndianWord(command + block::band::kHeight);
+            const std::uint64_t area =
+                std::uint64_t{wire::ReadBe16(command + block::band::kWidth)} *
+                wire::ReadBe16(command + block::band::kHeight);
             if (command[2] == block::kColorBandLetter) return block::PaddedLength(3 * area);
             if (command[2] == block::kGreyBandLetter) return block::PaddedLength(area);
             return 0;

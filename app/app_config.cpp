@@ -1,8 +1,8 @@
 #include "app_config.h"
 
 #include <charconv>
-#include <stdexcept>
 
+#include "error/error.h"
 #include "host/core/host_context.h"
 
 namespace luma::app {
@@ -13,8 +13,8 @@ int Number(const char* text, const char* name, int low, int high) {
     const std::string s = text;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc{} || end != s.data() + s.size() || value < low || value > high)
-        throw std::invalid_argument(std::string(name) + " is a number from " + std::to_string(low) +
-                                    " to " + std::to_string(high) + ", not \"" + s + "\"");
+        throw Error::Usage(std::string(name) + " is a number from " + std::to_string(low) + " to " +
+                           std::to_string(high) + ", not \"" + s + "\"");
     return value;
 }
 
@@ -27,6 +27,18 @@ AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
         state && *state ? std::filesystem::path(state) : luma::host::DefaultStateDir();
     if (const char* port = cupsGetOption("server-port", numOptions, options))
         config.port = Number(port, "server-port", 0, 65535);
+    if (const char* listen = cupsGetOption("listen", numOptions, options)) {
+        const std::string where = listen;
+        if (where == "lan")
+            config.listen = AppConfig::Listen::Lan;
+        else if (where != "loopback")
+            throw std::invalid_argument("listen is loopback or lan, not \"" + where + "\"");
+    }
+    if (const char* service = cupsGetOption("auth-service", numOptions, options)) {
+        config.authService = service;
+        if (config.authService.empty())
+            throw std::invalid_argument("auth-service names a PAM service");
+    }
     if (const char* scenario = cupsGetOption("scenario", numOptions, options);
         scenario && *scenario)
         config.scenario = scenario;
@@ -39,7 +51,7 @@ AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
     if (const char* lang = cupsGetOption("lang", numOptions, options)) {
         config.language = lang;
         if (config.language != "en" && config.language != "ja" && !config.language.empty())
-            throw std::invalid_argument("lang is en or ja, not \"" + config.language + "\"");
+            throw Error::Usage("lang is en or ja, not \"" + config.language + "\"");
     }
     return config;
 }

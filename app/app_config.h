@@ -1,8 +1,11 @@
 // Where lumetra-app keeps its state and how it listens, from the server's
 // -o options: state=DIR (else the lumetra state folder, shared with the
-// command-line host), server-port=N, scenario=FILE (faults of the simulated
-// printers), trace=FILE (what crossed the wire to them, one JSON object a
-// line), retry-interval=MS, log-level=LEVEL, lang=en|ja.
+// command-line host), server-port=N, listen=loopback|lan (lan: every
+// network of this machine, advertised over DNS-SD, the changing web pages
+// behind auth-service=NAME, the PAM service, "login" by default),
+// scenario=FILE (faults of the simulated printers), trace=FILE (what
+// crossed the wire to them, one JSON object a line), retry-interval=MS,
+// log-level=LEVEL, lang=en|ja.
 #pragma once
 
 #include <cups/cups.h>
@@ -16,6 +19,8 @@ namespace luma::app {
 struct AppConfig {
     std::filesystem::path stateDir;
     int port = 0;  // 0: PAPPL's choice
+    enum class Listen { Loopback, Lan } listen = Listen::Loopback;
+    std::string authService = "login";  // with listen=lan
     std::optional<std::filesystem::path> scenario;
     std::optional<std::filesystem::path> trace;
     int retryIntervalMs = 5000;  // how long a printer message stands before the job tries again
@@ -23,12 +28,16 @@ struct AppConfig {
     std::string language;
 
     std::filesystem::path AppDir() const { return stateDir / "app"; }
-    std::filesystem::path SpoolDir() const { return AppDir() / "spool"; }
+    std::filesystem::path SpoolDir() const { return AppDir() / "spool"; }  // PAPPL's
+    std::filesystem::path JobSpoolDir() const {
+        return AppDir() / "jobs";
+    }  // the jobs' spool files
+    std::filesystem::path CredentialsDir() const { return AppDir() / "ssl"; }
     std::filesystem::path StateFile() const { return AppDir() / "lumetra-app.state"; }
     std::filesystem::path LogFile() const { return AppDir() / "lumetra-app.log"; }
 };
 
-// Throws std::invalid_argument with one line for a value out of range.
+// Throws luma::Error (Usage) with one line for a value out of range.
 AppConfig ConfigFromOptions(int numOptions, cups_option_t* options);
 
 }  // namespace luma::app

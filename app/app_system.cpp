@@ -8,12 +8,14 @@
 #include "app_config.h"
 #include "device_uris.h"
 #include "host/core/host_context.h"
-#include "host/core/printer_setup.h"
+#include "host/simulated/simulated_printers.h"
+#include "job_session.h"
 #include "lumetra_driver.h"
 #include "printer_status.h"
 #include "raster_callbacks.h"
 #include "sheet_link.h"
 #include "sim/scenario.h"
+#include "supplies_page.h"
 
 namespace luma::app {
 namespace {
@@ -26,11 +28,6 @@ pappl_loglevel_t LogLevel(const std::string& name) {
     return PAPPL_LOGLEVEL_INFO;
 }
 
-const luma::host::AttachedPrinters*& Attached() {
-    static const luma::host::AttachedPrinters* attached = nullptr;
-    return attached;
-}
-
 void CountPrinter(pappl_printer_t*, void* count) { ++*static_cast<int*>(count); }
 
 // A printer takes new jobs while one prints; they wait their turn.
@@ -39,10 +36,11 @@ void QueueJobs(pappl_printer_t* printer, void*) {
     papplPrinterSetMaxActiveJobs(printer, kQueuedJobs);
 }
 
-// A new printer also gets its property-sheet link.
+// A new printer also gets its property-sheet link and its supplies page.
 void PrinterCreated(pappl_printer_t* printer, void*) {
     QueueJobs(printer, nullptr);
     AddSheetLink(printer);
+    AddSuppliesPage(printer);
 }
 
 void Collect(pappl_printer_t* printer, void* list) {
@@ -64,51 +62,76 @@ void AddReadyMadePrinters(pappl_system_t* system) {
         papplLog(system, PAPPL_LOGLEVEL_ERROR, "the ready-made printers could not be added");
 }
 
+// Loopback: this machine's programs only, on both loopback addresses by
+// number, since "localhost" may name only 127.0.0.1 (an /etc/hosts without
+// "::1 localhost"); ::1 is left out, with a warning, where the machine has
+// no IPv6. LAN: every address of the machine, under the host name DNS-SD
+// advertises, so that phones on the network find and reach the printers.
+bool Listen(pappl_system_t* system, const AppConfig& config) {
+    if (config.listen == AppConfig::Listen::Lan) {
+        if (papplSystemAddListeners(system, nullptr)) return true;
+        std::fprintf(stderr, "lumetra-app: cannot listen on the network on port %d\n", config.port);
+        return false;
+    }
+    papplSystemSetHostName(system, "localhost");
+    if (!papplSystemAddListeners(system, "127.0.0.1")) {
+        std::fprintf(stderr, "lumetra-app: cannot listen on 127.0.0.1 port %d\n", config.port);
+        return false;
+    }
+    if (!papplSystemAddListeners(system, "::1"))
+        papplLog(system, PAPPL_LOGLEVEL_WARN, "no IPv6 loopback here: listening on 127.0.0.1 only");
+    return true;
+}
+
+std::string& Credentials() {
+    static std::string folder;
+    return folder;
+}
+
 }  // namespace
 
-void FlushWireTrace() {
-    if (Attached() && Attached()->trace) Attached()->trace->Flush();
-}
+const std::string& CredentialsFolder() { return Credentials(); }
 
 pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     AppConfig config;
     try {
         config = ConfigFromOptions(numOptions, options);
         std::filesystem::create_directories(config.SpoolDir());
+        std::filesystem::create_directories(config.CredentialsDir());
         luma::host::HostContext context;
         context.stateDir = config.stateDir;
         context.language = config.language;
         context.quiet = true;
         context.Apply();
-        luma::host::SetupChoices choices;
+        luma::host::SimulatedChoices choices;
         if (config.scenario) choices.scenario = sim::LoadScenario(*config.scenario);
         choices.trace = config.trace;
-        Attached() = &luma::host::EnsurePrinterSetup(context, choices);
+        luma::host::AttachSimulatedPrinters(context, choices);
         AttachRealDevices();
         InstallStatusReporting(config.retryIntervalMs);
+        SetJobSpoolFolder(config.JobSpoolDir());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lumetra-app: %s\n", e.what());
         return nullptr;
     }
 
     ConfigureSheetLink({config.stateDir, config.AppDir(), config.language});
+    Credentials() = config.CredentialsDir().string();
     static std::string stateFile;
     stateFile = config.StateFile().string();
     const std::string spool = config.SpoolDir().string();
     const std::string log = config.LogFile().string();
-    pappl_system_t* system =
-        papplSystemCreate(PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE |
-                              PAPPL_SOPTIONS_WEB_LOG | PAPPL_SOPTIONS_NO_TLS,
-                          "LUMETRA-DX", config.port, "_print,_universal", spool.c_str(),
-                          log.c_str(), LogLevel(config.logLevel), nullptr, false);
+    const bool lan = config.listen == AppConfig::Listen::Lan;
+    pappl_system_t* system = papplSystemCreate(
+        PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_WEB_LOG |
+            (lan ? PAPPL_SOPTIONS_WEB_REMOTE : PAPPL_SOPTIONS_NO_TLS),
+        "LUMETRA-DX", config.port, "_print,_universal", spool.c_str(), log.c_str(),
+        LogLevel(config.logLevel), lan ? config.authService.c_str() : nullptr, false);
     if (!system) {
         std::fprintf(stderr, "lumetra-app: cannot create the printer system\n");
         return nullptr;
     }
-    // Loopback only: reachable from this machine's programs, not the network.
-    papplSystemSetHostName(system, "localhost");
-    if (!papplSystemAddListeners(system, "localhost")) {
-        std::fprintf(stderr, "lumetra-app: cannot listen on localhost port %d\n", config.port);
+    if (!Listen(system, config)) {
         papplSystemDelete(system);
         return nullptr;
     }
@@ -118,6 +141,10 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
                                  &DriverCallback, nullptr);
     papplSystemAddMIMEFilter(system, "image/jpeg", kJobStreamFormat, &FilterPhoto, nullptr);
     papplSystemAddMIMEFilter(system, "image/png", kJobStreamFormat, &FilterPhoto, nullptr);
+    // PDF in document-format-supported is what makes CUPS send copies (and
+    // documents as PDF) rather than make the copies itself, which it does
+    // not for photos.
+    papplSystemAddMIMEFilter(system, "application/pdf", kJobStreamFormat, &FilterPdf, nullptr);
     // The vendor options keep their attribute names on the web pages: PAPPL
     // 1.3 lists printer-strings-languages-supported twice once a strings
     // file is added, which makes every printer's attributes invalid.

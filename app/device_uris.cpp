@@ -5,11 +5,11 @@
 #include <mutex>
 #include <vector>
 
+#include "error/error.h"
+#include "host/core/port_monitors.h"
 #include "host/core/printer_setup.h"
 #include "lumetra_driver.h"
 #include "platform/linux_devices.h"
-#include "platform/module.h"
-#include "platform/monitor.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
 #include "sim/scenario.h"
@@ -55,33 +55,8 @@ std::string UriOf(const devices::LinuxDevice& device) {
     return {};
 }
 
-// lumaport's port for the SCSI printer at "H:C:T", from its port list.
-std::optional<std::u16string> ScsiPort(const std::string& address) {
-    HMODULE monitor = LoadLibraryW(u"lumaport.so");
-    if (!monitor) return std::nullopt;
-    auto initialize = reinterpret_cast<InitializePrintMonitorProc>(
-        GetProcAddress(monitor, "InitializePrintMonitor"));
-    if (!initialize) return std::nullopt;
-    std::u16string key = luma::host::kScsiMonitorKey;
-    LPMONITOREX table = initialize(key.data());
-    if (!table || !table->Monitor.pfnEnumPorts) return std::nullopt;
-    DWORD needed = 0, returned = 0;
-    table->Monitor.pfnEnumPorts(nullptr, 1, nullptr, 0, &needed, &returned);
-    std::vector<BYTE> buffer(needed ? needed : 1);
-    if (!table->Monitor.pfnEnumPorts(nullptr, 1, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                     &needed, &returned))
-        return std::nullopt;
-    auto* ports = reinterpret_cast<PORT_INFO_1W*>(buffer.data());
-    for (DWORD i = 0; i < returned; ++i) {
-        std::u16string name = ports[i].pName;
-        if (luma::ToUtf8(name).find("(" + address + ")") != std::string::npos) return name;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::u16string> EnsureSpoolerPrinter(const std::string& papplName,
-                                                   const std::u16string& driverName,
-                                                   const std::u16string& port) {
+std::u16string EnsureSpoolerPrinter(const std::string& papplName, const std::u16string& driverName,
+                                    const std::u16string& port) {
     auto& spooler = luma::spooler::Spooler::Instance();
     const std::u16string name = luma::ToUtf16(papplName);
     if (auto existing = spooler.FindPrinter(name)) {
@@ -89,7 +64,7 @@ std::optional<std::u16string> EnsureSpoolerPrinter(const std::string& papplName,
         spooler.RemovePrinter(name);
     }
     if (!spooler.AddPrinter({name, driverName, port, u"through lumetra-app", {}}))
-        return std::nullopt;
+        throw Error::System("the spooler takes no printer named " + papplName);
     return name;
 }
 
@@ -145,40 +120,26 @@ std::vector<AppDevice> ListAppDevices() {
 
 void AttachRealDevices() { devices::AttachLinuxDevices(ScanOnce()); }
 
-std::optional<std::u16string> SpoolerPrinterFor(const std::string& uri,
-                                                const std::u16string& driverName,
-                                                const std::string& papplName, std::string& why) {
+std::u16string SpoolerPrinterFor(const std::string& uri, const std::u16string& driverName,
+                                 const std::string& papplName) {
     const bool scsiModel = luma::EqualsIgnoreCase(driverName, luma::host::kScsiDriverName);
     if (uri == kSimScsiUri || uri == kSimUsbUri) {
         const bool scsiUri = uri == kSimScsiUri;
-        if (scsiUri != scsiModel) {
-            why = uri + " is the other model's printer";
-            return std::nullopt;
-        }
-        return std::u16string(scsiUri ? luma::host::kScsiPrinterName : luma::host::kLptPrinterName);
+        if (scsiUri != scsiModel) throw Error::Usage(uri + " is the other model's printer");
+        return scsiUri ? luma::host::kScsiPrinterName : luma::host::kLptPrinterName;
     }
     if (uri.rfind("lumetra-scsi://", 0) == 0) {
-        if (!scsiModel) {
-            why = "an SCSI printer needs the SCSI model's driver";
-            return std::nullopt;
-        }
-        auto port = ScsiPort(uri.substr(std::string("lumetra-scsi://").size()));
-        if (!port) {
-            why = "lumaport finds no LUMETRA-DX at " + uri;
-            return std::nullopt;
-        }
+        if (!scsiModel) throw Error::Usage("an SCSI printer needs the SCSI model's driver");
+        auto port = luma::host::ScsiPortAt(uri.substr(std::string("lumetra-scsi://").size()));
+        if (!port) throw Error::Usage("lumaport finds no LUMETRA-DX at " + uri);
         return EnsureSpoolerPrinter(papplName, driverName, *port);
     }
     for (const auto& device : ScanOnce()) {
         if (device.kind == devices::LinuxDevice::Scsi || UriOf(device) != uri) continue;
-        if (scsiModel) {
-            why = "an LPT/USB printer needs the LPT/USB model's driver";
-            return std::nullopt;
-        }
+        if (scsiModel) throw Error::Usage("an LPT/USB printer needs the LPT/USB model's driver");
         return EnsureSpoolerPrinter(papplName, driverName, device.name);
     }
-    why = "no device " + uri + " on this machine";
-    return std::nullopt;
+    throw Error::Usage("no device " + uri + " on this machine");
 }
 
 void RegisterDeviceSchemes() {

@@ -8,7 +8,6 @@
 // monitor delivers to; the PAPPL device itself carries no data.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,11 +28,10 @@ std::vector<AppDevice> ListAppDevices();
 // The spooler printer that prints for a PAPPL printer with this URI and
 // driver ("VELDRAN LUMETRA-DX(SCSI)" or "...(LPT/USB)"). The simulated URIs
 // name the ready-made printers; a real device gets a spooler printer named
-// after the PAPPL printer, on the port its monitor uses. Nothing, with the
-// reason in `why`, for a URI that names no device here.
-std::optional<std::u16string> SpoolerPrinterFor(const std::string& uri,
-                                                const std::u16string& driverName,
-                                                const std::string& papplName, std::string& why);
+// after the PAPPL printer, on the port its monitor uses. Throws luma::Error
+// (Usage) for a URI that names no device here or one of the other model.
+std::u16string SpoolerPrinterFor(const std::string& uri, const std::u16string& driverName,
+                                 const std::string& papplName);
 
 // Makes PAPPL accept and list the lumetra-* schemes.
 void RegisterDeviceSchemes();

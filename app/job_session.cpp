@@ -2,15 +2,11 @@
 
 #include <map>
 
-#include "app_system.h"
 #include "device_uris.h"
-#include "host/core/port_delivery.h"
+#include "host/core/lumaui_client.h"
+#include "host/core/printer_lookup.h"
 #include "host/core/printer_setup.h"
-#include "job_settings.h"
-#include "platform/error.h"
-#include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
-#include "platform/spooler.h"
 #include "printer_status.h"
 
 namespace luma::app {
@@ -21,9 +17,30 @@ std::mutex& JobTurn() {
     return turn;
 }
 
+std::filesystem::path& SpoolFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+pappl_jreason_t ReasonFor(luma::ErrorKind kind) {
+    switch (kind) {
+        case luma::ErrorKind::Input:
+            return PAPPL_JREASON_DOCUMENT_FORMAT_ERROR;
+        case luma::ErrorKind::Cancelled:
+            return PAPPL_JREASON_JOB_CANCELED_BY_USER;
+        case luma::ErrorKind::Usage:
+        case luma::ErrorKind::Refused:
+            return PAPPL_JREASON_DOCUMENT_UNPRINTABLE_ERROR;
+        default:
+            return PAPPL_JREASON_ABORTED_BY_SYSTEM;
+    }
+}
+
 }  // namespace
 
 std::unique_lock<std::mutex> TakeJobTurn() { return std::unique_lock<std::mutex>(JobTurn()); }
+
+void SetJobSpoolFolder(const std::filesystem::path& folder) { SpoolFolder() = folder; }
 
 std::u16string ModelOf(pappl_printer_t* printer) {
     pappl_pr_driver_data_t data;
@@ -45,127 +62,81 @@ const std::vector<PaperMedia>& PapersOfModel(const std::u16string& driverName) {
     return papers[driverName] = PapersAsMedia(lumaui, opened.Handle());
 }
 
-JobSession::JobSession(pappl_job_t* job, const JobChoices& choices)
-    : turn_(TakeJobTurn()), job_(job), printer_(papplJobGetPrinter(job)) {
-    try {
-        driverName_ = ModelOf(printer_);
-        std::string why;
-        auto spooler = SpoolerPrinterFor(papplPrinterGetDeviceURI(printer_), driverName_,
-                                         papplPrinterGetName(printer_), why);
-        if (!spooler) throw JobRefused(why);
-        spoolerPrinter_ = *spooler;
-        auto record = luma::spooler::Spooler::Instance().FindPrinter(spoolerPrinter_);
-        if (!record)
-            throw JobRefused("the spooler has no printer " + luma::ToUtf8(spoolerPrinter_));
-        portName_ = record->portName;
-        lumaui_ = std::make_unique<luma::host::LumauiClient>();
-        opened_ = std::make_unique<luma::host::OpenedPrinter>(spoolerPrinter_);
-        record_ = FormJobSettings(*lumaui_, opened_->Handle(), choices);
+void ReportJobFailure(pappl_job_t* job, const luma::Error& error) {
+    const std::string text = error.Text();
+    papplJobSetMessage(job, "%s", text.c_str());
+    papplJobSetReasons(job, ReasonFor(error.Kind()), PAPPL_JREASON_NONE);
+    papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", text.c_str());
+}
 
-        std::u16string document =
-            luma::ToUtf16(papplJobGetName(job_) ? papplJobGetName(job_) : "IPP job");
-        DOC_INFO_1W docInfo{document.data(), nullptr, nullptr};
-        jobId_ = StartDocPrinterW(opened_->Handle(), 1, reinterpret_cast<LPBYTE>(&docInfo));
-        if (!jobId_)
-            throw JobRefused("the spooler would not start the job (error " +
-                             std::to_string(GetLastError()) + ")");
-        plugin_ = std::make_unique<luma::host::RenderPlugin>();
-        dc_ = std::make_unique<luma::host::DeviceContext>(*plugin_, opened_->Handle(),
-                                                          &record_.dmPublic, spoolerPrinter_);
-        dc_->scaling = choices.print.scaling;
-        if (!dc_->StartDoc(document, jobId_))
-            throw JobRefused("lumarender would not start the document");
-    } catch (const JobRefused&) {
-        Abort("");
-        throw;
-    } catch (const std::exception& e) {
-        Abort("");
-        throw JobRefused(e.what());
+JobSession::JobSession(pappl_job_t* job)
+    : turn_(TakeJobTurn()), job_(job), printer_(papplJobGetPrinter(job)) {}
+
+JobSession::~JobSession() = default;
+
+luma::host::JobStart JobSession::Start(const char* unnamed) {
+    luma::host::JobStart start;
+    start.printer = SpoolerPrinterFor(papplPrinterGetDeviceURI(printer_), ModelOf(printer_),
+                                      papplPrinterGetName(printer_));
+    start.document = luma::ToUtf16(papplJobGetName(job_) ? papplJobGetName(job_) : unnamed);
+    start.spoolFolder = SpoolFolder();
+    start.onEvent = [this](const luma::host::PrintEvent& event) { OnEvent(event); };
+    return start;
+}
+
+std::unique_ptr<JobSession> JobSession::ToRender(pappl_job_t* job,
+                                                 const luma::host::PrintOptions& options) {
+    std::unique_ptr<JobSession> session(new JobSession(job));
+    session->print_ = luma::host::PrintJob::ToRender(session->Start("IPP job"), options);
+    return session;
+}
+
+std::unique_ptr<JobSession> JobSession::OfStream(pappl_job_t* job,
+                                                 const std::filesystem::path& stream) {
+    std::unique_ptr<JobSession> session(new JobSession(job));
+    session->print_ = luma::host::PrintJob::OfStream(session->Start("job stream"), stream);
+    return session;
+}
+
+void JobSession::OnEvent(const luma::host::PrintEvent& event) {
+    switch (event.kind) {
+        case luma::host::PrintEvent::Rendered:
+            papplJobSetMessage(job_, "Sending to the printer.");
+            break;
+        case luma::host::PrintEvent::Delivering:
+            // A job cancelled over IPP sends nothing more.
+            if (papplJobIsCanceled(job_))
+                print_->Cancel();
+            else if (event.bytes > 0)
+                StatusScope::PrinterMoving();
+            break;
+        case luma::host::PrintEvent::PortStatus:
+            if (event.code == 0) StatusScope::PrinterMoving();
+            break;
+        default:
+            break;
     }
 }
 
-JobSession::~JobSession() {
-    if (!finished_) Abort("");
+SIZEL JobSession::PageSize() const {
+    const auto size = print_->PageSize();
+    if (!size) throw luma::Error::System("the job takes no more pages");
+    return *size;
 }
 
-void JobSession::Abort(const std::string& why) {
-    if (!why.empty()) papplJobSetMessage(job_, "%s", why.c_str());
-    if (dc_) dc_->EndDoc(true);
-    dc_.reset();
-    plugin_.reset();
-    if (jobId_ && opened_) {
-        EndDocPrinter(opened_->Handle());
-        SetJobW(opened_->Handle(), jobId_, 0, nullptr, JOB_CONTROL_CANCEL);
-        luma::spooler::Spooler::Instance().ForgetJob(jobId_);
-        jobId_ = 0;
-    }
-    finished_ = true;
+void JobSession::Page(const luma::host::Image& image, const luma::host::Placement& placed) {
+    if (papplJobIsCanceled(job_)) print_->Cancel();
+    print_->Page(image, &placed);
+    papplJobSetImpressionsCompleted(job_, 1);
 }
 
-long JobSession::PageWidth() const { return dc_ ? dc_->PageWidth() : 0; }
-long JobSession::PageHeight() const { return dc_ ? dc_->PageHeight() : 0; }
-
-bool JobSession::PrintPage(const luma::host::Image& image) {
-    if (!ok_ || !dc_ || papplJobIsCanceled(job_)) return false;
-    try {
-        ok_ = dc_->PrintPage(&image);
-    } catch (const std::exception& e) {
-        papplJobSetMessage(job_, "%s", e.what());
-        ok_ = false;
-    }
-    if (ok_) {
-        ++pages_;
-        papplJobSetImpressionsCompleted(job_, 1);
-    }
-    return ok_;
-}
-
-bool JobSession::Finish() {
-    if (finished_) return false;
-    if (!ok_ || papplJobIsCanceled(job_)) {
-        Abort(ok_ ? "" : "lumarender stopped writing the job");
-        return false;
-    }
-    const bool ended = dc_->EndDoc(false);
-    dc_.reset();
-    plugin_.reset();
-    EndDocPrinter(opened_->Handle());
-    auto& spooler = luma::spooler::Spooler::Instance();
-    auto spooled = spooler.FindJob(jobId_);
-    if (!ended || !spooled) {
-        Abort("lumarender stopped writing the job");
-        return false;
-    }
-    std::vector<std::uint8_t> data = std::move(spooled->data);
-    spooled.reset();
-    papplJobSetMessage(job_, "Sending to the printer.");
-
-    luma::host::DeliveryOutcome outcome;
+void JobSession::Finish() {
+    if (papplJobIsCanceled(job_)) print_->Cancel();
     {
         StatusScope scope(job_, printer_);
-        std::u16string document =
-            luma::ToUtf16(papplJobGetName(job_) ? papplJobGetName(job_) : "IPP job");
-        luma::host::DeliveryTarget target{luma::host::MonitorForDriver(driverName_), portName_,
-                                          spoolerPrinter_, jobId_, document};
-        outcome =
-            luma::host::DeliverJob(target, data, [&](const luma::host::DeliveryProgress& progress) {
-                // A job cancelled over IPP sends nothing more.
-                if (papplJobIsCanceled(job_))
-                    SetJobW(opened_->Handle(), jobId_, 0, nullptr, JOB_CONTROL_CANCEL);
-                else if (progress.delivered > 0)
-                    StatusScope::PrinterMoving();
-            });
+        print_->Finish();
     }
-    FlushWireTrace();
-    spooler.ForgetJob(jobId_);
-    jobId_ = 0;
-    finished_ = true;
-    if (outcome.completed) {
-        papplJobSetMessage(job_, "Printed.");
-        return true;
-    }
-    papplJobSetMessage(job_, "%s", outcome.failure.c_str());
-    return false;
+    papplJobSetMessage(job_, "Printed.");
 }
 
 }  // namespace luma::app

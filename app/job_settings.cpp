@@ -1,120 +1,118 @@
 #include "job_settings.h"
 
-#include <cstring>
+#include <cstdlib>
+#include <map>
 
-#include "color/color_adjust.h"
-#include "host/core/command_error.h"
-#include "platform/services/text.h"
+#include "error/error.h"
 #include "vendor_options.h"
 
 namespace luma::app {
 namespace {
 
-const char* Vendor(const pappl_pr_options_t& options, const char* name) {
-    return cupsGetOption(name, options.num_vendor, options.vendor);
-}
+// The job's vendor values: its own, else the printer's defaults. PAPPL 1.3
+// hands a job only the vendor attributes the job names itself, so without
+// the defaults a choice made on the web "Printing Defaults" page would reach
+// no job, and none from CUPS, which forwards no vendor attribute.
+class VendorValues {
+  public:
+    VendorValues(pappl_job_t* job, const pappl_pr_options_t& options) {
+        for (int i = 0; i < options.num_vendor; ++i)
+            values_[options.vendor[i].name] = options.vendor[i].value;
+        if (!job) return;
+        ipp_t* attrs = papplPrinterGetDriverAttributes(papplJobGetPrinter(job));
+        for (const char* name : kVendorOptionNames) {
+            ipp_attribute_t* def =
+                ippFindAttribute(attrs, (std::string(name) + "-default").c_str(), IPP_TAG_ZERO);
+            char text[256];
+            if (def && !values_.count(name) && ippAttributeString(def, text, sizeof text) > 0)
+                values_[name] = text;
+        }
+        ippDelete(attrs);
+    }
+    const char* operator()(const char* name) const {
+        auto it = values_.find(name);
+        return it == values_.end() ? nullptr : it->second.c_str();
+    }
 
-std::optional<bool> Flag(const pappl_pr_options_t& options, const char* name) {
-    const char* value = Vendor(options, name);
+  private:
+    std::map<std::string, std::string> values_;
+};
+
+std::optional<bool> Flag(const VendorValues& vendor, const char* name) {
+    const char* value = vendor(name);
     if (!value) return std::nullopt;
     const std::string text = value;
     if (text == "true" || text == "yes" || text == "on") return true;
     if (text == "false" || text == "no" || text == "off") return false;
-    throw JobRefused(std::string(name) + " is true or false, not \"" + text + "\"");
+    throw Error::Usage(std::string(name) + " is true or false, not \"" + text + "\"");
 }
 
 int Within(const char* value, const char* name, int low, int high) {
     char* end = nullptr;
     const long n = std::strtol(value, &end, 10);
     if (!*value || *end || n < low || n > high)
-        throw JobRefused(std::string(name) + " is " + std::to_string(low) + " to " +
-                         std::to_string(high));
+        throw Error::Usage(std::string(name) + " is " + std::to_string(low) + " to " +
+                           std::to_string(high));
     return static_cast<int>(n);
 }
 
 }  // namespace
 
-JobChoices ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options,
-                          const std::vector<PaperMedia>& papers) {
-    JobChoices choices;
+luma::host::PrintOptions ChoicesFromIpp(pappl_job_t* job, const pappl_pr_options_t& options,
+                                        const std::vector<PaperMedia>& papers) {
+    luma::host::PrintOptions choices;
     const PaperMedia* paper = FindPaper(papers, options.media.size_name, options.media.size_width,
                                         options.media.size_length);
     if (!paper)
-        throw JobRefused(std::string("no paper of this printer is ") + options.media.size_name);
-    choices.print.paper = paper->name;
+        throw Error::Usage(std::string("no paper of this printer is ") + options.media.size_name);
+    choices.paper = paper->name;
     if (job && papplJobGetAttribute(job, "orientation-requested") &&
         options.orientation_requested != IPP_ORIENT_NONE) {
-        choices.print.landscape = options.orientation_requested == IPP_ORIENT_LANDSCAPE ||
-                                  options.orientation_requested == IPP_ORIENT_REVERSE_LANDSCAPE;
-        choices.print.portrait = !choices.print.landscape;
+        choices.landscape = options.orientation_requested == IPP_ORIENT_LANDSCAPE ||
+                            options.orientation_requested == IPP_ORIENT_REVERSE_LANDSCAPE;
+        choices.portrait = !choices.landscape;
     }
-    choices.print.scaling = (options.print_scaling & (PAPPL_SCALING_FIT | PAPPL_SCALING_AUTO_FIT))
-                                ? luma::host::Scaling::Fit
-                                : luma::host::Scaling::Fill;
-    choices.print.copies = options.copies > 0 ? options.copies : 1;
+    choices.copies = options.copies > 0 ? options.copies : 1;
 
-    if (const char* density = Vendor(options, kDensity)) choices.print.density = density;
-    if (const char* sharpness = Vendor(options, kSharpness)) {
+    const VendorValues vendor(job, options);
+
+    if (const char* density = vendor(kDensity)) choices.density = density;
+    if (const char* sharpness = vendor(kSharpness)) {
         const std::string s = sharpness;
         if (s == "user") {
-            const char* c = Vendor(options, kSharpnessCoefficient);
-            const char* o = Vendor(options, kSharpnessOffset);
+            const char* c = vendor(kSharpnessCoefficient);
+            const char* o = vendor(kSharpnessOffset);
             const int coefficient = c ? Within(c, kSharpnessCoefficient, 0, 31) : 0;
             const int offset = o ? Within(o, kSharpnessOffset, 0, 15) : 0;
-            choices.print.sharpness = std::to_string(coefficient) + ":" + std::to_string(offset);
+            choices.sharpness = std::to_string(coefficient) + ":" + std::to_string(offset);
         } else if (s == "soft" || s == "normal" || s == "hard") {
-            choices.print.sharpness = s;
+            choices.sharpness = s;
         } else {
-            throw JobRefused(std::string(kSharpness) + " is soft, normal, hard or user, not \"" +
-                             s + "\"");
+            throw Error::Usage(std::string(kSharpness) + " is soft, normal, hard or user, not \"" +
+                               s + "\"");
         }
     }
-    if (const char* cut = Vendor(options, kMultiCut)) {
+    if (const char* cut = vendor(kMultiCut)) {
         const std::string c = cut;
         if (c == "none")
-            choices.print.cut = "none";
+            choices.cut = "none";
         else if (c == "2-parts")
-            choices.print.cut = "2";
+            choices.cut = "2";
         else if (c == "3-parts")
-            choices.print.cut = "3";
+            choices.cut = "3";
         else
-            throw JobRefused(std::string(kMultiCut) + " is none, 2-parts or 3-parts, not \"" + c +
-                             "\"");
+            throw Error::Usage(std::string(kMultiCut) + " is none, 2-parts or 3-parts, not \"" + c +
+                               "\"");
     }
-    if (const char* mode = Vendor(options, kPrintingMode)) {
+    if (const char* mode = vendor(kPrintingMode)) {
         const std::string m = mode;
         if (m != "normal" && m != "id")
-            throw JobRefused(std::string(kPrintingMode) + " is normal or id, not \"" + m + "\"");
+            throw Error::Usage(std::string(kPrintingMode) + " is normal or id, not \"" + m + "\"");
         choices.printingMode = static_cast<SHORT>(m == "id" ? 1 : 0);
     }
-    choices.marginCut = Flag(options, kMarginCut);
-    choices.colorAdjustment = Flag(options, kColorAdjustment);
+    choices.marginCut = Flag(vendor, kMarginCut);
+    choices.colorAdjustment = Flag(vendor, kColorAdjustment);
     return choices;
-}
-
-luma::host::DriverDevMode FormJobSettings(const luma::host::LumauiClient& lumaui, HANDLE printer,
-                                          const JobChoices& choices) {
-    luma::host::DriverDevMode record;
-    try {
-        record = luma::host::FormJobRecord(lumaui, printer, choices.print);
-    } catch (const luma::host::CommandError& e) {
-        throw JobRefused(e.what());
-    }
-    if (!choices.marginCut && !choices.printingMode && !choices.colorAdjustment) return record;
-    auto& p = record.dmPrivate;
-    if (choices.marginCut && p.marginCut != -1) p.marginCut = *choices.marginCut ? 1 : 0;
-    if (choices.printingMode) p.printingMode = *choices.printingMode;
-    if (choices.colorAdjustment) {
-        color::ColorAdjust adjust;
-        std::memcpy(&adjust, p.colorAdjust, sizeof adjust);
-        adjust.adjust = *choices.colorAdjustment ? 1 : 0;
-        std::memcpy(p.colorAdjust, &adjust, sizeof adjust);
-    }
-    if (auto refusal = lumaui.RefusalOf(printer, &record.dmPublic))
-        throw JobRefused(luma::ToUtf8(*refusal));
-    auto merged = lumaui.FormRecord(printer, &record.dmPublic);
-    if (!merged) throw JobRefused("the driver cannot form the job's settings");
-    return *merged;
 }
 
 }  // namespace luma::app

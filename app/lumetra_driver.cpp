@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "host/core/lumaui_client.h"
+#include "host/core/printer_lookup.h"
 #include "host/core/printer_setup.h"
 #include "job_session.h"
 #include "platform/services/text.h"
@@ -92,10 +94,14 @@ bool Fill(const std::u16string& model, pappl_pr_driver_data_t* data, ipp_t** att
     data->x_default = data->x_resolution[0];
     data->y_default = data->y_resolution[0];
 
-    // The pages cover the whole paper: every paper is borderless as it is.
+    // The pages cover the whole paper: every paper is borderless as it is,
+    // and is also offered with a white margin for documents. CUPS names a
+    // borderless size "93x133mm.Borderless" but takes the queue's default
+    // from the default's size alone ("93x133mm"): without the margined twin
+    // the default would match none of the queue's choices.
     data->borderless = true;
-    data->left_right = 0;
-    data->bottom_top = 0;
+    data->left_right = kDocumentMargin;
+    data->bottom_top = kDocumentMargin;
     data->num_media = 0;
     const PaperMedia* defaultPaper = &papers.front();
     for (const auto& paper : papers) {

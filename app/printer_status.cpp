@@ -10,9 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/resource.h"
 #include "platform/services/message_box_service.h"
-#include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
-#include "platform/spooler.h"
 
 namespace luma::app {
 namespace {
@@ -64,7 +62,6 @@ struct Current {
     pappl_job_t* job = nullptr;
     pappl_printer_t* printer = nullptr;
     bool stopped = false;
-    std::map<pappl_printer_t*, std::string> messages;
     int retryIntervalMs = 5000;
 };
 
@@ -78,7 +75,6 @@ void ShowProblem(const std::string& text, pappl_preason_t reason) {
     std::lock_guard lock(s.mutex);
     if (!s.printer) return;
     papplPrinterSetReasons(s.printer, reason, PAPPL_PREASON_DEVICE_STATUS & ~reason);
-    s.messages[s.printer] = text;
     if (s.job) {
         papplJobSetMessage(s.job, "%s", text.c_str());
         papplJobSetReasons(s.job, PAPPL_JREASON_PRINTER_STOPPED, PAPPL_JREASON_NONE);
@@ -91,7 +87,6 @@ void ClearProblem() {
     std::lock_guard lock(s.mutex);
     if (!s.stopped || !s.printer) return;
     papplPrinterSetReasons(s.printer, PAPPL_PREASON_NONE, PAPPL_PREASON_DEVICE_STATUS);
-    s.messages[s.printer].clear();
     if (s.job) {
         papplJobSetReasons(s.job, PAPPL_JREASON_NONE, PAPPL_JREASON_PRINTER_STOPPED);
         papplJobSetMessage(s.job, "Printing.");
@@ -133,13 +128,6 @@ pappl_preason_t ReasonForMessage(const std::u16string& text) {
     return PAPPL_PREASON_OTHER;
 }
 
-std::string PrinterStateMessage(pappl_printer_t* printer) {
-    Current& s = State();
-    std::lock_guard lock(s.mutex);
-    auto it = s.messages.find(printer);
-    return it == s.messages.end() ? std::string() : it->second;
-}
-
 void InstallStatusReporting(int retryIntervalMs) {
     {
         std::lock_guard lock(State().mutex);
@@ -147,9 +135,6 @@ void InstallStatusReporting(int retryIntervalMs) {
     }
     msgbox::MessageBoxes::Instance().SetResponder(
         std::make_shared<msgbox::FunctionResponder>(&Answer));
-    spooler::Spooler::Instance().SetPortStatusListener([](const spooler::PortStatusReport& report) {
-        if (report.status == 0) ClearProblem();
-    });
 }
 
 StatusScope::StatusScope(pappl_job_t* job, pappl_printer_t* printer) {

@@ -1,22 +1,17 @@
 #include "raster_callbacks.h"
 
-#include <fstream>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
-#include "app_system.h"
-#include "device_uris.h"
+#include "error/error.h"
 #include "host/core/image_io.h"
 #include "host/core/page_placement.h"
 #include "host/core/photo_input.h"
-#include "host/core/port_delivery.h"
-#include "host/core/printer_lookup.h"
 #include "job_session.h"
 #include "job_settings.h"
-#include "platform/services/spooler_service.h"
-#include "platform/services/text.h"
-#include "platform/spooler.h"
-#include "printer_status.h"
+#include "pdf_pages.h"
+#include "print_scaling.h"
 
 namespace luma::app {
 namespace {
@@ -30,9 +25,23 @@ struct RasterJob {
 
 RasterJob* Of(pappl_job_t* job) { return static_cast<RasterJob*>(papplJobGetData(job)); }
 
-void Refuse(pappl_job_t* job, const std::exception& e) {
-    papplJobSetMessage(job, "%s", e.what());
-    papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", e.what());
+luma::host::PrintOptions OptionsOf(pappl_job_t* job, const pappl_pr_options_t& options) {
+    return ChoicesFromIpp(job, options, PapersOfModel(ModelOf(papplJobGetPrinter(job))));
+}
+
+// Runs one step of the job; a failure is the job's state, told once. Nothing
+// is thrown back into PAPPL.
+template <typename Step>
+bool Reported(pappl_job_t* job, Step step) {
+    try {
+        step();
+        return true;
+    } catch (const luma::Error& e) {
+        ReportJobFailure(job, e);
+    } catch (const std::exception& e) {
+        ReportJobFailure(job, luma::Error::System(e.what()));
+    }
+    return false;
 }
 
 void MakeGrey(luma::host::Image& image) {
@@ -49,44 +58,31 @@ void MakeGrey(luma::host::Image& image) {
 }  // namespace
 
 bool RasterStartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*) {
-    try {
+    return Reported(job, [&] {
         auto raster = std::make_unique<RasterJob>();
-        const auto choices =
-            ChoicesFromIpp(job, *options, PapersOfModel(ModelOf(papplJobGetPrinter(job))));
-        raster->session = std::make_unique<JobSession>(job, choices);
+        raster->session = JobSession::ToRender(job, OptionsOf(job, *options));
         papplJobSetData(job, raster.release());
-        return true;
-    } catch (const std::exception& e) {
-        Refuse(job, e);
-        return false;
-    }
+    });
 }
 
 bool RasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned) {
     RasterJob* raster = Of(job);
     if (!raster) return false;
-    const auto& h = options->header;
-    const bool rgb = h.cupsBitsPerPixel == 24 && h.cupsBitsPerColor == 8;
-    const bool grey = h.cupsBitsPerPixel == 8 && h.cupsBitsPerColor == 8;
-    if (!rgb && !grey) {
-        papplJobSetMessage(job, "raster of %u bits per pixel is not sRGB or grey with 8 bits",
-                           h.cupsBitsPerPixel);
-        return false;
-    }
-    if (h.cupsWidth == 0 || h.cupsHeight == 0 ||
-        static_cast<std::size_t>(h.cupsWidth) * h.cupsHeight > luma::host::kMaxImagePixels) {
-        papplJobSetMessage(job, "a page of %ux%u dots is too large", h.cupsWidth, h.cupsHeight);
-        return false;
-    }
-    try {
+    return Reported(job, [&] {
+        const auto& h = options->header;
+        const bool rgb = h.cupsBitsPerPixel == 24 && h.cupsBitsPerColor == 8;
+        const bool grey = h.cupsBitsPerPixel == 8 && h.cupsBitsPerColor == 8;
+        if (!rgb && !grey)
+            throw luma::Error::Input("raster of " + std::to_string(h.cupsBitsPerPixel) +
+                                     " bits per pixel is not sRGB or grey with 8 bits");
+        if (h.cupsWidth == 0 || h.cupsHeight == 0 ||
+            static_cast<std::size_t>(h.cupsWidth) * h.cupsHeight > luma::host::kMaxImagePixels)
+            throw luma::Error::Input("a page of " + std::to_string(h.cupsWidth) + "x" +
+                                     std::to_string(h.cupsHeight) + " dots is too large");
         raster->page =
             luma::host::MakeImage(static_cast<long>(h.cupsWidth), static_cast<long>(h.cupsHeight));
-    } catch (const std::exception& e) {
-        Refuse(job, e);
-        return false;
-    }
-    raster->bytesPerPixel = rgb ? 3 : 1;
-    return true;
+        raster->bytesPerPixel = rgb ? 3 : 1;
+    });
 }
 
 bool RasterWriteLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned y,
@@ -107,10 +103,14 @@ bool RasterWriteLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, uns
     return true;
 }
 
-bool RasterEndPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned) {
+bool RasterEndPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned) {
     RasterJob* raster = Of(job);
     if (!raster || !raster->page) return false;
-    const bool printed = raster->session->PrintPage(*raster->page);
+    const bool printed = Reported(job, [&] {
+        const luma::host::Image& page = *raster->page;
+        raster->session->Page(page, PlaceForJob(*options, Content::Page, page.width, page.height,
+                                                raster->session->PageSize()));
+    });
     raster->page.reset();
     return printed;
 }
@@ -119,91 +119,78 @@ bool RasterEndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
     std::unique_ptr<RasterJob> raster(Of(job));
     papplJobSetData(job, nullptr);
     if (!raster) return false;
-    try {
-        return raster->session->Finish();
-    } catch (const std::exception& e) {
-        Refuse(job, e);
-        return false;
-    }
+    return Reported(job, [&] { raster->session->Finish(); });
 }
 
 bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
     pappl_pr_options_t* options = papplJobCreatePrintOptions(job, 1, true);
     if (!options) return false;
-    bool printed = false;
-    try {
+    const bool printed = Reported(job, [&] {
         // The photo as `lumetra print` reads it: colours to sRGB, upright by its EXIF orientation.
         luma::host::Photo photo = luma::host::ReadPhoto(papplJobGetFilename(job), {});
         if (options->print_color_mode == PAPPL_COLOR_MODE_MONOCHROME) MakeGrey(photo.image);
-        JobChoices choices =
-            ChoicesFromIpp(job, *options, PapersOfModel(ModelOf(papplJobGetPrinter(job))));
-        if (!choices.print.landscape && !choices.print.portrait) {
-            choices.print.landscape =
-                luma::host::WantsLandscape(photo.image.width, photo.image.height);
-            choices.print.portrait = !choices.print.landscape;
+        luma::host::PrintOptions choices = OptionsOf(job, *options);
+        if (!choices.landscape && !choices.portrait) {
+            choices.landscape = luma::host::WantsLandscape(photo.image.width, photo.image.height);
+            choices.portrait = !choices.landscape;
         }
         papplJobSetImpressions(job, 1);
-        JobSession session(job, choices);
-        printed = session.PrintPage(photo.image) && session.Finish();
-    } catch (const std::exception& e) {
-        Refuse(job, e);
-    }
+        const auto session = JobSession::ToRender(job, choices);
+        session->Page(photo.image, PlaceForJob(*options, Content::Photo, photo.image.width,
+                                               photo.image.height, session->PageSize()));
+        session->Finish();
+    });
+    papplJobDeletePrintOptions(options);
+    return printed;
+}
+
+bool FilterPdf(pappl_job_t* job, pappl_device_t*, void*) {
+    pappl_pr_options_t* options = nullptr;
+    const bool printed = Reported(job, [&] {
+        // Read whole before anything is spooled: a damaged document prints nothing.
+        std::optional<PdfPages> pdf;
+        try {
+            pdf.emplace(papplJobGetFilename(job));
+        } catch (const PdfError& e) {
+            throw luma::Error::Input(e.what());
+        }
+        options = papplJobCreatePrintOptions(job, static_cast<unsigned>(pdf->Count()), true);
+        if (!options) throw luma::Error::System("PAPPL gave the job no options");
+        luma::host::PrintOptions choices = OptionsOf(job, *options);
+        const int dpi = ResolutionOf(*options);
+        const int first = static_cast<int>(std::max(options->first_page, 1u)) - 1;
+        const int last = std::min(static_cast<int>(options->last_page), pdf->Count()) - 1;
+        if (last < first) throw luma::Error::Usage("page-ranges names no page of the document");
+        // Without orientation-requested the paper turns to the first page, as to a photo.
+        if (!choices.landscape && !choices.portrait) {
+            const SIZEL size = pdf->Size(first, dpi);
+            choices.landscape = luma::host::WantsLandscape(size.cx, size.cy);
+            choices.portrait = !choices.landscape;
+        }
+        papplJobSetImpressions(job, last - first + 1);
+        const auto session = JobSession::ToRender(job, choices);
+        const SIZEL page = session->PageSize();
+        const luma::host::Placement whole{RECTL{0, 0, page.cx, page.cy},
+                                          RECTL{0, 0, page.cx, page.cy}};
+        for (int index = first; index <= last; ++index) {
+            const SIZEL size = pdf->Size(index, dpi);
+            try {
+                const luma::host::Image sheet = pdf->Render(
+                    index, dpi, PlaceForJob(*options, Content::Page, size.cx, size.cy, page),
+                    page.cx, page.cy);
+                session->Page(sheet, whole);
+            } catch (const PdfError& e) {
+                throw luma::Error::Input(e.what());
+            }
+        }
+        session->Finish();
+    });
     papplJobDeletePrintOptions(options);
     return printed;
 }
 
 bool PrintJobStream(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
-    // The largest job stream taken as it is: a few pages of the largest paper.
-    constexpr std::streamoff kMaxBytes = std::streamoff{1} << 30;
-    try {
-        std::ifstream in(papplJobGetFilename(job), std::ios::binary | std::ios::ate);
-        if (!in) throw JobRefused("the job's file cannot be read");
-        const std::streamoff size = in.tellg();
-        if (size <= 0 || size > kMaxBytes)
-            throw JobRefused("a job stream must hold 1 byte to 1 GiB");
-        std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-        in.seekg(0);
-        if (!in.read(reinterpret_cast<char*>(data.data()), size))
-            throw JobRefused("the job's file cannot be read");
-
-        pappl_printer_t* printer = papplJobGetPrinter(job);
-        const std::u16string model = ModelOf(printer);
-        std::string why;
-        auto name = SpoolerPrinterFor(papplPrinterGetDeviceURI(printer), model,
-                                      papplPrinterGetName(printer), why);
-        if (!name) throw JobRefused(why);
-        auto record = luma::spooler::Spooler::Instance().FindPrinter(*name);
-        if (!record) throw JobRefused("the spooler has no printer for this device");
-        auto turn = TakeJobTurn();
-        luma::host::OpenedPrinter opened(*name);
-        std::u16string document =
-            luma::ToUtf16(papplJobGetName(job) ? papplJobGetName(job) : "job stream");
-        DOC_INFO_1W docInfo{document.data(), nullptr, nullptr};
-        const DWORD jobId =
-            StartDocPrinterW(opened.Handle(), 1, reinterpret_cast<LPBYTE>(&docInfo));
-        if (!jobId) throw JobRefused("the spooler would not start the job");
-        EndDocPrinter(opened.Handle());
-        luma::host::DeliveryOutcome outcome;
-        {
-            StatusScope scope(job, printer);
-            luma::host::DeliveryTarget target{luma::host::MonitorForDriver(model), record->portName,
-                                              *name, jobId, document};
-            outcome = luma::host::DeliverJob(
-                target, data, [&](const luma::host::DeliveryProgress& progress) {
-                    if (papplJobIsCanceled(job))
-                        SetJobW(opened.Handle(), jobId, 0, nullptr, JOB_CONTROL_CANCEL);
-                    else if (progress.delivered > 0)
-                        StatusScope::PrinterMoving();
-                });
-        }
-        FlushWireTrace();
-        luma::spooler::Spooler::Instance().ForgetJob(jobId);
-        papplJobSetMessage(job, "%s", outcome.completed ? "Printed." : outcome.failure.c_str());
-        return outcome.completed;
-    } catch (const std::exception& e) {
-        Refuse(job, e);
-        return false;
-    }
+    return Reported(job, [&] { JobSession::OfStream(job, papplJobGetFilename(job))->Finish(); });
 }
 
 bool PrinterStatus(pappl_printer_t*) { return true; }

@@ -28,4 +28,10 @@ bool PrinterStatus(pappl_printer_t* printer);
 // The filter for image/jpeg and image/png.
 bool FilterPhoto(pappl_job_t* job, pappl_device_t* device, void* context);
 
+// The filter for application/pdf: each page rendered by Poppler at the size
+// print-scaling gives it on the job's paper (pdf_pages.h); a document
+// Poppler cannot read ends the job with its one message before anything is
+// spooled.
+bool FilterPdf(pappl_job_t* job, pappl_device_t* device, void* context);
+
 }  // namespace luma::app

@@ -1,21 +1,18 @@
 #include "record_defaults.h"
 
+#include "error/error.h"
 #include "job_session.h"
 #include "lumetra_driver.h"
 #include "vendor_options.h"
 
 namespace luma::app {
 
-bool ApplyRecordAsDefaults(pappl_printer_t* printer, const luma::host::DriverDevMode& record,
-                           std::string& why) {
+void ApplyRecordAsDefaults(pappl_printer_t* printer, const luma::host::DriverDevMode& record) {
     const auto& papers = PapersOfModel(ModelOf(printer));
     const PaperMedia* paper = nullptr;
     for (const auto& candidate : papers)
         if (candidate.code == record.dmPrivate.paperCode) paper = &candidate;
-    if (!paper) {
-        why = "the settings name no paper of this printer";
-        return false;
-    }
+    if (!paper) throw Error::Usage("the settings name no paper of this printer");
     pappl_pr_driver_data_t data;
     papplPrinterGetDriverData(printer, &data);
     FillMediaCol(data.media_default, *paper);
@@ -37,8 +34,7 @@ bool ApplyRecordAsDefaults(pappl_printer_t* printer, const luma::host::DriverDev
     const bool ok = papplPrinterSetDriverData(printer, &data, attrs) &&
                     papplPrinterSetDriverDefaults(printer, &data, count, vendor);
     cupsFreeOptions(count, vendor);
-    if (!ok) why = "the printer did not take the new defaults";
-    return ok;
+    if (!ok) throw Error::System("the printer did not take the new defaults");
 }
 
 }  // namespace luma::app

@@ -6,15 +6,12 @@
 
 #include <pappl/pappl.h>
 
-#include <string>
-
 #include "host/core/lumaui_client.h"
 
 namespace luma::app {
 
-// False, with the reason in `why`, when the record names no paper of the
-// printer's model or PAPPL refuses the defaults.
-bool ApplyRecordAsDefaults(pappl_printer_t* printer, const luma::host::DriverDevMode& record,
-                           std::string& why);
+// Throws luma::Error when the record names no paper of the printer's model
+// or PAPPL refuses the defaults.
+void ApplyRecordAsDefaults(pappl_printer_t* printer, const luma::host::DriverDevMode& record);
 
 }  // namespace luma::app

@@ -70,8 +70,8 @@ std::vector<std::string> ChildEnvironment() {
     return env;
 }
 
-Child StartSheet(const std::string& spoolerPrinter, const std::filesystem::path& recordFile,
-                 std::string& why) {
+// Throws luma::Error (System) when the child cannot be started.
+Child StartSheet(const std::string& spoolerPrinter, const std::filesystem::path& recordFile) {
     std::vector<std::string> args = {"lumetra",    "--state",          Config().stateDir.string(),
                                      "properties", "--printer",        spoolerPrinter,
                                      "-o",         recordFile.string()};
@@ -88,10 +88,8 @@ Child StartSheet(const std::string& spoolerPrinter, const std::filesystem::path&
     envp.push_back(nullptr);
 
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        why = std::string("cannot make a pipe: ") + std::strerror(errno);
-        return {};
-    }
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw Error::System(std::string("cannot make a pipe: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
@@ -104,8 +102,7 @@ Child StartSheet(const std::string& spoolerPrinter, const std::filesystem::path&
     close(pipeFds[1]);
     if (failed) {
         close(pipeFds[0]);
-        why = "cannot start " + program + ": " + std::strerror(failed);
-        return {};
+        throw Error::System("cannot start " + program + ": " + std::strerror(failed));
     }
     child.out = pipeFds[0];
     return child;
@@ -148,8 +145,8 @@ void StorePreferences(const std::u16string& spoolerPrinter, luma::host::DriverDe
     PRINTER_INFO_2W info{};
     info.pDevMode = &record.dmPublic;
     if (!SetPrinterW(opened.Handle(), 2, reinterpret_cast<LPBYTE>(&info), 0))
-        throw std::runtime_error("cannot store the printing preferences (error " +
-                                 std::to_string(GetLastError()) + ")");
+        throw Error::System("cannot store the printing preferences (error " +
+                            std::to_string(GetLastError()) + ")");
 }
 
 // After OK: the record the sheet wrote becomes the preferences and the defaults.
@@ -160,15 +157,15 @@ void TakeConfirmedRecord(pappl_system_t* system, int printerId, const std::u16st
         luma::host::DriverDevMode record;
         std::memcpy(&record, read.Record(), sizeof record);
         if (!luma::settings::HasOwnHeader(record.dmPublic))
-            throw std::runtime_error("the sheet gave back no settings record");
+            throw Error::Refused("the sheet gave back no settings record");
         StorePreferences(spooler, record);
         pappl_printer_t* printer = papplSystemFindPrinter(system, nullptr, printerId, nullptr);
-        if (!printer) throw std::runtime_error("the printer is gone");
-        std::string why;
-        if (!ApplyRecordAsDefaults(printer, record, why)) throw std::runtime_error(why);
+        if (!printer) throw Error::Usage("the printer is gone");
+        ApplyRecordAsDefaults(printer, record);
         papplLogPrinter(printer, PAPPL_LOGLEVEL_INFO,
                         "the property sheet's settings are now the printer's defaults");
     } catch (const std::exception& e) {
+        // On its own thread: whatever went wrong ends here, in the log.
         papplLog(system, PAPPL_LOGLEVEL_ERROR, "property sheet: %s", e.what());
     }
     std::error_code ignored;
@@ -188,26 +185,25 @@ bool SheetPage(pappl_client_t* client, void* data) {
     if (auto open = Sessions().find(printerId); open != Sessions().end())
         return papplClientRespondRedirect(client, HTTP_STATUS_FOUND, open->second.c_str());
 
-    std::string why;
-    auto spooler = SpoolerPrinterFor(papplPrinterGetDeviceURI(printer), ModelOf(printer),
-                                     papplPrinterGetName(printer), why);
     std::string address;
-    std::string output;
-    if (spooler) {
+    std::string why;
+    try {
+        const std::u16string spooler = SpoolerPrinterFor(
+            papplPrinterGetDeviceURI(printer), ModelOf(printer), papplPrinterGetName(printer));
         const auto file = Config().workDir / ("sheet-" + std::to_string(printerId) + ".devmode");
-        Child child = StartSheet(luma::ToUtf8(*spooler), file, why);
-        if (child.pid > 0) {
-            address = ReadAddress(child.out, output);
-            if (address.empty()) why = "the property sheet did not start: " + output;
-            Sessions()[printerId] = address;
-            std::thread([system, printerId, child, spooler = *spooler, file] {
-                const int code = WaitFor(child);
-                if (code == 0) TakeConfirmedRecord(system, printerId, spooler, file);
-                std::lock_guard done(SessionsMutex());
-                Sessions().erase(printerId);
-            }).detach();
-            if (address.empty()) Sessions().erase(printerId);
-        }
+        Child child = StartSheet(luma::ToUtf8(spooler), file);
+        std::string output;
+        address = ReadAddress(child.out, output);
+        if (!address.empty()) Sessions()[printerId] = address;
+        std::thread([system, printerId, child, spooler, file] {
+            const int code = WaitFor(child);
+            if (code == 0) TakeConfirmedRecord(system, printerId, spooler, file);
+            std::lock_guard done(SessionsMutex());
+            Sessions().erase(printerId);
+        }).detach();
+        if (address.empty()) why = "the property sheet did not start: " + output;
+    } catch (const Error& e) {
+        why = e.Text();
     }
     lock.unlock();
     if (address.empty()) {

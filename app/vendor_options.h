@@ -27,6 +27,10 @@ inline constexpr char kPrintingMode[] = "lumetra-printing-mode";
 inline constexpr char kMarginCut[] = "lumetra-margin-cut";
 inline constexpr char kMultiCut[] = "lumetra-multi-cut";
 inline constexpr char kColorAdjustment[] = "lumetra-colour-adjustment";
+// All of them, whichever a model offers.
+inline constexpr const char* kVendorOptionNames[] = {
+    kDensity,   kSharpness, kSharpnessCoefficient, kSharpnessOffset, kPrintingMode,
+    kMarginCut, kMultiCut,  kColorAdjustment};
 
 struct VendorOption {
     std::string name;

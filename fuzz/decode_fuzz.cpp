@@ -9,10 +9,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    luma::inspect::DecodeOptions options;
+    luma::render::inspect::DecodeOptions options;
     options.buildSheets = (data[0] & 1) != 0;
     options.maxSheetDots = 4u * 1000 * 1000;
-    const auto result = luma::inspect::DecodeJobStream(std::span(data + 1, size - 1), options);
+    const auto result =
+        luma::render::inspect::DecodeJobStream(std::span(data + 1, size - 1), options);
     if (!result.job && !result.error) __builtin_trap();
     if (result.error && result.error->offset > size - 1) __builtin_trap();
     if (result.job)

@@ -1,7 +1,6 @@
 // lumetra: prints photos on the VELDRAN LUMETRA-DX through its driver set.
 #include <CLI/CLI.hpp>
 #include <exception>
-#include <iostream>
 #include <optional>
 
 #include "host/core/host_context.h"
@@ -36,19 +35,16 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+        // Whatever the verb reported, state that was not saved is a failure.
+        luma::host::RequireStateSaved();
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
-    } catch (const luma::host::CommandError& e) {
-        std::cerr << "lumetra: " << e.what() << "\n";
-        return e.exitCode;
+    } catch (const luma::Error& e) {
+        luma::host::ShowFailure(e);
+        return luma::host::ExitCodeFor(e);
     } catch (const std::exception& e) {
-        std::cerr << "lumetra: " << e.what() << "\n";
-        return 1;
-    }
-    // Whatever the verb reported, state that was not saved is a failure.
-    if (const std::string unsaved = luma::host::StateSaveError(); !unsaved.empty()) {
-        std::cerr << "lumetra: " << unsaved << "\n";
-        return 1;
+        luma::host::ShowFailure(luma::Error::System(e.what()));
+        return luma::host::kExitFailed;
     }
     return exitCode;
 }

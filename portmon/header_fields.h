@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "wire/bytes.h"
 #include "wire/scsi_records.h"
 
 namespace luma::portmon {
@@ -16,12 +17,11 @@ inline constexpr std::size_t kHeaderBytes = wire::scsi::kPageSetupRecordBytes;
 using HeaderBytes = std::array<std::uint8_t, kHeaderBytes>;
 
 inline std::int16_t HeaderField(const HeaderBytes& bytes, std::size_t offset) {
-    return static_cast<std::int16_t>(bytes[offset] | bytes[offset + 1] << 8);
+    return static_cast<std::int16_t>(wire::ReadLe16(bytes.data() + offset));
 }
 
 inline void SetHeaderField(HeaderBytes& bytes, std::size_t offset, std::int16_t value) {
-    bytes[offset] = static_cast<std::uint8_t>(value);
-    bytes[offset + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(value) >> 8);
+    wire::WriteLe16(bytes.data() + offset, static_cast<std::uint16_t>(value));
 }
 
 inline std::uint8_t LowByte(std::int16_t value) { return static_cast<std::uint8_t>(value); }

@@ -13,6 +13,7 @@
 #include "portmon/printer_messages.h"
 #include "portmon/printer_wait.h"
 #include "portmon/scsi_commands.h"
+#include "wire/bytes.h"
 
 namespace luma::portmon {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 using wire::kEscape;
 
 std::int16_t Collected16(const ScsiPort& port) {
-    return static_cast<std::int16_t>(port.collectBuffer[0] | port.collectBuffer[1] << 8);
+    return static_cast<std::int16_t>(wire::ReadLe16(port.collectBuffer.data()));
 }
 
 bool Collect(ScsiPort& port, std::uint32_t bytes, ParserState next) {
@@ -122,7 +123,7 @@ DWORD ActOnParameter(ScsiPort& port) {
         case ParserState::WindowRecord: {
             const std::uint8_t* b = port.collectBuffer.data();
             auto field = [b](std::size_t at) {
-                return static_cast<std::int16_t>(b[at] | b[at + 1] << 8);
+                return static_cast<std::int16_t>(wire::ReadLe16(b + at));
             };
             namespace window = wire::scsi::band_window;
             port.window = WindowRecord{field(window::kPlane), field(window::kX0),

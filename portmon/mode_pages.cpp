@@ -1,6 +1,7 @@
 #include "portmon/mode_pages.h"
 
 #include "portmon/header_fields.h"
+#include "wire/bytes.h"
 
 namespace luma::portmon {
 namespace {
@@ -12,14 +13,9 @@ ModePage Blank(std::uint8_t code) {
     return page;
 }
 
-void PutBigEndian(ModePage& page, std::size_t at, std::uint16_t value) {
-    page[at] = static_cast<std::uint8_t>(value >> 8);
-    page[at + 1] = static_cast<std::uint8_t>(value);
-}
-
 void PutCutPosition(ModePage& page, std::size_t at, std::int16_t position) {
-    PutBigEndian(page, at,
-                 static_cast<std::uint16_t>(static_cast<std::uint16_t>(position) | 0x8000));
+    wire::WriteBe16(page.data() + at,
+                    static_cast<std::uint16_t>(static_cast<std::uint16_t>(position) | 0x8000));
 }
 
 }  // namespace
@@ -27,9 +23,10 @@ void PutCutPosition(ModePage& page, std::size_t at, std::int16_t position) {
 ModePage SetupPage20(const HeaderBytes& header) {
     ModePage page = Blank(0x20);
     page[3] = 0x0A;
-    PutBigEndian(page, 12, static_cast<std::uint16_t>(HeaderField(header, header::kHeadWidthDots)));
-    PutBigEndian(page, 14,
-                 static_cast<std::uint16_t>(HeaderField(header, header::kFeedLengthDots)));
+    wire::WriteBe16(page.data() + 12,
+                    static_cast<std::uint16_t>(HeaderField(header, header::kHeadWidthDots)));
+    wire::WriteBe16(page.data() + 14,
+                    static_cast<std::uint16_t>(HeaderField(header, header::kFeedLengthDots)));
     return page;
 }
 

@@ -11,7 +11,7 @@
 namespace luma::portmon {
 namespace {
 
-enum : int { kTimeOutBox = 1003, kSecondsEdit = 1004 };
+using namespace ids::port_config_dialog;
 constexpr int kLongestCaption = 100;
 // Enough for any number the field can hold and a little more, so that a
 // longer one is still seen as a number.
@@ -83,6 +83,8 @@ BOOL PortConfigDialog::OnInitDialog() {
         }
     }
     CentreOnParent();
+    // The spooler shows it from the background: it comes to the front itself.
+    SetForegroundWindow(Window());
     return TRUE;
 }
 

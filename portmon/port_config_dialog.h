@@ -6,18 +6,18 @@
 #include <string>
 
 #include "platform/types.h"
+#include "resources/lumaport_ids.h"
 #include "ui/framework/dialog_base.h"
 
 namespace luma::portmon {
 
-inline constexpr WORD kPortConfigTemplate = 110;
 inline constexpr DWORD kDefaultTimeOutSeconds = 180;
 inline constexpr DWORD kLongestTimeOutSeconds = 32000;
 
 class PortConfigDialog : public luma::framework::DialogBase {
   public:
     PortConfigDialog(HMODULE module, std::u16string portName)
-        : DialogBase(module, kPortConfigTemplate), portName_(std::move(portName)) {}
+        : DialogBase(module, ids::port_config_dialog::kTemplate), portName_(std::move(portName)) {}
 
     BOOL ExchangeData(BOOL toValues) override;
     BOOL OnInitDialog() override;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "wire/bytes.h"
+
 namespace luma::portmon {
 namespace {
 
@@ -12,11 +14,6 @@ void Prepare(ScsiTransport& transport, std::uint8_t cdbLength, TransferDirection
     ResetRequest(transport, cdbLength);
     transport.direction = direction;
     Cdb(transport)[0] = opcode;
-}
-
-void PutBigEndian16(UCHAR* at, std::uint16_t value) {
-    at[0] = static_cast<UCHAR>(value >> 8);
-    at[1] = static_cast<UCHAR>(value);
 }
 
 bool NoData(ScsiTransport& transport) {
@@ -76,10 +73,10 @@ bool WriteImage(ScsiTransport& transport, std::int16_t x0, std::int16_t y0, std:
     Prepare(transport, 12, TransferDirection::Out, 0xC0);
     const auto width = static_cast<std::uint16_t>(x1 - x0);
     const auto lines = static_cast<std::uint16_t>(y1 - y0);
-    PutBigEndian16(Cdb(transport) + 2, static_cast<std::uint16_t>(x0));
-    PutBigEndian16(Cdb(transport) + 4, width);
-    PutBigEndian16(Cdb(transport) + 6, static_cast<std::uint16_t>(y0));
-    PutBigEndian16(Cdb(transport) + 8, lines);
+    wire::WriteBe16(Cdb(transport) + 2, static_cast<std::uint16_t>(x0));
+    wire::WriteBe16(Cdb(transport) + 4, width);
+    wire::WriteBe16(Cdb(transport) + 6, static_cast<std::uint16_t>(y0));
+    wire::WriteBe16(Cdb(transport) + 8, lines);
     transport.dataLength = static_cast<std::uint32_t>(width) * lines;
     return ExecuteCommand(transport);
 }
@@ -87,7 +84,7 @@ bool WriteImage(ScsiTransport& transport, std::int16_t x0, std::int16_t y0, std:
 bool WriteSharpnessBlock(ScsiTransport& transport, std::uint8_t code) {
     Prepare(transport, 12, TransferDirection::Out, 0xC2);
     Cdb(transport)[2] = code;
-    PutBigEndian16(Cdb(transport) + 5, static_cast<std::uint16_t>(transport.dataLength));
+    wire::WriteBe16(Cdb(transport) + 5, static_cast<std::uint16_t>(transport.dataLength));
     return ExecuteCommand(transport);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "wire/bytes.h"
+
 namespace luma::render {
 namespace {
 
@@ -14,6 +16,11 @@ Block PageHeader(BYTE code) {
     return page;
 }
 
+// The low 16 bits of `value`, big-endian at `offset`.
+void PutNumber(Block& block, std::size_t offset, LONG value) {
+    wire::WriteBe16(block.data() + offset, static_cast<std::uint16_t>(value));
+}
+
 }  // namespace
 
 Block CommandBlock(std::span<const BYTE> letters) {
@@ -22,20 +29,14 @@ Block CommandBlock(std::span<const BYTE> letters) {
     return block;
 }
 
-void PutBigEndian16(Block& block, std::size_t offset, LONG value) {
-    const auto v = static_cast<DWORD>(value);
-    block[offset] = static_cast<BYTE>((v >> 8) & 0xFF);
-    block[offset + 1] = static_cast<BYTE>(v & 0xFF);
-}
-
 Block ImageSizePage(const DeviceInstance& d) {
     Block page = PageHeader(wire::block::kImageSizePage);
     page[3] = 0x0A;
     page[4] = 0x10;
-    PutBigEndian16(page, wire::block::image_size_page::kWidth,
-                   d.quarterTurn == 1 ? d.feedLengthDots : d.headWidthDots);
-    PutBigEndian16(page, wire::block::image_size_page::kHeight,
-                   d.quarterTurn == 1 ? d.headWidthDots : d.feedLengthDots);
+    PutNumber(page, wire::block::image_size_page::kWidth,
+              d.quarterTurn == 1 ? d.feedLengthDots : d.headWidthDots);
+    PutNumber(page, wire::block::image_size_page::kHeight,
+              d.quarterTurn == 1 ? d.headWidthDots : d.feedLengthDots);
     page[19] = 0x51;
     return page;
 }
@@ -52,8 +53,8 @@ Block PrintOptionsPage(const DeviceInstance& d) {
     const SHORT positions[3] = {d.cutPosition1, d.cutPosition2, d.cutPosition3};
     if (d.cutCount >= 1 && d.cutCount <= 3)
         for (int i = 0; i < d.cutCount; ++i)
-            PutBigEndian16(page, at::kCutPositions + 2 * static_cast<std::size_t>(i),
-                           (positions[i] & 0xFFFF) | at::kCutPositionPresent);
+            PutNumber(page, at::kCutPositions + 2 * static_cast<std::size_t>(i),
+                      (positions[i] & 0xFFFF) | at::kCutPositionPresent);
     if (d.printingMode == 1) {
         page[at::kPrintingMode] = 0x80;
         page[at::kPrintingMode + 1] = 0x01;
@@ -86,10 +87,10 @@ Block BandBlock(const DeviceInstance& d, LONG x, LONG y, LONG w, LONG h) {
         Y += d.physOffsetY;
     }
     if (d.halfTurnActive == 1) Y = d.vertRes - h - Y;
-    PutBigEndian16(block, wire::block::band::kX, X);
-    PutBigEndian16(block, wire::block::band::kY, Y);
-    PutBigEndian16(block, wire::block::band::kWidth, w);
-    PutBigEndian16(block, wire::block::band::kHeight, h);
+    PutNumber(block, wire::block::band::kX, X);
+    PutNumber(block, wire::block::band::kY, Y);
+    PutNumber(block, wire::block::band::kWidth, w);
+    PutNumber(block, wire::block::band::kHeight, h);
     return block;
 }
 

@@ -23,8 +23,6 @@ inline Block SharpnessBlock() { return CommandBlock(wire::block::kSharpnessComma
 inline Block LookupTablesBlock() { return CommandBlock(wire::block::kLookupTablesCommand); }
 inline Block PrintBlock() { return CommandBlock(wire::block::kPrint); }
 
-void PutBigEndian16(Block& block, std::size_t offset, LONG value);
-
 Block ImageSizePage(const DeviceInstance& instance);
 Block PrintOptionsPage(const DeviceInstance& instance);
 Block ImageQualityPage(const DeviceInstance& instance);

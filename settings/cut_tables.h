@@ -19,7 +19,9 @@ struct CutDivision {
 inline constexpr int kCutPaperRows = 4;  // Postcard offers no division
 
 // Preset divisions: "2 parts" (entry 1) and "3 parts" (entry 2) of the
-// multi-cut list. Rows M and L are never reached: those papers have no presets.
+// multi-cut list, as far as the paper's record offers them (its preset count):
+// M offers none and L only "2 parts", so row M and L's second entry are never
+// reached and stand only to keep the rows alike.
 inline constexpr std::array<std::array<CutDivision, 2>, kCutPaperRows> kPresetDivisions{{
     {{{0, {-1, -1, -1}}, {2, {-1, -1, -1}}}},
     {{{1, {510, -1, -1}}, {2, {-1, -1, -1}}}},

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/printer_ui.h"
+#include "settings/paper_names.h"
 #include "ui/framework/module_handle.h"
 #include "ui/framework/string_loader.h"
 #include "ui/paper_tables.h"
@@ -13,7 +14,6 @@ namespace luma::ui {
 namespace {
 
 constexpr UINT kBinNameString = 106;
-constexpr int kPaperNameStringOffset = -228;
 constexpr DWORD kOrientationTurn = 90;
 
 // A text slot of `width` characters: zero-filled, then as much of the
@@ -76,7 +76,7 @@ DWORD AnswerFromTables(WORD capability, PVOID output, SHORT modelNumber) {
                 auto* slot = static_cast<WCHAR*>(output);
                 for (const auto& paper : papers) {
                     WriteTextSlot(slot, CCHPAPERNAME,
-                                  static_cast<UINT>(paper.code + kPaperNameStringOffset));
+                                  static_cast<UINT>(settings::PaperNameId(paper.code)));
                     slot += CCHPAPERNAME;
                 }
             }

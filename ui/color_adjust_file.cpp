@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "wire/bytes.h"
+
 namespace luma::ui {
 namespace {
 
@@ -14,15 +16,9 @@ using color::kRed;
 // The file's curve order: All first, then Red, Green, Blue.
 constexpr int kFileCurveOrder[4] = {kAll, kRed, kGreen, kBlue};
 
-void PutShort(BYTE* at, SHORT value) {
-    const auto bits = static_cast<WORD>(value);
-    at[0] = static_cast<BYTE>(bits & 0xFF);
-    at[1] = static_cast<BYTE>(bits >> 8);
-}
+void PutShort(BYTE* at, SHORT value) { wire::WriteLe16(at, static_cast<WORD>(value)); }
 
-SHORT GetShort(const BYTE* at) {
-    return static_cast<SHORT>(static_cast<WORD>(at[0] | (at[1] << 8)));
-}
+SHORT GetShort(const BYTE* at) { return static_cast<SHORT>(wire::ReadLe16(at)); }
 
 void PutTriple(BYTE* at, const SHORT (&values)[3]) {
     for (int i = 0; i < 3; ++i) PutShort(at + 2 * i, values[i]);

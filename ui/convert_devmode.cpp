@@ -3,10 +3,11 @@
 #include "platform/error.h"
 #include "platform/printer_ui.h"
 #include "settings/driver_devmode.h"
+#include "ui/entry_points.h"
 #include "ui/settings_session.h"
 
-LUMA_EXPORT BOOL DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut,
-                                   LONG* pcbNeeded, DWORD fMode) {
+BOOL luma::ui::ConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut,
+                              LONG* pcbNeeded, DWORD fMode) {
     if (!pcbNeeded) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

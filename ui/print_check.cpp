@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/printer_ui.h"
 #include "settings/driver_devmode.h"
+#include "ui/entry_points.h"
 #include "ui/framework/module_handle.h"
 #include "ui/framework/string_loader.h"
 #include "ui/paper_tables.h"
@@ -39,7 +40,7 @@ DWORD CheckRecord(const DEVMODEW* record) {
 
 }  // namespace luma::ui
 
-LUMA_EXPORT BOOL DevQueryPrintEx(PDEVQUERYPRINT_INFO pDQPInfo) {
+BOOL luma::ui::QueryPrint(PDEVQUERYPRINT_INFO pDQPInfo) {
     if (!pDQPInfo) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

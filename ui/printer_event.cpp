@@ -2,9 +2,10 @@
 // removes or refreshes; the driver keeps nothing of its own for them.
 #include "platform/error.h"
 #include "platform/printer_ui.h"
+#include "ui/entry_points.h"
 
-LUMA_EXPORT BOOL DrvPrinterEvent(LPWSTR /*pPrinterName*/, INT DriverEvent, DWORD /*Flags*/,
-                                 LPARAM /*lParam*/) {
+BOOL luma::ui::PrinterEvent(LPWSTR /*pPrinterName*/, INT DriverEvent, DWORD /*Flags*/,
+                            LPARAM /*lParam*/) {
     switch (DriverEvent) {
         case PRINTER_EVENT_ADD_CONNECTION:
         case PRINTER_EVENT_DELETE_CONNECTION:

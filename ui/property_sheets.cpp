@@ -14,6 +14,7 @@
 #include "platform/property_sheet.h"
 #include "settings/driver_devmode.h"
 #include "settings/recompute_paper_fields.h"
+#include "ui/entry_points.h"
 #include "ui/framework/dialog_base.h"
 #include "ui/pages/device_sheet.h"
 #include "ui/pages/document_sheet.h"
@@ -162,7 +163,7 @@ LONG DeviceSheets(PROPSHEETUI_INFO& info, LPARAM lParam) {
 
 }  // namespace
 
-LUMA_EXPORT LONG DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam) {
+LONG luma::ui::DocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam) {
     try {
         if (!pPSUIInfo) return DocumentSheetsWithoutSheet(lParam);
         return DocumentSheets(*pPSUIInfo, lParam);
@@ -173,7 +174,7 @@ LUMA_EXPORT LONG DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM l
     }
 }
 
-LUMA_EXPORT LONG DrvDevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam) {
+LONG luma::ui::DevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam) {
     if (!pPSUIInfo || !pPSUIInfo->lParamInit) return 0;
     try {
         return DeviceSheets(*pPSUIInfo, lParam);

@@ -6,10 +6,10 @@
 // of its source value (-1 is FF FF).
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace luma::wire {
 
@@ -35,58 +35,49 @@ inline constexpr std::size_t kModelNameBytes = 32;
 inline constexpr std::size_t kPageSetupRecordBytes = 76;
 inline constexpr std::uint8_t kPageSetupLength[2] = {kPageSetupRecordBytes, 0};
 
+// The page-setup record after the model name: each numeric field once, with
+// its byte offset and the name the inspector shows. The struct, the offset
+// constants, their compile-time checks and the field table below are all
+// made from this list.
+#define LUMA_PAGE_SETUP_FIELDS(FIELD)                      \
+    FIELD(copies, kCopies, 32)                             \
+    FIELD(pageWidth, kPageWidth, 34)   /* dots */          \
+    FIELD(pageHeight, kPageHeight, 36) /* dots */          \
+    FIELD(headWidthDots, kHeadWidthDots, 38)               \
+    FIELD(feedLengthDots, kFeedLengthDots, 40)             \
+    FIELD(quarterTurn, kQuarterTurn, 42)                   \
+    FIELD(resolutionCode, kResolutionCode, 44)             \
+    FIELD(sharpness, kSharpness, 46)                       \
+    FIELD(sharpnessCoefficient, kSharpnessCoefficient, 48) \
+    FIELD(sharpnessOffset, kSharpnessOffset, 50)           \
+    FIELD(density, kDensity, 52)                           \
+    FIELD(marginCut, kMarginCut, 54)                       \
+    FIELD(printMethod, kPrintMethod, 56)                   \
+    FIELD(methodOption, kMethodOption, 58)                 \
+    FIELD(presetCutCount, kPresetCutCount, 60)             \
+    FIELD(customCutLimit, kCustomCutLimit, 62)             \
+    FIELD(cutCount, kCutCount, 64)                         \
+    FIELD(cutPosition1, kCutPosition1, 66)                 \
+    FIELD(cutPosition2, kCutPosition2, 68)                 \
+    FIELD(cutPosition3, kCutPosition3, 70)                 \
+    FIELD(printingMode, kPrintingMode, 72)                 \
+    FIELD(continuousPrint, kContinuousPrint, 74)
+
 // Byte offsets of the page-setup record's fields.
 namespace page_setup {
 inline constexpr std::size_t kModelName = 0;
-inline constexpr std::size_t kCopies = 32;
-inline constexpr std::size_t kPageWidth = 34;   // dots
-inline constexpr std::size_t kPageHeight = 36;  // dots
-inline constexpr std::size_t kHeadWidthDots = 38;
-inline constexpr std::size_t kFeedLengthDots = 40;
-inline constexpr std::size_t kQuarterTurn = 42;
-inline constexpr std::size_t kResolutionCode = 44;
-inline constexpr std::size_t kSharpness = 46;
-inline constexpr std::size_t kSharpnessCoefficient = 48;
-inline constexpr std::size_t kSharpnessOffset = 50;
-inline constexpr std::size_t kDensity = 52;
-inline constexpr std::size_t kMarginCut = 54;
-inline constexpr std::size_t kPrintMethod = 56;
-inline constexpr std::size_t kMethodOption = 58;
-inline constexpr std::size_t kPresetCutCount = 60;
-inline constexpr std::size_t kCustomCutLimit = 62;
-inline constexpr std::size_t kCutCount = 64;
-inline constexpr std::size_t kCutPosition1 = 66;
-inline constexpr std::size_t kCutPosition2 = 68;
-inline constexpr std::size_t kCutPosition3 = 70;
-inline constexpr std::size_t kPrintingMode = 72;
-inline constexpr std::size_t kContinuousPrint = 74;
+#define LUMA_PAGE_SETUP_OFFSET(member, constant, offset) \
+    inline constexpr std::size_t constant = offset;
+LUMA_PAGE_SETUP_FIELDS(LUMA_PAGE_SETUP_OFFSET)
+#undef LUMA_PAGE_SETUP_OFFSET
 }  // namespace page_setup
 
 #pragma pack(push, 1)
 struct PageSetupRecord {
     char modelName[kModelNameBytes];  // the text, a zero byte, zeros to the end
-    std::uint16_t copies;
-    std::uint16_t pageWidth;
-    std::uint16_t pageHeight;
-    std::uint16_t headWidthDots;
-    std::uint16_t feedLengthDots;
-    std::uint16_t quarterTurn;
-    std::uint16_t resolutionCode;
-    std::uint16_t sharpness;
-    std::uint16_t sharpnessCoefficient;
-    std::uint16_t sharpnessOffset;
-    std::uint16_t density;
-    std::uint16_t marginCut;
-    std::uint16_t printMethod;
-    std::uint16_t methodOption;
-    std::uint16_t presetCutCount;
-    std::uint16_t customCutLimit;
-    std::uint16_t cutCount;
-    std::uint16_t cutPosition1;
-    std::uint16_t cutPosition2;
-    std::uint16_t cutPosition3;
-    std::uint16_t printingMode;
-    std::uint16_t continuousPrint;
+#define LUMA_PAGE_SETUP_MEMBER(member, constant, offset) std::uint16_t member;
+    LUMA_PAGE_SETUP_FIELDS(LUMA_PAGE_SETUP_MEMBER)
+#undef LUMA_PAGE_SETUP_MEMBER
 };
 
 // The plane's rectangle in printer coordinates: x across the head, y along
@@ -118,28 +109,10 @@ inline constexpr std::uint16_t kGreyPlane = 1;
 
 static_assert(sizeof(PageSetupRecord) == kPageSetupRecordBytes);
 static_assert(offsetof(PageSetupRecord, modelName) == page_setup::kModelName);
-static_assert(offsetof(PageSetupRecord, copies) == page_setup::kCopies);
-static_assert(offsetof(PageSetupRecord, pageWidth) == page_setup::kPageWidth);
-static_assert(offsetof(PageSetupRecord, pageHeight) == page_setup::kPageHeight);
-static_assert(offsetof(PageSetupRecord, headWidthDots) == page_setup::kHeadWidthDots);
-static_assert(offsetof(PageSetupRecord, feedLengthDots) == page_setup::kFeedLengthDots);
-static_assert(offsetof(PageSetupRecord, quarterTurn) == page_setup::kQuarterTurn);
-static_assert(offsetof(PageSetupRecord, resolutionCode) == page_setup::kResolutionCode);
-static_assert(offsetof(PageSetupRecord, sharpness) == page_setup::kSharpness);
-static_assert(offsetof(PageSetupRecord, sharpnessCoefficient) == page_setup::kSharpnessCoefficient);
-static_assert(offsetof(PageSetupRecord, sharpnessOffset) == page_setup::kSharpnessOffset);
-static_assert(offsetof(PageSetupRecord, density) == page_setup::kDensity);
-static_assert(offsetof(PageSetupRecord, marginCut) == page_setup::kMarginCut);
-static_assert(offsetof(PageSetupRecord, printMethod) == page_setup::kPrintMethod);
-static_assert(offsetof(PageSetupRecord, methodOption) == page_setup::kMethodOption);
-static_assert(offsetof(PageSetupRecord, presetCutCount) == page_setup::kPresetCutCount);
-static_assert(offsetof(PageSetupRecord, customCutLimit) == page_setup::kCustomCutLimit);
-static_assert(offsetof(PageSetupRecord, cutCount) == page_setup::kCutCount);
-static_assert(offsetof(PageSetupRecord, cutPosition1) == page_setup::kCutPosition1);
-static_assert(offsetof(PageSetupRecord, cutPosition2) == page_setup::kCutPosition2);
-static_assert(offsetof(PageSetupRecord, cutPosition3) == page_setup::kCutPosition3);
-static_assert(offsetof(PageSetupRecord, printingMode) == page_setup::kPrintingMode);
-static_assert(offsetof(PageSetupRecord, continuousPrint) == page_setup::kContinuousPrint);
+#define LUMA_PAGE_SETUP_CHECK(member, constant, offset) \
+    static_assert(offsetof(PageSetupRecord, member) == page_setup::constant);
+LUMA_PAGE_SETUP_FIELDS(LUMA_PAGE_SETUP_CHECK)
+#undef LUMA_PAGE_SETUP_CHECK
 static_assert(sizeof(BandWindow) == kBandWindowBytes);
 static_assert(offsetof(BandWindow, plane) == band_window::kPlane);
 static_assert(offsetof(BandWindow, x0) == band_window::kX0);
@@ -152,31 +125,13 @@ struct PageSetupField {
     const char* name;
     std::size_t offset;
 };
-inline constexpr std::array<PageSetupField, 22> kPageSetupFields = {{
-    {"copies", page_setup::kCopies},
-    {"pageWidth", page_setup::kPageWidth},
-    {"pageHeight", page_setup::kPageHeight},
-    {"headWidthDots", page_setup::kHeadWidthDots},
-    {"feedLengthDots", page_setup::kFeedLengthDots},
-    {"quarterTurn", page_setup::kQuarterTurn},
-    {"resolutionCode", page_setup::kResolutionCode},
-    {"sharpness", page_setup::kSharpness},
-    {"sharpnessCoefficient", page_setup::kSharpnessCoefficient},
-    {"sharpnessOffset", page_setup::kSharpnessOffset},
-    {"density", page_setup::kDensity},
-    {"marginCut", page_setup::kMarginCut},
-    {"printMethod", page_setup::kPrintMethod},
-    {"methodOption", page_setup::kMethodOption},
-    {"presetCutCount", page_setup::kPresetCutCount},
-    {"customCutLimit", page_setup::kCustomCutLimit},
-    {"cutCount", page_setup::kCutCount},
-    {"cutPosition1", page_setup::kCutPosition1},
-    {"cutPosition2", page_setup::kCutPosition2},
-    {"cutPosition3", page_setup::kCutPosition3},
-    {"printingMode", page_setup::kPrintingMode},
-    {"continuousPrint", page_setup::kContinuousPrint},
-}};
-static_assert(kPageSetupFields.back().offset + 2 == kPageSetupRecordBytes);
+inline constexpr PageSetupField kPageSetupFields[] = {
+#define LUMA_PAGE_SETUP_ENTRY(member, constant, offset) {#member, page_setup::constant},
+    LUMA_PAGE_SETUP_FIELDS(LUMA_PAGE_SETUP_ENTRY)
+#undef LUMA_PAGE_SETUP_ENTRY
+};
+static_assert(std::size(kPageSetupFields) == 22);
+static_assert(std::end(kPageSetupFields)[-1].offset + 2 == kPageSetupRecordBytes);
 
 }  // namespace scsi
 }  // namespace luma::wire

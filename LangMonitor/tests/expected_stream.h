@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "LangMonitor/fixed_commands.h"
-#include "tests/support/block_job_stream.h"
+#include "block_job_stream.h"
 
 namespace luma::langmon::testing {
 

@@ -3,11 +3,11 @@
 // pages that reach the printer's sheet.
 #include <gtest/gtest.h>
 
+#include "block_job_stream.h"
 #include "monitor_fixture.h"
 #include "platform/module.h"
 #include "sim/lpt_printer.h"
 #include "sim/scenario.h"
-#include "tests/support/block_job_stream.h"
 
 namespace {
 

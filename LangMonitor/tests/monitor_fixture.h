@@ -11,6 +11,7 @@
 #include "LangMonitor/lang_port.h"
 #include "LangMonitor/monitor_state.h"
 #include "LangMonitor/port_operations.h"
+#include "fake_lpt_device.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/lpt_monitor.h"
@@ -21,7 +22,6 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
-#include "tests/support/fake_lpt_device.h"
 
 LUMA_DECLARE_RESOURCES(lumalangmon);
 

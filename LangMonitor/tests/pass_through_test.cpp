@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tests/support/block_job_stream.h"
+#include "block_job_stream.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "LangMonitor/status_thread.h"
+#include "block_job_stream.h"
 #include "monitor_fixture.h"
 #include "platform/registry.h"
-#include "tests/support/block_job_stream.h"
 
 namespace {
 

@@ -12,46 +12,7 @@ namespace {
 
 using namespace luma::langmon::testing;
 using luma::langmon::LookUpStatus;
-
-struct TableCase {
-    std::uint8_t code[3];
-    DWORD message;
-    DWORD portStatus;
-    luma::langmon::StatusEffect effect;
-};
-
-class StatusTable : public ::testing::TestWithParam<TableCase> {};
-
-TEST_P(StatusTable, MapsEveryCodeUnderBothHeaders) {
-    const TableCase& c = GetParam();
-    for (std::uint8_t header : {0x00, 0x02}) {
-        Bytes reply = Reply(c.code[0], c.code[1], c.code[2], header);
-        auto entry = LookUpStatus(reply.data(), reply.size());
-        ASSERT_TRUE(entry);
-        EXPECT_EQ(entry->messageId, c.message);
-        EXPECT_EQ(entry->portStatus, c.portStatus);
-        EXPECT_EQ(entry->effect, c.effect);
-    }
-}
-
 using E = luma::langmon::StatusEffect;
-INSTANTIATE_TEST_SUITE_P(Codes, StatusTable,
-                         ::testing::Values(TableCase{{0x00, 0x00, 0x00}, 2000, 0, E::Ready},
-                                           TableCase{{0x00, 0x50, 0x33}, 2000, 0, E::Ready},
-                                           TableCase{{0x00, 0x50, 0x34}, 2000, 0, E::Busy},
-                                           TableCase{{0x02, 0x90, 0x00}, 2004, 2, E::None},
-                                           TableCase{{0x02, 0x91, 0x01}, 2005, 6, E::None},
-                                           TableCase{{0x02, 0x91, 0x02}, 2006, 6, E::None},
-                                           TableCase{{0x02, 0x91, 0x03}, 2018, 6, E::None},
-                                           TableCase{{0x02, 0x91, 0x04}, 2007, 5, E::None},
-                                           TableCase{{0x02, 0x91, 0x05}, 2019, 6, E::None},
-                                           TableCase{{0x02, 0x92, 0x02}, 2008, 3, E::None},
-                                           TableCase{{0x02, 0x92, 0x09}, 2009, 5, E::None},
-                                           TableCase{{0x02, 0x93, 0x01}, 2010, 11, E::None},
-                                           TableCase{{0x02, 0x95, 0x01}, 2011, 7, E::None},
-                                           TableCase{{0x04, 0x08, 0x00}, 2012, 11, E::None},
-                                           TableCase{{0x04, 0x15, 0x01}, 2013, 11, E::None},
-                                           TableCase{{0x0B, 0x94, 0x02}, 2014, 11, E::None}));
 
 TEST(StatusReplies, AreNotRecognisedWithAnotherHeaderOrCode) {
     const Bytes unrecognised[] = {
@@ -152,6 +113,57 @@ class LptPollTest : public PollTest {
   protected:
     std::u16string PortName() const override { return u"LPT1:"; }
 };
+
+struct StatusCase {
+    std::uint8_t code[3];
+    DWORD message;
+    DWORD portStatus;
+    luma::langmon::StatusEffect effect;
+};
+
+// Each status code the printer answers a poll with, under both reply headers:
+// the port status the spooler is told, the printer message the monitor keeps,
+// and whether the job takes the printer for ready or busy.
+class StatusCodes : public LptPollTest,
+                    public ::testing::WithParamInterface<std::tuple<StatusCase, std::uint8_t>> {};
+
+TEST_P(StatusCodes, APolledStatusReachesThePortAndTheJob) {
+    const auto& [c, header] = GetParam();
+    const Bytes reply = Reply(c.code[0], c.code[1], c.code[2], header);
+    Replies({reply, reply});
+    Poll();
+    EXPECT_EQ(port_.messageId.load(), c.message);
+    EXPECT_EQ(port_.portStatus.load(), c.portStatus);
+    const auto reports = Reports();
+    if (c.portStatus == 0) {
+        EXPECT_TRUE(reports.empty()) << "no change from a port without trouble";
+    } else {
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].status, c.portStatus);
+    }
+    EXPECT_EQ(Job()->flags.Has(luma::langmon::kJobPrinterReady), c.effect == E::Ready);
+    EXPECT_EQ(Job()->flags.Has(luma::langmon::kJobPrinterBusy), c.effect == E::Busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, StatusCodes,
+    ::testing::Combine(::testing::Values(StatusCase{{0x00, 0x00, 0x00}, 2000, 0, E::Ready},
+                                         StatusCase{{0x00, 0x50, 0x33}, 2000, 0, E::Ready},
+                                         StatusCase{{0x00, 0x50, 0x34}, 2000, 0, E::Busy},
+                                         StatusCase{{0x02, 0x90, 0x00}, 2004, 2, E::None},
+                                         StatusCase{{0x02, 0x91, 0x01}, 2005, 6, E::None},
+                                         StatusCase{{0x02, 0x91, 0x02}, 2006, 6, E::None},
+                                         StatusCase{{0x02, 0x91, 0x03}, 2018, 6, E::None},
+                                         StatusCase{{0x02, 0x91, 0x04}, 2007, 5, E::None},
+                                         StatusCase{{0x02, 0x91, 0x05}, 2019, 6, E::None},
+                                         StatusCase{{0x02, 0x92, 0x02}, 2008, 3, E::None},
+                                         StatusCase{{0x02, 0x92, 0x09}, 2009, 5, E::None},
+                                         StatusCase{{0x02, 0x93, 0x01}, 2010, 11, E::None},
+                                         StatusCase{{0x02, 0x95, 0x01}, 2011, 7, E::None},
+                                         StatusCase{{0x04, 0x08, 0x00}, 2012, 11, E::None},
+                                         StatusCase{{0x04, 0x15, 0x01}, 2013, 11, E::None},
+                                         StatusCase{{0x0B, 0x94, 0x02}, 2014, 11, E::None}),
+                       ::testing::Values(std::uint8_t{0x00}, std::uint8_t{0x02})));
 
 TEST_F(LptPollTest, PaperEmptyTwiceGivesItsMessageAndOneReport) {
     Replies({Reply(0x02, 0x92, 0x02), Reply(0x02, 0x92, 0x02)});

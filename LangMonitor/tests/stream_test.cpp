@@ -2,9 +2,9 @@
 // what is dropped, and commands that arrive in pieces.
 #include <gtest/gtest.h>
 
+#include "block_job_stream.h"
 #include "expected_stream.h"
 #include "monitor_fixture.h"
-#include "tests/support/block_job_stream.h"
 
 namespace {
 

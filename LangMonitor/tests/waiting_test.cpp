@@ -2,10 +2,10 @@
 // Cancel, a poll that does not end, high temperature, busy.
 #include <gtest/gtest.h>
 
+#include "block_job_stream.h"
 #include "expected_stream.h"
 #include "monitor_fixture.h"
 #include "platform/language.h"
-#include "tests/support/block_job_stream.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 # Shared by the lumetra-app tests: a server of its own on a free loopback
-# port (18600-18699) in a temporary state folder, stopped on exit.
+# port of the test's own range (APP_PORT_RANGE, FIRST-LAST, from CTest) in a
+# temporary state folder, stopped on exit.
 # Needs APP (the lumetra-app program) and WORK (a fresh folder).
 set -u
 export TMPDIR="$WORK/tmp"   # for a user the sub-commands' socket lives here, apart from any other server
@@ -21,7 +22,8 @@ trap stop_app EXIT
 # start_app STATE [more -o options...]: sets PORT and URI_SCSI, URI_USB.
 start_app() {
     local state="$1"; shift
-    for PORT in ${APP_PORTS:-$(seq 18600 18699)}; do
+    local range="${APP_PORT_RANGE:-18600-18699}"
+    for PORT in $(seq "${range%-*}" "${range#*-}"); do
         # A port taken on either loopback address would split the listeners.
         if ss -Hltn "sport = :$PORT" 2>/dev/null | grep -q .; then continue; fi
         "$APP" server -o state="$state" -o server-port="$PORT" "$@" >"$WORK/server-$PORT.out" 2>&1 &
@@ -29,7 +31,7 @@ start_app() {
         for _ in $(seq 1 100); do
             kill -0 "$APP_PID" 2>/dev/null || break
             # Ours only: another test's server may hold a port we also tried.
-            if grep -qF "Listening for connections on 'localhost:$PORT'" "$state/app/lumetra-app.log" 2>/dev/null &&
+            if grep -qF "Listening for connections on '127.0.0.1:$PORT'" "$state/app/lumetra-app.log" 2>/dev/null &&
                kill -0 "$APP_PID" 2>/dev/null &&
                ipptool -q "ipp://localhost:$PORT/ipp/print/lumetra-scsi" get-printer-attributes.test 2>/dev/null; then
                 URI_SCSI="ipp://localhost:$PORT/ipp/print/lumetra-scsi"
@@ -40,7 +42,7 @@ start_app() {
         done
         kill "$APP_PID" 2>/dev/null; wait "$APP_PID" 2>/dev/null; APP_PID=""
     done
-    echo "lumetra-app would not start on any port of ${APP_PORTS_NAME:-18600-18699}" >&2
+    echo "lumetra-app would not start on any port of $range" >&2
     cat "$WORK"/server-*.out >&2
     return 1
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "error/error.h"
 #include "job_settings.h"
 #include "paper_media.h"
 #include "vendor_options.h"
@@ -94,26 +95,23 @@ class IppChoices : public ::testing::Test {
     void Vendor(const char* name, const char* value) {
         options_.num_vendor = cupsAddOption(name, value, options_.num_vendor, &options_.vendor);
     }
-    JobChoices Choices() { return ChoicesFromIpp(nullptr, options_, papers_); }
+    luma::host::PrintOptions Choices() { return ChoicesFromIpp(nullptr, options_, papers_); }
 
     pappl_pr_options_t options_;
     std::vector<PaperMedia> papers_{{294, "W", 1580, 2330, "om_w_158x233mm"}};
 };
 
-TEST_F(IppChoices, MediaCopiesAndScalingBecomeThePrintOptions) {
+TEST_F(IppChoices, MediaAndCopiesBecomeThePrintOptions) {
     options_.copies = 3;
-    JobChoices choices = Choices();
-    EXPECT_EQ(choices.print.paper, "W");
-    EXPECT_EQ(choices.print.copies, 3);
-    EXPECT_EQ(choices.print.scaling, luma::host::Scaling::Fill);
+    luma::host::PrintOptions choices = Choices();
+    EXPECT_EQ(choices.paper, "W");
+    EXPECT_EQ(choices.copies, 3);
     // Without the job's own orientation-requested the photo decides.
-    EXPECT_FALSE(choices.print.landscape);
-    EXPECT_FALSE(choices.print.portrait);
-    options_.print_scaling = PAPPL_SCALING_FIT;
-    EXPECT_EQ(Choices().print.scaling, luma::host::Scaling::Fit);
+    EXPECT_FALSE(choices.landscape);
+    EXPECT_FALSE(choices.portrait);
     std::strcpy(options_.media.size_name, "na_letter_8.5x11in");
     options_.media.size_width = 21590;
-    EXPECT_THROW(Choices(), JobRefused);
+    EXPECT_THROW(Choices(), luma::Error);
 }
 
 TEST_F(IppChoices, VendorValuesBecomeTheDriversChoices) {
@@ -125,10 +123,10 @@ TEST_F(IppChoices, VendorValuesBecomeTheDriversChoices) {
     Vendor(kPrintingMode, "id");
     Vendor(kMarginCut, "false");
     Vendor(kColorAdjustment, "true");
-    JobChoices choices = Choices();
-    EXPECT_EQ(choices.print.sharpness, "12:7");
-    EXPECT_EQ(choices.print.cut, "3");
-    EXPECT_EQ(choices.print.density, "photo");
+    luma::host::PrintOptions choices = Choices();
+    EXPECT_EQ(choices.sharpness, "12:7");
+    EXPECT_EQ(choices.cut, "3");
+    EXPECT_EQ(choices.density, "photo");
     EXPECT_EQ(choices.printingMode, 1);
     EXPECT_EQ(choices.marginCut, false);
     EXPECT_EQ(choices.colorAdjustment, true);
@@ -146,7 +144,7 @@ TEST_F(IppChoices, ValuesOutsideTheChoicesAreRefused) {
         options_.vendor = nullptr;
         Vendor(kSharpness, "user");
         Vendor(c.name, c.value);
-        EXPECT_THROW(Choices(), JobRefused) << c.name << "=" << c.value;
+        EXPECT_THROW(Choices(), luma::Error) << c.name << "=" << c.value;
     }
 }
 

@@ -2,7 +2,7 @@
 # After a job, SIGTERM ends the server with exit code 0, and nothing it
 # allocated is left unfreed: under the sanitizer build LeakSanitizer makes a
 # leak a non-zero exit (what PAPPL and CUPS never free is named, with the
-# reason, in .ci/lsan.supp, which the asan test preset gives every test).
+# reason, in lsan.supp beside this script, which CMake gives the app's tests).
 APP="$1"; PHOTO="$(realpath "$2")"; WORK="$(mktemp -d)"
 . "$(dirname "$0")/app_harness.sh"
 start_app "$WORK/app" || exit 1

@@ -5,7 +5,6 @@
 # printer's IPP defaults, and Cancel changes nothing.
 APP="$1"; WORK="$(mktemp -d)"
 . "$(dirname "$0")/app_harness.sh"
-APP_PORTS="$(seq 18800 18849)"; APP_PORTS_NAME=18800-18849
 start_app "$WORK/state" || exit 1
 page() { curl -s --max-time 60 "http://localhost:$PORT/$1"; }
 defaults() { ipptool -tv "$URI_SCSI" "$HERE/printer-defaults.test" 2>/dev/null; }

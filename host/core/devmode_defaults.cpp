@@ -1,6 +1,6 @@
 #include "host/core/devmode_defaults.h"
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "platform/error.h"
 #include "platform/resource.h"
 #include "platform/services/spooler_service.h"
@@ -21,7 +21,7 @@ HMODULE RenderResourceModule() {
 std::u16string ModelDriverName(int modelNumber) {
     luma::settings::EngStringLoader name(RenderResourceModule());
     if (!name.Load(luma::settings::ModelNameId(modelNumber)) || name.Length() == 0)
-        throw CommandError("the driver has no model " + std::to_string(modelNumber));
+        throw Error::Usage("the driver has no model " + std::to_string(modelNumber));
     return std::u16string(name.Text(), name.Length());
 }
 
@@ -39,14 +39,14 @@ luma::settings::DriverDevMode BuildDefaultRecord(int modelNumber,
     printer.driverName = driver;
     printer.portName = modelNumber == 1 ? u"SCSI" : u"USB001";
     if (!spooler.AddPrinter(printer))
-        throw CommandError("cannot set up a printer named \"" + luma::ToUtf8(name) + "\"");
+        throw Error::System("cannot set up a printer named \"" + luma::ToUtf8(name) + "\"");
 
     luma::settings::SettingsHolder holder;
     if (!holder.OpenForName(RenderResourceModule(), name.c_str()) || !holder.LoadDefaults()) {
         const DWORD error = GetLastError();
         spooler.Reset();
-        throw CommandError("cannot form the default settings record (error " +
-                           std::to_string(error) + ")");
+        throw Error::System("cannot form the default settings record (error " +
+                            std::to_string(error) + ")");
     }
     luma::settings::DriverDevMode record = *holder.Record();
     holder.Release();

@@ -17,7 +17,7 @@ HMODULE RenderResourceModule();
 std::u16string ModelDriverName(int modelNumber);
 
 // An empty printer name names the printer after its driver. Throws
-// CommandError when the record cannot be formed.
+// luma::Error when the record cannot be formed.
 luma::settings::DriverDevMode BuildDefaultRecord(int modelNumber,
                                                  const std::u16string& printerName);
 

@@ -4,6 +4,7 @@
 
 #include "platform/services/text.h"
 #include "settings/driver_devmode.h"
+#include "wire/bytes.h"
 
 namespace luma::host {
 namespace {
@@ -104,7 +105,7 @@ const std::vector<DevmodeField>& DevmodeFields() {
 #undef PRIVATE
 
 std::uint16_t ReadWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+    return wire::ReadLe16(bytes.data() + offset);
 }
 
 std::int16_t ReadShort(std::span<const std::uint8_t> bytes, std::size_t offset) {
@@ -112,8 +113,7 @@ std::int16_t ReadShort(std::span<const std::uint8_t> bytes, std::size_t offset) 
 }
 
 std::uint32_t ReadDword(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return static_cast<std::uint32_t>(ReadWord(bytes, offset)) |
-           (static_cast<std::uint32_t>(ReadWord(bytes, offset + 2)) << 16);
+    return wire::ReadLe32(bytes.data() + offset);
 }
 
 std::string ReadText32(std::span<const std::uint8_t> bytes, std::size_t offset) {

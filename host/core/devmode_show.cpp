@@ -8,6 +8,7 @@
 
 #include "host/core/devmode_fields.h"
 #include "settings/driver_devmode.h"
+#include "settings/paper_names.h"
 
 namespace luma::host {
 namespace {
@@ -54,8 +55,10 @@ std::string Meaning(const std::string& name, long value) {
         return "";
     };
     if (name == "dmOrientation") return pick({{1, "portrait"}, {2, "landscape"}});
-    if (name == "dmPaperSize" || name == "paperCode")
-        return pick({{292, "M"}, {293, "L"}, {294, "W"}, {295, "X"}, {296, "Postcard"}});
+    if (name == "dmPaperSize" || name == "paperCode") {
+        const char* paper = luma::settings::PaperNameOf(value);
+        return paper ? paper : "";
+    }
     if (name == "dmColor") return pick({{1, "monochrome"}, {2, "colour"}});
     if (name == "dmTTOption") return pick({{1, "bitmap"}});
     if (name == "dmPaperLength" || name == "dmPaperWidth" || name == "cutPosition1" ||

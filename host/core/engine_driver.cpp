@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "error/error.h"
 #include "platform/error.h"
 #include "platform/services/engine_service.h"
 #include "platform/services/text.h"
@@ -16,13 +17,13 @@ std::string LastErrorText() { return "error " + std::to_string(GetLastError()); 
 RenderPlugin::RenderPlugin(const std::u16string& fileName) {
     module_ = LoadLibraryW(fileName.c_str());
     if (!module_)
-        throw EngineError("cannot load " + luma::ToUtf8(fileName) + " (" + LastErrorText() + ")");
+        throw Error::System("cannot load " + luma::ToUtf8(fileName) + " (" + LastErrorText() + ")");
     auto enable = Export<DrvEnableDriverProc>("DrvEnableDriver");
     DRVENABLEDATA data{};
     if (!enable || !enable(DDI_DRIVER_VERSION_NT5, sizeof data, &data) || !data.pdrvfn) {
         FreeLibrary(module_);
-        throw EngineError(luma::ToUtf8(fileName) + " refused to be enabled (" + LastErrorText() +
-                          ")");
+        throw Error::System(luma::ToUtf8(fileName) + " refused to be enabled (" + LastErrorText() +
+                            ")");
     }
     for (ULONG i = 0; i < data.c; ++i) hooks_[data.pdrvfn[i].iFunc] = data.pdrvfn[i].pfn;
 }
@@ -57,14 +58,14 @@ DeviceContext::DeviceContext(const RenderPlugin& plugin, HANDLE printer, const D
     auto completePdev = plugin.Hook<DrvCompletePDEVProc>(INDEX_DrvCompletePDEV);
     auto enableSurface = plugin.Hook<DrvEnableSurfaceProc>(INDEX_DrvEnableSurface);
     if (!enablePdev || !completePdev || !enableSurface)
-        throw EngineError("the plug-in lacks a device hook");
+        throw Error::System("the plug-in lacks a device hook");
     std::u16string name = deviceName;
     HSURF patterns[1] = {};
     pdev_ = enablePdev(const_cast<DEVMODEW*>(devMode), nullptr, 0, patterns, sizeof caps_,
                        reinterpret_cast<ULONG*>(&caps_), sizeof info_, &info_, nullptr, name.data(),
                        printer);
     if (!pdev_)
-        throw EngineError("the plug-in refused the device context (" + LastErrorText() + ")");
+        throw Error::Refused("the plug-in refused the device context (" + LastErrorText() + ")");
     hdev_ = luma::engine::CreateDevice(pdev_);
     completePdev(pdev_, hdev_);
     hsurf_ = enableSurface(pdev_);
@@ -72,7 +73,7 @@ DeviceContext::DeviceContext(const RenderPlugin& plugin, HANDLE printer, const D
         const std::string why = LastErrorText();
         plugin_.Hook<DrvDisablePDEVProc>(INDEX_DrvDisablePDEV)(pdev_);
         luma::engine::DeleteDevice(hdev_);
-        throw EngineError("the plug-in made no drawing surface (" + why + ")");
+        throw Error::System("the plug-in made no drawing surface (" + why + ")");
     }
 }
 
@@ -92,15 +93,13 @@ bool DeviceContext::EndDoc(bool aborted) {
     return plugin_.Hook<DrvEndDocProc>(INDEX_DrvEndDoc)(surface_, aborted ? ED_ABORTDOC : 0);
 }
 
-void DeviceContext::DrawImage(const Image& image, POINTL origin) {
+void DeviceContext::DrawImage(const Image& image, const Placement& placed, POINTL origin) {
     HBITMAP source =
         EngCreateBitmap(SIZEL{static_cast<LONG>(image.width), static_cast<LONG>(image.height)},
                         static_cast<LONG>(image.stride), BMF_24BPP, BMF_TOPDOWN,
                         const_cast<std::uint8_t*>(image.bgr.data()));
-    if (!source) throw EngineError("the engine cannot hold the image (" + LastErrorText() + ")");
+    if (!source) throw Error::System("the engine cannot hold the image (" + LastErrorText() + ")");
     SURFOBJ* src = EngLockSurface(SurfaceOf(source));
-    const Placement placed =
-        PlaceOnPage(image.width, image.height, PageWidth(), PageHeight(), scaling);
     const RECTL& onPage = placed.dest;
     // The band's surface holds the page from `origin` on; nothing may land
     // below the page's edge in the lowest band.
@@ -123,10 +122,11 @@ void DeviceContext::DrawImage(const Image& image, POINTL origin) {
                                                nullptr, &dest, &from, nullptr, applicationMode);
     EngUnlockSurface(src);
     EngDeleteSurface(SurfaceOf(source));
-    if (!drawn) throw EngineError("the image could not be drawn (" + LastErrorText() + ")");
+    if (!drawn) throw Error::System("the image could not be drawn (" + LastErrorText() + ")");
 }
 
-bool DeviceContext::PrintPage(const Image* image, const std::function<void(POINTL)>& onBand) {
+bool DeviceContext::PrintPage(const Image* image, const std::function<void(POINTL)>& onBand,
+                              const Placement* placed) {
     auto startPage = plugin_.Hook<DrvStartPageProc>(INDEX_DrvStartPage);
     auto startBanding = plugin_.Hook<DrvStartBandingProc>(INDEX_DrvStartBanding);
     auto nextBand = plugin_.Hook<DrvNextBandProc>(INDEX_DrvNextBand);
@@ -136,7 +136,12 @@ bool DeviceContext::PrintPage(const Image* image, const std::function<void(POINT
     if (!startBanding(surface_, &origin)) return false;
     while (origin.x != -1 || origin.y != -1) {
         if (onBand) onBand(origin);
-        if (image) DrawImage(*image, origin);
+        if (image)
+            DrawImage(*image,
+                      placed ? *placed
+                             : PlaceOnPage(image->width, image->height, PageWidth(), PageHeight(),
+                                           scaling),
+                      origin);
         if (!nextBand(surface_, &origin)) return false;
     }
     return sendPage(surface_);

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <string>
 
 #include "host/core/image_io.h"
@@ -16,14 +15,10 @@
 
 namespace luma::host {
 
-struct EngineError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 // The plug-in file, loaded and enabled as the engine enables a driver.
 class RenderPlugin {
   public:
-    // A bare name is looked up beside the program. Throws EngineError.
+    // A bare name is looked up beside the program. Throws luma::Error.
     explicit RenderPlugin(const std::u16string& fileName = u"lumarender.so");
     ~RenderPlugin();
     RenderPlugin(const RenderPlugin&) = delete;
@@ -54,7 +49,7 @@ RECTL FitAndCentre(long iw, long ih, long pw, long ph);
 // banding surface.
 class DeviceContext {
   public:
-    // devMode may be null (the printer's defaults). Throws EngineError with the
+    // devMode may be null (the printer's defaults). Throws luma::Error with the
     // plug-in's last error when it refuses the instance or the surface.
     DeviceContext(const RenderPlugin& plugin, HANDLE printer, const DEVMODEW* devMode,
                   const std::u16string& deviceName = u"");
@@ -73,11 +68,12 @@ class DeviceContext {
     bool StartDoc(const std::u16string& name, DWORD jobId);
     bool EndDoc(bool aborted = false);
     // One page: start page, start banding, each band rendered (the image
-    // placed as `scaling` says, clipped to the band; none for a blank page)
-    // and handed back until the plug-in says (-1, -1), send page. Stops at
-    // the first hook that fails. `onBand` sees each band's origin before it
-    // is rendered.
-    bool PrintPage(const Image* image, const std::function<void(POINTL)>& onBand = {});
+    // placed at `placed`, else as `scaling` says, clipped to the band; none
+    // for a blank page) and handed back until the plug-in says (-1, -1),
+    // send page. Stops at the first hook that fails. `onBand` sees each
+    // band's origin before it is rendered.
+    bool PrintPage(const Image* image, const std::function<void(POINTL)>& onBand = {},
+                   const Placement* placed = nullptr);
 
     // The stretching mode the application asks for; the plug-in may change it.
     ULONG applicationMode = HALFTONE;
@@ -85,7 +81,7 @@ class DeviceContext {
     Scaling scaling = Scaling::Fit;
 
   private:
-    void DrawImage(const Image& image, POINTL origin);
+    void DrawImage(const Image& image, const Placement& placed, POINTL origin);
 
     const RenderPlugin& plugin_;
     DHPDEV pdev_ = nullptr;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "platform/language.h"
 #include "platform/services/clock_service.h"
 #include "platform/services/registry_service.h"
@@ -27,9 +27,11 @@ std::filesystem::path HostContext::ProgramDir() const {
     return ec ? std::filesystem::current_path() : self.parent_path();
 }
 
-std::string StateSaveError() {
+void RequireStateSaved() {
     const std::string spooler = luma::spooler::Spooler::Instance().LastError();
-    return spooler.empty() ? luma::registry::Registry::Instance().LastSaveError() : spooler;
+    const std::string unsaved =
+        spooler.empty() ? luma::registry::Registry::Instance().LastSaveError() : spooler;
+    if (!unsaved.empty()) throw Error::System(unsaved);
 }
 
 void HostContext::Apply() const {
@@ -42,16 +44,16 @@ void HostContext::Apply() const {
     std::error_code ec;
     std::filesystem::create_directories(stateDir, ec);
     if (ec)
-        throw CommandError("cannot make the state folder " + stateDir.string() + ": " +
-                           ec.message());
+        throw Error::System("cannot make the state folder " + stateDir.string() + ": " +
+                            ec.message());
     // A state file that cannot be read stops every verb: going on would
     // either lose it or run on silently with nothing saved.
     auto& spooler = luma::spooler::Spooler::Instance();
-    if (!spooler.SetStateDirectory(stateDir)) throw CommandError(spooler.LastError());
+    if (!spooler.SetStateDirectory(stateDir)) throw Error::System(spooler.LastError());
     auto& registry = luma::registry::Registry::Instance();
     if (!registry.SetStateDirectory(stateDir))
-        throw CommandError(registry.LastSaveError() +
-                           "; repair it or move it away (a new one is made then)");
+        throw Error::System(registry.LastSaveError() +
+                            "; repair it or move it away (a new one is made then)");
 }
 
 }  // namespace luma::host

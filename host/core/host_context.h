@@ -19,9 +19,9 @@ struct HostContext {
     void Apply() const;
 };
 
-// The last failed write of a state file (printer list, registry), naming the
-// file and the reason; empty when everything was saved.
-std::string StateSaveError();
+// Throws luma::Error (System) naming the state file (printer list,
+// registry) whose last write failed, and the reason.
+void RequireStateSaved();
 
 // Default state folder: $XDG_DATA_HOME/lumetra, else ~/.local/share/lumetra.
 std::filesystem::path DefaultStateDir();

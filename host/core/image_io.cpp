@@ -10,9 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <optional>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "host/core/image_metadata.h"
 #include "host/core/input_file.h"
 #include "host/core/output_file.h"
@@ -23,11 +22,11 @@ namespace {
 std::size_t StrideOf(long width) { return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4; }
 
 void CheckSize(long width, long height, const std::string& name) {
-    if (width <= 0 || height <= 0) throw ImageError(name + ": the image has no pixels");
+    if (width <= 0 || height <= 0) throw Error::Input(name + ": the image has no pixels");
     if (static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) >
         kMaxImagePixels)
-        throw ImageError(name + ": " + std::to_string(width) + " x " + std::to_string(height) +
-                         " pixels is larger than lumetra reads");
+        throw Error::Input(name + ": " + std::to_string(width) + " x " + std::to_string(height) +
+                           " pixels is larger than lumetra reads");
 }
 
 // libjpeg reports errors through a callback that must not return.
@@ -59,7 +58,7 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name,
     if (setjmp(errors.escape)) {
         jpeg_destroy_decompress(&info);
         delete image;
-        throw ImageError(name + ": not a readable JPEG file (" + errors.message + ")");
+        throw Error::Input(name + ": not a readable JPEG file (" + errors.message + ")");
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -69,8 +68,8 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name,
     if (info.num_components != 1 && info.num_components != 3) {
         jpeg_destroy_decompress(&info);
         delete image;
-        throw ImageError(name + ": JPEG files with " + std::to_string(info.num_components) +
-                         " colour components (CMYK) are not read");
+        throw Error::Input(name + ": JPEG files with " + std::to_string(info.num_components) +
+                           " colour components (CMYK) are not read");
     }
     info.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&info);
@@ -108,7 +107,7 @@ Image DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
-        throw ImageError(name + ": not a readable PNG file (" + png.message + ")");
+        throw Error::Input(name + ": not a readable PNG file (" + png.message + ")");
     png.format = PNG_FORMAT_BGR;
     const long width = static_cast<long>(png.width), height = static_cast<long>(png.height);
     try {
@@ -126,7 +125,7 @@ Image DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
     png_color white{255, 255, 255};
     if (!png_image_finish_read(&png, &white, image.bgr.data(),
                                static_cast<png_int_32>(image.stride), nullptr))
-        throw ImageError(name + ": not a readable PNG file (" + png.message + ")");
+        throw Error::Input(name + ": not a readable PNG file (" + png.message + ")");
     return image;
 }
 
@@ -146,19 +145,19 @@ Image DecodePpm(std::span<const std::uint8_t> bytes, const std::string& name) {
         std::size_t digits = 0;
         while (at < bytes.size() && std::isdigit(bytes[at]) && digits < 9)
             value = value * 10 + (bytes[at++] - '0'), ++digits;
-        if (digits == 0) throw ImageError(name + ": damaged PPM header (no " + what + ")");
+        if (digits == 0) throw Error::Input(name + ": damaged PPM header (no " + what + ")");
         return value;
     };
     const long width = number("width"), height = number("height"),
                maxValue = number("maximum value");
     if (maxValue <= 0 || maxValue > 255)
-        throw ImageError(name + ": only PPM files with 8-bit samples are read");
+        throw Error::Input(name + ": only PPM files with 8-bit samples are read");
     CheckSize(width, height, name);
     if (at >= bytes.size() || !std::isspace(bytes[at]))
-        throw ImageError(name + ": damaged PPM header");
+        throw Error::Input(name + ": damaged PPM header");
     ++at;
     const std::size_t need = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
-    if (bytes.size() - at < need) throw ImageError(name + ": the PPM file is cut short");
+    if (bytes.size() - at < need) throw Error::Input(name + ": the PPM file is cut short");
     Image image;
     image.width = width;
     image.height = height;
@@ -194,16 +193,11 @@ Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
         return DecodePng(bytes, name, metadata);
     if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] == '6') return DecodePpm(bytes, name);
-    throw ImageError(name + ": not a JPEG, PNG or PPM image");
+    throw Error::Input(name + ": not a JPEG, PNG or PPM image");
 }
 
 Image ReadImage(const std::filesystem::path& path, ImageMetadata* metadata) {
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = ReadInput(path, "photo", kMaxImageBytes);
-    } catch (const CommandError& e) {
-        throw ImageError(e.what());
-    }
+    const std::vector<std::uint8_t> bytes = ReadInput(path, "photo", kMaxImageBytes);
     return DecodeImage(std::span<const std::uint8_t>(bytes.data(), bytes.size()), path.string(),
                        metadata);
 }
@@ -228,21 +222,16 @@ void PngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 }  // namespace
 
 void WritePng(const std::filesystem::path& path, long width, long height, const std::uint8_t* rgb) {
-    std::optional<OutputFile> file;
-    try {
-        file.emplace(path);
-    } catch (const CommandError& e) {
-        throw ImageError(e.what());
-    }
-    PngTarget target{&*file};
+    OutputFile file(path);
+    PngTarget target{&file};
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, QuietPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        const std::string error = file->Error();
-        file->Abandon();
-        throw ImageError(error.empty() ? path.string() + ": cannot write the PNG file" : error);
+        const std::string error = file.Error();
+        file.Abandon();
+        throw Error::System(error.empty() ? path.string() + ": cannot write the PNG file" : error);
     }
     png_set_write_fn(png, &target, WriteToTarget, FlushNothing);
     // As the simulated printers write their sheets: fast and still lossless.
@@ -257,11 +246,7 @@ void WritePng(const std::filesystem::path& path, long width, long height, const 
         png_write_row(png, rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    try {
-        file->Commit();
-    } catch (const CommandError& e) {
-        throw ImageError(e.what());
-    }
+    file.Commit();
 }
 
 void WriteImage(const std::filesystem::path& path, const Image& image) {
@@ -274,16 +259,12 @@ void WriteImage(const std::filesystem::path& path, const Image& image) {
             q[0] = p[2], q[1] = p[1], q[2] = p[0];
         }
     if (path.extension() != ".ppm") return WritePng(path, image.width, image.height, rgb.data());
-    try {
-        OutputFile out(path);
-        const std::string header =
-            "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
-        if (!out.Write(header.data(), header.size()) || !out.Write(rgb.data(), rgb.size()))
-            throw CommandError(out.Error());
-        out.Commit();
-    } catch (const CommandError& e) {
-        throw ImageError(e.what());
-    }
+    OutputFile out(path);
+    const std::string header =
+        "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
+    if (!out.Write(header.data(), header.size()) || !out.Write(rgb.data(), rgb.size()))
+        throw Error::System(out.Error());
+    out.Commit();
 }
 
 }  // namespace luma::host

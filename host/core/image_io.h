@@ -9,7 +9,6 @@
 #include <memory>
 #include <new>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,17 +57,15 @@ Image MakeImage(long width, long height);
 // The largest photo read, in pixels: its size comes from the file.
 inline constexpr std::size_t kMaxImagePixels = 200u * 1000 * 1000;
 
-struct ImageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// By content, not by name. Throws ImageError naming the file and what is wrong.
+// By content, not by name. Throws luma::Error (Input) naming the file and
+// what is wrong.
 // With `metadata`, the file's EXIF block and colour profile are kept there.
 Image ReadImage(const std::filesystem::path& path, ImageMetadata* metadata = nullptr);
 Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
                   ImageMetadata* metadata = nullptr);
 
 // `rgb` holds width × height pixels of red, green, blue, top row first.
+// Writing throws luma::Error (System) naming the file.
 void WritePng(const std::filesystem::path& path, long width, long height, const std::uint8_t* rgb);
 // The image as PNG or PPM (by the extension: .ppm, else PNG).
 void WriteImage(const std::filesystem::path& path, const Image& image);

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 
 namespace luma::host {
 namespace {
@@ -21,21 +21,21 @@ int OpenInput(const std::filesystem::path& path, const std::string& kind, std::u
     // Without blocking: opening a FIFO that no one writes returns at once.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT) throw CommandError(path.string() + ": no such file");
-        throw CommandError(path.string() + ": cannot read the " + kind + ": " +
+        if (errno == ENOENT) throw Error::Input(path.string() + ": no such file");
+        throw Error::Input(path.string() + ": cannot read the " + kind + ": " +
                            std::strerror(errno));
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const bool directory = S_ISDIR(info.st_mode);
         ::close(fd);
-        throw CommandError(path.string() + ": not a " + kind + " file (" +
+        throw Error::Input(path.string() + ": not a " + kind + " file (" +
                            (directory ? "a folder" : "not a regular file") + ")");
     }
     const auto bytes = static_cast<std::uint64_t>(info.st_size);
     if (bytes > limit) {
         ::close(fd);
-        throw CommandError(path.string() + ": too large for a " + kind + " (" +
+        throw Error::Input(path.string() + ": too large for a " + kind + " (" +
                            std::to_string(bytes) + " bytes; at most " + Megabytes(limit) + ")");
     }
     // Reads of a regular file never wait; the flag goes for tidiness.

@@ -20,7 +20,7 @@ inline constexpr std::uint64_t kMaxJobStreamBytes = std::uint64_t{4} << 30;
 
 // An open descriptor of a regular file of at most `limit` bytes; `kind`
 // names the input in the messages ("settings record", "photo", ...).
-// Throws CommandError otherwise.
+// Throws luma::Error otherwise.
 int OpenInput(const std::filesystem::path& path, const std::string& kind, std::uint64_t limit,
               std::uint64_t* size);
 // The whole file, checked as OpenInput does.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "platform/error.h"
 #include "platform/module.h"
 #include "platform/services/text.h"
@@ -18,8 +18,8 @@ template <typename F>
 F Entry(HMODULE module, const char* name) {
     auto entry = reinterpret_cast<F>(GetProcAddress(module, name));
     if (!entry)
-        throw CommandError(std::string("lumaui.so has no entry point ") + name +
-                           "; rebuild the project");
+        throw Error::System(std::string("lumaui.so has no entry point ") + name +
+                            "; rebuild the project");
     return entry;
 }
 
@@ -28,8 +28,8 @@ F Entry(HMODULE module, const char* name) {
 LumauiClient::LumauiClient() {
     module_ = LoadLibraryW(kLibrary);
     if (!module_)
-        throw CommandError("cannot load lumaui.so beside the program (error " +
-                           std::to_string(GetLastError()) + "); build the project first");
+        throw Error::System("cannot load lumaui.so beside the program (error " +
+                            std::to_string(GetLastError()) + "); build the project first");
     documentSheets_ = Entry<DrvDocumentPropertySheetsProc>(module_, "DrvDocumentPropertySheets");
     capabilities_ = Entry<DrvDeviceCapabilitiesProc>(module_, "DrvDeviceCapabilities");
     convert_ = Entry<DrvConvertDevModeProc>(module_, "DrvConvertDevMode");

@@ -17,7 +17,7 @@ using luma::settings::DriverDevMode;
 
 class LumauiClient {
   public:
-    // Throws CommandError when the library or one of its entry points is missing.
+    // Throws luma::Error when the library or one of its entry points is missing.
     LumauiClient();
     ~LumauiClient();
     LumauiClient(const LumauiClient&) = delete;

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "host/core/input_file.h"
 
 namespace luma::host {
@@ -22,7 +22,7 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
         void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
         if (mapped == MAP_FAILED) {
             close(fd);
-            throw CommandError("cannot map " + path.string() + ": " + std::strerror(errno));
+            throw Error::Input("cannot map " + path.string() + ": " + std::strerror(errno));
         }
         data_ = static_cast<const std::uint8_t*>(mapped);
     }

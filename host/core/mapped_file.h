@@ -10,7 +10,7 @@ namespace luma::host {
 
 class MappedFile {
   public:
-    // Throws CommandError when the file cannot be read.
+    // Throws luma::Error when the file cannot be read.
     explicit MappedFile(const std::filesystem::path& path);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;

@@ -10,14 +10,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/services/atomic_file.h"
 
 namespace luma::host {
 
 class OutputFile {
   public:
-    // Throws CommandError naming the file when it cannot be opened.
+    // Throws luma::Error naming the file when it cannot be opened.
     explicit OutputFile(std::filesystem::path target);
     ~OutputFile();  // without Commit(): the part is removed, the target untouched
     OutputFile(const OutputFile&) = delete;
@@ -26,7 +29,7 @@ class OutputFile {
     // False once a write has failed; Error() says why.
     bool Write(const void* data, std::size_t size);
     // Writes out the rest, closes and (for a regular file) renames into
-    // place. Throws CommandError naming the file and the reason.
+    // place. Throws luma::Error naming the file and the reason.
     void Commit();
 
     // Gives up: the part is removed at once, the target stays as it was.
@@ -39,16 +42,13 @@ class OutputFile {
     bool Drain();
 
     std::filesystem::path target_;
-    std::filesystem::path part_;  // empty when writing straight into the target
-    int fd_ = -1;
+    std::unique_ptr<AtomicFile> part_;  // none when writing straight into the target
+    int fd_ = -1;                       // the target's, when writing straight into it
     bool ownFd_ = false;
     int error_ = 0;
     std::uint64_t bytes_ = 0;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
 };
-
-// Removes part files beside `target` that runs which are gone left behind.
-void SweepOutputParts(const std::filesystem::path& target);
 
 }  // namespace luma::host

@@ -22,7 +22,7 @@ struct Photo {
     std::string warning;      // one line, empty when there is nothing to warn of
 };
 
-// Throws ImageError as ReadImage does.
+// Throws luma::Error as ReadImage does.
 Photo ReadPhoto(const std::filesystem::path& path, const PhotoChoices& choices);
 
 // What was done to the photo, for the job's progress, e.g.

@@ -6,9 +6,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 
+#include "host/core/port_monitors.h"
+#include "host/core/spool_reader.h"
 #include "platform/types.h"
 
 namespace luma::host {
@@ -16,19 +17,8 @@ namespace luma::host {
 struct DeliveryProgress {
     std::uint64_t delivered = 0;  // bytes the monitor has taken
     std::uint64_t total = 0;
-    // How long the last write kept the job waiting; also told while a write
-    // still waits (at 2, 4, 8, ... seconds, `delivered` unchanged).
-    std::uint64_t waitedMs = 0;
+    std::uint64_t waitedMs = 0;  // how long the last write kept the job waiting
 };
-
-struct DeliveryOutcome {
-    bool completed = false;  // every byte taken and the port closed normally
-    bool cancelled = false;  // the job was cancelled (by the user at a printer message)
-    DWORD error = 0;         // the monitor's last error when it failed
-    std::string failure;     // one line, when it failed
-};
-
-enum class MonitorKind { Scsi, LanguageMonitor };
 
 struct DeliveryTarget {
     MonitorKind monitor;
@@ -38,13 +28,19 @@ struct DeliveryTarget {
     std::u16string documentName;
 };
 
-// Which monitor reads a printer's port: the SCSI model's driver goes through
-// lumaport, the LPT/USB model's through lumalangmon.
-MonitorKind MonitorForDriver(const std::u16string& driverName);
+struct DeliveryWatch {
+    // Asked before each piece: true stops the delivery there.
+    std::function<bool()> cancelled;
+    std::function<void(const DeliveryProgress&)> onProgress;  // after each write
+    // While a write keeps the job waiting, how long it has: at 2, 4, 8 ...
+    // seconds, from a thread of the delivery's own (never while onProgress runs).
+    std::function<void(std::uint64_t waitedMs)> onWaiting;
+};
 
-// `onProgress` is called after each write, and from a thread of the
-// delivery's own while a write waits (never at the same time).
-DeliveryOutcome DeliverJob(const DeliveryTarget& target, std::span<const std::uint8_t> data,
-                           const std::function<void(const DeliveryProgress&)>& onProgress);
+// Returns once the monitor took every byte and closed the port. Throws
+// luma::Error: Cancelled (through the watch, in the spooler, or at a
+// printer message), Device when the port failed, System when the monitor
+// cannot be started.
+void DeliverJob(const DeliveryTarget& target, SpoolReader& spool, const DeliveryWatch& watch);
 
 }  // namespace luma::host

@@ -7,7 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "host/core/command_error.h"
+#include "color/color_adjust.h"
+#include "error/error.h"
 #include "host/core/record_file.h"
 #include "platform/services/text.h"
 #include "settings/cut_tables.h"
@@ -53,7 +54,7 @@ void ApplyPaper(DriverDevMode& record, const std::vector<LumauiClient::Paper>& p
         return Lower(luma::ToUtf8(p.name)) == Lower(name);
     });
     if (it == papers.end())
-        throw CommandError("unknown paper \"" + name + "\" (papers: " + PaperList(papers) + ")");
+        throw Error::Usage("unknown paper \"" + name + "\" (papers: " + PaperList(papers) + ")");
     record.dmPublic.dmPaperSize = it->code;
     record.dmPublic.dmFields |= DM_PAPERSIZE;
 }
@@ -72,12 +73,12 @@ void ApplySharpness(DriverDevMode& record, const std::string& text) {
         colon == std::string::npos ? std::nullopt : WholeNumber(choice.substr(0, colon));
     auto offset = colon == std::string::npos ? std::nullopt : WholeNumber(choice.substr(colon + 1));
     if (!coefficient || !offset)
-        throw CommandError(
+        throw Error::Usage(
             "--sharpness is soft, normal, hard or COEFFICIENT:OFFSET (user definition), not \"" +
             text + "\"");
     if (*coefficient < 0 || *coefficient > 31)
-        throw CommandError("the sharpness coefficient is 0 to 31");
-    if (*offset < 0 || *offset > 15) throw CommandError("the sharpness offset is 0 to 15");
+        throw Error::Usage("the sharpness coefficient is 0 to 31");
+    if (*offset < 0 || *offset > 15) throw Error::Usage("the sharpness offset is 0 to 15");
     p.sharpness = 3;
     p.sharpnessCoefficient = static_cast<SHORT>(*coefficient);
     p.sharpnessOffset = static_cast<SHORT>(*offset);
@@ -85,13 +86,13 @@ void ApplySharpness(DriverDevMode& record, const std::string& text) {
 
 void ApplyDensity(DriverDevMode& record, const std::string& text) {
     const std::string choice = Lower(text);
-    if (record.dmPrivate.density == -1) throw CommandError("this printer offers no density choice");
+    if (record.dmPrivate.density == -1) throw Error::Usage("this printer offers no density choice");
     if (choice == "high-contrast")
         record.dmPrivate.density = 0;
     else if (choice == "photo")
         record.dmPrivate.density = 1;
     else
-        throw CommandError("--density is high-contrast or photo, not \"" + text + "\"");
+        throw Error::Usage("--density is high-contrast or photo, not \"" + text + "\"");
 }
 
 void ApplyCut(DriverDevMode& record, const std::vector<LumauiClient::Paper>& papers,
@@ -111,7 +112,7 @@ void ApplyCut(DriverDevMode& record, const std::vector<LumauiClient::Paper>& pap
         selection = static_cast<SHORT>(choice == "2" ? 1 : 2);
         division = luma::settings::PresetDivision(paperIndex, p.presetCutCount, selection);
         if (!division)
-            throw CommandError(
+            throw Error::Usage(
                 paperName + " offers no preset cut \"" + choice + " parts\"" +
                 (p.customCutLimit > 0 ? " (give part widths in millimetres instead)" : ""));
     } else {
@@ -120,25 +121,25 @@ void ApplyCut(DriverDevMode& record, const std::vector<LumauiClient::Paper>& pap
         for (std::string part; std::getline(list, part, ',');) parts.push_back(part);
         std::array<SHORT, 3> widths{0, 0, 0};
         if (parts.empty() || parts.size() > 3)
-            throw CommandError(
+            throw Error::Usage(
                 "--cut is none, 2, 3, or one to three part widths in millimetres such as "
                 "102.0,60.0");
         for (std::size_t i = 0; i < parts.size(); ++i) {
             auto tenths = Tenths(parts[i]);
             if (!tenths)
-                throw CommandError("\"" + parts[i] +
+                throw Error::Usage("\"" + parts[i] +
                                    "\" is not a width in millimetres (one decimal)");
             widths[i] = static_cast<SHORT>(*tenths);
         }
         int cuts = static_cast<int>(parts.size());
         if (p.customCutLimit < cuts)
-            throw CommandError(paperName + " can be cut " + std::to_string(p.customCutLimit) +
+            throw Error::Usage(paperName + " can be cut " + std::to_string(p.customCutLimit) +
                                " time(s) at most");
         int failed = 0;
         division =
             luma::settings::CustomDivision(paperIndex, p.customCutLimit, widths, cuts, &failed);
         if (!division)
-            throw CommandError("part width " + parts[failed] + " mm does not fit " + paperName +
+            throw Error::Usage("part width " + parts[failed] + " mm does not fit " + paperName +
                                " (each part is at least 25.0 mm and all must fit the paper)");
         selection = static_cast<SHORT>(-cuts);
     }
@@ -151,6 +152,18 @@ void ApplyCut(DriverDevMode& record, const std::vector<LumauiClient::Paper>& pap
     if (selection != 0 && p.marginCut != -1) p.marginCut = 1;
 }
 
+void ApplyVendorChoices(DriverDevMode& record, const PrintOptions& options) {
+    auto& p = record.dmPrivate;
+    if (options.marginCut && p.marginCut != -1) p.marginCut = *options.marginCut ? 1 : 0;
+    if (options.printingMode) p.printingMode = *options.printingMode;
+    if (options.colorAdjustment) {
+        luma::color::ColorAdjust adjust;
+        std::memcpy(&adjust, p.colorAdjust, sizeof adjust);
+        adjust.adjust = *options.colorAdjustment ? 1 : 0;
+        std::memcpy(p.colorAdjust, &adjust, sizeof adjust);
+    }
+}
+
 DriverDevMode StartingRecord(const LumauiClient& lumaui, HANDLE printer,
                              const std::string& devmodeFile) {
     DriverDevMode record;
@@ -161,7 +174,7 @@ DriverDevMode StartingRecord(const LumauiClient& lumaui, HANDLE printer,
         return record;
     }
     auto defaults = lumaui.FormRecord(printer, nullptr);
-    if (!defaults) throw CommandError("the driver cannot form this printer's default settings");
+    if (!defaults) throw Error::Refused("the driver cannot form this printer's default settings");
     return *defaults;
 }
 
@@ -174,7 +187,7 @@ void Check(const LumauiClient& lumaui, HANDLE printer, const DriverDevMode& reco
 void RequirePrintable(const LumauiClient& lumaui, HANDLE printer, const DEVMODEW* record,
                       const std::string& source) {
     if (auto refusal = lumaui.RefusalOf(printer, record))
-        throw CommandError(source + "the driver refuses the settings: " + luma::ToUtf8(*refusal));
+        throw Error::Refused(source + "the driver refuses the settings: " + luma::ToUtf8(*refusal));
 }
 
 DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer,
@@ -194,7 +207,7 @@ DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer,
     // before anything is merged away.
     Check(lumaui, printer, record);
     auto merged = lumaui.FormRecord(printer, &record.dmPublic);
-    if (!merged) throw CommandError("the driver cannot form the job's settings");
+    if (!merged) throw Error::Refused("the driver cannot form the job's settings");
     // A new paper starts without a division, as on the Paper page.
     if (merged->dmPrivate.paperCode != record.dmPrivate.paperCode && options.cut.empty() &&
         !options.paper.empty()) {
@@ -206,8 +219,9 @@ DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer,
     if (!options.sharpness.empty()) ApplySharpness(*merged, options.sharpness);
     if (!options.density.empty()) ApplyDensity(*merged, options.density);
     if (!options.cut.empty()) ApplyCut(*merged, papers, options.cut);
+    ApplyVendorChoices(*merged, options);
     auto job = lumaui.FormRecord(printer, &merged->dmPublic);
-    if (!job) throw CommandError("the driver cannot form the job's settings");
+    if (!job) throw Error::Refused("the driver cannot form the job's settings");
     Check(lumaui, printer, *job);
     return *job;
 }

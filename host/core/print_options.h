@@ -1,7 +1,7 @@
-// The job options of `lumetra print` and how they become the job's settings
-// record: the printer's defaults (or a record file), the options written in
-// as an application writes them, the driver's print-time check, and the
-// driver's merge.
+// The options of a print job and how they become the job's settings record,
+// the one way every front end forms it: the printer's defaults (or a record
+// file), the options written in as an application writes them, the driver's
+// print-time check, and the driver's merge.
 #pragma once
 
 #include <optional>
@@ -24,16 +24,21 @@ struct PrintOptions {
     std::string density;      // high-contrast or photo
     std::string cut;          // none, 2, 3, or part widths in millimetres "102.0,60.5"
     std::string devmodeFile;  // a settings record to start from
+    // Choices a print request may make beyond the program's options (the
+    // printer application's vendor attributes); unset: the record's.
+    std::optional<bool> marginCut;  // where the model offers it
+    std::optional<SHORT> printingMode;
+    std::optional<bool> colorAdjustment;
 };
 
-// The record the job prints with. Throws CommandError with one line for an
+// The record the job prints with. Throws luma::Error with one line for an
 // unknown paper, an option the paper or model does not offer, or a record
 // the driver refuses (its own message).
 DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer,
                             const PrintOptions& options);
 
 // The driver's print-time check (DevQueryPrintEx) of a record as an
-// application hands it over. Throws CommandError with the driver's message,
+// application hands it over. Throws luma::Error with the driver's message,
 // after `source` (e.g. "FILE: ") when given.
 void RequirePrintable(const LumauiClient& lumaui, HANDLE printer, const DEVMODEW* record,
                       const std::string& source = {});

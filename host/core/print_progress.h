@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/core/print_job.h"
+#include "host/core/job_events.h"
 
 namespace luma::host {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "platform/error.h"
 #include "platform/services/text.h"
 #include "platform/spooler.h"
@@ -30,9 +30,9 @@ luma::spooler::PrinterRecord ResolvePrinter(const std::string& name) {
     auto printers = spooler.Printers();
     if (name.empty()) {
         auto fallback = spooler.DefaultPrinter();
-        if (!fallback) throw CommandError("there is no default printer; name one with --printer");
+        if (!fallback) throw Error::Usage("there is no default printer; name one with --printer");
         if (auto found = spooler.FindPrinter(*fallback)) return *found;
-        throw CommandError("the default printer \"" + luma::ToUtf8(*fallback) +
+        throw Error::Usage("the default printer \"" + luma::ToUtf8(*fallback) +
                            "\" is gone; name one with --printer");
     }
     std::u16string wanted = luma::ToUtf16(name);
@@ -43,16 +43,16 @@ luma::spooler::PrinterRecord ResolvePrinter(const std::string& name) {
     });
     if (partial.size() == 1) return partial.front();
     if (partial.empty())
-        throw CommandError("unknown printer \"" + name + "\" (printers: " + NamesOf(printers) +
+        throw Error::Usage("unknown printer \"" + name + "\" (printers: " + NamesOf(printers) +
                            ")");
-    throw CommandError("\"" + name + "\" names more than one printer (" + NamesOf(partial) + ")");
+    throw Error::Usage("\"" + name + "\" names more than one printer (" + NamesOf(partial) + ")");
 }
 
 OpenedPrinter::OpenedPrinter(const std::u16string& name) {
     std::u16string copy = name;
     if (!OpenPrinterW(copy.data(), &handle_, nullptr))
-        throw CommandError("cannot open printer \"" + luma::ToUtf8(name) + "\" (error " +
-                           std::to_string(GetLastError()) + ")");
+        throw Error::System("cannot open printer \"" + luma::ToUtf8(name) + "\" (error " +
+                            std::to_string(GetLastError()) + ")");
 }
 
 OpenedPrinter::~OpenedPrinter() {

@@ -11,13 +11,13 @@ namespace luma::host {
 
 // `name` empty: the default printer. Otherwise the printer of that name,
 // compared without regard to case, else the one printer whose name contains
-// it ("scsi", "usb"). Throws CommandError naming the printers there are.
+// it ("scsi", "usb"). Throws luma::Error naming the printers there are.
 luma::spooler::PrinterRecord ResolvePrinter(const std::string& name);
 
 // A spooler printer handle for the life of the object.
 class OpenedPrinter {
   public:
-    explicit OpenedPrinter(const std::u16string& name);  // throws CommandError
+    explicit OpenedPrinter(const std::u16string& name);  // throws luma::Error
     ~OpenedPrinter();
     OpenedPrinter(const OpenedPrinter&) = delete;
     OpenedPrinter& operator=(const OpenedPrinter&) = delete;

@@ -1,17 +1,15 @@
 // The ready-made printers of a state folder: one SCSI printer and the
-// LPT/USB model twice (on USB001 and on LPT1), each with its simulated
-// printer attached, and the folder the printed sheets land in.
+// LPT/USB model twice (on USB001 and on LPT1), and the folder the printed
+// sheets land in. Which device answers behind each port is not this file's
+// business: the simulated printers (host/simulated) or real ones are
+// attached to the platform's device names as a machine has its printers
+// plugged in.
 #pragma once
 
 #include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
 
 #include "host/core/host_context.h"
-#include "sim/lpt_printer.h"
-#include "sim/scenario.h"
-#include "sim/scsi_printer.h"
+#include "platform/scsi_backend.h"
 
 namespace luma::host {
 
@@ -24,45 +22,19 @@ inline constexpr char16_t kLptPortName[] = u"USB001";
 // ECP, pauses after the print command and reads the device ID at the end.
 inline constexpr char16_t kParallelPrinterName[] = u"VELDRAN LUMETRA-DX(LPT1)";
 inline constexpr char16_t kParallelPortName[] = u"LPT1";
-// Where the simulated SCSI printer answers: adapter 1, bus 0, target 4.
+// Where the SCSI printer answers: adapter 1, bus 0, target 4.
 inline constexpr luma::devices::ScsiAddress kScsiPrinterAddress{1, 0, 4, 0};
 inline constexpr char16_t kScsiDeviceName[] = u"\\\\.\\Scanner0";
-// The monitors' keys below the local-machine hive, as the spooler passes them.
-inline constexpr char16_t kScsiMonitorKey[] =
-    u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\VELDRAN LUMET SCSI Print Monitor";
-inline constexpr char16_t kLangMonitorKey[] =
-    u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\VELDRAN LUMET Language Monitor";
 
-struct SetupChoices {
-    std::optional<std::filesystem::path> printouts;  // else <state>/printouts
-    std::optional<luma::sim::Scenario> scenario;     // faults of the simulated printers
-    std::string sheetPrefix;                         // else one of this run's own
-    std::optional<std::filesystem::path>
-        trace;  // the wire trace of both printers, one JSON line each
-};
+// True when the state folder has all three printers.
+bool ReadyMadePrintersInstalled();
 
-struct AttachedPrinters {
-    std::filesystem::path printouts;
-    std::string scsiSheetPrefix;  // sheets are <printouts>/<prefix>-NNNN.png and .json
-    std::string lptSheetPrefix;
-    std::string parallelSheetPrefix;
-    std::shared_ptr<luma::sim::ScsiPrinter> scsi;
-    std::shared_ptr<luma::sim::LptPrinter> lpt;       // on USB001
-    std::shared_ptr<luma::sim::LptPrinter> parallel;  // on LPT1
-    std::shared_ptr<luma::sim::Trace> trace;          // null without a trace file
-};
-
-// On first use creates the three printers (the SCSI one on the port that
-// lumaport lists for its printer), the printouts folder and the default
-// printer, all kept in the state folder. In every process it attaches the
-// simulated printers; a second call with new choices attaches fresh ones.
-// Throws CommandError when the state cannot be made.
-const AttachedPrinters& EnsurePrinterSetup(const HostContext& context,
-                                           const SetupChoices& choices = {});
+// Adds the printers the state folder lacks (the SCSI one on the port that
+// lumaport lists for the printer at 1:0:4, which must answer on its bus
+// then) and the default printer. Throws luma::Error when they cannot be
+// added.
+void InstallReadyMadePrinters();
 
 std::filesystem::path PrintoutsFolder(const HostContext& context);
-
-// Which simulated printer stands behind a printer of the setup (null for others).
-luma::sim::PrintOutput* OutputFor(const std::u16string& printerName);
 
 }  // namespace luma::host

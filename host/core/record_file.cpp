@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "host/core/input_file.h"
 #include "host/core/output_file.h"
 #include "settings/driver_devmode.h"
@@ -15,7 +15,7 @@ RecordFile::RecordFile(const std::filesystem::path& path) {
     bytes_ = ReadInput(path, "settings record", kMaxRecordBytes);
     fileSize_ = bytes_.size();
     if (fileSize_ < sizeof(DEVMODEW))
-        throw CommandError(path.string() + ": not a settings record (" + std::to_string(fileSize_) +
+        throw Error::Input(path.string() + ": not a settings record (" + std::to_string(fileSize_) +
                            " bytes; a record has at least " + std::to_string(sizeof(DEVMODEW)) +
                            ")");
     const auto* header = reinterpret_cast<const DEVMODEW*>(bytes_.data());
@@ -25,7 +25,7 @@ RecordFile::RecordFile(const std::filesystem::path& path) {
 
 void WriteFileWhole(const std::filesystem::path& path, const void* data, std::size_t size) {
     OutputFile file(path);
-    if (!file.Write(data, size)) throw CommandError(file.Error());
+    if (!file.Write(data, size)) throw Error::System(file.Error());
     file.Commit();
 }
 

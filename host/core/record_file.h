@@ -12,7 +12,7 @@ namespace luma::host {
 
 // A record file's bytes, padded with zeros to at least the driver's record
 // size so that nothing the record claims reads past the buffer. Throws
-// CommandError for a missing, unreadable or too short file.
+// luma::Error for a missing, unreadable or too short file.
 class RecordFile {
   public:
     explicit RecordFile(const std::filesystem::path& path);

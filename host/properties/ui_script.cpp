@@ -5,6 +5,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/ui_automation.h"
+
 namespace luma::host {
 namespace {
 
@@ -41,24 +43,17 @@ std::optional<int> Number(std::string_view word, int lowest, int highest) {
 }
 
 struct LineParser {
-    int line;
     std::string_view rest;
-    std::optional<ScriptError> error;
 
-    void Fail(const std::string& message) {
-        if (!error) error = ScriptError{line, message};
-    }
-    std::optional<int> Int(const char* what, int lowest, int highest) {
+    [[noreturn]] void Fail(const std::string& message) const { throw Error::Usage(message); }
+    int Int(const char* what, int lowest, int highest) {
         std::string_view word = NextWord(rest);
-        if (word.empty()) {
-            Fail(std::string("missing ") + what);
-            return std::nullopt;
-        }
+        if (word.empty()) Fail(std::string("missing ") + what);
         auto value = Number(word, lowest, highest);
         if (!value)
             Fail(std::string(what) + " must be a number from " + std::to_string(lowest) + " to " +
                  std::to_string(highest) + ", not \"" + std::string(word) + "\"");
-        return value;
+        return *value;
     }
     std::string Word(const char* what) {
         std::string_view word = NextWord(rest);
@@ -77,9 +72,8 @@ bool OneOf(const std::string& word, const std::array<const char*, N>& choices) {
     return false;
 }
 
-std::optional<ScriptAction> ParseLine(int lineNumber, std::string_view text,
-                                      std::optional<ScriptError>& error) {
-    LineParser p{lineNumber, text, std::nullopt};
+ScriptAction ParseLine(int lineNumber, std::string_view text) {
+    LineParser p{text};
     std::string verb = std::string(NextWord(p.rest));
     ScriptAction action;
     action.line = lineNumber;
@@ -93,18 +87,18 @@ std::optional<ScriptAction> ParseLine(int lineNumber, std::string_view text,
             action.text = std::string(title);
     } else if (verb == "click") {
         action.kind = Kind::Click;
-        if (auto id = p.Int("control id", 0, kLargestControlId)) action.id = *id;
+        action.id = p.Int("control id", 0, kLargestControlId);
         p.End();
     } else if (verb == "type") {
         action.kind = Kind::Type;
-        if (auto id = p.Int("control id", 0, kLargestControlId)) action.id = *id;
+        action.id = p.Int("control id", 0, kLargestControlId);
         // The text is the rest of the line after one blank, as written.
         std::string_view rest = p.rest;
         if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
         action.text = std::string(rest);
     } else if (verb == "select") {
         action.kind = Kind::Select;
-        if (auto id = p.Int("control id", 0, kLargestControlId)) action.id = *id;
+        action.id = p.Int("control id", 0, kLargestControlId);
         std::string_view item = Trim(p.rest);
         if (item.empty()) p.Fail("missing item text or #N");
         if (item.size() > 1 && item.front() == '#') {
@@ -118,36 +112,35 @@ std::optional<ScriptAction> ParseLine(int lineNumber, std::string_view text,
         }
     } else if (verb == "spin") {
         action.kind = Kind::Spin;
-        if (auto id = p.Int("control id", 0, kLargestControlId)) action.id = *id;
+        action.id = p.Int("control id", 0, kLargestControlId);
         std::string direction = p.Word("direction up or down");
         if (!direction.empty() && direction != "up" && direction != "down")
             p.Fail("spin goes up or down");
         action.up = direction == "up";
         action.number = 1;
-        if (!Trim(p.rest).empty())
-            if (auto steps = p.Int("number of steps", 1, kMostSpinSteps)) action.number = *steps;
+        if (!Trim(p.rest).empty()) action.number = p.Int("number of steps", 1, kMostSpinSteps);
         p.End();
     } else if (verb == "slide") {
         action.kind = Kind::Slide;
-        if (auto id = p.Int("control id", 0, kLargestControlId)) action.id = *id;
-        if (auto pos = p.Int("position", -kLargestCoordinate, kLargestCoordinate))
-            action.number = *pos;
+        action.id = p.Int("control id", 0, kLargestControlId);
+        action.number = p.Int("position", -kLargestCoordinate, kLargestCoordinate);
         p.End();
     } else if (verb == "key") {
         action.kind = Kind::Key;
         action.text = p.Word("key name");
         if (!action.text.empty() && !IsKnownKeyName(action.text))
             p.Fail("unknown key \"" + action.text +
-                   "\" (Tab, Shift+Tab, Up, Down, Left, Right, Enter, Escape, "
-                   "Space, Alt+X)");
+                   "\" (Tab, Shift+Tab, Up, Down, Left, Right, Home, End, PageUp, PageDown, "
+                   "Enter, Escape, Space, Backspace, Delete, Alt+X, Ctrl+Tab, Ctrl+Shift+Tab, "
+                   "Ctrl+PageDown, Ctrl+PageUp)");
         p.End();
     } else if (verb == "mouse") {
         action.kind = Kind::Mouse;
         action.text = p.Word("mouse action down, move or up");
         if (!action.text.empty() && !OneOf(action.text, std::array{"down", "move", "up"}))
             p.Fail("mouse takes down, move or up");
-        if (auto x = p.Int("x", -kLargestCoordinate, kLargestCoordinate)) action.x = *x;
-        if (auto y = p.Int("y", -kLargestCoordinate, kLargestCoordinate)) action.y = *y;
+        action.x = p.Int("x", -kLargestCoordinate, kLargestCoordinate);
+        action.y = p.Int("y", -kLargestCoordinate, kLargestCoordinate);
         p.End();
     } else if (verb == "answer") {
         std::string what = p.Word("box or file");
@@ -187,55 +180,37 @@ std::optional<ScriptAction> ParseLine(int lineNumber, std::string_view text,
     } else {
         p.Fail("unknown action \"" + verb + "\"");
     }
-    if (p.error) {
-        error = p.error;
-        return std::nullopt;
-    }
     return action;
 }
 
 }  // namespace
 
-bool IsKnownKeyName(const std::string& name) {
-    static const std::array<const char*, 10> kNames{
-        "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "Enter", "Escape", "Space", "Alt+"};
-    for (std::size_t i = 0; i + 1 < kNames.size(); ++i)
-        if (name == kNames[i]) return true;
-    return name.size() == 5 && name.rfind("Alt+", 0) == 0 &&
-           std::isalnum(static_cast<unsigned char>(name[4]));
-}
+bool IsKnownKeyName(const std::string& name) { return luma::windows::IsKeyName(name); }
 
-LineParse ParseScriptLine(int lineNumber, std::string line) {
-    LineParse parsed;
+std::optional<ScriptAction> ParseScriptLine(int lineNumber, std::string line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kLongestScriptLine) {
-        parsed.error = ScriptError{lineNumber, "the line is longer than 4096 characters"};
-        return parsed;
-    }
+    if (line.size() > kLongestScriptLine)
+        throw Error::Usage("the line is longer than 4096 characters");
     std::string_view text = Trim(line);
-    if (text.empty() || text.front() == '#') return parsed;
-    parsed.action = ParseLine(lineNumber, text, parsed.error);
-    return parsed;
+    if (text.empty() || text.front() == '#') return std::nullopt;
+    return ParseLine(lineNumber, text);
 }
 
-ParsedScript ParseScript(const std::string& script) {
-    ParsedScript parsed;
-    if (script.size() > kLongestScript) {
-        parsed.error = ScriptError{0, "the script is longer than 1 MiB"};
-        return parsed;
-    }
+std::vector<ScriptAction> ParseScript(const std::string& script) {
+    if (script.size() > kLongestScript) throw Error::Usage("the script is longer than 1 MiB");
+    std::vector<ScriptAction> actions;
     std::istringstream in(script);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
-        LineParse one = ParseScriptLine(++number, std::move(line));
-        if (one.error) {
-            parsed.error = one.error;
-            return parsed;
+        try {
+            if (auto action = ParseScriptLine(++number, std::move(line)))
+                actions.push_back(std::move(*action));
+        } catch (const Error& e) {
+            throw Error(e.Kind(), "line " + std::to_string(number) + ": " + e.Text());
         }
-        if (one.action) parsed.actions.push_back(std::move(*one.action));
     }
-    return parsed;
+    return actions;
 }
 
 }  // namespace luma::host

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "error/error.h"
+
 namespace luma::host {
 
 struct ScriptAction {
@@ -36,29 +38,17 @@ struct ScriptAction {
     bool up = false;   // spin direction
 };
 
-struct ScriptError {
-    int line = 0;
-    std::string message;
-    std::string Text() const { return "line " + std::to_string(line) + ": " + message; }
-};
-
 // Bounds of a script: its size and a line's length.
 inline constexpr std::size_t kLongestScript = 1 << 20;
 inline constexpr std::size_t kLongestScriptLine = 4096;
 
-// The actions of a whole script, or the first error.
-struct ParsedScript {
-    std::vector<ScriptAction> actions;
-    std::optional<ScriptError> error;
-};
-ParsedScript ParseScript(const std::string& script);
+// The actions of a whole script. Throws luma::Error (Usage) for the first
+// line that is not an action, "line N: <what is wrong>".
+std::vector<ScriptAction> ParseScript(const std::string& script);
 
-// One line: an action, nothing (a blank or comment line), or an error.
-struct LineParse {
-    std::optional<ScriptAction> action;
-    std::optional<ScriptError> error;
-};
-LineParse ParseScriptLine(int lineNumber, std::string line);
+// One line: an action, or nothing for a blank or comment line. Throws
+// luma::Error (Usage) saying what is wrong; the caller names the line.
+std::optional<ScriptAction> ParseScriptLine(int lineNumber, std::string line);
 
 // The key names `key` takes.
 bool IsKnownKeyName(const std::string& name);

@@ -19,28 +19,37 @@ int AnswerId(const std::string& answer) {
     return IDRETRY;
 }
 
+// The window model answers a refusal with false and its words; the script
+// gets them as the action's failure.
+class Given {
+  public:
+    std::string* Words() { return &words_; }
+    bool operator()(bool taken) const {
+        if (!taken)
+            throw Error::Refused(words_.empty() ? "the window model refused the input" : words_);
+        return true;
+    }
+
+  private:
+    std::string words_;
+};
+
 // ok, cancel, apply, yes, no, retry: a button of the topmost window.
-bool PressAnswer(const std::string& answer, std::string& failure) {
+bool PressAnswer(const std::string& answer) {
+    Given given;
     windows::WindowState top = windows::Topmost();
     switch (top.kind) {
         case windows::WindowKind::None:
-            failure = "no window is open for \"" + answer + "\"";
-            return false;
+            throw Error::Refused("no window is open for \"" + answer + "\"");
         case windows::WindowKind::MessageBox:
-            if (answer == "apply") {
-                failure = "a message box has no Apply";
-                return false;
-            }
-            return windows::AnswerMessageBox(AnswerId(answer), &failure);
+            if (answer == "apply") throw Error::Refused("a message box has no Apply");
+            return given(windows::AnswerMessageBox(AnswerId(answer), given.Words()));
         case windows::WindowKind::PropertySheet:
-            if (answer == "apply") return windows::Click(ID_APPLY_NOW, &failure);
+            if (answer == "apply") return given(windows::Click(ID_APPLY_NOW, given.Words()));
             [[fallthrough]];
         default:
-            if (answer == "apply") {
-                failure = "only a property sheet has Apply";
-                return false;
-            }
-            return windows::Click(AnswerId(answer), &failure);
+            if (answer == "apply") throw Error::Refused("only a property sheet has Apply");
+            return given(windows::Click(AnswerId(answer), given.Words()));
     }
 }
 
@@ -60,25 +69,25 @@ std::optional<ScriptAction> ScriptRunner::Next() {
             lines_ = nullptr;
             break;
         }
-        LineParse parsed = ParseScriptLine(++linesRead_, std::move(*line));
-        if (parsed.error) {
-            error_ = parsed.error;
+        try {
+            if (auto action = ParseScriptLine(++linesRead_, std::move(*line))) return action;
+        } catch (const Error& e) {
+            failure_ = Error(e.Kind(), "line " + std::to_string(linesRead_) + ": " + e.Text());
             return std::nullopt;
         }
-        if (parsed.action) return parsed.action;
     }
     return std::nullopt;
 }
 
 bool ScriptRunner::Idle() {
-    if (error_) return false;
+    if (failure_) return false;
     while (std::optional<ScriptAction> action = Next()) {
-        ActionOutcome outcome = PerformAction(*action, options_);
-        if (!outcome.failure.empty()) {
-            error_ = ScriptError{action->line, outcome.failure};
+        try {
+            if (PerformAction(*action, options_)) return true;
+        } catch (const Error& e) {
+            failure_ = Error(e.Kind(), "line " + std::to_string(action->line) + ": " + e.Text());
             return false;
         }
-        if (outcome.gaveInput) return true;
     }
     return false;
 }
@@ -86,35 +95,33 @@ bool ScriptRunner::Idle() {
 namespace {
 
 // True when the action gave input, false when it only looked or armed.
-bool Perform(const ScriptAction& action, const ScriptRunnerOptions& options, std::string& failure) {
-    auto given = [&failure](bool ok) {
-        if (!ok && failure.empty()) failure = "the window model refused the input";
-        return ok;
-    };
+bool Perform(const ScriptAction& action, const ScriptRunnerOptions& options) {
+    Given given;
     switch (action.kind) {
         case Kind::Tab:
-            if (action.index) return given(windows::ChooseTab(*action.index, &failure));
-            return given(windows::ChooseTab(ToUtf16(action.text), &failure));
+            if (action.index) return given(windows::ChooseTab(*action.index, given.Words()));
+            return given(windows::ChooseTab(ToUtf16(action.text), given.Words()));
         case Kind::Click:
-            return given(windows::Click(action.id, &failure));
+            return given(windows::Click(action.id, given.Words()));
         case Kind::Type:
             // As a person does it: into the control, its text selected, then key by key.
-            if (!given(windows::Focus(action.id, &failure))) return false;
-            return given(windows::Type(ToUtf16(action.text), &failure));
+            given(windows::Focus(action.id, given.Words()));
+            return given(windows::Type(ToUtf16(action.text), given.Words()));
         case Kind::Select:
-            if (action.index) return given(windows::SelectItem(action.id, *action.index, &failure));
-            return given(windows::SelectItem(action.id, ToUtf16(action.text), &failure));
+            if (action.index)
+                return given(windows::SelectItem(action.id, *action.index, given.Words()));
+            return given(windows::SelectItem(action.id, ToUtf16(action.text), given.Words()));
         case Kind::Spin:
-            return given(windows::Spin(action.id, action.up, action.number, &failure));
+            return given(windows::Spin(action.id, action.up, action.number, given.Words()));
         case Kind::Slide:
-            return given(windows::Slide(action.id, action.number, &failure));
+            return given(windows::Slide(action.id, action.number, given.Words()));
         case Kind::Key:
-            return given(windows::Key(action.text, &failure));
+            return given(windows::Key(action.text, given.Words()));
         case Kind::Mouse: {
             auto mouse = action.text == "down"   ? windows::MouseAction::Down
                          : action.text == "move" ? windows::MouseAction::Move
                                                  : windows::MouseAction::Up;
-            return given(windows::Mouse(mouse, action.x, action.y, &failure));
+            return given(windows::Mouse(mouse, action.x, action.y, given.Words()));
         }
         case Kind::AnswerBox:
             windows::ArmMessageBoxAnswer(AnswerId(action.text));
@@ -126,17 +133,14 @@ bool Perform(const ScriptAction& action, const ScriptRunnerOptions& options, std
                 windows::ArmFileAnswer(ToUtf16(action.text));
             return false;
         case Kind::Answer:
-            return given(PressAnswer(action.text, failure));
+            return PressAnswer(action.text);
         case Kind::Shot: {
-            if (!options.shotsDir) {
-                failure = "shot needs --shots DIR";
-                return false;
-            }
+            if (!options.shotsDir) throw Error::Usage("shot needs --shots DIR");
             std::string name = action.text;
             if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
             std::string error;
             if (!windows::WriteTopmostPng((*options.shotsDir / name).string(), &error))
-                failure = "cannot write the picture " + name + ": " + error;
+                throw Error::System("cannot write the picture " + name + ": " + error);
             return false;
         }
         case Kind::Dump:
@@ -148,15 +152,15 @@ bool Perform(const ScriptAction& action, const ScriptRunnerOptions& options, std
 
 }  // namespace
 
-ActionOutcome PerformAction(const ScriptAction& action, const ScriptRunnerOptions& options) {
-    ActionOutcome outcome;
+bool PerformAction(const ScriptAction& action, const ScriptRunnerOptions& options) {
     try {
-        outcome.gaveInput = Perform(action, options, outcome.failure);
+        return Perform(action, options);
+    } catch (const Error&) {
+        throw;
     } catch (const std::exception& e) {
-        outcome.failure = e.what();
+        // What the windows' own code threw is the action's failure all the same.
+        throw Error::System(e.what());
     }
-    if (!outcome.failure.empty()) outcome.gaveInput = false;
-    return outcome;
 }
 
 }  // namespace luma::host

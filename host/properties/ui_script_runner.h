@@ -25,13 +25,10 @@ struct ScriptRunnerOptions {
 
 // One action on the windows as they are now, on the thread that runs them
 // (for a front end that takes actions one by one, inside
-// ThreadedInputSource::Run). `gaveInput` says whether the model must handle
-// input before the next action; `failure` is empty when the action was taken.
-struct ActionOutcome {
-    bool gaveInput = false;
-    std::string failure;
-};
-ActionOutcome PerformAction(const ScriptAction& action, const ScriptRunnerOptions& options);
+// ThreadedInputSource::Run). True when it gave input the model must handle
+// before the next action. Throws luma::Error when the action was not taken
+// (Refused, with the window model's own words where it gave any).
+bool PerformAction(const ScriptAction& action, const ScriptRunnerOptions& options);
 
 class ScriptRunner : public luma::windows::InputSource {
   public:
@@ -42,8 +39,8 @@ class ScriptRunner : public luma::windows::InputSource {
     ScriptRunner(LineSource lines, ScriptRunnerOptions options);
     bool Idle() override;
 
-    // The first action that failed, with its line.
-    const std::optional<ScriptError>& Error() const { return error_; }
+    // The first action that failed or line that did not parse, "line N: ...".
+    const std::optional<luma::Error>& Failure() const { return failure_; }
     // True once every action ran.
     bool Finished() const { return next_ >= actions_.size() && !lines_; }
 
@@ -56,7 +53,7 @@ class ScriptRunner : public luma::windows::InputSource {
     int linesRead_ = 0;
     ScriptRunnerOptions options_;
     std::size_t next_ = 0;
-    std::optional<ScriptError> error_;
+    std::optional<luma::Error> failure_;
 };
 
 }  // namespace luma::host

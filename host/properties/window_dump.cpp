@@ -6,7 +6,7 @@ namespace luma::host {
 namespace {
 
 bool IsButtonWithState(const std::string& role) { return role == "check" || role == "radio"; }
-bool IsList(const std::string& role) { return role == "combo" || role == "list"; }
+bool IsList(const std::string& role) { return role == "combo" || role == "list" || role == "tabs"; }
 bool IsRanged(const std::string& role) { return role == "updown" || role == "trackbar"; }
 
 nlohmann::json DumpControl(const luma::windows::ControlState& control) {
@@ -24,6 +24,7 @@ nlohmann::json DumpControl(const luma::windows::ControlState& control) {
         out["items"] = std::move(items);
         out["selection"] = control.selection;
     }
+    if (control.role == "edit") out["selected"] = {control.selStart, control.selEnd};
     if (IsRanged(control.role)) {
         out["pos"] = control.pos;
         out["range"] = {control.rangeMin, control.rangeMax};
@@ -51,6 +52,7 @@ nlohmann::json DumpWindow(const luma::windows::WindowState& window, int beeps) {
     }
     out["beeps"] = beeps;
     out["changed"] = window.changed;
+    out["foreground"] = window.foreground;
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "host/core/printer_lookup.h"
 #include "host/core/printer_setup.h"
 #include "host/core/record_file.h"
+#include "host/simulated/simulated_printers.h"
 #include "host/verbs/verbs.h"
 #include "platform/services/text.h"
 
@@ -78,9 +79,9 @@ void ShowOutput(WORD capability, DWORD answer, const std::vector<std::uint8_t>& 
 int RunCaps(const CapsOptions& options, HostContext& context) {
     auto capability = CapabilityByName(options.capability);
     if (!capability)
-        throw CommandError("unknown capability \"" + options.capability +
+        throw Error::Usage("unknown capability \"" + options.capability +
                            "\" (a DC_ name such as DC_PAPERS, or a number)");
-    EnsurePrinterSetup(context);
+    EnsureReadyMadePrinters(context);
     auto printer = ResolvePrinter(options.printer);
     std::unique_ptr<RecordFile> record;
     if (!options.devmode.empty()) record = std::make_unique<RecordFile>(options.devmode);

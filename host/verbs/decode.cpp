@@ -15,6 +15,8 @@
 namespace luma::host {
 namespace {
 
+constexpr int kExitMalformed = 2;
+
 struct DecodeVerbOptions {
     std::filesystem::path job;
     std::filesystem::path out;
@@ -25,9 +27,9 @@ std::filesystem::path SheetFile(const DecodeVerbOptions& options, std::size_t pa
     return options.out / (options.job.stem().string() + "-page-" + std::to_string(page) + ".png");
 }
 
-void PrintListing(const DecodeVerbOptions& options, const luma::inspect::Job& job,
+void PrintListing(const DecodeVerbOptions& options, const luma::render::inspect::Job& job,
                   const std::vector<std::filesystem::path>& sheets) {
-    const bool scsi = job.form == luma::inspect::CommandSetForm::Scsi;
+    const bool scsi = job.form == luma::render::inspect::CommandSetForm::Scsi;
     std::printf("%s: %s command set, %zu page%s\n", options.job.string().c_str(),
                 scsi ? "SCSI" : "block", job.pages.size(), job.pages.size() == 1 ? "" : "s");
     for (std::size_t i = 0; i < job.pages.size(); ++i) {
@@ -58,15 +60,16 @@ void PrintListing(const DecodeVerbOptions& options, const luma::inspect::Job& jo
     }
 }
 
-void PrintJson(const luma::inspect::Job& job, const std::vector<std::filesystem::path>& sheets) {
+void PrintJson(const luma::render::inspect::Job& job,
+               const std::vector<std::filesystem::path>& sheets) {
     nlohmann::json doc;
-    doc["commandSet"] = job.form == luma::inspect::CommandSetForm::Scsi ? "scsi" : "block";
+    doc["commandSet"] = job.form == luma::render::inspect::CommandSetForm::Scsi ? "scsi" : "block";
     doc["pages"] = nlohmann::json::array();
     for (std::size_t i = 0; i < job.pages.size(); ++i) {
         const auto& page = job.pages[i];
         nlohmann::json p;
         p["offset"] = page.offset;
-        if (job.form == luma::inspect::CommandSetForm::Scsi)
+        if (job.form == luma::render::inspect::CommandSetForm::Scsi)
             p["modelName"] = page.modelName;
         else
             p["lookupTablesIdentity"] = page.lookupTablesIdentity;
@@ -93,38 +96,36 @@ void PrintJson(const luma::inspect::Job& job, const std::vector<std::filesystem:
 
 int Decode(const DecodeVerbOptions& options) {
     const MappedFile stream(options.job);
-    luma::inspect::DecodeOptions decode;
+    luma::render::inspect::DecodeOptions decode;
     decode.buildSheets = !options.out.empty();
     const PrintableSheet largest = LargestPrintableSheet();
-    decode.printable = luma::inspect::SheetBound{largest.headDots, largest.feedDots};
+    decode.printable = luma::render::inspect::SheetBound{largest.headDots, largest.feedDots};
     std::vector<std::filesystem::path> sheets;
     std::uint64_t released = 0;
     if (decode.buildSheets) {
         std::error_code ec;
         std::filesystem::create_directories(options.out, ec);
         if (ec)
-            throw CommandError("cannot make the folder " + options.out.string() + ": " +
-                               ec.message());
+            throw Error::System("cannot make the folder " + options.out.string() + ": " +
+                                ec.message());
         // Each sheet is written as its page is decoded (beside its name, every
         // write checked, renamed when whole), and then let go.
-        decode.onPage = [&](std::size_t index, const luma::inspect::Page& page) {
+        decode.onPage = [&](std::size_t index, const luma::render::inspect::Page& page) {
             // The page is read: its bytes leave memory.
             released = stream.Release(released, page.end);
             if (!page.sheet) return;
             sheets.push_back(SheetFile(options, index + 1));
-            try {
-                WritePng(sheets.back(), page.sheet->width, page.sheet->height,
-                         page.sheet->rgb.data());
-            } catch (const ImageError& e) {
-                throw CommandError(e.what());
-            }
+            WritePng(sheets.back(), page.sheet->width, page.sheet->height, page.sheet->rgb.data());
         };
     }
-    const auto result = luma::inspect::DecodeJobStream(stream.Bytes(), decode);
-    if (!result.job)
-        throw CommandError(options.job.string() + ": malformed job stream at byte " +
-                               std::to_string(result.error->offset) + ": " + result.error->message,
-                           2);
+    const auto result = luma::render::inspect::DecodeJobStream(stream.Bytes(), decode);
+    // A malformed stream is decode's verdict, with an exit code of its own.
+    if (!result.job) {
+        ShowFailure(Error::Input(options.job.string() + ": malformed job stream at byte " +
+                                 std::to_string(result.error->offset) + ": " +
+                                 result.error->message));
+        return kExitMalformed;
+    }
     if (options.json)
         PrintJson(*result.job, sheets);
     else

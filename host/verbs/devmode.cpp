@@ -34,15 +34,15 @@ int RunDefaults(const DefaultsOptions& options, const HostContext& context) {
     const int model = options.model == "scsi" ? 1 : 2;
     const std::u16string name = luma::ToUtf16(options.printerName);
     if (!options.printerName.empty() && name.empty())
-        throw CommandError("--printer-name is not valid UTF-8");
+        throw Error::Usage("--printer-name is not valid UTF-8");
     const luma::settings::DriverDevMode record = BuildDefaultRecord(model, name);
     if (options.output.empty() || options.output == "-") {
         if (isatty(STDOUT_FILENO))
-            throw CommandError(
+            throw Error::Usage(
                 "the record is binary: name a file with -o FILE, or redirect the output");
         std::cout.write(reinterpret_cast<const char*>(&record), sizeof record);
         std::cout.flush();
-        if (!std::cout) throw CommandError("cannot write the record to the standard output");
+        if (!std::cout) throw Error::System("cannot write the record to the standard output");
         return 0;
     }
     WriteFileWhole(options.output, &record, sizeof record);
@@ -56,7 +56,7 @@ int RunDefaults(const DefaultsOptions& options, const HostContext& context) {
 std::vector<std::uint8_t> ReadRecordFile(const std::filesystem::path& path) {
     std::vector<std::uint8_t> bytes = ReadInput(path, "settings record", kMaxRecordBytes);
     if (bytes.size() < sizeof(DEVMODEW))
-        throw CommandError(path.string() + ": not a settings record (" +
+        throw Error::Input(path.string() + ": not a settings record (" +
                            std::to_string(bytes.size()) + " bytes; even the public header has " +
                            std::to_string(sizeof(DEVMODEW)) + ")");
     return bytes;

@@ -7,6 +7,7 @@
 #include "host/core/printer_lookup.h"
 #include "host/core/printer_setup.h"
 #include "host/core/record_file.h"
+#include "host/simulated/simulated_printers.h"
 #include "host/verbs/verbs.h"
 #include "platform/services/text.h"
 
@@ -26,13 +27,13 @@ struct CheckOptions {
 
 int RunConvert(const ConvertOptions& options, HostContext& context) {
     RecordFile input(options.input);
-    EnsurePrinterSetup(context);
+    EnsureReadyMadePrinters(context);
     auto printer = ResolvePrinter(options.printer);
     LumauiClient lumaui;
     auto converted = lumaui.Convert(printer.name, *input.Record());
     if (!converted)
-        throw CommandError("the driver cannot convert " + options.input + " for \"" +
-                           luma::ToUtf8(printer.name) + "\"");
+        throw Error::Refused("the driver cannot convert " + options.input + " for \"" +
+                             luma::ToUtf8(printer.name) + "\"");
     WriteFileWhole(options.output, &*converted, sizeof *converted);
     if (!context.quiet)
         std::cout << options.output << ": " << sizeof *converted << "-byte record for \""
@@ -42,12 +43,12 @@ int RunConvert(const ConvertOptions& options, HostContext& context) {
 
 int RunCheck(const CheckOptions& options, HostContext& context) {
     RecordFile record(options.file);
-    EnsurePrinterSetup(context);
+    EnsureReadyMadePrinters(context);
     auto printer = ResolvePrinter(options.printer);
     LumauiClient lumaui;
     OpenedPrinter opened(printer.name);
     if (auto refusal = lumaui.RefusalOf(opened.Handle(), record.Record()))
-        throw CommandError(options.file + ": " + luma::ToUtf8(*refusal));
+        throw Error::Refused(options.file + ": " + luma::ToUtf8(*refusal));
     std::cout << options.file << ": the driver accepts the record for \""
               << luma::ToUtf8(printer.name) << "\"\n";
     return 0;

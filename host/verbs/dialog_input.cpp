@@ -1,6 +1,6 @@
 #include "host/verbs/dialog_input.h"
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "host/web/browser_front_end.h"
 #include "platform/language.h"
 
@@ -9,7 +9,7 @@ namespace luma::host {
 std::shared_ptr<ScriptRunner> PrepareDialogScript(const DialogInputOptions& options) {
     if (!options.script.empty()) return PrepareScript(options.script, options.shots);
     if (!options.shots.empty())
-        throw CommandError(
+        throw Error::Usage(
             "--shots takes the pictures a script's `shot` lines ask for: give --script too");
     return nullptr;
 }

@@ -12,9 +12,6 @@
 
 namespace luma::host {
 
-// The exit code of a verb whose dialog or sheet was cancelled (OK gives 0).
-inline constexpr int kExitDialogCancelled = 2;
-
 namespace web {
 class BrowserFrontEnd;
 }
@@ -26,7 +23,7 @@ struct DialogInputOptions {
     std::string language;  // "en", "ja" or empty: the user's
 };
 
-// The script, read and parsed (or null for the browser); throws CommandError
+// The script, read and parsed (or null for the browser); throws luma::Error
 // for a script that cannot be used, or --shots without a script.
 std::shared_ptr<ScriptRunner> PrepareDialogScript(const DialogInputOptions& options);
 
@@ -38,7 +35,7 @@ class DialogInput {
     ~DialogInput();
     DialogInput(const DialogInput&) = delete;
     DialogInput& operator=(const DialogInput&) = delete;
-    // After the dialog: ends the browser's server; throws CommandError when
+    // After the dialog: ends the browser's server; throws luma::Error when
     // an action of the script failed.
     void Finish();
 

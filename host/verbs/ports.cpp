@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/printer_setup.h"
+#include "host/core/port_monitors.h"
+#include "host/simulated/simulated_printers.h"
 #include "host/verbs/dialog_input.h"
 #include "host/verbs/verbs.h"
 #include "platform/error.h"
@@ -21,29 +22,17 @@
 namespace luma::host {
 namespace {
 
-LPMONITOREX StartMonitor() {
-    HMODULE module = LoadLibraryW(u"lumaport.so");
-    if (!module)
-        throw CommandError("cannot load lumaport.so beside the program; build the project first");
-    auto initialize = reinterpret_cast<InitializePrintMonitorProc>(
-        GetProcAddress(module, "InitializePrintMonitor"));
-    if (!initialize)
-        throw CommandError("lumaport.so has no InitializePrintMonitor; rebuild the project");
-    std::u16string key = kScsiMonitorKey;
-    LPMONITOREX monitor = initialize(key.data());
-    if (!monitor || !monitor->Monitor.pfnEnumPorts) throw CommandError("lumaport.so did not start");
-    return monitor;
-}
-
-std::vector<std::u16string> ListPorts(LPMONITOREX monitor, std::vector<BYTE>& buffer,
+std::vector<std::u16string> ListPorts(MONITOR& monitor, std::vector<BYTE>& buffer,
                                       DWORD& returned) {
+    if (!monitor.pfnEnumPorts)
+        throw Error::System("lumaport.so lists no ports; rebuild the project");
     DWORD needed = 0;
     returned = 0;
-    while (!monitor->Monitor.pfnEnumPorts(nullptr, 2, buffer.data(),
-                                          static_cast<DWORD>(buffer.size()), &needed, &returned)) {
+    while (!monitor.pfnEnumPorts(nullptr, 2, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                 &needed, &returned)) {
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= buffer.size())
-            throw CommandError("the port monitor cannot list its ports (error " +
-                               std::to_string(GetLastError()) + ")");
+            throw Error::Device("the port monitor cannot list its ports (error " +
+                                std::to_string(GetLastError()) + ")");
         buffer.resize(needed);
     }
     std::vector<std::u16string> names;
@@ -53,11 +42,11 @@ std::vector<std::u16string> ListPorts(LPMONITOREX monitor, std::vector<BYTE>& bu
 }
 
 int RunPorts(HostContext& context) {
-    EnsurePrinterSetup(context);
+    AttachSimulatedPrinters(context);
     // Real printers join the simulated ones before lumaport looks at the buses.
     const auto real = luma::devices::FindLinuxDevices();
     luma::devices::AttachLinuxDevices(real);
-    LPMONITOREX monitor = StartMonitor();
+    MONITOR& monitor = StartedMonitor(MonitorKind::Scsi);
     std::vector<BYTE> buffer;
     DWORD returned = 0;
     ListPorts(monitor, buffer, returned);
@@ -109,36 +98,36 @@ std::string PortSettings(const std::u16string& port) {
 }
 
 int RunConfigure(HostContext& context, const ConfigureArgs& args) {
-    EnsurePrinterSetup(context);
+    EnsureReadyMadePrinters(context);
     const DialogInputOptions inputOptions{args.script, args.shots, args.httpPort, ""};
     auto runner = PrepareDialogScript(inputOptions);
-    LPMONITOREX monitor = StartMonitor();
-    if (!monitor->Monitor.pfnConfigurePort)
-        throw CommandError("lumaport.so has no ConfigurePort; rebuild the project");
+    MONITOR& monitor = StartedMonitor(MonitorKind::Scsi);
+    if (!monitor.pfnConfigurePort)
+        throw Error::System("lumaport.so has no ConfigurePort; rebuild the project");
     std::vector<BYTE> buffer;
     DWORD returned = 0;
     const std::u16string port = luma::ToUtf16(args.port);
     const auto ports = ListPorts(monitor, buffer, returned);
     if (std::find(ports.begin(), ports.end(), port) == ports.end())
-        throw CommandError("the port monitor has no port " + args.port +
+        throw Error::Usage("the port monitor has no port " + args.port +
                            "; `lumetra ports` lists them");
     std::u16string portName = port;
     BOOL configured = FALSE;
     {
         DialogInput person(runner, context, inputOptions);
-        configured = monitor->Monitor.pfnConfigurePort(nullptr, nullptr, portName.data());
+        configured = monitor.pfnConfigurePort(nullptr, nullptr, portName.data());
         person.Finish();
     }
     if (!configured)
-        throw CommandError("the port monitor could not configure " + args.port + " (error " +
-                           std::to_string(GetLastError()) + ")");
+        throw Error::Refused("the port monitor could not configure " + args.port + " (error " +
+                             std::to_string(GetLastError()) + ")");
     // ConfigurePort succeeds however its dialog ended; the window model knows.
     const bool cancelled = luma::windows::LastDialogResult() == IDCANCEL;
     if (cancelled) std::printf("the dialog was cancelled\n");
     // The last line is what the port holds now: a value that could not be
     // saved is not what the dialog showed.
     std::printf("%s: %s\n", args.port.c_str(), PortSettings(port).c_str());
-    return cancelled ? kExitDialogCancelled : 0;
+    return cancelled ? kExitCancelled : 0;
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 #include <memory>
 
 #include "host/core/message_answers.h"
-#include "host/core/print_job.h"
+#include "host/core/photo_job.h"
 #include "host/core/print_progress.h"
+#include "host/simulated/simulated_printers.h"
 #include "host/verbs/verbs.h"
 #include "sim/scenario.h"
 
@@ -26,9 +27,6 @@ struct PrintArguments {
     bool noColorManagement = false;
 };
 
-constexpr int kExitFailed = 1;
-constexpr int kExitCancelled = 2;
-
 int RunPrintCommand(const PrintArguments& args, const CLI::App& command, HostContext& context) {
     PrintRequest request;
     for (const auto& image : args.images) request.images.emplace_back(image);
@@ -37,15 +35,11 @@ int RunPrintCommand(const PrintArguments& args, const CLI::App& command, HostCon
     request.options.scaling = *ScalingNamed(args.scaling);
     request.options.colorManagement = !args.noColorManagement;
     if (command.count("--copies")) request.options.copies = args.copies;
-    if (!args.out.empty()) request.out = std::filesystem::path(args.out);
-    if (!args.trace.empty()) request.trace = std::filesystem::path(args.trace);
-    if (!args.scenario.empty()) {
-        try {
-            request.scenario = luma::sim::LoadScenario(args.scenario);
-        } catch (const std::exception& e) {
-            throw CommandError(args.scenario + ": " + e.what());
-        }
-    }
+    SimulatedChoices printers;
+    if (!args.out.empty()) printers.printouts = std::filesystem::path(args.out);
+    if (!args.trace.empty()) printers.trace = std::filesystem::path(args.trace);
+    if (!args.scenario.empty()) printers.scenario = luma::sim::LoadScenario(args.scenario);
+    AttachSimulatedPrinters(context, printers);
     UsePrinterMessageAnswers(args.onError);
     PrintProgress progress(stderr, isatty(STDERR_FILENO) != 0, context.quiet);
     PrintSummary summary =
@@ -54,7 +48,7 @@ int RunPrintCommand(const PrintArguments& args, const CLI::App& command, HostCon
     if (!context.quiet)
         for (const auto& sheet : summary.sheets) std::cout << "  " << sheet.string() << "\n";
     std::cout << SummaryLine(summary) << std::endl;
-    if (!summary.completed) return summary.cancelled ? kExitCancelled : kExitFailed;
+    if (summary.failure) return ExitCodeFor(*summary.failure);
     return 0;
 }
 

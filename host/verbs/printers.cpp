@@ -6,6 +6,7 @@
 #include "host/core/lumaui_client.h"
 #include "host/core/printer_lookup.h"
 #include "host/core/printer_setup.h"
+#include "host/simulated/simulated_printers.h"
 #include "host/verbs/verbs.h"
 #include "platform/parallel_backend.h"
 #include "platform/scsi_backend.h"
@@ -27,7 +28,7 @@ std::string ModelOf(const LumauiClient& lumaui, const luma::spooler::PrinterReco
             default:
                 return "unknown";
         }
-    } catch (const CommandError&) {
+    } catch (const Error&) {
         return "unknown";
     }
 }
@@ -57,7 +58,7 @@ std::string StatusOf(const luma::spooler::PrinterRecord& printer) {
 }
 
 int RunPrinters(HostContext& context) {
-    EnsurePrinterSetup(context);
+    AttachSimulatedPrinters(context);
     auto& spooler = luma::spooler::Spooler::Instance();
     auto fallback = spooler.DefaultPrinter();
     LumauiClient lumaui;

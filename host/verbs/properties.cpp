@@ -11,12 +11,13 @@
 #include <memory>
 #include <sstream>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "host/core/printer_lookup.h"
 #include "host/core/printer_setup.h"
 #include "host/core/record_file.h"
 #include "host/properties/ui_script.h"
 #include "host/properties/ui_script_runner.h"
+#include "host/simulated/simulated_printers.h"
 #include "host/verbs/dialog_input.h"
 #include "host/verbs/verbs.h"
 #include "platform/common_ui.h"
@@ -45,7 +46,7 @@ struct PropertiesArgs {
     int port = 0;
 };
 
-// Closed with OK (or Apply, then Cancel); cancelled: kExitDialogCancelled.
+// Closed with OK (or Apply, then Cancel); a cancelled sheet exits kExitCancelled.
 constexpr int kExitApplied = 0;
 constexpr DWORD DPS_NOPERMISSION = 0x0001;
 
@@ -53,7 +54,8 @@ class PluginLibrary {
   public:
     PluginLibrary() : module_(LoadLibraryW(u"lumaui.so")) {
         if (!module_)
-            throw CommandError("cannot load lumaui.so beside the program; build the project first");
+            throw Error::System(
+                "cannot load lumaui.so beside the program; build the project first");
     }
     ~PluginLibrary() { FreeLibrary(module_); }
     PluginLibrary(const PluginLibrary&) = delete;
@@ -61,8 +63,8 @@ class PluginLibrary {
     PFNPROPSHEETUI Entry(const char* name) const {
         auto entry = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(module_, name));
         if (!entry)
-            throw CommandError(std::string("lumaui.so has no entry point ") + name +
-                               "; rebuild the project");
+            throw Error::System(std::string("lumaui.so has no entry point ") + name +
+                                "; rebuild the project");
         return entry;
     }
 
@@ -74,7 +76,7 @@ void StorePreferences(HANDLE printer, DriverDevMode& record) {
     PRINTER_INFO_2W info{};
     info.pDevMode = &record.dmPublic;
     if (!SetPrinterW(printer, 2, reinterpret_cast<LPBYTE>(&info), 0))
-        throw CommandError(
+        throw Error::System(
             "cannot store the printer's printing preferences in the state folder (error " +
             std::to_string(GetLastError()) + ")");
 }
@@ -82,9 +84,9 @@ void StorePreferences(HANDLE printer, DriverDevMode& record) {
 int RunProperties(HostContext& context, const PropertiesArgs& args) {
     if (!args.language.empty())
         LumaSetUiLanguage(args.language == "ja" ? LANG_ID_JAPANESE : LANG_ID_ENGLISH);
-    EnsurePrinterSetup(context);
+    EnsureReadyMadePrinters(context);
     if (args.device && (!args.devmodeIn.empty() || !args.out.empty()))
-        throw CommandError(
+        throw Error::Usage(
             "--device shows the printer sheet, which has no settings record: leave out --devmode "
             "and -o");
     const DialogInputOptions inputOptions{args.script, args.shots, args.port, args.language};
@@ -132,22 +134,22 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
         person.Finish();
     }
     if (answer < 0)
-        throw CommandError("the driver could not open the sheet (error " + std::to_string(answer) +
-                           ")");
+        throw Error::Refused("the driver could not open the sheet (error " +
+                             std::to_string(answer) + ")");
     const std::string name = luma::ToUtf8(printerName);
     auto say = [&context](const std::string& line) {
         if (!context.quiet) std::cout << line << "\n";
     };
     if (answer != CPSUI_OK) {
         say("cancelled: nothing changed");
-        return kExitDialogCancelled;
+        return kExitCancelled;
     }
     if (args.device) {
         say("closed the sheet of \"" + name + "\"");
         return kExitApplied;
     }
     if (!luma::settings::HasOwnHeader(out.dmPublic))
-        throw CommandError("the driver gave back no settings record");
+        throw Error::Refused("the driver gave back no settings record");
     if (!args.out.empty()) {
         WriteFileWhole(args.out, &out, sizeof out);
         say("settings record of \"" + name + "\" written to " + args.out);

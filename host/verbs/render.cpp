@@ -21,6 +21,7 @@
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
 #include "platform/spooler.h"
+#include "settings/paper_names.h"
 
 namespace luma::host {
 namespace {
@@ -37,14 +38,6 @@ struct RenderOptions {
     std::filesystem::path devmode;
     std::filesystem::path out;
 };
-
-SHORT PaperCode(const std::string& paper) {
-    static const std::pair<const char*, SHORT> papers[] = {
-        {"M", 292}, {"L", 293}, {"W", 294}, {"X", 295}, {"Postcard", 296}};
-    for (const auto& [name, code] : papers)
-        if (paper == name) return code;
-    throw CommandError("unknown paper \"" + paper + "\" (M, L, W, X or Postcard)");
-}
 
 // The job's settings record as an application hands it over: a record file
 // or the printer's defaults, with the paper, orientation and copies written
@@ -68,7 +61,8 @@ std::vector<std::uint8_t> FormJobRecord(const RenderOptions& options, int model,
                                         std::size_t{header.dmSize} + header.dmDriverExtra}),
                  0);
     if (!options.paper.empty()) {
-        header.dmPaperSize = PaperCode(options.paper);
+        // The option's value was checked against the same names.
+        header.dmPaperSize = luma::settings::PaperCodeOf(options.paper);
         header.dmFields |= DM_PAPERSIZE;
     }
     if (options.landscape || options.portrait) {
@@ -84,16 +78,8 @@ std::vector<std::uint8_t> FormJobRecord(const RenderOptions& options, int model,
 }
 
 const char* PaperName(SHORT code) {
-    static const char* const names[] = {"M", "L", "W", "X", "Postcard"};
-    return code >= 292 && code <= 296 ? names[code - 292] : "the record's paper";
-}
-
-Photo ReadPhotoOrFail(const std::filesystem::path& path, const PhotoChoices& choices) {
-    try {
-        return ReadPhoto(path, choices);
-    } catch (const ImageError& e) {
-        throw CommandError(e.what());
-    }
+    const char* name = luma::settings::PaperNameOf(code);
+    return name ? name : "the record's paper";
 }
 
 int Render(const HostContext& context, const RenderOptions& given) {
@@ -106,7 +92,7 @@ int Render(const HostContext& context, const RenderOptions& given) {
     const bool autoOrientation = !options.landscape && !options.portrait && options.devmode.empty();
     std::optional<Photo> first;
     if (autoOrientation) {
-        first = ReadPhotoOrFail(options.images.front(), choices);
+        first = ReadPhoto(options.images.front(), choices);
         options.landscape = WantsLandscape(first->image.width, first->image.height);
         options.portrait = !options.landscape;
     }
@@ -124,7 +110,7 @@ int Render(const HostContext& context, const RenderOptions& given) {
     spooler.AddPrinter(printer);
     HANDLE handle = nullptr;
     if (!OpenPrinterW(printer.name.data(), &handle, nullptr))
-        throw CommandError("cannot open the render printer");
+        throw Error::System("cannot open the render printer");
     std::shared_ptr<void> closer(handle, [](HANDLE h) { ClosePrinter(h); });
     // The driver's print-time check, as print makes it: a record the driver
     // would not print is not rendered either. A record file is named.
@@ -140,7 +126,7 @@ int Render(const HostContext& context, const RenderOptions& given) {
     auto fail = [&](const std::string& why) {
         const std::string error = file->Error();
         file->Abandon();
-        throw CommandError(error.empty() ? why : error);
+        throw Error::System(error.empty() ? why : error);
     };
 
     try {
@@ -177,14 +163,16 @@ int Render(const HostContext& context, const RenderOptions& given) {
         }
         if (!dc.EndDoc()) fail("the plug-in could not end the document");
         EndDocPrinter(handle);
-    } catch (const ImageError& e) {
-        fail(e.what());
-    } catch (const EngineError& e) {
-        fail(e.what());
+    } catch (const Error&) {
+        // A file that could not take the stream is the cause to name.
+        const std::string error = file->Error();
+        file->Abandon();
+        if (!error.empty()) throw Error::System(error);
+        throw;
     }
     try {
         file->Commit();
-    } catch (const CommandError&) {
+    } catch (const Error&) {
         file->Abandon();
         throw;
     }
@@ -203,8 +191,10 @@ void AddRenderCommand(CLI::App& app, HostContext& context, int& exitCode) {
     cmd->add_option("images", options->images, "JPEG, PNG or PPM files")->required();
     cmd->add_option("--model", options->model, "the printer model: scsi or usb")
         ->check(CLI::IsMember({"scsi", "usb"}));
+    std::vector<std::string> papers;
+    for (const auto& paper : luma::settings::kPaperNames) papers.push_back(paper.name);
     cmd->add_option("--paper", options->paper, "M, L, W, X or Postcard (else the record's)")
-        ->check(CLI::IsMember({"M", "L", "W", "X", "Postcard"}));
+        ->check(CLI::IsMember(papers));
     auto* landscape =
         cmd->add_flag("--landscape", options->landscape,
                       "landscape pages (default: the job takes its first photo's orientation)");

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "host/properties/ui_script.h"
 #include "platform/ui_automation.h"
 
@@ -15,15 +15,15 @@ namespace {
 
 std::string ReadScriptFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw CommandError("cannot read the script " + path);
+    if (!in) throw Error::Input("cannot read the script " + path);
     std::string text;
     char buffer[4096];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
         if (text.size() > kLongestScript)
-            throw CommandError("the script " + path + " is longer than 1 MiB");
+            throw Error::Input("the script " + path + " is longer than 1 MiB");
     }
-    if (in.bad()) throw CommandError("cannot read the script " + path);
+    if (in.bad()) throw Error::Input("cannot read the script " + path);
     return text;
 }
 
@@ -55,7 +55,7 @@ std::shared_ptr<ScriptRunner> PrepareScript(const std::string& path, const std::
         std::error_code ec;
         std::filesystem::create_directories(shots, ec);
         if (ec)
-            throw CommandError("cannot make the pictures folder " + shots + ": " + ec.message());
+            throw Error::System("cannot make the pictures folder " + shots + ": " + ec.message());
     }
     ScriptRunnerOptions options;
     if (!shots.empty()) options.shotsDir = shots;
@@ -67,9 +67,14 @@ std::shared_ptr<ScriptRunner> PrepareScript(const std::string& path, const std::
     // is taken line by line, as it is typed.
     if (path.empty() || path == "-")
         return std::make_shared<ScriptRunner>(StandardInputLines(), options);
-    auto parsed = ParseScript(ReadScriptFile(path));
-    if (parsed.error) throw CommandError("script " + parsed.error->Text());
-    return std::make_shared<ScriptRunner>(std::move(parsed.actions), options);
+    const std::string script = ReadScriptFile(path);
+    std::vector<ScriptAction> actions;
+    try {
+        actions = ParseScript(script);
+    } catch (const Error& e) {
+        throw Error(e.Kind(), "script " + e.Text());
+    }
+    return std::make_shared<ScriptRunner>(std::move(actions), options);
 }
 
 ScriptInput::ScriptInput(std::shared_ptr<ScriptRunner> runner) : runner_(std::move(runner)) {
@@ -79,7 +84,8 @@ ScriptInput::ScriptInput(std::shared_ptr<ScriptRunner> runner) : runner_(std::mo
 ScriptInput::~ScriptInput() { luma::windows::SetInputSource(nullptr); }
 
 void ScriptInput::ThrowIfFailed() const {
-    if (runner_->Error()) throw CommandError("script " + runner_->Error()->Text());
+    if (const auto& failure = runner_->Failure())
+        throw Error(failure->Kind(), "script " + failure->Text());
 }
 
 }  // namespace luma::host

@@ -13,7 +13,7 @@ namespace luma::host {
 // The script at `path` ready to run (a file is checked whole first; "-"
 // or empty: standard input, taken line by line as it is typed); `shots`
 // is the pictures folder (made when missing; empty: none). Throws
-// CommandError for a script that cannot be read or parsed.
+// luma::Error for a script that cannot be read or parsed.
 std::shared_ptr<ScriptRunner> PrepareScript(const std::string& path, const std::string& shots);
 
 // While one lives the script is the model's input source.
@@ -23,7 +23,7 @@ class ScriptInput {
     ~ScriptInput();
     ScriptInput(const ScriptInput&) = delete;
     ScriptInput& operator=(const ScriptInput&) = delete;
-    // Throws CommandError when an action of the script failed.
+    // Throws luma::Error when an action of the script failed.
     void ThrowIfFailed() const;
 
   private:

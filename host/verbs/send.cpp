@@ -1,24 +1,20 @@
 // lumetra send JOB --printer NAME: the host as the spooler of one printer's
 // port. The printer's driver decides the monitor that reads the port
 // (lumaport for the SCSI model, the language monitor for LPT/USB), and the
-// job stream goes to it as the spooler delivers it.
-#include <cstring>
+// job stream goes to it as the spooler delivers it: a print job whose spool
+// data is the stream.
 #include <filesystem>
 #include <iostream>
 #include <optional>
 
-#include "host/core/deliver_lpt.h"  // langmon
-#include "host/core/mapped_file.h"
 #include "host/core/message_answers.h"
-#include "host/core/port_delivery.h"
-#include "host/core/printable_sheet.h"
+#include "host/core/port_monitors.h"
+#include "host/core/print_job.h"
 #include "host/core/printer_lookup.h"
-#include "host/core/printer_setup.h"
+#include "host/simulated/simulated_printers.h"
 #include "host/verbs/verbs.h"
-#include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
 #include "platform/spooler.h"
-#include "render/inspect/job_inspect.h"
 #include "sim/scenario.h"
 
 namespace luma::host {
@@ -32,94 +28,106 @@ struct SendOptions {
     std::filesystem::path trace;
 };
 
-// A spooler job on the printer, so that the monitor's job controls land on it.
-DWORD StartSpoolerJob(const std::u16string& printer, const std::u16string& document) {
-    std::u16string name = printer;
-    HANDLE handle = nullptr;
-    if (!OpenPrinterW(name.data(), &handle, nullptr))
-        throw CommandError("no printer named \"" + luma::ToUtf8(printer) +
-                           "\"; see lumetra printers");
-    std::u16string doc = document;
-    DOC_INFO_1W info{doc.data(), nullptr, nullptr};
-    const DWORD jobId = StartDocPrinterW(handle, 1, reinterpret_cast<LPBYTE>(&info));
-    EndDocPrinter(handle);
-    ClosePrinter(handle);
-    if (!jobId) throw CommandError("the spooler did not start a job on " + luma::ToUtf8(printer));
-    return jobId;
+// The words for a port state the language monitor reports (0: ready).
+std::string PortStatusWords(DWORD status) {
+    switch (status) {
+        case 0:
+            return "ready";
+        case PORT_STATUS_OFFLINE:
+            return "offline (not connected or not responding)";
+        case PORT_STATUS_PAPER_JAM:
+            return "paper jam";
+        case PORT_STATUS_PAPER_OUT:
+            return "paper out";
+        case PORT_STATUS_OUTPUT_BIN_FULL:
+            return "output bin full";
+        case PORT_STATUS_PAPER_PROBLEM:
+            return "paper problem";
+        case PORT_STATUS_NO_TONER:
+            return "ink sheet problem";
+        case PORT_STATUS_DOOR_OPEN:
+            return "door open";
+        case PORT_STATUS_USER_INTERVENTION:
+            return "needs attention";
+        case PORT_STATUS_OUT_OF_MEMORY:
+            return "out of memory";
+        case PORT_STATUS_TONER_LOW:
+            return "ink sheet low";
+        case PORT_STATUS_WARMING_UP:
+            return "warming up or in error";
+        case PORT_STATUS_POWER_SAVE:
+            return "power save";
+        default:
+            return "state " + std::to_string(status);
+    }
 }
 
+// What send shows as the job goes: the share delivered at every tenth, and
+// each new state of an LPT/USB port as "lumetra: <port>: <state>".
+class SendProgress {
+  public:
+    SendProgress(const luma::spooler::PrinterRecord& printer, bool quiet)
+        : port_(luma::ToUtf8(printer.portName)),
+          portStates_(MonitorForDriver(printer.driverName) == MonitorKind::LanguageMonitor),
+          quiet_(quiet) {}
+
+    void operator()(const PrintEvent& event) {
+        if (quiet_) return;
+        if (event.kind == PrintEvent::Delivering && event.totalBytes > 0) {
+            const std::uint64_t percent = event.bytes * 100 / event.totalBytes;
+            if (percent / 10 == shownPercent_ / 10) return;
+            shownPercent_ = percent;
+            std::cerr << "lumetra: sent " << percent << "% to " << port_ << "\n";
+        }
+        if (event.kind == PrintEvent::PortStatus && portStates_ &&
+            luma::EqualsIgnoreCase(luma::ToUtf16(event.port), luma::ToUtf16(port_))) {
+            if (lastState_ && *lastState_ == event.code) return;
+            lastState_ = event.code;
+            std::cerr << "lumetra: " << event.port << ": " << PortStatusWords(event.code)
+                      << std::endl;
+        }
+    }
+
+  private:
+    std::string port_;
+    bool portStates_;
+    bool quiet_;
+    std::uint64_t shownPercent_ = 101;
+    std::optional<std::uint32_t> lastState_;
+};
+
 int RunSend(HostContext& context, const SendOptions& options) {
-    SetupChoices choices;
-    if (!options.scenario.empty()) {
-        try {
-            choices.scenario = luma::sim::LoadScenario(options.scenario);
-        } catch (const std::exception& e) {
-            throw CommandError(std::string("scenario: ") + e.what());
-        }
-    }
-    if (!options.trace.empty()) choices.trace = options.trace;
-    // The stream is checked whole before anything goes to the printer, with
-    // the same reading as decode: a damaged one would be taken in part and
-    // print nothing.
-    MappedFile job(options.job);
-    const PrintableSheet largest = LargestPrintableSheet();
-    const luma::inspect::DecodeResult checked = luma::inspect::DecodeJobStream(
-        job.Bytes(), {.buildSheets = false,
-                      .printable = luma::inspect::SheetBound{largest.headDots, largest.feedDots}});
-    if (!checked.job)
-        throw CommandError(options.job.string() + ": not a whole job stream, at byte " +
-                           std::to_string(checked.error->offset) + ": " + checked.error->message +
-                           "; nothing was sent");
-    const AttachedPrinters& attached = EnsurePrinterSetup(context, choices);
+    SimulatedChoices printers;
+    if (!options.scenario.empty()) printers.scenario = luma::sim::LoadScenario(options.scenario);
+    if (!options.trace.empty()) printers.trace = options.trace;
+    AttachSimulatedPrinters(context, printers);
     // As print names printers: the whole name or a unique part of it.
-    const std::optional<luma::spooler::PrinterRecord> printer = ResolvePrinter(options.printer);
-    // Each monitor reads one command set: the SCSI one turns it into SCSI
-    // commands, the language monitor passes the block form on.
-    const bool scsiStream = checked.job->form == luma::inspect::CommandSetForm::Scsi;
-    if (scsiStream != (MonitorForDriver(printer->driverName) == MonitorKind::Scsi))
-        throw CommandError(options.job.string() + ": a job stream of the " +
-                           (scsiStream ? "SCSI" : "block") + " command set, which \"" +
-                           luma::ToUtf8(printer->name) + "\" does not read; nothing was sent");
-
+    const luma::spooler::PrinterRecord printer = ResolvePrinter(options.printer);
     UsePrinterMessageAnswers(options.onError);
-    DeliveryTarget target{MonitorForDriver(printer->driverName), printer->portName, printer->name,
-                          0, luma::ToUtf16(options.job.filename().string())};
-    target.jobId = StartSpoolerJob(printer->name, target.documentName);
-
-    // --- langmon: the LPT/USB port's status reports, shown as they happen ---
-    std::optional<PortStatusEcho> portStatus;
-    if (target.monitor == MonitorKind::LanguageMonitor)
-        portStatus.emplace(printer->portName, context.quiet);
-    // --- end of the langmon block ---
-    std::uint64_t shownPercent = 101;
-    const DeliveryOutcome outcome =
-        DeliverJob(target, job.Bytes(), [&](const DeliveryProgress& progress) {
-            if (context.quiet || progress.total == 0) return;
-            const std::uint64_t percent = progress.delivered * 100 / progress.total;
-            if (percent / 10 == shownPercent / 10) return;
-            shownPercent = percent;
-            std::cerr << "lumetra: sent " << percent << "% to " << luma::ToUtf8(printer->portName)
-                      << "\n";
-        });
-    if (outcome.cancelled)
-        throw CommandError("the job was cancelled at the printer; nothing more was sent", 2);
-    if (!outcome.completed)
-        throw CommandError(outcome.failure + "; check the printer and send the job again");
-
-    if (!context.quiet)
-        std::cout << "sent " << job.Bytes().size() << " bytes to " << luma::ToUtf8(printer->name)
-                  << "\n";
-    if (attached.trace && !attached.trace->Flush())
-        throw CommandError("cannot write the trace file " + attached.trace->Path().string() + ": " +
-                           std::strerror(attached.trace->WriteError()));
-    if (luma::sim::PrintOutput* output = OutputFor(printer->name)) {
-        std::string error;
-        for (const luma::sim::FiledSheet& filed : output->Filed()) {
-            if (!filed.png.empty()) std::cout << "printed " << filed.png.string() << "\n";
-            if (!filed.error.empty() && error.empty()) error = filed.error;
-        }
-        if (!error.empty()) throw CommandError(error);
+    SendProgress progress(printer, context.quiet);
+    const JobStart start{printer.name, luma::ToUtf16(options.job.filename().string()),
+                         context.stateDir / "spool", 0,
+                         [&progress](const PrintEvent& event) { progress(event); }};
+    const auto job = PrintJob::OfStream(start, options.job);
+    const JobAccount& account = job->Account();
+    // What failed after the printer took the whole job (a sheet or the
+    // trace that could not be written) is told after what was printed.
+    std::optional<Error> afterDelivery;
+    try {
+        job->Finish();
+    } catch (const Error& e) {
+        if (e.Kind() == ErrorKind::Cancelled)
+            throw Error::Cancelled("the job was cancelled at the printer; nothing more was sent");
+        if (!account.delivering) throw;
+        if (!account.delivered)
+            throw Error(e.Kind(), e.Text() + "; check the printer and send the job again");
+        afterDelivery = e;
     }
+    if (!context.quiet)
+        std::cout << "sent " << account.spoolBytes << " bytes to " << luma::ToUtf8(printer.name)
+                  << "\n";
+    for (const auto& sheet : account.sheets) std::cout << "printed " << sheet.string() << "\n";
+    if (afterDelivery) throw *afterDelivery;
     return 0;
 }
 

@@ -5,10 +5,19 @@
 
 #include <CLI/CLI.hpp>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "host/core/host_context.h"
 
 namespace luma::host {
+
+// The program's edge for a failure: one line "lumetra: <text>" on standard
+// error, and the exit code 2 for a cancelled job, 1 for the rest. A verb
+// may return 2 for its own negative verdict too (a cancelled dialog, a
+// malformed job stream).
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitCancelled = 2;
+void ShowFailure(const luma::Error& error);
+int ExitCodeFor(const luma::Error& error);
 
 // The name of a file a verb writes: an empty one is refused, so that `-o ''`
 // never passes for no -o at all.

@@ -5,7 +5,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <stdexcept>
+
+#include "error/error.h"
 
 namespace luma::host::web {
 
@@ -16,8 +17,7 @@ std::string MakeAccessToken() {
         ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0)
-            throw std::runtime_error(
-                "cannot read the system's random source for the address token");
+            throw Error::System("cannot read the system's random source for the address token");
         got += static_cast<std::size_t>(n);
     }
     static constexpr char kHex[] = "0123456789abcdef";

@@ -8,7 +8,7 @@
 namespace luma::host::web {
 
 // 32 lower-case hex digits (128 bits) from the system's random source.
-// Throws std::runtime_error when the source cannot be read.
+// Throws luma::Error (System) when the source cannot be read.
 std::string MakeAccessToken();
 
 // Compares in time that does not depend on where the texts differ.

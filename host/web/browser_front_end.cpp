@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "host/web/access_token.h"
 #include "host/web/browser_launch.h"
 #include "host/web/sheet_server.h"
@@ -15,18 +15,13 @@ BrowserFrontEnd::BrowserFrontEnd(const BrowserFrontEndOptions& options)
       out_(options.out ? options.out : &std::cout) {
     SheetServerOptions serverOptions;
     serverOptions.port = options.port;
-    try {
-        serverOptions.token = MakeAccessToken();
-    } catch (const std::exception& e) {
-        throw CommandError(e.what());
-    }
+    serverOptions.token = MakeAccessToken();
     serverOptions.language = options.language;
     if (const char* home = std::getenv("HOME"); home && *home)
         serverOptions.fileRoots.emplace_back(home);
     if (!options.stateDir.empty()) serverOptions.fileRoots.push_back(options.stateDir);
     server_ = std::make_unique<SheetServer>(source_, serverOptions);
-    std::string error;
-    if (!server_->Start(&error)) throw CommandError(error);
+    server_->Start();
     *out_ << "Open " << server_->Address()
           << " in a browser on this machine to change the settings.\n"
           << "The address is only for you: keep it private. The window stays open until OK or "

@@ -24,7 +24,7 @@ struct BrowserFrontEndOptions {
 
 class BrowserFrontEnd {
   public:
-    // Throws CommandError when the server cannot start.
+    // Throws luma::Error when the server cannot start.
     explicit BrowserFrontEnd(const BrowserFrontEndOptions& options);
     ~BrowserFrontEnd();
     BrowserFrontEnd(const BrowserFrontEnd&) = delete;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "error/error.h"
+
 namespace luma::host::web {
 namespace fs = std::filesystem;
 
@@ -50,22 +52,18 @@ std::optional<fs::path> FileRoots::Resolve(const fs::path& path) const {
     return resolved;
 }
 
-std::optional<FileRoots::Listing> FileRoots::List(const fs::path& folder,
-                                                  std::string* error) const {
-    auto fail = [error](const std::string& why) {
-        if (error) *error = why;
-        return std::nullopt;
-    };
+FileRoots::Listing FileRoots::List(const fs::path& folder) const {
     auto resolved = Resolve(folder);
     std::error_code ec;
-    if (!resolved) return fail("only folders in your home and the state folder can be shown");
-    if (!fs::is_directory(*resolved, ec)) return fail("not a folder");
+    if (!resolved)
+        throw Error::Denied("only folders in your home and the state folder can be shown");
+    if (!fs::is_directory(*resolved, ec)) throw Error::Denied("not a folder");
     Listing listing;
     listing.folder = *resolved;
     if (auto parent = Resolve(resolved->parent_path()); parent && *parent != *resolved)
         listing.parent = *parent;
     fs::directory_iterator it(*resolved, fs::directory_options::skip_permission_denied, ec);
-    if (ec) return fail("cannot read the folder: " + ec.message());
+    if (ec) throw Error::Denied("cannot read the folder: " + ec.message());
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         if (listing.entries.size() >= kMostListedEntries) break;

@@ -35,8 +35,9 @@ class FileRoots {
         std::optional<std::filesystem::path> parent;  // when still inside a root
         std::vector<Entry> entries;  // folders first, then by name; at most kMostListedEntries
     };
-    // The entries of a folder inside a root; nullopt (and *error) otherwise.
-    std::optional<Listing> List(const std::filesystem::path& folder, std::string* error) const;
+    // The entries of a folder inside a root. Throws luma::Error (Denied)
+    // outside the roots and for what is no folder or cannot be read.
+    Listing List(const std::filesystem::path& folder) const;
 
   private:
     bool Inside(const std::filesystem::path& resolved) const;

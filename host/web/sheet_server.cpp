@@ -3,7 +3,9 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "error/error.h"
 #include "host/web/access_token.h"
 #include "host/web/page_assets.h"
 #include "host/web/png_bytes.h"
@@ -20,6 +22,34 @@ constexpr const char* kJson = "application/json; charset=utf-8";
 void Reply(httplib::Response& response, int status, const nlohmann::json& body) {
     response.status = status;
     response.set_content(body.dump(), kJson);
+}
+
+// The front end's one translation of a failure: the status by its kind, the
+// text as the page's message.
+int StatusFor(const Error& error) {
+    switch (error.Kind()) {
+        case ErrorKind::Usage:
+            return 400;
+        case ErrorKind::Denied:
+            return 403;
+        default:
+            return 422;  // the action was not taken
+    }
+}
+
+void ReplyFailure(httplib::Response& response, const Error& error) {
+    Reply(response, StatusFor(error), {{"error", error.Text()}});
+}
+
+// What a step on the UI thread failed with, if anything.
+template <typename Step>
+std::optional<Error> Failure(Step step) {
+    try {
+        step();
+    } catch (const Error& e) {
+        return e;
+    }
+    return std::nullopt;
 }
 
 // The part of the path after "/TOKEN/", or nullopt when the token is wrong.
@@ -46,11 +76,8 @@ std::string SheetServer::Address() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/" + options_.token + "/";
 }
 
-bool SheetServer::Start(std::string* error) {
-    if (options_.token.empty()) {
-        if (error) *error = "no access token";
-        return false;
-    }
+void SheetServer::Start() {
+    if (options_.token.empty()) throw Error::System("no access token");
     Routes();
     server_->set_payload_max_length(kLongestRequestBody);
     // The library's default lets a second listener share the port (SO_REUSEPORT),
@@ -66,12 +93,10 @@ bool SheetServer::Start(std::string* error) {
         port_ = server_->bind_to_any_port("127.0.0.1");
     }
     if (port_ <= 0) {
-        if (error)
-            *error = options_.port > 0
-                         ? "cannot listen on 127.0.0.1 port " + std::to_string(options_.port)
-                         : std::string("cannot listen on 127.0.0.1");
         port_ = 0;
-        return false;
+        throw Error::System(options_.port > 0
+                                ? "cannot listen on 127.0.0.1 port " + std::to_string(options_.port)
+                                : std::string("cannot listen on 127.0.0.1"));
     }
     idle_.Touch();
     serving_ = std::thread([this] { server_->listen_after_bind(); });
@@ -80,7 +105,6 @@ bool SheetServer::Start(std::string* error) {
     for (int i = 0; i < 5000 && !server_->is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     watching_ = std::thread([this] { Watch(); });
-    return true;
 }
 
 void SheetServer::Stop(std::chrono::milliseconds grace) {
@@ -181,37 +205,42 @@ void SheetServer::Routes() {
                      response.set_content(std::string(png->begin(), png->end()), "image/png");
                  });
 
-    server_->Post(base + "action",
-                  [this](const httplib::Request& request, httplib::Response& response) {
-                      std::string error;
-                      auto action = ParsePersonAction(request.body, &error);
-                      if (!action) return Reply(response, 400, {{"error", error}});
-                      std::string failure;
-                      if (!source_->Run([&] { failure = RunPersonAction(*action); }))
-                          return Reply(response, 409, {{"error", "the sheet has ended"}});
-                      Reply(response, failure.empty() ? 200 : 422, {{"error", failure}});
-                  });
+    server_->Post(
+        base + "action", [this](const httplib::Request& request, httplib::Response& response) {
+            ScriptAction action;
+            try {
+                action = ParsePersonAction(request.body);
+            } catch (const Error& e) {
+                return ReplyFailure(response, e);
+            }
+            std::optional<Error> failure;
+            if (!source_->Run([&] { failure = Failure([&] { RunPersonAction(action); }); }))
+                return Reply(response, 409, {{"error", "the sheet has ended"}});
+            if (failure) return ReplyFailure(response, *failure);
+            Reply(response, 200, {{"error", ""}});
+        });
 
-    server_->Get(base + "files",
-                 [this](const httplib::Request& request, httplib::Response& response) {
-                     std::string folder = request.get_param_value("folder");
-                     if (folder.empty() && !roots_.Roots().empty())
-                         folder = roots_.Roots().front().string();
-                     std::string error;
-                     auto listing = roots_.List(folder, &error);
-                     auto roots = nlohmann::json::array();
-                     for (const auto& root : roots_.Roots()) roots.push_back(root.string());
-                     if (!listing)
-                         return Reply(response, 403, {{"error", error}, {"roots", roots}});
-                     auto entries = nlohmann::json::array();
-                     for (const auto& entry : listing->entries)
-                         entries.push_back({{"name", entry.name}, {"folder", entry.folder}});
-                     Reply(response, 200,
-                           {{"folder", listing->folder.string()},
-                            {"parent", listing->parent ? listing->parent->string() : std::string()},
-                            {"entries", entries},
-                            {"roots", roots}});
-                 });
+    server_->Get(
+        base + "files", [this](const httplib::Request& request, httplib::Response& response) {
+            std::string folder = request.get_param_value("folder");
+            if (folder.empty() && !roots_.Roots().empty()) folder = roots_.Roots().front().string();
+            auto roots = nlohmann::json::array();
+            for (const auto& root : roots_.Roots()) roots.push_back(root.string());
+            std::optional<FileRoots::Listing> listing;
+            try {
+                listing = roots_.List(folder);
+            } catch (const Error& e) {
+                return Reply(response, StatusFor(e), {{"error", e.Text()}, {"roots", roots}});
+            }
+            auto entries = nlohmann::json::array();
+            for (const auto& entry : listing->entries)
+                entries.push_back({{"name", entry.name}, {"folder", entry.folder}});
+            Reply(response, 200,
+                  {{"folder", listing->folder.string()},
+                   {"parent", listing->parent ? listing->parent->string() : std::string()},
+                   {"entries", entries},
+                   {"roots", roots}});
+        });
 
     server_->Post(base + "choose", [this](const httplib::Request& request,
                                           httplib::Response& response) {
@@ -219,10 +248,11 @@ void SheetServer::Routes() {
         if (!resolved || std::filesystem::is_directory(*resolved))
             return Reply(response, 403,
                          {{"error", "only files in your home and the state folder can be chosen"}});
-        std::string failure;
-        if (!source_->Run([&] { failure = ChooseFile(*resolved); }))
+        std::optional<Error> failure;
+        if (!source_->Run([&] { failure = Failure([&] { ChooseFile(*resolved); }); }))
             return Reply(response, 409, {{"error", "the sheet has ended"}});
-        Reply(response, failure.empty() ? 200 : 422, {{"error", failure}});
+        if (failure) return ReplyFailure(response, *failure);
+        Reply(response, 200, {{"error", ""}});
     });
 }
 

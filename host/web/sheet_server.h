@@ -46,9 +46,9 @@ class SheetServer {
     SheetServer(const SheetServer&) = delete;
     SheetServer& operator=(const SheetServer&) = delete;
 
-    // Binds 127.0.0.1 and serves from a thread of its own. False with *error
-    // when the port cannot be had.
-    bool Start(std::string* error);
+    // Binds 127.0.0.1 and serves from a thread of its own. Throws
+    // luma::Error (System) when the port cannot be had.
+    void Start();
     // Stops serving and waits for the threads. Safe to call twice. With a
     // grace time, the page first gets up to that long to learn that the sheet
     // has ended (its next look at the state says so), so it can tell the person.

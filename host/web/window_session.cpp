@@ -60,53 +60,42 @@ nlohmann::json DescribeWindows() {
     return list;
 }
 
-std::optional<ScriptAction> ParsePersonAction(const std::string& line, std::string* error) {
-    if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos) {
-        *error = "one action at a time";
-        return std::nullopt;
-    }
-    ParsedScript parsed = ParseScript(line);
-    if (parsed.error) {
-        *error = parsed.error->message;
-        return std::nullopt;
-    }
-    if (parsed.actions.size() != 1) {
-        *error = "one action at a time";
-        return std::nullopt;
-    }
-    switch (parsed.actions.front().kind) {
+ScriptAction ParsePersonAction(const std::string& line) {
+    if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos)
+        throw Error::Usage("one action at a time");
+    const std::optional<ScriptAction> action = ParseScriptLine(1, line);
+    if (!action) throw Error::Usage("one action at a time");
+    switch (action->kind) {
         case Kind::AnswerBox:
         case Kind::AnswerFile:
         case Kind::Shot:
         case Kind::Dump:
-            *error = "not something a person does";
-            return std::nullopt;
+            throw Error::Usage("not something a person does");
         default:
-            return parsed.actions.front();
+            return *action;
     }
 }
 
-std::string RunPersonAction(const ScriptAction& action) {
+void RunPersonAction(const ScriptAction& action) {
     if (windows::Topmost().kind == windows::WindowKind::FileDialog && !CancelsFileDialog(action))
-        return "a file is chosen with the chooser";
-    return PerformAction(action, ScriptRunnerOptions{}).failure;
+        throw Error::Refused("a file is chosen with the chooser");
+    PerformAction(action, ScriptRunnerOptions{});
 }
 
-std::string ChooseFile(const std::filesystem::path& path) {
+void ChooseFile(const std::filesystem::path& path) {
     windows::WindowState top = windows::Topmost();
-    if (top.kind != windows::WindowKind::FileDialog) return "no file dialog is open";
+    if (top.kind != windows::WindowKind::FileDialog) throw Error::Refused("no file dialog is open");
     const windows::ControlState* name = nullptr;
     for (const auto& control : top.controls)
         if (control.role == "edit" && control.enabled && control.visible) {
             name = &control;
             break;
         }
-    if (!name) return "the file dialog has no name to type into";
+    if (!name) throw Error::Refused("the file dialog has no name to type into");
     std::string failure;
     if (!windows::Focus(name->id, &failure) || !windows::Type(ToUtf16(path.string()), &failure) ||
         !windows::Key("Enter", &failure))
-        return failure.empty() ? "the window model refused the input" : failure;
-    return {};
+        throw Error::Refused(failure.empty() ? "the window model refused the input" : failure);
 }
 
 }  // namespace luma::host::web

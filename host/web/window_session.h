@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 
 #include "host/properties/ui_script.h"
@@ -18,16 +17,16 @@ nlohmann::json DescribeWindows();
 // One line the person's page sent, checked before it reaches the UI thread:
 // the actions a person gives (tab, click, type, select, spin, slide, key,
 // mouse, ok, cancel, apply, yes, no, retry). Looking (dump, shot) and arming
-// answers are the scripts' business. Nullopt with *error otherwise.
-std::optional<ScriptAction> ParsePersonAction(const std::string& line, std::string* error);
+// answers are the scripts' business. Throws luma::Error (Usage) otherwise.
+ScriptAction ParsePersonAction(const std::string& line);
 
-// Runs it through the scripts' executor; the failure, or empty. On a file
-// dialog only Cancel (button or Escape) passes: a file is chosen with
-// ChooseFile, which keeps to the allowed folders.
-std::string RunPersonAction(const ScriptAction& action);
+// Runs it through the scripts' executor; throws luma::Error when it was not
+// taken. On a file dialog only Cancel (button or Escape) passes: a file is
+// chosen with ChooseFile, which keeps to the allowed folders.
+void RunPersonAction(const ScriptAction& action);
 
 // Types `path` (already checked against the allowed folders) into the top
-// file dialog's name and confirms it; the failure, or empty.
-std::string ChooseFile(const std::filesystem::path& path);
+// file dialog's name and confirms it; throws luma::Error when it cannot.
+void ChooseFile(const std::filesystem::path& path);
 
 }  // namespace luma::host::web

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_scsi_device.h"
 #include "platform/resource.h"
 #include "platform/scsi_backend.h"
 #include "platform/services/clock_service.h"
@@ -18,7 +19,6 @@
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
 #include "portmon/port_list.h"
-#include "tests/support/fake_scsi_device.h"
 #include "ui/framework/module_handle.h"
 
 LUMA_DECLARE_RESOURCES(lumaport);

@@ -17,7 +17,9 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/text.h"
 #include "platform/ui_automation.h"
+#include "platform/window.h"
 #include "portmon/monitor_entry.h"
+#include "resources/lumaport_ids.h"
 #include "tests/support/scsi_job_stream.h"
 
 namespace luma::portmon::testing {
@@ -25,8 +27,8 @@ namespace {
 
 namespace windows = luma::windows;
 
-constexpr int kTimeOutBox = 1003;
-constexpr int kSeconds = 1004;
+constexpr int kTimeOutBox = ids::port_config_dialog::kTimeOutBox;
+constexpr int kSeconds = ids::port_config_dialog::kSecondsEdit;
 
 // One step each time the model is at rest; then it closes what is open.
 class Steps : public windows::InputSource {
@@ -155,11 +157,14 @@ TEST_F(PortConfigDialogTest, SecondsOutOfRangeBeepWithTheTimeOutOnAndBecome180Wi
         if (c.untick) steps.push_back([] { Click(kTimeOutBox); });
         steps.push_back([] { Click(IDOK); });
         if (c.kept)
-            steps.push_back([] {
+            steps.push_back([&] {
                 EXPECT_EQ(windows::Topmost().templateId, 110);
                 EXPECT_EQ(windows::Beeps(), 1);
                 EXPECT_EQ(windows::BeepTypes(), std::vector<UINT>{MB_ICONQUESTION});
                 EXPECT_TRUE(Find(kSeconds)->focused);
+                EXPECT_EQ(Find(kSeconds)->selStart, 0) << "the refused text is selected";
+                EXPECT_EQ(Find(kSeconds)->selEnd,
+                          static_cast<int>(std::u16string_view(c.seconds).size()));
                 Click(IDCANCEL);
             });
         EXPECT_TRUE(Configure(steps));
@@ -170,6 +175,29 @@ TEST_F(PortConfigDialogTest, SecondsOutOfRangeBeepWithTheTimeOutOnAndBecome180Wi
             EXPECT_EQ(Stored(u"TimeOutSec"), c.stored);
         }
     }
+}
+
+TEST_F(PortConfigDialogTest, TheDialogComesToTheFrontOverTheWindowThatOpenedIt) {
+    // The spooler's window in front of it; the dialog, shown from the
+    // background, brings itself forward, its OK button focused.
+    HWND spooler = CreateWindowExW(0, u"#32770", u"Printers", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
+                                   nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(SetForegroundWindow(spooler));
+    auto source = std::make_shared<Steps>(std::vector<std::function<void()>>{[&] {
+        const auto window = windows::Topmost();
+        EXPECT_EQ(window.templateId, 110);
+        EXPECT_TRUE(window.foreground);
+        EXPECT_EQ(GetForegroundWindow(), window.window);
+        EXPECT_TRUE(Find(IDOK)->focused);
+        Click(IDCANCEL);
+    }});
+    windows::SetInputSource(source);
+    std::u16string name = kPort;
+    EXPECT_TRUE(ConfigurePort(nullptr, spooler, name.data()));
+    windows::SetInputSource(nullptr);
+    EXPECT_TRUE(source->Done());
+    EXPECT_EQ(GetForegroundWindow(), nullptr) << "the dialog has gone";
+    DestroyWindow(spooler);
 }
 
 TEST_F(PortConfigDialogTest, StoredValuesAreShownAndTheNextJobUsesThem) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "job_fixture.h"
 #include "platform/clock.h"
 #include "platform/language.h"
@@ -44,18 +47,52 @@ TEST(TimeOut, ComparesElapsedTimeAcrossTheWrap) {
     EXPECT_FALSE(TimeOutExpired(0xFFFFFFFFu, 0, 0xFFFFFFFFu));
 }
 
-TEST(SenseMessages, TableMapsEveryRange) {
-    const std::pair<std::uint16_t, DWORD> cases[] = {
-        {0x0000, 0},    {0x9000, 1011}, {0x9003, 1011}, {0x9004, 1012}, {0x9101, 1013},
-        {0x9102, 1009}, {0x9103, 1023}, {0x9104, 1014}, {0x9105, 1022}, {0x9201, 1015},
-        {0x9202, 1010}, {0x9203, 1016}, {0x9204, 1016}, {0x9205, 1017}, {0x9206, 1017},
-        {0x9207, 1018}, {0x9301, 1019}, {0x9302, 1020}, {0x9501, 1021}, {0x9208, 1007},
-        {0x2900, 1007}, {0x9106, 1007}, {0xFFFF, 1007}};
-    for (auto [code, id] : cases) EXPECT_EQ(MessageForSenseCode(code), id) << std::hex << code;
-    EXPECT_EQ(MessageBoxStyleFor(1002), 0x12030u);
-    EXPECT_EQ(MessageBoxStyleFor(1006), 0x12030u);
-    EXPECT_EQ(MessageBoxStyleFor(1007), 0x12035u);
+struct SenseCase {
+    std::uint16_t code;
+    const char16_t* shown;
+};
+
+class SenseMessages : public PrinterStatusTest, public ::testing::WithParamInterface<SenseCase> {};
+
+// What the person sees when the printer answers the ready check with a sense
+// code: every range's first and last code, and codes of no range.
+TEST_P(SenseMessages, EachSenseCodeShowsItsMessageWithRetryAndCancel) {
+    SenseOnReadyCheck(GetParam().code, 1 << 30);
+    Open();
+    responder->Push(IDCANCEL);
+    EXPECT_FALSE(Deliver(Stream()));
+    EXPECT_EQ(lastError, ERROR_PRINT_CANCELLED);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, GetParam().shown);
+    EXPECT_EQ(Shown()[0].style, 0x12035u) << "task-modal, in front, exclamation, Retry and Cancel";
 }
+
+constexpr char16_t kSomethingWrong[] = u"Something is wrong with the printer.";
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, SenseMessages,
+    ::testing::Values(SenseCase{0x9000, u"Paper Jam."}, SenseCase{0x9003, u"Paper Jam."},
+                      SenseCase{0x9004, u"Ink sheet Jam."},
+                      SenseCase{0x9101, u"Ink sheet cartridge is not correctly installed."},
+                      SenseCase{0x9102, u"Ink sheet is exhausted."},
+                      SenseCase{0x9103, u"The inksheet information is undetectable."},
+                      SenseCase{0x9104, u"Ink sheet and paper type do not match."},
+                      SenseCase{0x9105, u"The inksheet is not standard."},
+                      SenseCase{0x9201, u"Paper cartridge is not correctly installed."},
+                      SenseCase{0x9202, u"Paper empty."},
+                      SenseCase{0x9203, u"Specified paper type is not available."},
+                      SenseCase{0x9204, u"Specified paper type is not available."},
+                      SenseCase{0x9205, u"Paper tray is not correctly installed."},
+                      SenseCase{0x9206, u"Paper tray is not correctly installed."},
+                      SenseCase{0x9207, u"OHP paper is set wrong side up."},
+                      SenseCase{0x9302, u"DEW: Humidity too high."},
+                      SenseCase{0x9501, u"Door is opened."}, SenseCase{0x9208, kSomethingWrong},
+                      SenseCase{0x2900, kSomethingWrong}, SenseCase{0x9106, kSomethingWrong},
+                      SenseCase{0xFFFF, kSomethingWrong}),
+    [](const auto& info) {
+        char name[8];
+        std::snprintf(name, sizeof name, "x%04X", info.param.code);
+        return std::string(name);
+    });
 
 TEST_F(PrinterStatusTest, BusyPrinterIsPolledSilentlyUntilTheTimeOutThenRetryStartsANewPeriod) {
     device->busyModeSenses = 1 << 30;

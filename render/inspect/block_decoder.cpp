@@ -6,9 +6,10 @@
 
 #include "render/inspect/decoders.h"
 #include "wire/block_records.h"
+#include "wire/bytes.h"
 #include "wire/lookup_tables.h"
 
-namespace luma::inspect {
+namespace luma::render::inspect {
 namespace {
 
 namespace block = wire::block;
@@ -33,8 +34,9 @@ void AddField(Page& page, const char* name, long value) { page.setup.push_back({
 void ParameterPage(Page& page, std::span<const std::uint8_t> p) {
     switch (p[0]) {
         case block::kImageSizePage:
-            AddField(page, "imageWidth", Be16(p, block::image_size_page::kWidth));
-            AddField(page, "imageHeight", Be16(p, block::image_size_page::kHeight));
+            AddField(page, "imageWidth", wire::ReadBe16(p.data() + block::image_size_page::kWidth));
+            AddField(page, "imageHeight",
+                     wire::ReadBe16(p.data() + block::image_size_page::kHeight));
             break;
         case block::kPrintOptionsPage: {
             namespace at = block::print_options_page;
@@ -44,13 +46,15 @@ void ParameterPage(Page& page, std::span<const std::uint8_t> p) {
             AddField(page, "quarterTurn", p[at::kQuarterTurn]);
             AddField(page, "copies", p[at::kCopies]);  // 255: continuous print
             for (int i = 0; i < 3; ++i) {
-                const auto v = Be16(p, at::kCutPositions + 2 * static_cast<std::size_t>(i));
+                const auto v =
+                    wire::ReadBe16(p.data() + at::kCutPositions + 2 * static_cast<std::size_t>(i));
                 static const char* const names[3] = {"cutPosition1", "cutPosition2",
                                                      "cutPosition3"};
                 if (v & at::kCutPositionPresent)
                     AddField(page, names[i], v & ~at::kCutPositionPresent & 0xFFFF);
             }
-            AddField(page, "printingMode", Be16(p, at::kPrintingMode) == 0x8001 ? 1 : 0);
+            AddField(page, "printingMode",
+                     wire::ReadBe16(p.data() + at::kPrintingMode) == 0x8001 ? 1 : 0);
             AddField(page, "marginCut", p[at::kMarginCut] & 1);
             break;
         }
@@ -87,8 +91,8 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
                                           " of length 2E, found " + Hex(p, 2));
         ParameterPage(page, p);
         if (code == block::kImageSizePage) {
-            pageWidth = Be16(p, block::image_size_page::kWidth),
-            pageHeight = Be16(p, block::image_size_page::kHeight);
+            pageWidth = wire::ReadBe16(p.data() + block::image_size_page::kWidth),
+            pageHeight = wire::ReadBe16(p.data() + block::image_size_page::kHeight);
             sizeAt = at + block::image_size_page::kWidth;
         }
         if (code == block::kPrintOptionsPage)
@@ -133,8 +137,10 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
             const bool grey = Starts(next, block::kGreyBand);
             if (!AllZero(next.subspan(block::band::kUsedBytes)))
                 throw MalformedStream(at, "the band block carries non-zero bytes after its size");
-            const long x = Be16(next, block::band::kX), y = Be16(next, block::band::kY),
-                       w = Be16(next, block::band::kWidth), h = Be16(next, block::band::kHeight);
+            const long x = wire::ReadBe16(next.data() + block::band::kX),
+                       y = wire::ReadBe16(next.data() + block::band::kY),
+                       w = wire::ReadBe16(next.data() + block::band::kWidth),
+                       h = wire::ReadBe16(next.data() + block::band::kHeight);
             if (w == 0 || h == 0) throw MalformedStream(at, "empty band");
             if (x + w > pageWidth || y + h > pageHeight)
                 throw MalformedStream(at, "band (" + std::to_string(x) + ", " + std::to_string(y) +
@@ -181,4 +187,4 @@ Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options) {
     return page;
 }
 
-}  // namespace luma::inspect
+}  // namespace luma::render::inspect

@@ -4,7 +4,7 @@
 #include "render/inspect/job_inspect.h"
 #include "render/inspect/stream_reader.h"
 
-namespace luma::inspect {
+namespace luma::render::inspect {
 
 Page DecodeScsiPage(StreamReader& reader, const DecodeOptions& options);
 Page DecodeBlockPage(StreamReader& reader, const DecodeOptions& options);
@@ -17,4 +17,4 @@ Sheet NewSheet(long width, long height, const DecodeOptions& options, std::size_
 // options' bound prints.
 void CheckPrintable(long head, long feed, const DecodeOptions& options, std::size_t offset);
 
-}  // namespace luma::inspect
+}  // namespace luma::render::inspect

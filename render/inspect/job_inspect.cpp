@@ -3,8 +3,10 @@
 #include <new>
 
 #include "render/inspect/decoders.h"
+#include "wire/block_records.h"
+#include "wire/scsi_records.h"
 
-namespace luma::inspect {
+namespace luma::render::inspect {
 
 Sheet NewSheet(long width, long height, const DecodeOptions& options, std::size_t offset) {
     if (width <= 0 || height <= 0)
@@ -39,10 +41,11 @@ DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream, const DecodeO
     try {
         if (stream.empty()) throw MalformedStream(0, "the job stream is empty");
         Job job;
-        const auto head = reader.Peek(64);
+        const auto head = reader.Peek(wire::block::kBlockBytes);
         // A stream cut short is still recognised by what it has, so that the
         // report says where it ends rather than that it is unknown.
-        if (head[0] == 0x1B && (head.size() == 1 || head[1] == 'H'))
+        if (head[0] == wire::kEscape &&
+            (head.size() == 1 || head[1] == wire::scsi::kPageSetupLetter))
             job.form = CommandSetForm::Scsi;
         else if (AllZero(head))
             job.form = CommandSetForm::Block;
@@ -71,4 +74,4 @@ DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream, const DecodeO
     return result;
 }
 
-}  // namespace luma::inspect
+}  // namespace luma::render::inspect

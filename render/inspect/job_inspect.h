@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace luma::inspect {
+namespace luma::render::inspect {
 
 enum class CommandSetForm { Scsi, Block };
 
@@ -92,4 +92,4 @@ struct DecodeResult {
 DecodeResult DecodeJobStream(std::span<const std::uint8_t> stream,
                              const DecodeOptions& options = {});
 
-}  // namespace luma::inspect
+}  // namespace luma::render::inspect

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "render/inspect/decoders.h"
+#include "wire/bytes.h"
 #include "wire/scsi_records.h"
 
-namespace luma::inspect {
+namespace luma::render::inspect {
 namespace {
 
 namespace scsi = wire::scsi;
@@ -33,7 +34,7 @@ Page DecodeScsiPage(StreamReader& reader, const DecodeOptions& options) {
         !Is(command, scsi::kPageSetupLetter))
         throw MalformedStream(page.offset, "expected ESC H (page setup), found " + Hex(command));
     const std::size_t lengthAt = reader.Offset();
-    const auto length = Le16(reader.Take(2, "page-setup length"), 0);
+    const auto length = wire::ReadLe16(reader.Take(2, "page-setup length").data());
     if (length != scsi::kPageSetupRecordBytes)
         throw MalformedStream(lengthAt, "page-setup length is " + std::to_string(length) +
                                             ", not " + std::to_string(scsi::kPageSetupRecordBytes));
@@ -43,10 +44,12 @@ Page DecodeScsiPage(StreamReader& reader, const DecodeOptions& options) {
         throw MalformedStream(page.offset + 4, "the model name is not terminated");
     page.modelName = name;
     for (const auto& field : scsi::kPageSetupFields)
-        page.setup.push_back({field.name, static_cast<std::int16_t>(Le16(record, field.offset))});
-    const long head = Le16(record, setup::kHeadWidthDots),
-               feed = Le16(record, setup::kFeedLengthDots);
-    const bool grey = static_cast<std::int16_t>(Le16(record, setup::kPrintMethod)) == 1;
+        page.setup.push_back(
+            {field.name, static_cast<std::int16_t>(wire::ReadLe16(record.data() + field.offset))});
+    const long head = wire::ReadLe16(record.data() + setup::kHeadWidthDots),
+               feed = wire::ReadLe16(record.data() + setup::kFeedLengthDots);
+    const bool grey =
+        static_cast<std::int16_t>(wire::ReadLe16(record.data() + setup::kPrintMethod)) == 1;
     CheckPrintable(head, feed, options, page.offset + 4 + setup::kHeadWidthDots);
     if (options.buildSheets) page.sheet = NewSheet(head, feed, options, page.offset);
 
@@ -57,9 +60,11 @@ Page DecodeScsiPage(StreamReader& reader, const DecodeOptions& options) {
         const auto command = reader.Take(2, "command after the page setup");
         if (Is(command, scsi::kBandWindowLetter)) {
             const auto w = reader.Take(scsi::kBandWindowBytes, "plane window");
-            const Window window{Le16(w, band_window::kPlane), Le16(w, band_window::kX0),
-                                Le16(w, band_window::kY0), Le16(w, band_window::kX1),
-                                Le16(w, band_window::kY1)};
+            const Window window{wire::ReadLe16(w.data() + band_window::kPlane),
+                                wire::ReadLe16(w.data() + band_window::kX0),
+                                wire::ReadLe16(w.data() + band_window::kY0),
+                                wire::ReadLe16(w.data() + band_window::kX1),
+                                wire::ReadLe16(w.data() + band_window::kY1)};
             if (window.plane != expectedPlane)
                 throw MalformedStream(at, "plane " + std::to_string(window.plane) +
                                               " where plane " + std::to_string(expectedPlane) +
@@ -114,4 +119,4 @@ Page DecodeScsiPage(StreamReader& reader, const DecodeOptions& options) {
     }
 }
 
-}  // namespace luma::inspect
+}  // namespace luma::render::inspect

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace luma::inspect {
+namespace luma::render::inspect {
 
 std::span<const std::uint8_t> StreamReader::Take(std::size_t n, const char* what) {
     if (n > Remaining())
@@ -16,14 +16,6 @@ std::span<const std::uint8_t> StreamReader::Take(std::size_t n, const char* what
 
 std::span<const std::uint8_t> StreamReader::Peek(std::size_t n) const {
     return bytes_.subspan(at_, std::min(n, Remaining()));
-}
-
-std::uint16_t Le16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-std::uint16_t Be16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
 }
 
 std::string Hex(std::span<const std::uint8_t> b, std::size_t count) {
@@ -40,4 +32,4 @@ bool AllZero(std::span<const std::uint8_t> b) {
     return std::all_of(b.begin(), b.end(), [](std::uint8_t v) { return v == 0; });
 }
 
-}  // namespace luma::inspect
+}  // namespace luma::render::inspect

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace luma::inspect {
+namespace luma::render::inspect {
 
 // Thrown inside the decoder only; DecodeJobStream turns it into a DecodeError.
 struct MalformedStream : std::runtime_error {
@@ -33,9 +33,7 @@ class StreamReader {
     std::size_t at_ = 0;
 };
 
-std::uint16_t Le16(std::span<const std::uint8_t> b, std::size_t at);
-std::uint16_t Be16(std::span<const std::uint8_t> b, std::size_t at);
 std::string Hex(std::span<const std::uint8_t> b, std::size_t count = 8);
 bool AllZero(std::span<const std::uint8_t> b);
 
-}  // namespace luma::inspect
+}  // namespace luma::render::inspect

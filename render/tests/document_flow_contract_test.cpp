@@ -238,7 +238,7 @@ TEST(DocumentFlow, SeveralPagesEachSelfContained) {
     const auto second = RenderPage(kBlockModel, record, &b);
     first.insert(first.end(), second.begin(), second.end());
     EXPECT_EQ(both, first);
-    const auto decoded = luma::inspect::DecodeJobStream(both, {.buildSheets = false});
+    const auto decoded = luma::render::inspect::DecodeJobStream(both, {.buildSheets = false});
     ASSERT_TRUE(decoded.job) << decoded.error->message;
     EXPECT_EQ(decoded.job->pages.size(), 2u);
 }

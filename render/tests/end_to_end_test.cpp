@@ -18,9 +18,10 @@ namespace luma::render::testing {
 namespace {
 
 // The page as the printer lays it on the sheet, in red, green, blue.
-luma::inspect::Sheet ExpectedSheet(const luma::host::Image& page, LONG quarterTurn, LONG halfTurn) {
+luma::render::inspect::Sheet ExpectedSheet(const luma::host::Image& page, LONG quarterTurn,
+                                           LONG halfTurn) {
     const long W = page.width, H = page.height;
-    luma::inspect::Sheet sheet;
+    luma::render::inspect::Sheet sheet;
     sheet.width = quarterTurn ? H : W;
     sheet.height = quarterTurn ? W : H;
     sheet.rgb.resize(std::size_t(W * H * 3));
@@ -38,7 +39,8 @@ luma::inspect::Sheet ExpectedSheet(const luma::host::Image& page, LONG quarterTu
     return sheet;
 }
 
-void ExpectSameSheet(const luma::inspect::Sheet& actual, const luma::inspect::Sheet& expected) {
+void ExpectSameSheet(const luma::render::inspect::Sheet& actual,
+                     const luma::render::inspect::Sheet& expected) {
     ASSERT_EQ(actual.width, expected.width);
     ASSERT_EQ(actual.height, expected.height);
     const auto mismatch = std::mismatch(actual.rgb.begin(), actual.rgb.end(), expected.rgb.begin());
@@ -49,8 +51,8 @@ void ExpectSameSheet(const luma::inspect::Sheet& actual, const luma::inspect::Sh
     }
 }
 
-luma::inspect::Sheet DecodeOnePage(const std::vector<std::uint8_t>& stream) {
-    const auto decoded = luma::inspect::DecodeJobStream(stream);
+luma::render::inspect::Sheet DecodeOnePage(const std::vector<std::uint8_t>& stream) {
+    const auto decoded = luma::render::inspect::DecodeJobStream(stream);
     EXPECT_TRUE(decoded.job) << (decoded.error ? decoded.error->message : "");
     if (!decoded.job || decoded.job->pages.size() != 1 || !decoded.job->pages[0].sheet) return {};
     return *decoded.job->pages[0].sheet;
@@ -62,7 +64,7 @@ TEST(EndToEnd, EveryPaperAndOrientationInBothCommandSetsComesBackDotForDot) {
         const luma::host::Image page =
             SyntheticImage(c.horzRes, c.vertRes, unsigned(c.code * 3 + c.orientation));
         const auto expected = ExpectedSheet(page, c.quarterTurn, c.halfTurnActive);
-        std::vector<luma::inspect::Sheet> sheets;
+        std::vector<luma::render::inspect::Sheet> sheets;
         for (int model : {kScsiModel, kBlockModel}) {
             TestPrinter printer(model);
             const DriverDevMode record = JobRecord(printer.Handle(), c.code, c.orientation);
@@ -91,7 +93,7 @@ TEST(EndToEnd, MonochromePagesAreGreyAndTurnedLikeColorInBothCommandSets) {
             DriverDevMode record = JobRecord(printer.Handle(), c.code, c.orientation);
             record.dmPrivate.printMethod = 1;  // taken from the record as it stands
             const auto stream = RenderPage(model, record, &page);
-            const auto decoded = luma::inspect::DecodeJobStream(stream);
+            const auto decoded = luma::render::inspect::DecodeJobStream(stream);
             ASSERT_TRUE(decoded.job);
             EXPECT_TRUE(decoded.job->pages[0].bands[0].monochrome);
             ExpectSameSheet(*decoded.job->pages[0].sheet, expected);

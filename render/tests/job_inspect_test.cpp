@@ -24,9 +24,9 @@ const std::vector<std::uint8_t>& SmallStream(int model) {
 }
 
 TEST(JobInspect, ListsTheSetupAndTheBandsOfEitherForm) {
-    const auto scsi = luma::inspect::DecodeJobStream(SmallStream(kScsiModel));
+    const auto scsi = luma::render::inspect::DecodeJobStream(SmallStream(kScsiModel));
     ASSERT_TRUE(scsi.job);
-    EXPECT_EQ(scsi.job->form, luma::inspect::CommandSetForm::Scsi);
+    EXPECT_EQ(scsi.job->form, luma::render::inspect::CommandSetForm::Scsi);
     const auto& page = scsi.job->pages.at(0);
     EXPECT_EQ(page.modelName, "LUMETRA         ");
     EXPECT_EQ(page.bands.size(), 18u) << "six bands of three planes";
@@ -43,9 +43,9 @@ TEST(JobInspect, ListsTheSetupAndTheBandsOfEitherForm) {
     EXPECT_EQ(field("printMethod"), -1);
 
     const auto block =
-        luma::inspect::DecodeJobStream(SmallStream(kBlockModel), {.buildSheets = false});
+        luma::render::inspect::DecodeJobStream(SmallStream(kBlockModel), {.buildSheets = false});
     ASSERT_TRUE(block.job);
-    EXPECT_EQ(block.job->form, luma::inspect::CommandSetForm::Block);
+    EXPECT_EQ(block.job->form, luma::render::inspect::CommandSetForm::Block);
     EXPECT_TRUE(block.job->pages[0].lookupTablesIdentity);
     EXPECT_FALSE(block.job->pages[0].sheet);
     EXPECT_EQ(block.job->pages[0].bands.size(), 6u);
@@ -61,14 +61,14 @@ TEST(JobInspect, EachSheetIsHandedOverAsItsPageEndsAndThenLetGo) {
         const std::vector<std::uint8_t>& page = SmallStream(model);
         for (int i = 0; i < 2; ++i) stream.insert(stream.end(), page.begin(), page.end());
         std::vector<std::size_t> handed;
-        luma::inspect::DecodeOptions options;
-        options.onPage = [&](std::size_t index, const luma::inspect::Page& p) {
+        luma::render::inspect::DecodeOptions options;
+        options.onPage = [&](std::size_t index, const luma::render::inspect::Page& p) {
             ASSERT_TRUE(p.sheet);
             EXPECT_EQ(p.sheet->rgb.size(),
                       static_cast<std::size_t>(p.sheet->width * p.sheet->height * 3));
             handed.push_back(index);
         };
-        const auto result = luma::inspect::DecodeJobStream(stream, options);
+        const auto result = luma::render::inspect::DecodeJobStream(stream, options);
         ASSERT_TRUE(result.job) << result.error->message;
         EXPECT_EQ(handed, (std::vector<std::size_t>{0, 1, 2}));
         for (std::size_t i = 0; i < result.job->pages.size(); ++i) {
@@ -87,7 +87,7 @@ TEST(JobInspect, EachSheetIsHandedOverAsItsPageEndsAndThenLetGo) {
 // whether sheets are laid out or not: the page setup's head dots (SCSI) or
 // page 0x20's width (block form).
 TEST(JobInspect, APageLargerThanThePrinterPrintsIsRefusedAtItsSize) {
-    const luma::inspect::SheetBound bound{
+    const luma::render::inspect::SheetBound bound{
         1592, 1112};  // "M": 1592 dots across the head, 1112 along the feed
     const struct {
         int model;
@@ -96,12 +96,12 @@ TEST(JobInspect, APageLargerThanThePrinterPrintsIsRefusedAtItsSize) {
     for (const auto& c : cases)
         for (bool build : {false, true}) {
             SCOPED_TRACE(c.model);
-            const auto fits = luma::inspect::DecodeJobStream(
+            const auto fits = luma::render::inspect::DecodeJobStream(
                 SmallStream(c.model), {.buildSheets = build, .printable = bound});
             ASSERT_TRUE(fits.job) << fits.error->message;
-            const auto refused = luma::inspect::DecodeJobStream(
+            const auto refused = luma::render::inspect::DecodeJobStream(
                 SmallStream(c.model),
-                {.buildSheets = build, .printable = luma::inspect::SheetBound{1591, 1112}});
+                {.buildSheets = build, .printable = luma::render::inspect::SheetBound{1591, 1112}});
             ASSERT_TRUE(refused.error);
             EXPECT_EQ(refused.error->offset, c.sizeAt);
             EXPECT_NE(
@@ -118,7 +118,7 @@ TEST(JobInspect, TruncationIsReportedAtTheByteWhereTheStreamEnds) {
                                 std::size_t{100}, stream.size() / 2, stream.size() - 1}) {
             std::vector<std::uint8_t> part(stream.begin(),
                                            stream.begin() + static_cast<std::ptrdiff_t>(cut));
-            const auto result = luma::inspect::DecodeJobStream(part);
+            const auto result = luma::render::inspect::DecodeJobStream(part);
             ASSERT_FALSE(result.job) << model << " cut at " << cut;
             ASSERT_TRUE(result.error);
             EXPECT_LE(result.error->offset, cut);
@@ -148,12 +148,12 @@ TEST(JobInspect, DamageIsNamedWithItsOffset) {
           Case{kBlockModel, firstBandBlock + 5, 0x7F, firstBandBlock, "outside"}}) {
         std::vector<std::uint8_t> damaged = SmallStream(c.model);
         damaged[c.at] = c.value;
-        const auto result = luma::inspect::DecodeJobStream(damaged);
+        const auto result = luma::render::inspect::DecodeJobStream(damaged);
         ASSERT_FALSE(result.job) << c.words;
         EXPECT_EQ(result.error->offset, c.errorAt) << result.error->message;
         EXPECT_NE(result.error->message.find(c.words), std::string::npos) << result.error->message;
     }
-    const auto empty = luma::inspect::DecodeJobStream({});
+    const auto empty = luma::render::inspect::DecodeJobStream({});
     ASSERT_TRUE(empty.error);
     EXPECT_EQ(empty.error->offset, 0u);
 }
@@ -167,14 +167,14 @@ TEST(JobInspect, RandomDamageNeverCrashesAndHugeSheetsAreRefused) {
             for (int i = 0; i < flips; ++i)
                 damaged[rng() % std::min<std::size_t>(damaged.size(), 4096)] = BYTE(rng());
             damaged.resize(damaged.size() - rng() % 64);
-            const auto result = luma::inspect::DecodeJobStream(
+            const auto result = luma::render::inspect::DecodeJobStream(
                 damaged, {.buildSheets = round % 4 == 0, .maxSheetDots = 4000000});
             EXPECT_TRUE(result.job || result.error);
         }
     // A page setup that claims a 65535 x 65535 sheet.
     std::vector<std::uint8_t> huge = SmallStream(kScsiModel);
     huge[4 + 38] = huge[4 + 39] = huge[4 + 40] = huge[4 + 41] = 0xFF;
-    const auto result = luma::inspect::DecodeJobStream(huge);
+    const auto result = luma::render::inspect::DecodeJobStream(huge);
     ASSERT_TRUE(result.error);
     EXPECT_NE(result.error->message.find("larger"), std::string::npos);
 }

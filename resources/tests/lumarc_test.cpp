@@ -90,6 +90,72 @@ TEST(LumarcDialog, ModalDialogsAndMistakesInTheScript) {
         EXPECT_THROW(Dialog(wrong), std::runtime_error) << wrong;
 }
 
+IdTable Ids(const std::string& text) {
+    IdTable table;
+    Lexer lex(text, "ids.lrc");
+    while (lex.Next().kind == Token::Name) table.Read(lex);
+    return table;
+}
+
+constexpr char kPaperIds[] = R"(ids PaperPage 110 { PaperList 1000 Landscape 1002 })";
+
+TEST(LumarcIds, NamesCompileToTheNumbersTheyStandFor) {
+    const IdTable table = Ids(kPaperIds);
+    Lexer named(R"(dialog PaperPage page 10 10 "x" font 8 "f" {
+        combo PaperList "" 0 0 1 1  radio Landscape "&L" 0 0 1 1  label -1 "a" 0 0 1 1
+        button 1 "OK" 0 0 1 1 })",
+                "t.lrc");
+    named.Next();
+    const auto byName = CompileDialog(named, table);
+    const auto byNumber = Dialog(R"(dialog 110 page 10 10 "x" font 8 "f" {
+        combo 1000 "" 0 0 1 1  radio 1002 "&L" 0 0 1 1  label -1 "a" 0 0 1 1
+        button 1 "OK" 0 0 1 1 })");
+    EXPECT_EQ(byName.first, 110u);
+    EXPECT_EQ(byName.second, byNumber.second);
+}
+
+TEST(LumarcIds, ATemplateOfANamedDialogUsesEveryNameAndNoStrayNumber) {
+    const IdTable table = Ids(kPaperIds);
+    for (const char* wrong : {
+             // a control of the block missing from this template
+             R"(dialog PaperPage page 10 10 "x" font 8 "f" { combo PaperList "" 0 0 1 1 })",
+             // a named control written by its number
+             R"(dialog 110 page 10 10 "x" font 8 "f" { combo PaperList "" 0 0 1 1
+                 radio 1002 "" 0 0 1 1 })",
+             // a number the block does not name
+             R"(dialog PaperPage page 10 10 "x" font 8 "f" { combo PaperList "" 0 0 1 1
+                 radio Landscape "" 0 0 1 1  label 1003 "" 0 0 1 1 })",
+             // a name of no control, and a dialog of no name
+             R"(dialog PaperPage page 10 10 "x" font 8 "f" { combo Paper "" 0 0 1 1 })",
+             R"(dialog Paper page 10 10 "x" font 8 "f" { })",
+         }) {
+        Lexer lex(wrong, "t.lrc");
+        lex.Next();
+        EXPECT_THROW(CompileDialog(lex, table), std::runtime_error) << wrong;
+    }
+    for (const char* wrong : {
+             R"(ids PaperPage 110 { PaperList 1000 PaperList 1001 })",  // a name twice
+             R"(ids PaperPage 110 { PaperList 1000 Landscape 1000 })",  // an id twice
+             R"(ids PaperPage 110 { } ids Options 110 { })",            // a dialog twice
+             R"(ids PaperPage 110 { Ok 1 })",                           // the standard buttons
+             R"(ids paperPage 110 { })",                                // not a C++ type name
+         })
+        EXPECT_THROW(Ids(wrong), std::runtime_error) << wrong;
+}
+
+TEST(LumarcIds, TheHeaderAndTheJsonCarryEveryName) {
+    const IdTable table = Ids(kPaperIds);
+    const std::string header = table.Header("lumaui", "luma::ui::ids");
+    for (const char* line :
+         {"namespace luma::ui::ids {", "namespace paper_page {",
+          "inline constexpr unsigned short kTemplate = 110;",
+          "inline constexpr int kPaperList = 1000;", "inline constexpr int kLandscape = 1002;"})
+        EXPECT_NE(header.find(line), std::string::npos) << line << "\n" << header;
+    EXPECT_EQ(table.Json(),
+              "{\n  \"PaperPage\": {\n    \"template\": 110,\n    \"controls\": {\n"
+              "      \"PaperList\": 1000,\n      \"Landscape\": 1002\n    }\n  }\n}\n");
+}
+
 TEST(LumarcVersion, TheVsVersionInfoTreeCarriesFixedPartStringsAndTranslation) {
     const auto bytes = VersionBlock({{u"FileVersion", u"1.2.3.4"}, {u"ProductName", u"P"}});
     testing::Reader r(bytes.data(), bytes.size());

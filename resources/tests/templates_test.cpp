@@ -137,6 +137,7 @@ TEST(UiTemplates, EveryTemplateInBothLanguagesWithItsControls) {
             EXPECT_EQ(en.items[i].style, ja.items[i].style) << id << "/" << en.items[i].id;
         }
         ExpectNoOverlaps(en, id);
+        ExpectNoOverlaps(ja, id);
         ExpectUpDownsFollowTheirEdits(en, id);
     }
 }
@@ -190,9 +191,14 @@ TEST(UiTemplates, IconsRampsAndDiagramsArePictures) {
         EXPECT_EQ(bytes[4], 32);
         EXPECT_EQ(bytes[14], 24);
     }
+    // The cut diagrams: 128 x 128 in 16 colours (a table of 16 and 4-bit pixels).
     for (int diagram : {115, 118, 119}) {
         const auto bytes = ui.Resource(2, diagram, 0);
-        ASSERT_EQ(bytes.size(), 40u + 128u * 128u * 3u) << diagram;
+        ASSERT_EQ(bytes.size(), 40u + 16u * 4u + 128u * 128u / 2u) << diagram;
+        EXPECT_EQ(bytes[4], 128);
+        EXPECT_EQ(bytes[8], 128);
+        EXPECT_EQ(bytes[14], 4) << "bits a pixel";
+        EXPECT_EQ(bytes[32], 16) << "colours used";
     }
     // Ramps: bitmap files, 256 wide, column x of intensity x in the ramp's channel.
     const std::map<int, std::pair<int, std::array<int, 3>>> ramps{{143, {20, {0, 0, 1}}},

@@ -78,8 +78,31 @@ std::uint32_t StyleBits(Lexer& lex) {
     return static_cast<std::uint32_t>(t.value);
 }
 
+// The standard buttons keep their numbers in every dialog.
+constexpr long long kIdOk = 1, kIdCancel = 2;
+
+// A control's id: a number, or a name of the dialog's `ids` block.
+long long ControlId(Lexer& lex, const DialogIds* names) {
+    Token id = lex.Next();
+    if (id.kind == Token::Name) {
+        auto value = names ? names->Find(id.text) : std::nullopt;
+        if (!value) Fail(lex.File(), id.line, "no control named " + id.text + " in this dialog");
+        return *value;
+    }
+    if (id.kind != Token::Number) Fail(lex.File(), id.line, "expected a control id");
+    if (id.value < -1 || id.value > 0xFFFE)
+        Fail(lex.File(), id.line, "control id is -1 or 0..65534");
+    if (names && id.value != -1 && id.value != kIdOk && id.value != kIdCancel) {
+        const std::string* name = names->NameOf(static_cast<std::uint16_t>(id.value));
+        Fail(lex.File(), id.line,
+             name ? "control " + id.text + " is written by its name " + *name
+                  : "control " + id.text + " has no name in the dialog's ids");
+    }
+    return id.value;
+}
+
 void CompileControl(Lexer& lex, const Token& kindToken, std::vector<std::uint8_t>& out,
-                    std::set<long long>& ids, std::string& previousKind) {
+                    const DialogIds* names, std::set<long long>& ids, std::string& previousKind) {
     const auto found = Kinds().find(kindToken.text);
     if (found == Kinds().end())
         Fail(lex.File(), kindToken.line, "unknown control kind '" + kindToken.text + "'");
@@ -88,11 +111,10 @@ void CompileControl(Lexer& lex, const Token& kindToken, std::vector<std::uint8_t
         Fail(lex.File(), kindToken.line, "an updown follows the edit it belongs to");
     previousKind = kindToken.text;
     const Kind& kind = found->second;
-    Token id = Expect(lex, Token::Number);
-    if (id.value < -1 || id.value > 0xFFFE)
-        Fail(lex.File(), id.line, "control id is -1 or 0..65534");
-    if (id.value != -1 && !ids.insert(id.value).second)
-        Fail(lex.File(), id.line, "control id " + id.text + " used twice in one dialog");
+    const int idLine = lex.Peek().line;
+    const long long id = ControlId(lex, names);
+    if (id != -1 && !ids.insert(id).second)
+        Fail(lex.File(), idLine, "control id " + std::to_string(id) + " used twice in one dialog");
     Token text = lex.Next();
     if (kind.ordinalText ? text.kind != Token::Number : text.kind != Token::String)
         Fail(lex.File(), text.line,
@@ -138,7 +160,7 @@ void CompileControl(Lexer& lex, const Token& kindToken, std::vector<std::uint8_t
     PutLe(out, style, 4);
     PutLe(out, exStyle, 4);
     for (std::int16_t v : {x, y, cx, cy}) PutLe(out, static_cast<std::uint16_t>(v), 2);
-    PutLe(out, static_cast<std::uint16_t>(id.value), 2);
+    PutLe(out, static_cast<std::uint16_t>(id), 2);
     if (kind.atom) {
         PutLe(out, 0xFFFF, 2);
         PutLe(out, kind.atom, 2);
@@ -156,9 +178,20 @@ void CompileControl(Lexer& lex, const Token& kindToken, std::vector<std::uint8_t
 
 }  // namespace
 
-std::pair<std::uint32_t, std::vector<std::uint8_t>> CompileDialog(Lexer& lex) {
-    Token id = Expect(lex, Token::Number);
-    if (id.value < 1 || id.value > 0xFFFF) Fail(lex.File(), id.line, "dialog id is 1..65535");
+std::pair<std::uint32_t, std::vector<std::uint8_t>> CompileDialog(Lexer& lex,
+                                                                  const IdTable& table) {
+    Token id = lex.Next();
+    const DialogIds* names = nullptr;
+    if (id.kind == Token::Name) {
+        names = table.ByName(id.text);
+        if (!names) Fail(lex.File(), id.line, "no dialog named " + id.text);
+        id.value = names->dialogId;
+    } else if (id.kind == Token::Number) {
+        if (id.value < 1 || id.value > 0xFFFF) Fail(lex.File(), id.line, "dialog id is 1..65535");
+        names = table.ById(static_cast<std::uint32_t>(id.value));
+    } else {
+        Fail(lex.File(), id.line, "expected a dialog id");
+    }
     Token form = Expect(lex, Token::Name);
     std::uint32_t style = DS_SETFONT | DS_3DLOOK | WS_CAPTION;
     if (form.text == "page")
@@ -194,6 +227,7 @@ std::pair<std::uint32_t, std::vector<std::uint8_t>> CompileDialog(Lexer& lex) {
     std::set<long long> ids;
     std::string previousKind;
     std::size_t count = 0;
+    int closeLine = id.line;
     // Items are aligned relative to the template's start; the header is
     // aligned afterwards to the same boundary, so the items are compiled
     // behind a header of known size.
@@ -210,11 +244,18 @@ std::pair<std::uint32_t, std::vector<std::uint8_t>> CompileDialog(Lexer& lex) {
     PutText(header, Utf8ToUtf16(face.text, lex.File(), face.line));
     while (true) {
         Token t = lex.Next();
-        if (t.kind == Token::Close) break;
+        if (t.kind == Token::Close) {
+            closeLine = t.line;
+            break;
+        }
         if (t.kind != Token::Name) Fail(lex.File(), t.line, "expected a control kind or '}'");
-        CompileControl(lex, t, header, ids, previousKind);
+        CompileControl(lex, t, header, names, ids, previousKind);
         if (++count > 0xFFFF) Fail(lex.File(), t.line, "too many controls");
     }
+    if (names)
+        for (const auto& [name, controlId] : names->controls)
+            if (!ids.count(controlId))
+                Fail(lex.File(), closeLine, "the template of " + names->name + " lacks " + name);
     header[countAt] = static_cast<std::uint8_t>(count);
     header[countAt + 1] = static_cast<std::uint8_t>(count >> 8);
     return {static_cast<std::uint32_t>(id.value), std::move(header)};

@@ -7,7 +7,8 @@
 //   }
 //
 // Sizes and places are dialog units. A control id of -1 is the "no id" value
-// 0xFFFF. KIND is one of
+// 0xFFFF. The dialog's and the controls' ids may be written as the names an
+// `ids` statement gave them (control_ids.h). KIND is one of
 //   label      static text (flags: center, right, noprefix)
 //   icon       static icon; its text is the icon id (a number)
 //   picture    static bitmap; its text is the bitmap id (a number)
@@ -28,11 +29,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "control_ids.h"
 #include "lrc_lexer.h"
 
 namespace lumarc {
 
 // Reads the statement after the word "dialog"; returns the id and the template bytes.
-std::pair<std::uint32_t, std::vector<std::uint8_t>> CompileDialog(Lexer& lex);
+std::pair<std::uint32_t, std::vector<std::uint8_t>> CompileDialog(Lexer& lex,
+                                                                  const IdTable& ids = IdTable{});
 
 }  // namespace lumarc

@@ -17,10 +17,14 @@
 //   folders) utf16 TYPE ID "text"          the text as UTF-16 units, zero-terminated version {
 //   "Key" "Value" ... } version information (type 16, id 1) in the
 //                                 VS_VERSIONINFO layout (version_block.h)
+//   ids NAME ID { Name ID ... }   names of a dialog and its controls (control_ids.h),
+//                                 given before the templates that use them
 //   dialog ID ... { controls }    a dialog template (type 5), DLGTEMPLATE layout
 //   (dialog_template.h) icon ID { palette rows }      a 32 x 32 icon (type 3), drawn as text
 //   (pixmap.h) bitmap ID { palette rows }    a bitmap (type 2), drawn as text (pixmap.h)
 //
+// With --ids-header FILE (and --ids-namespace NS) it also writes the names as a
+// C++ header, with --ids-json FILE as JSON.
 // Strings are UTF-8 in the script and UTF-16 in the table; escapes: \" \\ \n \t \r \0 \xHH \uXXXX.
 // Numbers may be negative or hexadecimal (0x...).
 #include <algorithm>
@@ -40,6 +44,7 @@
 #include <tuple>
 #include <vector>
 
+#include "control_ids.h"
 #include "dialog_template.h"
 #include "lrc_lexer.h"
 #include "pixmap.h"
@@ -105,6 +110,7 @@ class Compiler {
     }
 
     const std::set<fs::path>& Inputs() const { return inputs_; }
+    const IdTable& Ids() const { return ids_; }
 
   private:
     // One script; `include "file"` reads another one (beside it, else in the
@@ -162,8 +168,10 @@ class Compiler {
                 Add(lex, t.line, type, id, std::move(data));
             } else if (t.text == "version") {
                 Add(lex, t.line, rsrc::kTypeVersion, 1, CompileVersion(lex));
+            } else if (t.text == "ids") {
+                ids_.Read(lex);
             } else if (t.text == "dialog") {
-                auto [id, data] = CompileDialog(lex);
+                auto [id, data] = CompileDialog(lex, ids_);
                 Add(lex, t.line, rsrc::kTypeDialog, id, std::move(data));
             } else if (t.text == "icon" || t.text == "bitmap") {
                 auto [id, data] = CompilePixmap(lex, t.text == "icon");
@@ -251,6 +259,7 @@ class Compiler {
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::u16string> strings_;
     std::vector<Resource> resources_;
     std::set<fs::path> inputs_;
+    IdTable ids_;
 };
 
 void WriteIfChanged(const fs::path& path, const std::string& content) {
@@ -267,6 +276,7 @@ void WriteIfChanged(const fs::path& path, const std::string& content) {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out << content;
+        out.close();
         if (!out) throw std::runtime_error("cannot write " + tmp.string());
     }
     fs::rename(tmp, path);
@@ -290,8 +300,8 @@ std::string Source(const std::string& name, const std::vector<std::uint8_t>& tab
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string name;
-    fs::path output, depfile, script;
+    std::string name, idsNamespace;
+    fs::path output, depfile, script, idsHeader, idsJson;
     std::vector<fs::path> includes;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -310,11 +320,19 @@ int main(int argc, char** argv) {
             includes.emplace_back(value());
         else if (arg == "--depfile")
             depfile = value();
+        else if (arg == "--ids-header")
+            idsHeader = value();
+        else if (arg == "--ids-namespace")
+            idsNamespace = value();
+        else if (arg == "--ids-json")
+            idsJson = value();
         else
             script = arg;
     }
-    if (name.empty() || output.empty() || script.empty()) {
-        std::cerr << "usage: lumarc --name NAME [--include DIR]... [--depfile FILE] -o OUT.cpp "
+    if (name.empty() || output.empty() || script.empty() ||
+        (!idsHeader.empty() && idsNamespace.empty())) {
+        std::cerr << "usage: lumarc --name NAME [--include DIR]... [--depfile FILE] "
+                     "[--ids-header FILE --ids-namespace NS] [--ids-json FILE] -o OUT.cpp "
                      "SCRIPT.lrc\n";
         return 2;
     }
@@ -322,6 +340,9 @@ int main(int argc, char** argv) {
         Compiler compiler(script, includes);
         compiler.Run();
         WriteIfChanged(output, Source(name, compiler.Table()));
+        if (!idsHeader.empty())
+            WriteIfChanged(idsHeader, compiler.Ids().Header(name, idsNamespace));
+        if (!idsJson.empty()) WriteIfChanged(idsJson, compiler.Ids().Json());
         if (!depfile.empty()) {
             std::ostringstream dep;
             dep << output.string() << ":";

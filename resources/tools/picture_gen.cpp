@@ -5,10 +5,12 @@
 //       column x of intensity x; 20 rows, the blue one 16;
 //   cut2.dib, cut3.dib, cut4.dib
 //       diagrams of the Custom cut dialog: a 128 x 128 sheet divided into
-//       two, three and four parts labelled a to d (BITMAPINFOHEADER and
-//       24-bit pixels, no file header).
+//       two, three and four parts labelled a to d, in 16 colours
+//       (BITMAPINFOHEADER, a table of 16 colours and 4-bit pixels, no file
+//       header).
 // Usage: picture_gen OUTPUT_DIR. Each file appears under its name only when
 // it was written completely.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -25,17 +27,25 @@ void Put(std::vector<std::uint8_t>& out, std::uint32_t v, int width) {
     for (int i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-std::vector<std::uint8_t> Dib(const Image& image) {
+// A BITMAPINFOHEADER of a bottom-up picture, its rows `stride` bytes long.
+std::vector<std::uint8_t> Header(const Image& image, std::uint16_t bitCount, std::uint32_t stride,
+                                 std::uint32_t colorsUsed) {
     const auto height = static_cast<std::uint32_t>(image.size());
     const auto width = static_cast<std::uint32_t>(image[0].size());
-    const std::uint32_t stride = (width * 3 + 3) & ~3u;
     std::vector<std::uint8_t> out;
     Put(out, 40, 4);
     Put(out, width, 4);
     Put(out, height, 4);
     Put(out, 1, 2);
-    Put(out, 24, 2);
-    for (std::uint32_t v : {0u, stride * height, 0u, 0u, 0u, 0u}) Put(out, v, 4);
+    Put(out, bitCount, 2);
+    for (std::uint32_t v : {0u, stride * height, 0u, 0u, colorsUsed, 0u}) Put(out, v, 4);
+    return out;
+}
+
+std::vector<std::uint8_t> Dib(const Image& image) {
+    const auto width = static_cast<std::uint32_t>(image[0].size());
+    const std::uint32_t stride = (width * 3 + 3) & ~3u;
+    std::vector<std::uint8_t> out = Header(image, 24, stride, 0);
     for (auto row = image.rbegin(); row != image.rend(); ++row) {
         for (std::uint32_t rgb : *row) {
             out.push_back(static_cast<std::uint8_t>(rgb));
@@ -43,6 +53,32 @@ std::vector<std::uint8_t> Dib(const Image& image) {
             out.push_back(static_cast<std::uint8_t>(rgb >> 16));
         }
         for (std::uint32_t pad = width * 3; pad < stride; ++pad) out.push_back(0);
+    }
+    return out;
+}
+
+// The picture with 4 bits a pixel: a table of 16 colours (its own, the rest
+// black) after the header. Empty when the picture has more colours.
+std::vector<std::uint8_t> Dib16(const Image& image) {
+    constexpr std::size_t kColors = 16;
+    std::vector<std::uint32_t> table;
+    for (const auto& row : image)
+        for (std::uint32_t rgb : row)
+            if (std::find(table.begin(), table.end(), rgb) == table.end()) table.push_back(rgb);
+    if (table.size() > kColors) return {};
+    table.resize(kColors, 0);
+    const auto width = static_cast<std::uint32_t>(image[0].size());
+    const std::uint32_t stride = ((width * 4 + 31) / 32) * 4;
+    std::vector<std::uint8_t> out = Header(image, 4, stride, kColors);
+    for (std::uint32_t rgb : table) Put(out, rgb, 4);  // blue, green, red, 0
+    for (auto row = image.rbegin(); row != image.rend(); ++row) {
+        std::vector<std::uint8_t> line(stride, 0);
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const auto index = static_cast<std::uint8_t>(
+                std::find(table.begin(), table.end(), (*row)[x]) - table.begin());
+            line[x / 2] |= static_cast<std::uint8_t>(x % 2 ? index : index << 4);
+        }
+        out.insert(out.end(), line.begin(), line.end());
     }
     return out;
 }
@@ -139,7 +175,14 @@ int main(int argc, char** argv) {
               Write(dir / "ramp_green.bmp", BitmapFile(Ramp(0x00FF00, 20))) &&
               Write(dir / "ramp_blue.bmp", BitmapFile(Ramp(0x0000FF, 16))) &&
               Write(dir / "ramp_grey.bmp", BitmapFile(Ramp(0xFFFFFF, 20)));
-    for (int parts = 2; ok && parts <= 4; ++parts)
-        ok = Write(dir / ("cut" + std::to_string(parts) + ".dib"), Dib(CutDiagram(parts)));
+    for (int parts = 2; ok && parts <= 4; ++parts) {
+        const std::vector<std::uint8_t> diagram = Dib16(CutDiagram(parts));
+        if (diagram.empty()) {
+            std::fprintf(stderr, "picture_gen: the diagram of %d parts has more than 16 colours\n",
+                         parts);
+            return 1;
+        }
+        ok = Write(dir / ("cut" + std::to_string(parts) + ".dib"), diagram);
+    }
     return ok ? 0 : 1;
 }

@@ -1,16 +1,39 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "platform/services/spooler_service.h"
+#include "platform/spooler.h"
 #include "settings/driver_devmode.h"
+#include "test_support.h"
 
 namespace luma::settings {
 namespace {
 
-TEST(DriverDevModeLayout, SizesAreThoseThatTheSpoolerStores) {
-    EXPECT_EQ(sizeof(DriverDevMode), 2368u);
-    EXPECT_EQ(sizeof(PrivateDevMode), 2148u);
-    EXPECT_EQ(sizeof(DEVMODEW), 220u);
+// The spooler keeps dmSize + dmDriverExtra bytes of a printer's record: the
+// driver's defaults must say exactly their own size, or the spooler would keep
+// a part of them, or bytes beyond them.
+TEST(DriverDevModeLayout, TheSpoolerKeepsTheWholeRecordAndNothingMore) {
+    luma::spooler::Spooler::Instance().Reset();
+    DriverDevMode record;
+    std::memset(&record, 0, sizeof record);
+    WriteFixedDefaults(record);
+    reinterpret_cast<BYTE*>(&record)[sizeof record - 1] = 0x5A;  // its last byte
+    HANDLE printer = testing::AddPrinter(u"Desk", testing::kScsiDriver);
+    PRINTER_INFO_2W info{};
+    info.pDevMode = &record.dmPublic;
+    ASSERT_TRUE(SetPrinterW(printer, 2, reinterpret_cast<LPBYTE>(&info), 0));
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> answer(needed);
+    ASSERT_TRUE(GetPrinterW(printer, 2, answer.data(), needed, &needed));
+    const auto* stored = reinterpret_cast<const PRINTER_INFO_2W*>(answer.data())->pDevMode;
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(std::size_t{stored->dmSize} + stored->dmDriverExtra, sizeof record);
+    EXPECT_EQ(std::memcmp(stored, &record, sizeof record), 0);
+    ClosePrinter(printer);
+    luma::spooler::Spooler::Instance().Reset();
 }
 
 TEST(DriverDevModeLayout, FixedDefaultsWriteOnlyTheFixedFields) {

@@ -3,9 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
-#include "part_files.h"
+#include "platform/services/atomic_file.h"
 #include "sim/png_file.h"
 
 namespace luma::sim {
@@ -54,20 +53,15 @@ FiledSheet PrintOutput::File(const Sheet& sheet, const PrintSettings& settings) 
         return filed;
     }
     if (!swept_) {
-        SweepDeadParts(directory_);
+        // Every output's, not only this one's: each run of the printer has a prefix of its own.
+        SweepDeadTemporariesIn(directory_);
         swept_ = true;
     }
-    std::optional<std::filesystem::path> part = CreatePartFile(directory_, prefix_, filed.error);
-    if (!part) return filed;
-    auto drop = [&] {
-        std::error_code ignored;
-        std::filesystem::remove(*part, ignored);
-    };
+    AtomicFile png(directory_, prefix_);
     errno = 0;
-    if (!WriteSheetPng(*part, sheet)) {
-        filed.error = "cannot write a sheet in " + directory_.string() + ": " +
-                      std::strerror(errno ? errno : EIO);
-        drop();
+    if (!png.Ok() || !WriteSheetPng(png.Temporary(), sheet)) {
+        const int why = png.Ok() ? (errno ? errno : EIO) : png.ErrorNumber();
+        filed.error = "cannot write a sheet in " + directory_.string() + ": " + std::strerror(why);
         return filed;
     }
     std::string stem;
@@ -75,11 +69,10 @@ FiledSheet PrintOutput::File(const Sheet& sheet, const PrintSettings& settings) 
         char name[96];
         std::snprintf(name, sizeof name, "%s-%04zu", prefix_.c_str(), nextNumber_++);
         stem = name;
-        const Claim claim = ClaimName(*part, directory_ / (stem + ".png"), filed.error);
-        if (claim == Claim::Done) break;
-        if (claim == Claim::Failed || attempt == 100000) {
-            if (filed.error.empty()) filed.error = "no free sheet name in " + directory_.string();
-            drop();
+        const auto claim = png.CommitAs(directory_ / (stem + ".png"), AtomicFile::Existing::Keep);
+        if (claim == AtomicFile::Claim::Done) break;
+        if (claim == AtomicFile::Claim::Failed || attempt == 100000) {
+            filed.error = png.Ok() ? "no free sheet name in " + directory_.string() : png.Error();
             return filed;
         }
     }
@@ -89,23 +82,8 @@ FiledSheet PrintOutput::File(const Sheet& sheet, const PrintSettings& settings) 
     side["sheet"] = prints_;
     side["png"] = filed.png.filename().string();
     side["mediaUsed"] = mediaUsed_;
-    const std::filesystem::path sideFile = directory_ / (stem + ".json");
-    std::optional<std::filesystem::path> sidePart =
-        CreatePartFile(directory_, prefix_, filed.error);
-    if (!sidePart) return filed;
-    bool written = false;
-    {
-        std::ofstream out(*sidePart, std::ios::binary | std::ios::trunc);
-        out << side.dump(2) << '\n';
-        out.close();
-        written = !out.fail();
-    }
-    if (!written || !ReplaceWith(*sidePart, sideFile, filed.error)) {
-        if (!written)
-            filed.error = "cannot write the side file " + sideFile.string() + ": " +
-                          std::strerror(errno ? errno : EIO);
-        std::filesystem::remove(*sidePart, ec);
-    }
+    AtomicFile sideFile(directory_ / (stem + ".json"));
+    if (!sideFile.Write(side.dump(2) + "\n") || !sideFile.Commit()) filed.error = sideFile.Error();
     return filed;
 }
 

@@ -20,7 +20,7 @@ namespace {
 using nlohmann::json;
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
-    throw ScenarioError(where + ": " + what);
+    throw Error::Input(where + ": " + what);
 }
 
 std::uint64_t Number(const json& value, const std::string& where, std::uint64_t max) {
@@ -305,7 +305,7 @@ Scenario ParseScenario(std::string_view text) {
     try {
         document = json::parse(text);
     } catch (const json::exception& e) {
-        throw ScenarioError(std::string("scenario: ") + e.what());
+        throw Error::Input(std::string("scenario: ") + e.what());
     }
     if (!document.is_object()) Fail("scenario", "expected an object");
     OnlyKeys(document, {"scsi", "lpt"}, "scenario");
@@ -314,7 +314,7 @@ Scenario ParseScenario(std::string_view text) {
         if (document.contains("scsi")) ParseScsi(document.at("scsi"), scenario.scsi);
         if (document.contains("lpt")) ParseLpt(document.at("lpt"), scenario.lpt);
     } catch (const json::exception& e) {
-        throw ScenarioError(std::string("scenario: ") + e.what());
+        throw Error::Input(std::string("scenario: ") + e.what());
     }
     return scenario;
 }
@@ -323,15 +323,15 @@ Scenario LoadScenario(const std::filesystem::path& path) {
     // A regular file of a few kilobytes, opened without waiting for a FIFO's writer.
     constexpr std::uintmax_t kLargestScenario = 1 << 20;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) throw ScenarioError(path.string() + ": cannot be read: " + std::strerror(errno));
+    if (fd < 0) throw Error::Input(path.string() + ": cannot be read: " + std::strerror(errno));
     struct stat info {};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ::close(fd);
-    if (!regular) throw ScenarioError(path.string() + ": not a scenario file (not a regular file)");
+    if (!regular) throw Error::Input(path.string() + ": not a scenario file (not a regular file)");
     if (static_cast<std::uintmax_t>(info.st_size) > kLargestScenario)
-        throw ScenarioError(path.string() + ": too large for a scenario file");
+        throw Error::Input(path.string() + ": too large for a scenario file");
     std::ifstream in(path);
-    if (!in) throw ScenarioError(path.string() + ": cannot be read");
+    if (!in) throw Error::Input(path.string() + ": cannot be read");
     std::string text(static_cast<std::size_t>(info.st_size), '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));

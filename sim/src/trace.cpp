@@ -1,16 +1,19 @@
 #include "sim/trace.h"
 
 #include <cerrno>
+#include <cstring>
+
+#include "error/error.h"
 
 namespace luma::sim {
 
-bool Trace::OpenFile(const std::filesystem::path& path) {
+void Trace::OpenFile(const std::filesystem::path& path) {
     std::lock_guard lock(mutex_);
     file_.close();
     file_.open(path, std::ios::out | std::ios::trunc);
     path_ = path;
     writeError_ = 0;
-    return file_.is_open();
+    if (!file_.is_open()) throw Error::System("cannot write the trace file " + path.string());
 }
 
 void Trace::KeepInMemory(bool keep) {
@@ -49,18 +52,15 @@ std::vector<nlohmann::json> Trace::Records() const {
     return records_;
 }
 
-bool Trace::Flush() {
+void Trace::Flush() {
     std::lock_guard lock(mutex_);
-    if (!file_.is_open()) return true;
+    if (!file_.is_open()) return;
     errno = 0;
     file_.flush();
     if (file_.fail() && writeError_ == 0) writeError_ = errno ? errno : EIO;
-    return writeError_ == 0;
-}
-
-int Trace::WriteError() const {
-    std::lock_guard lock(mutex_);
-    return writeError_;
+    if (writeError_)
+        throw Error::System("cannot write the trace file " + path_.string() + ": " +
+                            std::strerror(writeError_));
 }
 
 std::filesystem::path Trace::Path() const {

@@ -76,7 +76,7 @@ TEST_P(BadScenarioTest, IsRefusedNamingTheMember) {
     try {
         ParseScenario(GetParam().json);
         FAIL() << "accepted";
-    } catch (const ScenarioError& e) {
+    } catch (const luma::Error& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().mentions), std::string::npos) << e.what();
     }
 }
@@ -108,7 +108,7 @@ TEST(ScenarioTest, EveryShippedScenarioFileLoads) {
     }
     EXPECT_GE(files, 20u);
     EXPECT_THROW(LoadScenario(std::filesystem::path(LUMA_SIM_SCENARIO_DIR) / "no-such-file.json"),
-                 ScenarioError);
+                 luma::Error);
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ TEST(ScenarioTest, UnknownKeysAreRefusedByName) {
         try {
             ParseScenario(text);
             ADD_FAILURE() << "accepted";
-        } catch (const ScenarioError& e) {
+        } catch (const luma::Error& e) {
             EXPECT_NE(std::string(e.what()).find(key), std::string::npos) << e.what();
         }
     }
@@ -166,7 +166,7 @@ TEST(ScenarioTest, KeysOfAnotherKindAndWronglyTypedFlagsAreRefusedByName) {
         try {
             ParseScenario(text);
             ADD_FAILURE() << "accepted";
-        } catch (const ScenarioError& e) {
+        } catch (const luma::Error& e) {
             EXPECT_NE(std::string(e.what()).find(said), std::string::npos) << e.what();
         }
     }
@@ -175,7 +175,7 @@ TEST(ScenarioTest, KeysOfAnotherKindAndWronglyTypedFlagsAreRefusedByName) {
 TEST(ScenarioTest, OnlyRegularFilesOfAFewKilobytesAreRead) {
     for (const char* path : {"/dev/zero", "/tmp"}) {
         SCOPED_TRACE(path);
-        EXPECT_THROW(LoadScenario(path), ScenarioError);
+        EXPECT_THROW(LoadScenario(path), luma::Error);
     }
 }
 

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "host/core/host_context.h"
+#include "host/core/photo_job.h"
+#include "host/simulated/simulated_printers.h"
 #include "platform/parallel_backend.h"
 #include "platform/scsi_backend.h"
 #include "platform/services/clock_service.h"
@@ -52,6 +54,15 @@ class DeliveryTest : public ::testing::Test {
         luma::devices::DetachAllParallelDevices();
         participant_.reset();
         luma::clock::Clock::Instance().UseRealClock();
+    }
+
+    // The job with the simulated printers behind the ready-made ports, their
+    // sheets in `out`.
+    PrintSummary PrintTo(const PrintRequest& request, const std::filesystem::path& out) {
+        SimulatedChoices printers;
+        printers.printouts = out;
+        AttachSimulatedPrinters(context_, printers);
+        return RunPrint(request, context_, {});
     }
 
     static inline std::filesystem::path suiteState_;

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "delivery_fixture.h"
-#include "host/core/print_job.h"
 #include "host/core/printer_setup.h"
 #include "platform/linux_devices.h"
 #include "platform/scsi_backend.h"
@@ -132,15 +131,14 @@ class SgDelivery : public testing::DeliveryTest {
         request.images = {fs::path(LUMA_SOURCE_DIR) / "samples" / "photo.jpg"};
         request.printer = "scsi";
         request.options.paper = "L";
-        request.out = out;
-        return RunPrint(request, context_, {});
+        return PrintTo(request, out);
     }
 };
 
 TEST_F(SgDelivery, LumaportPrintsThroughScsiGenericWithinTheQueuesLimit) {
     // The sheet of the simulated printer attached directly.
     PrintSummary direct = Print(state_ / "direct");
-    ASSERT_TRUE(direct.completed) << direct.failure;
+    ASSERT_TRUE(direct.Completed()) << direct.FailureText();
     ASSERT_EQ(direct.sheets.size(), 1u);
 
     // The same printer model behind a SCSI generic node at the same address,
@@ -157,7 +155,7 @@ TEST_F(SgDelivery, LumaportPrintsThroughScsiGenericWithinTheQueuesLimit) {
     devices::AttachScsiDevice(u"\\\\.\\Scanner1", node);
 
     PrintSummary throughSg = Print(state_ / "unused");
-    ASSERT_TRUE(throughSg.completed) << throughSg.failure;
+    ASSERT_TRUE(throughSg.Completed()) << throughSg.FailureText();
     ASSERT_EQ(output->Prints(), 1u) << "the job did not reach the node";
     EXPECT_GT(kernel->Commands(), 10u);
     EXPECT_LE(kernel->LargestTransfer(), static_cast<std::size_t>(kQueueBytes));

@@ -17,7 +17,6 @@
 #include <mutex>
 
 #include "delivery_fixture.h"
-#include "host/core/print_job.h"
 #include "host/core/printer_setup.h"
 #include "platform/linux_devices.h"
 #include "platform/parallel_backend.h"
@@ -112,15 +111,13 @@ using UsblpDelivery = testing::DeliveryTest;
 
 TEST_F(UsblpDelivery, LumalangmonPrintsThroughUsblp) {
     const fs::path& state = state_;
-    HostContext& context = context_;
 
     PrintRequest request;
     request.images = {fs::path(LUMA_SOURCE_DIR) / "samples" / "photo.jpg"};
     request.printer = "VELDRAN LUMETRA-DX(LPT/USB)";
     request.options.paper = "W";
-    request.out = state / "direct";
-    PrintSummary direct = RunPrint(request, context, {});
-    ASSERT_TRUE(direct.completed) << direct.failure;
+    PrintSummary direct = PrintTo(request, state / "direct");
+    ASSERT_TRUE(direct.Completed()) << direct.FailureText();
     ASSERT_EQ(direct.sheets.size(), 1u);
 
     // The same model on a real USB port: the printer of the spooler on USB002.
@@ -135,9 +132,8 @@ TEST_F(UsblpDelivery, LumalangmonPrintsThroughUsblp) {
     ASSERT_TRUE(luma::spooler::Spooler::Instance().AddPrinter(
         {u"LUMETRA on usblp", kLptDriverName, u"USB002", u"", {}}));
     request.printer = "LUMETRA on usblp";
-    request.out = state / "unused";
-    PrintSummary throughUsblp = RunPrint(request, context, {});
-    EXPECT_TRUE(throughUsblp.completed) << throughUsblp.failure;
+    PrintSummary throughUsblp = PrintTo(request, state / "unused");
+    EXPECT_TRUE(throughUsblp.Completed()) << throughUsblp.FailureText();
     EXPECT_GE(kernel->IdQueries(), 1u);  // the model check read the device ID
     EXPECT_GE(kernel->Replies(), 2u);    // and the status replies came by reads
     ASSERT_EQ(output->Prints(), 1u) << "the job did not reach the node";

@@ -4,18 +4,23 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <thread>
 
-#include "host/core/command_error.h"
+#include "error/error.h"
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
+#include "host/core/photo_job.h"
 #include "host/core/print_job.h"
-#include "host/core/printer_setup.h"
+#include "host/core/printer_lookup.h"
 #include "host/core/record_file.h"
+#include "host/simulated/simulated_printers.h"
 #include "platform/parallel_backend.h"
 #include "platform/scsi_backend.h"
 #include "platform/services/clock_service.h"
@@ -97,8 +102,14 @@ class PrintEndToEnd : public ::testing::Test {
         return path;
     }
 
-    Printed Print(PrintRequest request) {
-        if (!request.out) request.out = state_ / "printouts";
+    // The job with fresh simulated printers behind the ports, their sheets in
+    // this test's printouts folder.
+    Printed Print(const PrintRequest& request,
+                  std::optional<luma::sim::Scenario> scenario = std::nullopt) {
+        SimulatedChoices choices;
+        choices.printouts = state_ / "printouts";
+        choices.scenario = std::move(scenario);
+        const SimulatedPrinters& printers = AttachSimulatedPrinters(context_, choices);
         Printed printed;
         eventsSeen_ = 0;
         printed.summary = RunPrint(request, context_, [&](const PrintEvent& e) {
@@ -106,17 +117,19 @@ class PrintEndToEnd : public ::testing::Test {
             if (e.kind != PrintEvent::Rendering && e.kind != PrintEvent::Delivering)
                 printed.events.push_back(e);
         });
-        auto* output = OutputFor(luma::ToUtf16(printed.summary.printer));
-        if (output)
-            for (const auto& sheet : output->Sheets()) printed.sheets.push_back(sheet);
+        const std::string printer = printed.summary.printer;
+        luma::sim::PrintOutput* output = printer.find("SCSI") != std::string::npos
+                                             ? &printers.scsi->Output()
+                                             : &printers.lpt->Output();
+        for (const auto& sheet : output->Sheets()) printed.sheets.push_back(sheet);
         return printed;
     }
 
     static std::string ErrorOf(const std::function<void()>& action) {
         try {
             action();
-        } catch (const CommandError& e) {
-            return e.what();
+        } catch (const luma::Error& e) {
+            return e.Text();
         }
         return "";
     }
@@ -146,7 +159,7 @@ TEST_F(PrintEndToEnd, TwoPagesWithCopiesAndAPresetCutOnPaperWPrintTheSameSheetsO
         SCOPED_TRACE(kPrinters[model]);
         request.printer = kPrinters[model];
         Printed printed = Print(request);
-        ASSERT_TRUE(printed.summary.completed) << printed.summary.failure;
+        ASSERT_TRUE(printed.summary.Completed()) << printed.summary.FailureText();
         EXPECT_EQ(printed.summary.pages, 2);
         EXPECT_EQ(printed.summary.copies, 3);
         EXPECT_EQ(printed.summary.deliveredBytes, printed.summary.spoolBytes);
@@ -193,7 +206,7 @@ TEST_F(PrintEndToEnd, TheSamplePhotoLandsTurnedByAQuarterOnPaperM) {
         request.images = {sample};
         request.printer = kPrinters[model];
         Printed printed = Print(request);
-        ASSERT_TRUE(printed.summary.completed) << printed.summary.failure;
+        ASSERT_TRUE(printed.summary.Completed()) << printed.summary.FailureText();
         ASSERT_EQ(printed.sheets.size(), 1u);
         const auto& sheet = printed.sheets[0].sheet;
         ASSERT_EQ(sheet.HeadDots(), 1592);
@@ -257,7 +270,7 @@ TEST_F(PrintEndToEnd, ALandscapePhotoOnPaperMFillsALandscapePageAndFitKeepsTheLe
         request.options.portrait = c.portrait;
         request.options.scaling = c.scaling;
         Printed printed = Print(request);
-        ASSERT_TRUE(printed.summary.completed) << printed.summary.failure;
+        ASSERT_TRUE(printed.summary.Completed()) << printed.summary.FailureText();
         ASSERT_EQ(printed.sheets.size(), 1u);
         EXPECT_EQ(printed.sheets[0].sheet.HeadDots() * printed.sheets[0].sheet.FeedDots(),
                   1592u * 1112u);
@@ -290,7 +303,7 @@ TEST_F(PrintEndToEnd, APhoneStoredSidewaysInAdobeRgbPrintsUprightInTheColorsAVie
     request.images = {path};
     request.printer = "SCSI";
     Printed printed = Print(request);
-    ASSERT_TRUE(printed.summary.completed) << printed.summary.failure;
+    ASSERT_TRUE(printed.summary.Completed()) << printed.summary.FailureText();
     EXPECT_EQ(
         PhotoLines(printed),
         std::vector<std::string>{
@@ -327,7 +340,7 @@ TEST_F(PrintEndToEnd, APhotoOfTheOtherOrientationInAJobPrintsTheSheetItPrintsAlo
     request.printer = "LPT/USB";
     request.images = {wide, tall};
     Printed both = Print(request);
-    ASSERT_TRUE(both.summary.completed) << both.summary.failure;
+    ASSERT_TRUE(both.summary.Completed()) << both.summary.FailureText();
     EXPECT_EQ(PhotoLines(both),
               (std::vector<std::string>{"wide.png: filled M landscape",
                                         "tall.png: filled M landscape, turned a quarter"}));
@@ -336,7 +349,7 @@ TEST_F(PrintEndToEnd, APhotoOfTheOtherOrientationInAJobPrintsTheSheetItPrintsAlo
         SCOPED_TRACE(page);
         request.images = {page == 0 ? wide : tall};
         Printed alone = Print(request);
-        ASSERT_TRUE(alone.summary.completed) << alone.summary.failure;
+        ASSERT_TRUE(alone.summary.Completed()) << alone.summary.FailureText();
         ASSERT_EQ(alone.sheets.size(), 1u);
         EXPECT_NE(PhotoLines(alone).front().find(page == 0 ? "landscape" : "portrait"),
                   std::string::npos);
@@ -373,9 +386,8 @@ TEST_F(PrintEndToEnd, PaperEmptyMidJobWithRetryLosesNothing) {
         request.images = {WritePicture(Pattern(1112, 1592, 7), "a.png"),
                           WritePicture(Pattern(1112, 1592, 9), "b.png")};
         request.printer = c.printer;
-        request.scenario = luma::sim::ParseScenario(c.untilRetry);
-        Printed printed = Print(request);
-        EXPECT_TRUE(printed.summary.completed) << printed.summary.failure;
+        Printed printed = Print(request, luma::sim::ParseScenario(c.untilRetry));
+        EXPECT_TRUE(printed.summary.Completed()) << printed.summary.FailureText();
         EXPECT_EQ(printed.summary.sheets.size(), 2u);
         EXPECT_EQ(printed.summary.deliveredBytes, printed.summary.spoolBytes);
         auto shown = luma::msgbox::MessageBoxes::Instance().Shown();
@@ -395,10 +407,9 @@ TEST_F(PrintEndToEnd, PaperEmptyMidJobWithCancelEndsTheJobAndSendsNothingMore) {
         request.images = {WritePicture(Pattern(1112, 1592, 7), "a.png"),
                           WritePicture(Pattern(1112, 1592, 9), "b.png")};
         request.printer = c.printer;
-        request.scenario = luma::sim::ParseScenario(c.forever);
-        Printed printed = Print(request);
-        EXPECT_FALSE(printed.summary.completed);
-        EXPECT_TRUE(printed.summary.cancelled);
+        Printed printed = Print(request, luma::sim::ParseScenario(c.forever));
+        EXPECT_FALSE(printed.summary.Completed());
+        EXPECT_TRUE(printed.summary.Cancelled());
         EXPECT_EQ(printed.summary.sheets.size(), 1u) << "the second page never printed";
         EXPECT_LT(printed.summary.deliveredBytes, printed.summary.spoolBytes);
         bool cancelControl =
@@ -414,6 +425,64 @@ TEST_F(PrintEndToEnd, PaperEmptyMidJobWithCancelEndsTheJobAndSendsNothingMore) {
     }
 }
 
+// The printer application cancels a job from the thread that answers IPP
+// while the job's own thread delivers it: the delivery stops before its next
+// piece, nothing more reaches the printer, and the job ends cancelled.
+TEST_F(PrintEndToEnd, ACancelFromAnotherThreadStopsTheDeliveryBeforeItsNextPiece) {
+    for (const char* name : kPrinters) {
+        SCOPED_TRACE(name);
+        SimulatedChoices choices;
+        choices.printouts = state_ / "printouts";
+        const SimulatedPrinters& printers = AttachSimulatedPrinters(context_, choices);
+        const luma::spooler::PrinterRecord printer = ResolvePrinter(name);
+        std::atomic<bool> delivering{false};
+        std::mutex eventsMutex;  // a monitor may report from a thread of its own
+        std::vector<PrintEvent> events;
+        PrintJob* running = nullptr;
+        const JobStart start{printer.name, u"cancelled.png", state_ / "spool", 1,
+                             [&](const PrintEvent& e) {
+                                 {
+                                     std::lock_guard lock(eventsMutex);
+                                     events.push_back(e);
+                                 }
+                                 if (e.kind != PrintEvent::Delivering || delivering.exchange(true))
+                                     return;
+                                 // The first piece is out: held until the cancel has come, so
+                                 // that the next piece is the one that must see it.
+                                 while (!running->CancelRequested()) std::this_thread::yield();
+                             }};
+        const auto job = PrintJob::ToRender(start, PrintOptions{});
+        running = job.get();
+        std::thread canceller([&] {
+            while (!delivering) std::this_thread::yield();
+            job->Cancel();
+        });
+        job->Page(Pattern(1112, 1592, 4));
+        std::optional<luma::ErrorKind> ended;
+        try {
+            job->Finish();
+        } catch (const luma::Error& e) {
+            ended = e.Kind();
+        }
+        canceller.join();
+        EXPECT_EQ(ended, luma::ErrorKind::Cancelled);
+        const JobAccount& account = job->Account();
+        EXPECT_GT(account.deliveredBytes, 0u);
+        EXPECT_LT(account.deliveredBytes, account.spoolBytes);
+        const auto delivered = std::count_if(events.begin(), events.end(), [](const PrintEvent& e) {
+            return e.kind == PrintEvent::Delivering;
+        });
+        EXPECT_EQ(delivered, 1) << "a piece went out after the cancel";
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const PrintEvent& e) {
+            return e.kind == PrintEvent::JobControl && e.text == "the job was cancelled";
+        }));
+        EXPECT_TRUE(account.sheets.empty());
+        const luma::sim::PrintOutput& output =
+            std::string(name) == "SCSI" ? printers.scsi->Output() : printers.lpt->Output();
+        EXPECT_EQ(output.Prints(), 0u);
+    }
+}
+
 TEST_F(PrintEndToEnd, UserErrorsAreOneLineAndSpoolNothing) {
     const fs::path good = WritePicture(Pattern(64, 64, 1), "good.png");
     fs::path notAPicture = state_ / "notes.txt";
@@ -425,19 +494,18 @@ TEST_F(PrintEndToEnd, UserErrorsAreOneLineAndSpoolNothing) {
     };
     std::vector<Case> cases;
     cases.push_back({"missing image",
-                     {{state_ / "missing.jpg"}, "", {}, {}, {}, {}},
+                     {{state_ / "missing.jpg"}, "", {}},
                      (state_ / "missing.jpg").string() + ": no such file"});
-    cases.push_back(
-        {"unknown printer", {{good}, "nobody", {}, {}, {}, {}}, "unknown printer \"nobody\""});
-    PrintRequest paper{{good}, "", {}, {}, {}, {}};
+    cases.push_back({"unknown printer", {{good}, "nobody", {}}, "unknown printer \"nobody\""});
+    PrintRequest paper{{good}, "", {}};
     paper.options.paper = "A4";
     cases.push_back(
         {"unknown paper", paper, "unknown paper \"A4\" (papers: M, L, W, X, Postcard)"});
-    PrintRequest copies{{good}, "", {}, {}, {}, {}};
+    PrintRequest copies{{good}, "", {}};
     copies.options.copies = 241;
     cases.push_back(
         {"copies", copies, "the driver refuses the settings: Invalid number of copies."});
-    PrintRequest cut{{good}, "", {}, {}, {}, {}};
+    PrintRequest cut{{good}, "", {}};
     cut.options.paper = "Postcard";
     cut.options.cut = "2";
     cases.push_back({"cut", cut, "paper \"Postcard\" offers no preset cut \"2 parts\""});
@@ -448,14 +516,14 @@ TEST_F(PrintEndToEnd, UserErrorsAreOneLineAndSpoolNothing) {
         EXPECT_EQ(error.find('\n'), std::string::npos);
         EXPECT_EQ(eventsSeen_, 0) << "nothing was rendered or spooled";
     }
-    std::string unreadable = ErrorOf([&] { Print({{notAPicture}, "", {}, {}, {}, {}}); });
+    std::string unreadable = ErrorOf([&] { Print({{notAPicture}, "", {}}); });
     EXPECT_NE(unreadable.find("notes.txt"), std::string::npos) << unreadable;
 }
 
 TEST_F(PrintEndToEnd, ARecordFileTheDriverRefusesGivesItsMessage) {
     const fs::path good = WritePicture(Pattern(64, 64, 1), "good.png");
     // A record of the SCSI model with a scale the driver does not print.
-    PrintRequest first{{good}, "SCSI", {}, {}, {}, {}};
+    PrintRequest first{{good}, "SCSI", {}};
     luma::settings::DriverDevMode record{};
     record.dmPublic.dmSpecVersion = luma::settings::kSpecVersion;
     record.dmPublic.dmDriverVersion = luma::settings::kDriverVersion;
@@ -485,12 +553,11 @@ TEST(PrintSummaryLine, WithoutAKnownPrinterBehindThePortNoSheetsAreCounted) {
     s.printer = "Elsewhere";
     s.pages = 1;
     s.copies = 1;
-    s.completed = true;
     s.deliveredBytes = 1234;
     s.sheetsKnown = false;
     EXPECT_EQ(SummaryLine(s),
               "printed 1 page x 1 copy on \"Elsewhere\": 1234 bytes delivered to its port");
-    s.completed = false;
+    s.failure = luma::Error::Device("the port monitor failed at a write (error 31)");
     s.spoolBytes = 2000;
     EXPECT_EQ(SummaryLine(s).find("sheet"), std::string::npos) << SummaryLine(s);
 }

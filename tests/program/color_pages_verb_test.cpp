@@ -19,58 +19,33 @@
 #include "color/color_engine.h"
 #include "host/core/image_io.h"
 #include "settings/driver_devmode.h"
+#include "tests/program/program_folder.h"
 #include "tests/support/small_disk.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = luma::testing::ProgramRun;
 
-class ColorPagesVerbs : public ::testing::Test {
+// The dialogs keep the real clock.
+class ColorPagesVerbs : public luma::testing::ProgramFolder {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("lumetra-colour-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    Outcome Lumetra(const std::string& arguments) { return LumetraOn(dir_ / "state", arguments); }
-    Outcome LumetraOn(const fs::path& state, const std::string& arguments) {
-        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --state '" +
-                                    state.string() + "' " + arguments + " </dev/null >'" +
-                                    out.string() + "' 2>'" + err.string() + "'";
-        Outcome run;
-        const int status = std::system(command.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = Slurp(out);
-        run.err = Slurp(err);
-        return run;
+    ColorPagesVerbs() : ProgramFolder(Clock::Real) {}
+    // The program on a state folder elsewhere than this test's.
+    static Outcome LumetraOn(const fs::path& state, const std::string& arguments) {
+        return luma::testing::RunProgram(
+            LUMETRA_PROGRAM, "--state " + luma::testing::Quoted(state) + " " + arguments);
     }
     fs::path Script(const std::string& name, const std::string& text) {
         const fs::path path = dir_ / name;
         std::ofstream(path) << text;
         return path;
     }
-    static std::string Slurp(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     // The registry value of the SCSI port in the state folder.
     std::optional<long> PortValue(const std::string& name) {
-        const auto registry = nlohmann::json::parse(Slurp(dir_ / "state" / "registry.json"));
+        const auto registry =
+            nlohmann::json::parse(luma::testing::FileText(dir_ / "state" / "registry.json"));
         std::optional<long> found;
         std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
             if (node.is_object()) {
@@ -84,8 +59,6 @@ class ColorPagesVerbs : public ::testing::Test {
         walk(registry);
         return found;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(ColorPagesVerbs, ACurveDraggedInFineAdjustReachesThePrintedSheetAsTheEngineComputesIt) {
@@ -112,7 +85,7 @@ TEST_F(ColorPagesVerbs, ACurveDraggedInFineAdjustReachesThePrintedSheetAsTheEngi
     Outcome edited = Lumetra("properties --script '" + Script("drag.txt", drag).string() +
                              "' -o '" + (dir_ / "curve.devmode").string() + "'");
     ASSERT_EQ(edited.exitCode, 0) << edited.err;
-    const std::string bytes = Slurp(dir_ / "curve.devmode");
+    const std::string bytes = luma::testing::FileText(dir_ / "curve.devmode");
     ASSERT_EQ(bytes.size(), sizeof(luma::settings::DriverDevMode));
     luma::settings::DriverDevMode record;
     std::memcpy(&record, bytes.data(), sizeof record);
@@ -195,7 +168,7 @@ TEST_F(ColorPagesVerbs, TheColorAdjustPageScripted) {
     EXPECT_EQ((*ControlOf(dumps[3], 1091))["checked"], true);
     EXPECT_EQ((*ControlOf(dumps[3], 1112))["text"], "0");
 
-    const std::string bytes = Slurp(dir_ / "page.devmode");
+    const std::string bytes = luma::testing::FileText(dir_ / "page.devmode");
     ASSERT_EQ(bytes.size(), sizeof(luma::settings::DriverDevMode));
     luma::settings::DriverDevMode record;
     std::memcpy(&record, bytes.data(), sizeof record);
@@ -265,7 +238,7 @@ TEST_F(ColorPagesVerbs, PortsConfigureOnAFullDiskSaysWhatIsStored) {
     Outcome saved = LumetraOn(state, "ports configure " + port + " --script '" +
                                          Script("180.txt", "type 1004 180\nok\n").string() + "'");
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
-    const std::string registry = Slurp(state / "registry.json");
+    const std::string registry = luma::testing::FileText(state / "registry.json");
     disk.Fill();
     Outcome full =
         LumetraOn(state, "ports configure " + port + " --script '" +
@@ -277,7 +250,7 @@ TEST_F(ColorPagesVerbs, PortsConfigureOnAFullDiskSaysWhatIsStored) {
         << full.out;
     EXPECT_NE(full.err.find("registry.json: No space left on device"), std::string::npos)
         << full.err;
-    EXPECT_EQ(Slurp(state / "registry.json"), registry);
+    EXPECT_EQ(luma::testing::FileText(state / "registry.json"), registry);
 }
 
 }  // namespace

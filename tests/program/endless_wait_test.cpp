@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/program/program_folder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/program/program_folder.h"
 
 namespace luma::testing {
 namespace {

@@ -11,8 +11,7 @@
 #include <string>
 
 #include "sim/png_file.h"
-#include "tests/support/run_program.h"
-#include "tests/support/test_folder.h"
+#include "tests/program/program_folder.h"
 
 namespace {
 
@@ -21,20 +20,18 @@ namespace fs = std::filesystem;
 constexpr char kUsbPrinter[] = "VELDRAN LUMETRA-DX(LPT/USB)";
 constexpr char kScsiPrinter[] = "VELDRAN LUMETRA-DX(SCSI)";
 
-struct ProgramRun {
-    int exitCode;
-    std::string output;
-};
+using luma::testing::ProgramRun;
 
 std::string Quote(const std::string& s) { return luma::testing::ShellQuote(s); }
 
-class SendEndToEnd : public ::testing::Test {
+// The sends go to the simulated printers on the real clock.
+class SendEndToEnd : public luma::testing::ProgramFolder {
   protected:
+    SendEndToEnd() : ProgramFolder(Clock::Real) {}
     void SetUp() override {
-        dir_ = luma::testing::FreshTestFolder();
+        ProgramFolder::SetUp();
         WritePhoto(dir_ / "photo.ppm");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A photo with a different value in every channel of every dot.
     static void WritePhoto(const fs::path& path) {
@@ -50,24 +47,18 @@ class SendEndToEnd : public ::testing::Test {
             }
     }
 
-    ProgramRun Lumetra(const std::string& arguments) {
-        const auto run = luma::testing::RunProgram(
-            LUMETRA_PROGRAM, "--state " + Quote((dir_ / "state").string()) + " " + arguments);
-        return {run.exitCode, run.Both()};
-    }
-
     fs::path Render(const std::string& model) {
         fs::path job = dir_ / (model + ".job");
         ProgramRun r = Lumetra("render --model " + model + " --paper W -o " + Quote(job.string()) +
                                " " + Quote((dir_ / "photo.ppm").string()));
-        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(r.exitCode, 0) << r.Both();
         return job;
     }
 
     // The PNG files of the printouts folder whose names contain `model`.
     std::vector<fs::path> Sheets(const std::string& model) const {
         std::vector<fs::path> sheets;
-        fs::path printouts = dir_ / "state" / "printouts";
+        fs::path printouts = Printouts();
         if (!fs::exists(printouts)) return sheets;
         for (const auto& entry : fs::directory_iterator(printouts))
             if (entry.path().extension() == ".png" &&
@@ -82,18 +73,16 @@ class SendEndToEnd : public ::testing::Test {
         std::ofstream(path) << json;
         return path;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(SendEndToEnd, BothModelsPrintThePageIntoTheSamePixels) {
     ProgramRun usb = Lumetra("send " + Quote(Render("usb").string()) + " --printer " +
                              Quote(kUsbPrinter) + " --on-error cancel");
-    ASSERT_EQ(usb.exitCode, 0) << usb.output;
-    EXPECT_NE(usb.output.find("USB001"), std::string::npos) << usb.output;
+    ASSERT_EQ(usb.exitCode, 0) << usb.Both();
+    EXPECT_NE(usb.Both().find("USB001"), std::string::npos) << usb.Both();
     ProgramRun scsi = Lumetra("send " + Quote(Render("scsi").string()) + " --printer " +
                               Quote(kScsiPrinter) + " --on-error cancel");
-    ASSERT_EQ(scsi.exitCode, 0) << scsi.output;
+    ASSERT_EQ(scsi.exitCode, 0) << scsi.Both();
     auto usbSheets = Sheets("usb"), scsiSheets = Sheets("scsi");
     ASSERT_EQ(usbSheets.size(), 1u);
     ASSERT_EQ(scsiSheets.size(), 1u);
@@ -109,14 +98,14 @@ TEST_F(SendEndToEnd, PaperEmptyMidJobWithRetryLosesNothing) {
     fs::path job = Render("usb");
     ProgramRun clean = Lumetra("send " + Quote(job.string()) + " --printer " + Quote(kUsbPrinter) +
                                " --on-error cancel");
-    ASSERT_EQ(clean.exitCode, 0) << clean.output;
+    ASSERT_EQ(clean.exitCode, 0) << clean.Both();
     fs::path scenario = Scenario(R"({"lpt": {"faults": [
         {"kind": "status", "code": "029202", "atRequest": 4, "untilRetry": true}]}})");
     ProgramRun retried =
         Lumetra("send " + Quote(job.string()) + " --printer " + Quote(kUsbPrinter) +
                 " --on-error retry --scenario " + Quote(scenario.string()));
-    ASSERT_EQ(retried.exitCode, 0) << retried.output;
-    EXPECT_NE(retried.output.find("paper out"), std::string::npos) << retried.output;
+    ASSERT_EQ(retried.exitCode, 0) << retried.Both();
+    EXPECT_NE(retried.Both().find("paper out"), std::string::npos) << retried.Both();
     auto sheets = Sheets("usb");
     ASSERT_EQ(sheets.size(), 2u);
     auto first = luma::sim::ReadSheetPng(sheets[0]);
@@ -132,8 +121,8 @@ TEST_F(SendEndToEnd, PaperEmptyWithCancelCancelsTheJob) {
     ProgramRun cancelled =
         Lumetra("send " + Quote(job.string()) + " --printer " + Quote(kUsbPrinter) +
                 " --on-error cancel --scenario " + Quote(scenario.string()));
-    EXPECT_EQ(cancelled.exitCode, 2) << cancelled.output;
-    EXPECT_NE(cancelled.output.find("cancelled"), std::string::npos) << cancelled.output;
+    EXPECT_EQ(cancelled.exitCode, 2) << cancelled.Both();
+    EXPECT_NE(cancelled.Both().find("cancelled"), std::string::npos) << cancelled.Both();
     EXPECT_TRUE(Sheets("usb").empty());
 }
 

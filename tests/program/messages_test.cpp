@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/devmode.h"
-#include "tests/support/program_run.h"
+#include "tests/program/program_folder.h"
 
 namespace luma::testing {
 namespace {

@@ -41,13 +41,6 @@ class HostVerbs : public ::testing::Test {
             "--state " + luma::testing::ShellQuote(state.string()) + " " + arguments);
     }
 
-    static std::string Slurp(const fs::path& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     fs::path dir_;
 };
 
@@ -92,6 +85,23 @@ TEST_F(HostVerbs, CapsAnswersByNameOrNumberWithTheOutput) {
               "number)\n");
 }
 
+// A verb that only shows a dialog or answers a capability needs the
+// printers, not the devices behind them: once the printers are installed it
+// plugs in no simulated printer (which would make its printouts folder).
+TEST_F(HostVerbs, DialogOnlyVerbsStartNoSimulatedPrinter) {
+    ASSERT_EQ(Lumetra("printers").exitCode, 0);
+    fs::remove_all(dir_ / "state" / "printouts");
+    std::ofstream(dir_ / "cancel.script") << "cancel\n";
+    EXPECT_EQ(Lumetra("caps 18").exitCode, 0);
+    EXPECT_EQ(
+        Lumetra("properties --printer usb --script '" + (dir_ / "cancel.script").string() + "'")
+            .exitCode,
+        2);
+    EXPECT_FALSE(fs::exists(dir_ / "state" / "printouts"));
+    EXPECT_EQ(Lumetra("printers").exitCode, 0);
+    EXPECT_TRUE(fs::exists(dir_ / "state" / "printouts")) << "printers shows the devices";
+}
+
 TEST_F(HostVerbs, DevmodeConvertWritesTheDriversRecordAndCheckSpeaksItsMessage) {
     // A public header alone, landscape, 3 copies: the conversion keeps both.
     std::string header(220, '\0');
@@ -105,7 +115,7 @@ TEST_F(HostVerbs, DevmodeConvertWritesTheDriversRecordAndCheckSpeaksItsMessage) 
                               (dir_ / "own.devmode").string() + "' --printer scsi");
     ASSERT_EQ(convert.exitCode, 0) << convert.err;
     ASSERT_EQ(fs::file_size(dir_ / "own.devmode"), 2368u);
-    std::string own = Slurp(dir_ / "own.devmode");
+    std::string own = luma::testing::FileText(dir_ / "own.devmode");
     EXPECT_EQ(own[76], 2) << "orientation taken";
     EXPECT_EQ(own[86], 3) << "copies taken";
     EXPECT_EQ(own[220], 1) << "model of the SCSI printer";
@@ -221,13 +231,13 @@ TEST_F(HostVerbs, ConcurrentPrintsOnOneStateFolderEachKeepTheirSheet) {
         if (extension == ".json") ++sides;
         if (extension != ".png") continue;
         ++pngs;
-        contents.insert(Slurp(entry.path()));
+        contents.insert(luma::testing::FileText(entry.path()));
     }
     EXPECT_EQ(pngs, std::size_t(kRuns));
     EXPECT_EQ(sides, std::size_t(kRuns));
     EXPECT_EQ(contents.size(), std::size_t(kRuns)) << "every sheet holds its own page";
     for (int i = 0; i < kRuns; ++i) {
-        const std::string out = Slurp(dir_ / ("out-" + std::to_string(i)));
+        const std::string out = luma::testing::FileText(dir_ / ("out-" + std::to_string(i)));
         EXPECT_NE(out.find("1 sheet"), std::string::npos) << out;
     }
 }
@@ -267,8 +277,8 @@ TEST_F(HostVerbs, AFullDiskOrAReadOnlyStateFolderFailsWithOneLineAndKeepsTheStat
         if (!small.Mounted()) GTEST_SKIP() << "needs root to mount a small file system";
         const fs::path state = disk / "state";
         ASSERT_EQ(LumetraOn(state, "printers").exitCode, 0);
-        const std::string spooler = Slurp(disk / "state" / "spooler.json");
-        const std::string registry = Slurp(disk / "state" / "registry.json");
+        const std::string spooler = luma::testing::FileText(disk / "state" / "spooler.json");
+        const std::string registry = luma::testing::FileText(disk / "state" / "registry.json");
         ASSERT_FALSE(spooler.empty());
         readOnly ? small.ReadOnly() : small.Fill();
         for (const std::string& verb :
@@ -282,8 +292,8 @@ TEST_F(HostVerbs, AFullDiskOrAReadOnlyStateFolderFailsWithOneLineAndKeepsTheStat
             EXPECT_EQ(last.rfind("lumetra: ", 0), 0u) << run.err;
             // The line names the file of the state folder that could not be written.
             EXPECT_NE(last.find((disk / "state").string()), std::string::npos) << run.err;
-            EXPECT_EQ(Slurp(disk / "state" / "spooler.json"), spooler);
-            EXPECT_EQ(Slurp(disk / "state" / "registry.json"), registry);
+            EXPECT_EQ(luma::testing::FileText(disk / "state" / "spooler.json"), spooler);
+            EXPECT_EQ(luma::testing::FileText(disk / "state" / "registry.json"), registry);
         }
         for (const auto& entry : fs::recursive_directory_iterator(disk / "state")) {
             EXPECT_NE(entry.path().extension(), ".part") << entry.path();
@@ -312,7 +322,7 @@ TEST_F(HostVerbs, AStateFileThatCannotBeReadStopsEveryVerbAndIsKept) {
         EXPECT_EQ(run.err.rfind("lumetra: " + (dir_ / "state" / file).string(), 0), 0u) << run.err;
         EXPECT_NE(run.err.find("repair it or move it away"), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
-        EXPECT_EQ(Slurp(dir_ / "state" / file), "{\"printers\": [");
+        EXPECT_EQ(luma::testing::FileText(dir_ / "state" / file), "{\"printers\": [");
     }
 }
 
@@ -357,9 +367,9 @@ TEST_F(HostVerbs, SendTakesAPartOfTheNameTracesAndRefusesADamagedStreamWithItsOf
                            trace.string() + "'");
     ASSERT_EQ(sent.exitCode, 0) << sent.err;
     EXPECT_NE(sent.out.find("sent "), std::string::npos);
-    EXPECT_NE(Slurp(trace).find("\"kind\""), std::string::npos);
+    EXPECT_NE(luma::testing::FileText(trace).find("\"kind\""), std::string::npos);
 
-    const std::string whole = Slurp(job);
+    const std::string whole = luma::testing::FileText(job);
     const fs::path cut = dir_ / "cut.prn";
     std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
     const std::size_t sheetsBefore =
@@ -375,7 +385,8 @@ TEST_F(HostVerbs, SendTakesAPartOfTheNameTracesAndRefusesADamagedStreamWithItsOf
 }
 
 TEST_F(HostVerbs, ADamagedJpegPrintsWhatCouldBeReadAndSaysWhichFileInOurOwnWords) {
-    const std::string whole = Slurp(fs::path(LUMA_SOURCE_DIR) / "samples" / "photo.jpg");
+    const std::string whole =
+        luma::testing::FileText(fs::path(LUMA_SOURCE_DIR) / "samples" / "photo.jpg");
     const fs::path damaged = dir_ / "damaged.jpg";
     std::ofstream(damaged, std::ios::binary) << whole.substr(0, whole.size() / 2);
     Outcome run = Lumetra("--clock virtual -q print '" + damaged.string() + "' --printer scsi");
@@ -412,13 +423,13 @@ TEST_F(HostVerbs, AKillAtAnyMomentLeavesNoCutFileUnderAFinalName) {
         ::waitpid(child, &status, 0);
         for (const auto& entry : fs::directory_iterator(dir_ / "state" / "printouts")) {
             if (entry.path().extension() != ".png") continue;
-            const std::string bytes = Slurp(entry.path());
+            const std::string bytes = luma::testing::FileText(entry.path());
             ASSERT_GE(bytes.size(), 12u) << entry.path();
             EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("IEND\xAE\x42\x60\x82", 8))
                 << entry.path();
         }
         for (const char* file : {"spooler.json", "registry.json"}) {
-            const std::string text = Slurp(dir_ / "state" / file);
+            const std::string text = luma::testing::FileText(dir_ / "state" / file);
             EXPECT_FALSE(text.empty()) << file;
             EXPECT_EQ(text.back(), '\n') << file << " is whole";
         }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,26 +13,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/common_dialogs.h"
+#include "platform/dialog.h"
+#include "resources/lumaui_ids.h"
 #include "settings/driver_devmode.h"
+#include "tests/program/program_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using luma::settings::DriverDevMode;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-    // The JSON lines of `dump`, in order.
-    std::vector<nlohmann::json> Dumps() const {
-        std::vector<nlohmann::json> dumps;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty() && line.front() == '{') dumps.push_back(nlohmann::json::parse(line));
-        return dumps;
-    }
-};
+using Outcome = luma::testing::ProgramRun;
+
+// The JSON lines of `dump`, in order.
+std::vector<nlohmann::json> Dumps(const Outcome& run) {
+    std::vector<nlohmann::json> dumps;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.front() == '{') dumps.push_back(nlohmann::json::parse(line));
+    return dumps;
+}
 
 const nlohmann::json* ControlOf(const nlohmann::json& dump, int id) {
     for (const auto& control : dump["controls"])
@@ -39,35 +41,10 @@ const nlohmann::json* ControlOf(const nlohmann::json& dump, int id) {
     return nullptr;
 }
 
-class PropertiesVerb : public ::testing::Test {
+// The dialogs keep the real clock.
+class PropertiesVerb : public luma::testing::ProgramFolder {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("lumetra-properties-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    // `input` becomes the program's standard input.
-    Outcome Lumetra(const std::string& arguments, const std::string& input = "") {
-        const fs::path in = dir_ / "stdin.txt", out = dir_ / "stdout.txt",
-                       err = dir_ / "stderr.txt";
-        std::ofstream(in) << input;
-        const std::string command =
-            std::string("'") + LUMETRA_PROGRAM + "' --state '" + (dir_ / "state").string() + "' " +
-            arguments + " <'" + in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
-        Outcome run;
-        int status = std::system(command.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = Slurp(out);
-        run.err = Slurp(err);
-        return run;
-    }
+    PropertiesVerb() : ProgramFolder(Clock::Real) {}
 
     // `lumetra properties --script <script> <arguments>`.
     Outcome Properties(const std::string& script, const std::string& arguments = "") {
@@ -76,23 +53,14 @@ class PropertiesVerb : public ::testing::Test {
         return Lumetra("properties --script '" + path.string() + "' " + arguments);
     }
 
-    static std::string Slurp(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     static DriverDevMode ReadRecord(const fs::path& path) {
         DriverDevMode record;
         std::memset(&record, 0, sizeof record);
-        std::string bytes = Slurp(path);
+        std::string bytes = luma::testing::FileText(path);
         EXPECT_EQ(bytes.size(), sizeof record);
         std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
         return record;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(PropertiesVerb, TheSheetOfAFreshStateGivesExactlyWhatWasChosen) {
@@ -113,7 +81,7 @@ TEST_F(PropertiesVerb, TheSheetOfAFreshStateGivesExactlyWhatWasChosen) {
         "ok\n",
         "-o '" + out + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 1u) << run.out;
     EXPECT_EQ(dumps[0]["template"], 120);
     EXPECT_EQ(dumps[0]["beeps"], 0);
@@ -145,7 +113,8 @@ TEST_F(PropertiesVerb, TheSheetOfAFreshStateGivesExactlyWhatWasChosen) {
     ASSERT_EQ(print.exitCode, 0) << print.err;
     nlohmann::json side;
     for (const auto& entry : fs::directory_iterator(dir_ / "state" / "printouts"))
-        if (entry.path().extension() == ".json") side = nlohmann::json::parse(Slurp(entry.path()));
+        if (entry.path().extension() == ".json")
+            side = nlohmann::json::parse(luma::testing::FileText(entry.path()));
     EXPECT_EQ(side["copies"], 3);
     EXPECT_EQ(side["cuts"], nlohmann::json::array({763, 1527}));
     EXPECT_EQ(side["sharpness"], 3);
@@ -169,7 +138,7 @@ TEST_F(PropertiesVerb, RefusedValuesBeepAndKeepThePage) {
         "dump\n"
         "cancel\n");
     EXPECT_EQ(run.exitCode, 2) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 3u) << run.out;
     EXPECT_EQ(dumps[0]["template"], 110);
     EXPECT_EQ(dumps[0]["beeps"], 1);
@@ -203,7 +172,7 @@ TEST_F(PropertiesVerb, ChangingThePaperResetsTheCutsAndCustomCutKeepsItsRules) {
         "ok\n",
         "-o '" + out + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 4u) << run.out;
     EXPECT_EQ((*ControlOf(dumps[0], 1048))["selection"], 0)
         << "the new paper starts without a division";
@@ -221,21 +190,136 @@ TEST_F(PropertiesVerb, ChangingThePaperResetsTheCutsAndCustomCutKeepsItsRules) {
     EXPECT_EQ(record.dmPrivate.cutPosition1, 890);
 }
 
-TEST_F(PropertiesVerb, ReadOnlyDisablesTheSettingsAndStoresNothing) {
-    Outcome run = Properties("dump\ntab 1\ndump\nok\n", "--read-only");
+// The one focused control of a dump, or null.
+const nlohmann::json* FocusedOf(const nlohmann::json& dump) {
+    for (const auto& control : dump["controls"])
+        if (control["focused"] == true) return &control;
+    return nullptr;
+}
+
+TEST_F(PropertiesVerb, TheKeyboardReachesEveryPageThroughTheTabStrip) {
+    Outcome run = Properties(
+        "key Ctrl+Tab\n"
+        "dump\n"
+        "key Ctrl+PageDown\n"
+        "dump\n"
+        "key Ctrl+PageUp\n"
+        "key Ctrl+Shift+Tab\n"
+        "key Shift+Tab\n"
+        "dump\n"
+        "key Right\n"
+        "key Right\n"
+        "dump\n"
+        "key Tab\n"
+        "dump\n"
+        "cancel\n");
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    auto dumps = Dumps(run);
+    ASSERT_EQ(dumps.size(), 5u) << run.out;
+    struct Expected {
+        int tab, templateId, focused;
+    } expected[] = {
+        {1, 120, 1006}, {2, 127, 1091}, {0, 110, 0x3020}, {2, 127, 0x3020}, {2, 127, 1091}};
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        EXPECT_EQ(dumps[i]["tab"], expected[i].tab) << i;
+        EXPECT_EQ(dumps[i]["template"], expected[i].templateId) << i;
+        const nlohmann::json* focused = FocusedOf(dumps[i]);
+        ASSERT_NE(focused, nullptr) << i;
+        EXPECT_EQ((*focused)["id"], expected[i].focused) << i;
+    }
+    const nlohmann::json* strip = ControlOf(dumps[2], 0x3020);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ((*strip)["items"], nlohmann::json::array({"Paper", "Options", "Color Adjust"}));
+    EXPECT_EQ((*strip)["selection"], 0);
+}
+
+TEST_F(PropertiesVerb, TabAndMnemonicsSelectAnEditsTextSoThatTypingReplacesIt) {
+    namespace paper = luma::ui::ids::paper_page;
+    Outcome run = Properties("key Tab\nkey Tab\ndump\nkey Alt+S\ndump\nok\n",
+                             "-o '" + (dir_ / "out.devmode").string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 2u) << run.out;
-    for (int id : {1015, 1000, 1020, 1039, 1021, 1022, 1018, 1001, 1002, 1016, 1004, 1009, 1038,
-                   1017, 1005, 1008, 1019, 1025})
+    const nlohmann::json* copies = FocusedOf(dumps[0]);
+    ASSERT_NE(copies, nullptr);
+    EXPECT_EQ((*copies)["id"], paper::kCopiesEdit);
+    EXPECT_EQ((*copies)["selected"], nlohmann::json::array({0, 1}));
+    const nlohmann::json* scaling = FocusedOf(dumps[1]);
+    ASSERT_NE(scaling, nullptr);
+    EXPECT_EQ((*scaling)["id"], paper::kScalingEdit);
+    EXPECT_EQ((*scaling)["selected"], nlohmann::json::array({0, 3}));
+}
+
+TEST_F(PropertiesVerb, DialogsOpenOnTheirFirstControlAndGiveTheFocusBack) {
+    namespace paper = luma::ui::ids::paper_page;
+    namespace options = luma::ui::ids::options_page;
+    namespace color = luma::ui::ids::color_adjust_page;
+    Outcome run = Properties(
+        "click 1003\ndump\nok\ndump\n"
+        "tab 1\nselect 1048 Custom...\ndump\ncancel\ndump\n"
+        "tab 2\nclick 1076\ndump\ncancel\ndump\n"
+        "click 1079\ndump\ncancel\ndump\ncancel\n");
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    auto dumps = Dumps(run);
+    const std::pair<std::string, int> expected[] = {
+        {"dialog", IDOK},
+        {"sheet", paper::kAboutButton},
+        {"dialog", luma::ui::ids::custom_cut_dialog::kTwoParts},
+        {"sheet", options::kMultiCutList},
+        {"dialog", luma::ui::ids::fine_adjust_dialog::kAdjustBox},
+        {"sheet", color::kFineAdjustButton},
+        {"filedialog", IDC_FILE_NAME},
+        {"sheet", color::kSaveButton}};
+    ASSERT_EQ(dumps.size(), std::size(expected)) << run.out;
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        EXPECT_EQ(dumps[i]["kind"], expected[i].first) << i;
+        const nlohmann::json* focused = FocusedOf(dumps[i]);
+        ASSERT_NE(focused, nullptr) << i << ": " << dumps[i].dump();
+        EXPECT_EQ((*focused)["id"], expected[i].second) << i;
+    }
+}
+
+TEST_F(PropertiesVerb, TheFileDialogOfTheJapaneseSheetIsJapanese) {
+    Outcome run = Properties("tab 2\nclick 1079\ndump\ncancel\ncancel\n", "--lang ja");
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    auto dumps = Dumps(run);
+    ASSERT_EQ(dumps.size(), 1u) << run.out;
+    EXPECT_EQ(dumps[0]["kind"], "filedialog");
+    std::vector<std::string> texts;
+    for (const auto& control : dumps[0]["controls"]) texts.push_back(control["text"]);
+    for (const char* text : {"ファイル名(&N):", "ファイルの種類(&T):", "保存(&S)", "キャンセル"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    for (const char* english : {"File &name:", "&Save", "Cancel"})
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), english), texts.end()) << english;
+}
+
+TEST_F(PropertiesVerb, ReadOnlyDisablesTheSettingsAndStoresNothing) {
+    // A click on continuous print changes nothing and lights no Apply.
+    Outcome run = Properties("click 1090\ndump\ntab 1\ndump\nok\n", "--read-only");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    auto dumps = Dumps(run);
+    ASSERT_EQ(dumps.size(), 2u) << run.out;
+    namespace paper = luma::ui::ids::paper_page;
+    namespace options = luma::ui::ids::options_page;
+    for (int id :
+         {paper::kPaperLabel, paper::kPaperList, paper::kPixelsLabel, paper::kPixelReadOut,
+          paper::kResolutionLabel, paper::kResolutionText, paper::kOrientationLabel,
+          paper::kPortrait, paper::kLandscape, paper::kCopiesLabel, paper::kCopiesEdit,
+          paper::kCopiesSpin, paper::kContinuousPrint, paper::kCopiesRange, paper::kScalingLabel,
+          paper::kScalingEdit, paper::kScalingSpin, paper::kPercentLabel, paper::kScalingRange})
         EXPECT_EQ((*ControlOf(dumps[0], id))["enabled"], false) << id;
-    EXPECT_EQ((*ControlOf(dumps[0], 1090))["enabled"], true);
-    EXPECT_EQ((*ControlOf(dumps[0], 1003))["enabled"], true);
-    for (int id : {1023, 1006, 1024, 1000, 1081, 1080, 1120, 1082, 1052, 1121, 1127, 1047, 1007,
-                   1128, 1048, 1055})
+    EXPECT_EQ((*ControlOf(dumps[0], paper::kContinuousPrint))["checked"], false);
+    EXPECT_EQ(dumps[0]["changed"], false) << "Apply stays dark";
+    EXPECT_EQ((*ControlOf(dumps[0], paper::kAboutButton))["enabled"], true);
+    for (int id : {options::kDensityLabel, options::kDensityList, options::kSharpnessLabel,
+                   options::kSharpnessList, options::kCoefficientEdit, options::kCoefficientSpin,
+                   options::kCoefficientLabel, options::kOffsetEdit, options::kOffsetSpin,
+                   options::kOffsetLabel, options::kPrintingModeLabel, options::kPrintingModeList,
+                   options::kMarginCut, options::kMultiCutLabel, options::kMultiCutList,
+                   options::kDefaultsButton})
         EXPECT_EQ((*ControlOf(dumps[1], id))["enabled"], false) << id;
     EXPECT_NE(run.err.find("stay as they were"), std::string::npos) << run.err;
-    auto spooler = nlohmann::json::parse(Slurp(dir_ / "state" / "spooler.json"));
+    auto spooler = nlohmann::json::parse(luma::testing::FileText(dir_ / "state" / "spooler.json"));
     for (const auto& printer : spooler["printers"])
         EXPECT_EQ(printer["devmode"], "") << "no stored settings";
 }
@@ -247,7 +331,7 @@ TEST_F(PropertiesVerb, OkStoresThePrintingPreferencesThatPrintStartsFrom) {
     Outcome again = Properties("dump\ncancel\n");
     EXPECT_EQ(again.exitCode, 2);
     EXPECT_NE(again.out.find("\ncancelled: nothing changed\n"), std::string::npos) << again.out;
-    auto dumps = again.Dumps();
+    auto dumps = Dumps(again);
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ((*ControlOf(dumps[0], 1004))["text"], "2");
     Outcome print = Lumetra(std::string("print '") + LUMA_SOURCE_DIR + "/samples/photo.jpg'");
@@ -269,7 +353,7 @@ TEST_F(PropertiesVerb, ApplyThenCancelKeepsWhatWasApplied) {
 TEST_F(PropertiesVerb, SpinArrowsMoveTheValues) {
     Outcome run = Properties("spin 1009 up 2\nspin 1008 down\ndump\ncancel\n");
     EXPECT_EQ(run.exitCode, 2) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 1u) << run.out;
     EXPECT_EQ((*ControlOf(dumps[0], 1004))["text"], "3");
     EXPECT_EQ((*ControlOf(dumps[0], 1005))["text"], "99");
@@ -280,12 +364,12 @@ TEST_F(PropertiesVerb, JapaneseTemplatesAndPictures) {
     Outcome run = Properties("dump\nshot paper\nclick 1003\nshot about\nok\ncancel\n",
                              "--lang ja --shots '" + (dir_ / "shots").string() + "'");
     EXPECT_EQ(run.exitCode, 2) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 1u);
     std::string label = (*ControlOf(dumps[0], 1015))["text"];
     EXPECT_NE(label, "Paper Si&ze :") << "the Japanese template";
     for (const char* name : {"paper.png", "about.png"}) {
-        std::string png = Slurp(dir_ / "shots" / name);
+        std::string png = luma::testing::FileText(dir_ / "shots" / name);
         ASSERT_GT(png.size(), 8u) << name;
         EXPECT_EQ(png.substr(1, 3), "PNG") << name;
     }
@@ -308,7 +392,7 @@ TEST_F(PropertiesVerb, StandardInputIsTakenLineByLine) {
     // The first line runs (its dump is out) before the mistake on the second is met.
     Outcome run = Lumetra("properties --script -", "dump\nbogus\nok\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.Dumps().size(), 1u) << run.out;
+    EXPECT_EQ(Dumps(run).size(), 1u) << run.out;
     EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
     Outcome ok = Lumetra("properties --script - -o '" + (dir_ / "in.devmode").string() + "'",
                          "type 1004 6\nok\n");
@@ -322,7 +406,7 @@ TEST_F(PropertiesVerb, AnEmptyOutputFileNameIsRefusedAndNothingIsStored) {
     EXPECT_NE(run.err.find("--out: the file name is empty"), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
     Outcome after = Properties("dump\ncancel\n");
-    auto dumps = after.Dumps();
+    auto dumps = Dumps(after);
     ASSERT_EQ(dumps.size(), 1u) << after.out;
     EXPECT_EQ((*ControlOf(dumps[0], 1004))["text"], "1") << "the preferences were not stored";
 }
@@ -335,7 +419,7 @@ TEST_F(PropertiesVerb, TheEndOfTheScriptCancels) {
 TEST_F(PropertiesVerb, ThePrinterSheet) {
     Outcome run = Properties("dump\nok\n", "--device");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    auto dumps = run.Dumps();
+    auto dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ(dumps[0]["template"], 101);
 }

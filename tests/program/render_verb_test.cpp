@@ -21,13 +21,15 @@ namespace fs = std::filesystem;
 
 using luma::testing::ProgramRun;
 
-// The program on the test's own state folder.
+fs::path State() {
+    return ::testing::TempDir() + "lumetra-render-state-" + std::to_string(::getpid());
+}
+
+// The program, quiet, on the test's own state folder.
 ProgramRun Lumetra(const std::string& arguments) {
-    const fs::path state =
-        ::testing::TempDir() + "lumetra-render-state-" + std::to_string(::getpid());
     return luma::testing::RunProgram(
         LUMETRA_PROGRAM,
-        "-q --state " + luma::testing::ShellQuote(state.string()) + " " + arguments);
+        "-q --state " + luma::testing::ShellQuote(State().string()) + " " + arguments);
 }
 
 std::vector<std::uint8_t> ReadAll(const fs::path& path) {
@@ -151,16 +153,13 @@ TEST_F(Cli, ALandscapePhotoOnPaperMFillsALandscapePageUnlessAskedOtherwise) {
         SCOPED_TRACE(c.arguments);
         fs::remove_all(dir / "sheets");
         // Not quiet: the page's line says what was done.
-        const std::string command = std::string("'") + LUMETRA_PROGRAM + "' --state '" +
-                                    (fs::temp_directory_path() / "lumetra-cli-state").string() +
-                                    "' render '" + (dir / "wide.png").string() +
-                                    "' --model scsi --paper M " + c.arguments + " -o '" +
-                                    (dir / "wide.job").string() + "' 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string said;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, n);
-        ASSERT_EQ(pclose(pipe), 0) << said;
+        const auto rendered = luma::testing::RunProgram(
+            LUMETRA_PROGRAM, "--state " + luma::testing::ShellQuote(State().string()) + " render " +
+                                 luma::testing::ShellQuote((dir / "wide.png").string()) +
+                                 " --model scsi --paper M " + c.arguments + " -o " +
+                                 luma::testing::ShellQuote((dir / "wide.job").string()));
+        const std::string said = rendered.Both();
+        ASSERT_EQ(rendered.exitCode, 0) << said;
         EXPECT_NE(said.find(std::string("wide.png: ") + c.said), std::string::npos) << said;
         const auto run = Lumetra("decode '" + (dir / "wide.job").string() + "' --json --out '" +
                                  (dir / "sheets").string() + "'");

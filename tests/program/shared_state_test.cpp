@@ -5,11 +5,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
-#include "tests/support/program_run.h"
+#include "tests/program/program_folder.h"
 
 namespace {
 

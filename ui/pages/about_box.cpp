@@ -11,7 +11,8 @@
 namespace luma::ui {
 namespace {
 
-constexpr int kTitleLine = 1029;
+using namespace ids::about_box;
+
 constexpr int kModulePathLength = 520;
 constexpr int kLineTemplateLength = 128;
 constexpr int kTitleTemplateLength = 400;
@@ -27,10 +28,10 @@ struct ModuleLine {
     const char16_t* file;
 };
 constexpr std::array<ModuleLine, 4> kModuleLines{{
-    {1016, u"lumaui.DLL"},
-    {1017, u"lumarender.DLL"},
-    {1018, u"lumaport.DLL"},
-    {1019, u"lumalangmon.DLL"},
+    {kLumauiLine, u"lumaui.DLL"},
+    {kLumarenderLine, u"lumarender.DLL"},
+    {kLumaportLine, u"lumaport.DLL"},
+    {kLumalangmonLine, u"lumalangmon.DLL"},
 }};
 
 std::u16string VersionText(const std::u16string& path) {

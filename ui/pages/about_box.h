@@ -3,15 +3,14 @@
 // this library's own folder.
 #pragma once
 
+#include "resources/lumaui_ids.h"
 #include "ui/framework/dialog_base.h"
 
 namespace luma::ui {
 
-inline constexpr WORD kAboutBoxTemplate = 100;
-
 class AboutBox : public framework::DialogBase {
   public:
-    explicit AboutBox(HMODULE module) : DialogBase(module, kAboutBoxTemplate) {}
+    explicit AboutBox(HMODULE module) : DialogBase(module, ids::about_box::kTemplate) {}
 
     BOOL OnInitDialog() override;
     // Every command (OK, Escape) closes the box with 1.

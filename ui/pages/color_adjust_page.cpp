@@ -15,16 +15,11 @@ namespace luma::ui {
 using framework::SpinRange;
 namespace {
 
-enum : int {
-    kAdjustBox = 1091,
-    kFineAdjustButton = 1076,
-    kDefaultsButton = 1077,
-    kLoadButton = 1078,
-    kSaveButton = 1079,
-};
+using namespace ids::color_adjust_page;
 
 // The preview strips' frames, top to bottom.
-constexpr std::array<int, 4> kStripFrames = {1095, 1105, 1106, 1107};
+constexpr std::array<int, 4> kStripFrames = {kRedStripFrame, kGreenStripFrame, kBlueStripFrame,
+                                             kGreyStripFrame};
 
 struct Row {
     int label, slider, edit, spin;
@@ -37,33 +32,39 @@ struct GroupControls {
 
 // Gamma, Brightness, Contrast: the order the page checks its values in.
 constexpr GroupControls kGroups[3] = {
-    {1023,
-     1141,
+    {kGammaGroup,
+     kGammaSame,
      -5,
      5,
-     1036,
-     1039,
+     kGammaLowLabel,
+     kGammaHighLabel,
      2,
      1,
-     {{1026, 1151, 1152, 1153}, {1027, 1127, 1128, 1129}, {1028, 1130, 1131, 1132}}},
-    {1024,
-     1142,
+     {{kGammaRedLabel, kGammaRedSlider, kGammaRedEdit, kGammaRedSpin},
+      {kGammaGreenLabel, kGammaGreenSlider, kGammaGreenEdit, kGammaGreenSpin},
+      {kGammaBlueLabel, kGammaBlueSlider, kGammaBlueEdit, kGammaBlueSpin}}},
+    {kBrightnessGroup,
+     kBrightnessSame,
      -128,
      128,
-     1038,
-     1040,
+     kBrightnessLowLabel,
+     kBrightnessHighLabel,
      4,
      32,
-     {{1029, 1148, 1149, 1150}, {1030, 1125, 1118, 1108}, {1031, 1126, 1119, 1109}}},
-    {1025,
-     1140,
+     {{kBrightnessRedLabel, kBrightnessRedSlider, kBrightnessRedEdit, kBrightnessRedSpin},
+      {kBrightnessGreenLabel, kBrightnessGreenSlider, kBrightnessGreenEdit, kBrightnessGreenSpin},
+      {kBrightnessBlueLabel, kBrightnessBlueSlider, kBrightnessBlueEdit, kBrightnessBlueSpin}}},
+    {kContrastGroup,
+     kContrastSame,
      -128,
      128,
-     1037,
-     1041,
+     kContrastLowLabel,
+     kContrastHighLabel,
      4,
      32,
-     {{1032, 1122, 1112, 1102}, {1033, 1123, 1113, 1103}, {1034, 1124, 1114, 1104}}},
+     {{kContrastRedLabel, kContrastRedSlider, kContrastRedEdit, kContrastRedSpin},
+      {kContrastGreenLabel, kContrastGreenSlider, kContrastGreenEdit, kContrastGreenSpin},
+      {kContrastBlueLabel, kContrastBlueSlider, kContrastBlueEdit, kContrastBlueSpin}}},
 };
 
 LPARAM SpinPos(int value) { return MAKELONG(static_cast<SHORT>(value), 0); }
@@ -75,7 +76,7 @@ color::GammaTableSource Gamma() {
 }  // namespace
 
 ColorAdjustPage::ColorAdjustPage(HMODULE module)
-    : DocumentPage(module, kColorAdjustPageTemplate), engine_(color::ColorEngine::Create()) {
+    : DocumentPage(module, kTemplate), engine_(color::ColorEngine::Create()) {
     color::ResetColorAdjust(values_);
     color::ResetToneCurveSet(curves_);
 }

@@ -13,11 +13,10 @@
 #include "color/color_adjust.h"
 #include "color/color_engine.h"
 #include "color/tone_curve.h"
+#include "resources/lumaui_ids.h"
 #include "ui/pages/document_page.h"
 
 namespace luma::ui {
-
-inline constexpr WORD kColorAdjustPageTemplate = 127;
 
 class ColorAdjustPage : public DocumentPage {
   public:

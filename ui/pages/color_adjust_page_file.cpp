@@ -1,20 +1,25 @@
 // Load and Save of the Colour Adjust page: the whole colour setting as a
 // colour-adjust file (.lca), chosen with the common file dialogs.
 //
-// Save writes a complete image beside the chosen file and renames it over
-// the file only once every byte is written and the file closed, so a failed
-// write never leaves a damaged file in place of a good one.
+// Save writes a complete image beside the chosen file, under a name no other
+// file has, and renames it over the file only once every byte is written and
+// the file closed, so a failed write never leaves a damaged file in place of
+// a good one, and no file of anyone else's is touched.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/common_dialogs.h"
 #include "platform/create_file.h"
+#include "platform/error.h"
 #include "platform/file.h"
 #include "platform/msgbox.h"
 #include "ui/color_adjust_file.h"
+#include "ui/framework/format_text.h"
 #include "ui/pages/color_adjust_page.h"
 #include "ui/pages/page_tables.h"
 
@@ -53,13 +58,32 @@ std::optional<std::size_t> ReadWhole(HANDLE file, std::span<BYTE> buffer) {
     return total;
 }
 
-// The name of the image written beside the chosen file.
-std::u16string BesideName(const std::u16string& path) { return path + u".part~"; }
+constexpr int kBesideAttempts = 64;
 
-bool WriteImage(const std::u16string& path, const ColorAdjustFileImage& image) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+// A new file beside `path` that nobody else has: "NAME.XXXXXXXX.part~", made
+// with CREATE_NEW so that an existing file of that name is never taken over.
+HANDLE CreateBeside(const std::u16string& path, std::u16string* beside) {
+    static std::uint32_t made = 0;
+    for (int attempt = 0; attempt < kBesideAttempts; ++attempt) {
+        const auto mark = static_cast<std::uint32_t>(GetTickCount64() * 64 + ++made);
+        *beside =
+            path + u"." + framework::FormatText(u"%08X", {static_cast<long>(mark)}) + u".part~";
+        HANDLE file = CreateFileW(beside->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// The image in a new file beside `path`; its name in `beside`, or empty when
+// none was made.
+bool WriteImage(const std::u16string& path, const ColorAdjustFileImage& image,
+                std::u16string* beside) {
+    HANDLE file = CreateBeside(path, beside);
+    if (file == INVALID_HANDLE_VALUE) {
+        beside->clear();
+        return false;
+    }
     // The whole size is claimed before anything is written.
     bool written = SetFilePointer(file, static_cast<LONG>(image.size()), nullptr, FILE_BEGIN) !=
                        INVALID_SET_FILE_POINTER &&
@@ -70,9 +94,7 @@ bool WriteImage(const std::u16string& path, const ColorAdjustFileImage& image) {
               WriteFile(file, image.data(), static_cast<DWORD>(image.size()), &count, nullptr) &&
               count == image.size();
     // Closing reports whether the bytes reached the file.
-    written = CloseHandle(file) && written;
-    if (!written) DeleteFileW(path.c_str());
-    return written;
+    return CloseHandle(file) && written;
 }
 
 }  // namespace
@@ -136,10 +158,10 @@ void ColorAdjustPage::Save() {
     if (path.empty()) return;
     ExchangeData(TRUE);
     const ColorAdjustFileImage image = EncodeColorAdjustFile(values_, curves_);
-    const std::u16string beside = BesideName(path);
-    if (!WriteImage(beside, image) ||
+    std::u16string beside;
+    if (!WriteImage(path, image, &beside) ||
         !MoveFileExW(beside.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(beside.c_str());
+        if (!beside.empty()) DeleteFileW(beside.c_str());
         ShowFileError(kSaveErrorText, kSaveErrorCaption);
     }
 }

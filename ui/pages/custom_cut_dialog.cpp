@@ -17,23 +17,7 @@ using settings::kCutPaperLength;
 using settings::kCutPaperRows;
 using settings::kSmallestCutPart;
 
-enum : int {
-    kTwoParts = 1008,
-    kThreeParts = 1009,
-    kFourParts = 1010,
-    kWidthA = 1011,
-    kWidthB = 1012,
-    kWidthC = 1013,
-    kWidthD = 1014,
-    kRangeA = 1044,
-    kRangeB = 1046,
-    kRangeC = 1047,
-    kPictureTwo = 1026,
-    kPictureThree = 1015,
-    kPictureFour = 1017,
-    kPaperNameText = 1027,
-    kPaperLengthText = 1028,
-};
+using namespace ids::custom_cut_dialog;
 
 constexpr int kLongestWidthText = 255;
 constexpr char16_t kRangeFormat[] = u"(%d.%d-%3d.%d)";

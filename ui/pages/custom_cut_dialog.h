@@ -6,16 +6,16 @@
 
 #include <string>
 
+#include "resources/lumaui_ids.h"
 #include "settings/cut_settings.h"
 #include "ui/framework/dialog_base.h"
 
 namespace luma::ui {
 
-inline constexpr WORD kCustomCutTemplate = 114;
-
 class CustomCutDialog : public framework::DialogBase {
   public:
-    explicit CustomCutDialog(HMODULE module) : DialogBase(module, kCustomCutTemplate) {}
+    explicit CustomCutDialog(HMODULE module)
+        : DialogBase(module, ids::custom_cut_dialog::kTemplate) {}
 
     // Before DoModal: the division to start from, the paper's position in the
     // model's list (0 M .. 3 X), its largest number of cuts and its name.

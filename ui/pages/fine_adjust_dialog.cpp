@@ -11,19 +11,10 @@
 namespace luma::ui {
 namespace {
 
-enum : int {
-    kAdjustBox = 1013,
-    kEachColorBox = 1014,
-    kGraphFrame = 1027,
-    kChannelList = 1018,
-    kInputReadOut = 1029,
-    kOutputReadOut = 1028,
-    kDefaultsButton = 1112,
-    kMultiPointRadio = 1016,
-    kSinglePointRadio = 1017,
-};
+using namespace ids::fine_adjust_dialog;
 
-constexpr std::array<int, 4> kStripFrames = {1108, 1109, 1110, 1111};
+constexpr std::array<int, 4> kStripFrames = {kRedStripFrame, kGreenStripFrame, kBlueStripFrame,
+                                             kGreyStripFrame};
 constexpr UINT kFirstChannelName = 128;  // Red, Green, Blue, All Color
 constexpr int kGraphSize = 256;
 constexpr int kPickUpDistance = 10;
@@ -47,7 +38,7 @@ BYTE ChosenChannel(BYTE stored) {
 }  // namespace
 
 FineAdjustDialog::FineAdjustDialog(HMODULE module)
-    : DialogBase(module, kFineAdjustTemplate), engine_(color::ColorEngine::Create()) {
+    : DialogBase(module, kTemplate), engine_(color::ColorEngine::Create()) {
     color::ResetToneCurveSet(curves_);
 }
 

@@ -10,11 +10,10 @@
 
 #include "color/color_engine.h"
 #include "color/tone_curve.h"
+#include "resources/lumaui_ids.h"
 #include "ui/framework/dialog_base.h"
 
 namespace luma::ui {
-
-inline constexpr WORD kFineAdjustTemplate = 125;
 
 class FineAdjustDialog : public framework::DialogBase {
   public:

@@ -19,24 +19,7 @@ using settings::kCutPaperRows;
 using settings::kFirstCustomDivision;
 using settings::PresetDivision;
 
-enum : int {
-    kDensityLabel = 1023,
-    kDensityList = 1006,
-    kSharpnessLabel = 1024,
-    kSharpnessList = 1000,
-    kCoefficientLabel = 1120,
-    kCoefficientEdit = 1081,
-    kCoefficientSpin = 1080,
-    kOffsetLabel = 1121,
-    kOffsetEdit = 1082,
-    kOffsetSpin = 1052,
-    kPrintingModeLabel = 1127,
-    kPrintingModeList = 1047,
-    kMarginCut = 1007,
-    kMultiCutLabel = 1128,
-    kMultiCutList = 1048,
-    kDefaultsButton = 1055,
-};
+using namespace ids::options_page;
 
 constexpr SHORT kUserSharpness = 3;
 constexpr SHORT kLargestCoefficient = 31;

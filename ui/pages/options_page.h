@@ -4,17 +4,16 @@
 // page edits in place; "Custom..." opens the Custom cut dialog.
 #pragma once
 
+#include "resources/lumaui_ids.h"
 #include "ui/pages/document_page.h"
 
 namespace luma::ui {
 
 class PaperPage;
 
-inline constexpr WORD kOptionsPageTemplate = 120;
-
 class OptionsPage : public DocumentPage {
   public:
-    explicit OptionsPage(HMODULE module) : DocumentPage(module, kOptionsPageTemplate) {}
+    explicit OptionsPage(HMODULE module) : DocumentPage(module, ids::options_page::kTemplate) {}
 
     BOOL OnInitDialog() override;
     BOOL ExchangeData(BOOL toValues) override;

@@ -11,28 +11,7 @@ namespace luma::ui {
 using framework::SpinRange;
 namespace {
 
-enum : int {
-    kPaperLabel = 1015,
-    kPaperList = 1000,
-    kPixelsLabel = 1020,
-    kPixelReadOut = 1039,
-    kResolutionLabel = 1021,
-    kResolutionText = 1022,
-    kOrientationLabel = 1018,
-    kPortrait = 1001,
-    kLandscape = 1002,
-    kCopiesLabel = 1016,
-    kCopiesEdit = 1004,
-    kCopiesSpin = 1009,
-    kContinuousPrint = 1090,
-    kCopiesRange = 1038,
-    kScalingLabel = 1017,
-    kScalingEdit = 1005,
-    kScalingSpin = 1008,
-    kPercentLabel = 1019,
-    kScalingRange = 1025,
-    kAboutButton = 1003,
-};
+using namespace ids::paper_page;
 
 constexpr int kEditLimit = 4;
 constexpr SHORT kSmallestScale = 25;
@@ -124,10 +103,12 @@ void PaperPage::ShowPixelReadOut() const {
 
 void PaperPage::UpdateEnableStates() const {
     if (!MayModify()) {
+        // Continuous print too: a box that could be ticked would light Apply
+        // for a setting that may not change. The About button stays.
         EnableItems({kPaperLabel, kPaperList, kPixelsLabel, kPixelReadOut, kResolutionLabel,
                      kResolutionText, kOrientationLabel, kPortrait, kLandscape, kCopiesLabel,
-                     kCopiesEdit, kCopiesSpin, kCopiesRange, kScalingLabel, kScalingEdit,
-                     kScalingSpin, kPercentLabel, kScalingRange},
+                     kCopiesEdit, kCopiesSpin, kContinuousPrint, kCopiesRange, kScalingLabel,
+                     kScalingEdit, kScalingSpin, kPercentLabel, kScalingRange},
                     false);
         return;
     }

@@ -6,16 +6,15 @@
 
 #include <string>
 
+#include "resources/lumaui_ids.h"
 #include "settings/cut_settings.h"
 #include "ui/pages/document_page.h"
 
 namespace luma::ui {
 
-inline constexpr WORD kPaperPageTemplate = 110;
-
 class PaperPage : public DocumentPage {
   public:
-    explicit PaperPage(HMODULE module) : DocumentPage(module, kPaperPageTemplate) {}
+    explicit PaperPage(HMODULE module) : DocumentPage(module, ids::paper_page::kTemplate) {}
 
     BOOL OnInitDialog() override;
     BOOL ExchangeData(BOOL toValues) override;

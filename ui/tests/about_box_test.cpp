@@ -24,7 +24,10 @@ class AboutBoxTest : public SheetTest {
                 auto top = windows::Topmost();
                 EXPECT_EQ(top.kind, windows::WindowKind::Dialog);
                 EXPECT_EQ(top.templateId, 100);
-                for (int id : {1029, 1016, 1017, 1018, 1019}) lines.push_back(Text(id));
+                for (int id : {ids::about_box::kTitleLine, ids::about_box::kLumauiLine,
+                               ids::about_box::kLumarenderLine, ids::about_box::kLumaportLine,
+                               ids::about_box::kLumalangmonLine})
+                    lines.push_back(Text(id));
                 PressKey("Escape");
             },
             [] {

@@ -52,6 +52,14 @@ class ColorAdjustFileDialogsTest : public ColorPagesTest {
         const auto image = EncodeColorAdjustFile(adjust_, curves_);
         return std::vector<BYTE>(image.begin(), image.end());
     }
+    // The names in the test's folder, sorted.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     static StepSource::Step Answer(std::u16string path) {
         return [path] { windows::ArmFileAnswer(path); };
     }
@@ -71,7 +79,7 @@ TEST_F(ColorAdjustFileDialogsTest, SaveThenLoadGivesTheSameValuesFlagsAndCurves)
               CPSUI_CANCEL);
     ASSERT_TRUE(std::filesystem::exists(dir_ / "setting.LCA"));
     EXPECT_EQ(ReadBytes("setting.LCA"), Image());
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "setting.LCA.part~"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"setting.LCA"}) << "nothing left beside it";
 
     // A sheet with the default colour setting loads it back.
     EXPECT_EQ(RunDocumentSheet({ToColor(), Answer(PathOf("setting.LCA")), [] { Click(kLoad); },
@@ -196,7 +204,23 @@ TEST_F(ColorAdjustFileDialogsTest, AFileThatCannotBeReplacedKeepsItsBytesAndShow
     EXPECT_EQ(box.text, u"Can't save Color adjust file.");
     EXPECT_EQ(box.caption, u"Error");
     EXPECT_EQ(ReadBytes("kept.lca"), old);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "kept.lca.part~"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"kept.lca"}) << "nothing left beside it";
+}
+
+TEST_F(ColorAdjustFileDialogsTest, SaveLeavesAnotherFileBesideTheChosenOneAlone) {
+    // Files whose names a temporary file beside "mine.lca" might take.
+    const std::vector<BYTE> theirs{1, 2, 3, 4};
+    for (const char* name : {"mine.lca.part~", "mine.lca.part", "mine.lca.tmp"})
+        WriteBytes(name, theirs);
+    Record in = Colored();
+    EXPECT_EQ(RunFrom(in, {ToColor(), Answer(PathOf("mine.lca")), [] { Click(kSave); },
+                           [] { Click(IDCANCEL); }}),
+              CPSUI_CANCEL);
+    EXPECT_EQ(ReadBytes("mine.lca"), Image());
+    for (const char* name : {"mine.lca.part~", "mine.lca.part", "mine.lca.tmp"})
+        EXPECT_EQ(ReadBytes(name), theirs) << name;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"mine.lca", "mine.lca.part", "mine.lca.part~",
+                                                 "mine.lca.tmp"}));
 }
 
 TEST_F(ColorAdjustFileDialogsTest, ACancelledDialogDoesNothing) {

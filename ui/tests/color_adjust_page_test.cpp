@@ -92,8 +92,8 @@ TEST_F(ColorAdjustPageTest, AValueOutOfRangeMovesTheSliderToItsBoundAndKeepsTheP
         const char16_t* shownAfter;
     } cases[] = {{kGammaR, kGammaSliderR, u"9", 5, u"5"},
                  {kGammaR, kGammaSliderR, u"-7", -5, u"-5"},
-                 {kBrightnessR, 1148, u"300", 128, u"128"},
-                 {kContrastR, 1122, u"-999", -128, u"-128"}};
+                 {kBrightnessR, color_page::kBrightnessRedSlider, u"300", 128, u"128"},
+                 {kContrastR, color_page::kContrastRedSlider, u"-999", -128, u"-128"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(ToUtf8(c.typed));
         windows::ResetBeeps();
@@ -171,24 +171,28 @@ TEST_F(ColorAdjustPageTest, DefaultsChecksTheSameBoxesAndLeavesAdjustAndTheCurve
 
 TEST_F(ColorAdjustPageTest, AdjustOffLeavesOnlyAdjustFineAdjustLoadAndSave) {
     EXPECT_EQ(
-        RunDocumentSheet({ToColor(),
-                          [] {
-                              EXPECT_FALSE(Control(kAdjust).checked);
-                              for (int id : {kAdjust, kFineAdjust, kLoad, kSave})
-                                  EXPECT_TRUE(Control(id).enabled) << id;
-                              for (int id : {kColorDefaults, kGammaSame, kGammaR, kGammaSliderR,
-                                             1153, 1026, 1036, 1023, kContrastR, kBrightnessSame})
-                                  EXPECT_FALSE(Control(id).enabled) << id;
-                              Click(kAdjust);
-                          },
-                          [] {
-                              for (int id : {kColorDefaults, kGammaSame, kGammaR, kGammaSliderR,
-                                             1153, 1026, 1036, 1023, kContrastR})
-                                  EXPECT_TRUE(Control(id).enabled) << id;
-                              EXPECT_FALSE(Control(kGammaG).enabled);
-                              EXPECT_TRUE(Control(1027).enabled);  // row labels stay
-                              Click(IDCANCEL);
-                          }}),
+        RunDocumentSheet(
+            {ToColor(),
+             [] {
+                 EXPECT_FALSE(Control(kAdjust).checked);
+                 for (int id : {kAdjust, kFineAdjust, kLoad, kSave})
+                     EXPECT_TRUE(Control(id).enabled) << id;
+                 for (int id : {kColorDefaults, kGammaSame, kGammaR, kGammaSliderR,
+                                color_page::kGammaRedSpin, color_page::kGammaRedLabel,
+                                color_page::kGammaLowLabel, color_page::kGammaGroup, kContrastR,
+                                kBrightnessSame})
+                     EXPECT_FALSE(Control(id).enabled) << id;
+                 Click(kAdjust);
+             },
+             [] {
+                 for (int id : {kColorDefaults, kGammaSame, kGammaR, kGammaSliderR,
+                                color_page::kGammaRedSpin, color_page::kGammaRedLabel,
+                                color_page::kGammaLowLabel, color_page::kGammaGroup, kContrastR})
+                     EXPECT_TRUE(Control(id).enabled) << id;
+                 EXPECT_FALSE(Control(kGammaG).enabled);
+                 EXPECT_TRUE(Control(color_page::kGammaGreenLabel).enabled);  // row labels stay
+                 Click(IDCANCEL);
+             }}),
         CPSUI_CANCEL);
 }
 

@@ -18,17 +18,35 @@ namespace luma::ui::testing {
 
 inline constexpr int kColorTab = 2;
 // Colour Adjust page.
-inline constexpr int kAdjust = 1091, kFineAdjust = 1076, kColorDefaults = 1077, kLoad = 1078,
-                     kSave = 1079;
-inline constexpr int kGammaSame = 1141, kBrightnessSame = 1142, kContrastSame = 1140;
-inline constexpr int kGammaR = 1152, kGammaG = 1128, kGammaB = 1131, kGammaSliderR = 1151;
-inline constexpr int kBrightnessR = 1149, kBrightnessG = 1118, kBrightnessB = 1119;
-inline constexpr int kBrightnessSliderG = 1125, kBrightnessSliderB = 1126, kBrightnessSpinG = 1108;
-inline constexpr int kContrastR = 1112, kContrastG = 1113, kContrastB = 1114;
-inline constexpr int kRedStrip = 1095, kGreenStrip = 1105, kBlueStrip = 1106, kGreyStrip = 1107;
+namespace color_page = ids::color_adjust_page;
+inline constexpr int kAdjust = color_page::kAdjustBox, kFineAdjust = color_page::kFineAdjustButton,
+                     kColorDefaults = color_page::kDefaultsButton, kLoad = color_page::kLoadButton,
+                     kSave = color_page::kSaveButton;
+inline constexpr int kGammaSame = color_page::kGammaSame,
+                     kBrightnessSame = color_page::kBrightnessSame,
+                     kContrastSame = color_page::kContrastSame;
+inline constexpr int kGammaR = color_page::kGammaRedEdit, kGammaG = color_page::kGammaGreenEdit,
+                     kGammaB = color_page::kGammaBlueEdit,
+                     kGammaSliderR = color_page::kGammaRedSlider;
+inline constexpr int kBrightnessR = color_page::kBrightnessRedEdit,
+                     kBrightnessG = color_page::kBrightnessGreenEdit,
+                     kBrightnessB = color_page::kBrightnessBlueEdit;
+inline constexpr int kBrightnessSliderG = color_page::kBrightnessGreenSlider,
+                     kBrightnessSliderB = color_page::kBrightnessBlueSlider,
+                     kBrightnessSpinG = color_page::kBrightnessGreenSpin;
+inline constexpr int kContrastR = color_page::kContrastRedEdit,
+                     kContrastG = color_page::kContrastGreenEdit,
+                     kContrastB = color_page::kContrastBlueEdit;
+inline constexpr int kRedStrip = color_page::kRedStripFrame,
+                     kGreenStrip = color_page::kGreenStripFrame,
+                     kBlueStrip = color_page::kBlueStripFrame,
+                     kGreyStrip = color_page::kGreyStripFrame;
 // Fine Adjust dialog.
-inline constexpr int kCurvesOn = 1013, kEachColor = 1014, kGraph = 1027, kChannels = 1018,
-                     kInputShown = 1029, kOutputShown = 1028, kCurveDefaults = 1112;
+namespace fine = ids::fine_adjust_dialog;
+inline constexpr int kCurvesOn = fine::kAdjustBox, kEachColor = fine::kEachColorBox,
+                     kGraph = fine::kGraphFrame, kChannels = fine::kChannelList,
+                     kInputShown = fine::kInputReadOut, kOutputShown = fine::kOutputReadOut,
+                     kCurveDefaults = fine::kDefaultsButton;
 
 inline color::ColorAdjust AdjustOf(const Record& record) {
     color::ColorAdjust adjust;

@@ -32,7 +32,7 @@ TEST_F(CustomCutDialogTest, OneCutOnWShowsTheRemainderAndTheFullLengthLimit) {
                                 EXPECT_EQ(Text(kWidthD), u"");
                                 EXPECT_EQ(Text(kRangeA), u"(25.0-229.0)");
                                 EXPECT_EQ(Text(kRangeB), u"");
-                                EXPECT_EQ(Text(1028), u"229.0 mm");
+                                EXPECT_EQ(Text(custom_cut::kPaperLengthText), u"229.0 mm");
                                 EXPECT_FALSE(Control(kWidthC).enabled);
                                 EXPECT_FALSE(Control(kWidthD).enabled);
                                 TypeInto(kWidthA, u"229.0");
@@ -60,9 +60,10 @@ TEST_F(CustomCutDialogTest, FourPartsOnXStartFromTheDefaults) {
                                 EXPECT_EQ(Text(kRangeC), u"(25.0- 51.0)");
                                 EXPECT_TRUE(Control(kWidthC).enabled);
                                 EXPECT_TRUE(Control(kWidthD).enabled);
-                                EXPECT_FALSE(Control(1026).visible);
-                                EXPECT_TRUE(Control(1017).visible);
-                                EXPECT_EQ(Control(1017).rect.left, Control(1026).rect.left);
+                                EXPECT_FALSE(Control(custom_cut::kPictureTwo).visible);
+                                EXPECT_TRUE(Control(custom_cut::kPictureFour).visible);
+                                EXPECT_EQ(Control(custom_cut::kPictureFour).rect.left,
+                                          Control(custom_cut::kPictureTwo).rect.left);
                                 Click(IDOK);
                             }}),
               CPSUI_OK);

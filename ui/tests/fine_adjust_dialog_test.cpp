@@ -138,6 +138,29 @@ TEST_F(FineAdjustDialogTest, PressesOutsideTheGraphOrWithCurvesOffDoNothing) {
     EXPECT_EQ(Points(curves.curves[color::kAll]), (PointList{{0, 0}, {50, 255}, {255, 255}}));
 }
 
+TEST_F(FineAdjustDialogTest, TheGraphsTopEdgeTakesAPointInBothLanguages) {
+    // In Japanese too the graph lies clear of the boxes above it: a press on
+    // its top row and just above it places points and ticks no box.
+    for (LANGID language : {LANG_ID_ENGLISH, LANG_ID_JAPANESE}) {
+        SCOPED_TRACE(language);
+        LumaSetUiLanguage(language);
+        EXPECT_EQ(RunWithCurves(AllCurveThrough({{0, 0}, {255, 255}}),
+                                {[] { MouseAtCurve(windows::MouseAction::Down, 60, 255); },
+                                 [] { MouseAtCurve(windows::MouseAction::Up, 60, 255); },
+                                 [] { MouseAtCurve(windows::MouseAction::Down, 200, 256); },
+                                 [] { MouseAtCurve(windows::MouseAction::Up, 200, 256); },
+                                 [] {
+                                     EXPECT_FALSE(Control(kEachColor).checked);
+                                     EXPECT_TRUE(Control(kCurvesOn).checked);
+                                     Click(IDOK);
+                                 },
+                                 [] { Click(IDOK); }}),
+                  CPSUI_OK);
+        EXPECT_EQ(Points(CurvesOf(out).curves[color::kAll]),
+                  (PointList{{0, 0}, {60, 255}, {200, 255}, {255, 255}}));
+    }
+}
+
 TEST_F(FineAdjustDialogTest, ASinglePointCurvePressedAtTheLeftEdgeGetsInputOne) {
     color::ToneCurveSet set = AllCurveThrough({{0, 0}, {255, 255}});
     set.curves[color::kAll].kind = color::SinglePoint;

@@ -161,8 +161,8 @@ TEST_F(OptionsPageTest, CustomCancelledOnFirstUseStillSelectsTheDefaultDivision)
                                     EXPECT_EQ(Text(kWidthB), u"25.0");
                                     EXPECT_FALSE(Control(kThreeParts).enabled);
                                     EXPECT_FALSE(Control(kFourParts).enabled);
-                                    EXPECT_EQ(Text(1027), u"M");
-                                    EXPECT_EQ(Text(1028), u"89.0 mm");
+                                    EXPECT_EQ(Text(custom_cut::kPaperNameText), u"M");
+                                    EXPECT_EQ(Text(custom_cut::kPaperLengthText), u"89.0 mm");
                                     Click(IDCANCEL);
                                 },
                                 [] {
@@ -238,17 +238,20 @@ TEST_F(OptionsPageTest, DefaultsRestoresEveryChoice) {
 }
 
 TEST_F(OptionsPageTest, WithoutPermissionEveryControlIsDisabled) {
-    EXPECT_EQ(RunDocumentSheet({ToOptions(),
-                                [] {
-                                    for (int id :
-                                         {1023, kDensity, 1024, kSharpness, kCoefficient,
-                                          kCoefficientSpin, 1120, kOffset, kOffsetSpin, 1121, 1127,
-                                          kPrintingMode, kMarginCut, 1128, kMultiCut, kDefaults})
-                                        EXPECT_FALSE(Control(id).enabled) << id;
-                                    Click(IDCANCEL);
-                                }},
-                               DM_OUT_BUFFER | DM_PROMPT | DM_NOPERMISSION),
-              CPSUI_CANCEL);
+    EXPECT_EQ(
+        RunDocumentSheet({ToOptions(),
+                          [] {
+                              for (int id : {options::kDensityLabel, kDensity,
+                                             options::kSharpnessLabel, kSharpness, kCoefficient,
+                                             kCoefficientSpin, options::kCoefficientLabel, kOffset,
+                                             kOffsetSpin, options::kOffsetLabel,
+                                             options::kPrintingModeLabel, kPrintingMode, kMarginCut,
+                                             options::kMultiCutLabel, kMultiCut, kDefaults})
+                                  EXPECT_FALSE(Control(id).enabled) << id;
+                              Click(IDCANCEL);
+                          }},
+                         DM_OUT_BUFFER | DM_PROMPT | DM_NOPERMISSION),
+        CPSUI_CANCEL);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_F(PaperPageTest, ShowsTheRecordAndThePixelsOfEachPaper) {
                   EXPECT_EQ(Text(kCopies), u"1");
                   EXPECT_EQ(Text(kScaling), u"100");
                   EXPECT_TRUE(Control(kPortrait).checked);
-                  EXPECT_EQ(Text(1038), u"(1-240)");
+                  EXPECT_EQ(Text(paper::kCopiesRange), u"(1-240)");
                   EXPECT_EQ(Control(kCopiesSpin).rangeMax, 240);
                   EXPECT_FALSE(top.changed) << "showing the record is no change";
                   Click(IDCANCEL);
@@ -113,19 +113,23 @@ TEST_F(PaperPageTest, ContinuousPrintDisablesTheCopiesAndMakesABadCountOneSilent
     EXPECT_EQ(out.dmPrivate.continuousPrint, 1);
 }
 
-TEST_F(PaperPageTest, WithoutPermissionOnlyContinuousPrintAndAboutStayEnabled) {
+TEST_F(PaperPageTest, WithoutPermissionOnlyAboutStaysEnabledAndNothingLightsApply) {
     EXPECT_EQ(
-        RunDocumentSheet({[] {
-                             for (const auto& control : windows::Topmost().controls) {
-                                 if (control.id == IDOK || control.id == IDCANCEL ||
-                                     control.id == ID_APPLY_NOW || control.id == ID_SHEET_TABS ||
-                                     control.id <= 0 || control.id == 0xFFFF)
-                                     continue;
-                                 bool stays = control.id == kContinuous || control.id == kAbout;
-                                 EXPECT_EQ(control.enabled, stays) << control.id;
-                             }
-                             Click(IDCANCEL);
-                         }},
+        RunDocumentSheet({[] { Click(kContinuous); },
+                          [] {
+                              EXPECT_FALSE(windows::Topmost().changed);
+                              for (const auto& control : windows::Topmost().controls) {
+                                  if (control.id == IDOK || control.id == IDCANCEL ||
+                                      control.id == ID_APPLY_NOW || control.id == ID_SHEET_TABS ||
+                                      control.id <= 0 || control.id == 0xFFFF)
+                                      continue;
+                                  EXPECT_EQ(control.enabled, control.id == kAbout) << control.id;
+                                  if (control.id == kContinuous) {
+                                      EXPECT_FALSE(control.checked);
+                                  }
+                              }
+                              Click(IDCANCEL);
+                          }},
                          DM_OUT_BUFFER | DM_PROMPT | DM_NOPERMISSION),
         CPSUI_CANCEL);
 }

@@ -14,6 +14,7 @@
 #include "platform/property_sheet.h"
 #include "platform/services/text.h"
 #include "platform/ui_automation.h"
+#include "resources/lumaui_ids.h"
 #include "ui_fixture.h"
 
 namespace luma::ui::testing {
@@ -84,16 +85,26 @@ inline void PressKey(std::string_view name) {
     Given(windows::Key(name, &error), error);
 }
 
-// Control ids of the pages.
-inline constexpr int kPaperList = 1000, kPortrait = 1001, kLandscape = 1002, kAbout = 1003,
-                     kCopies = 1004, kScaling = 1005, kScalingSpin = 1008, kCopiesSpin = 1009,
-                     kPixels = 1039, kContinuous = 1090;
-inline constexpr int kDensity = 1006, kSharpness = 1000, kCoefficient = 1081,
-                     kCoefficientSpin = 1080, kOffset = 1082, kOffsetSpin = 1052,
-                     kPrintingMode = 1047, kMarginCut = 1007, kMultiCut = 1048, kDefaults = 1055;
-inline constexpr int kTwoParts = 1008, kThreeParts = 1009, kFourParts = 1010, kWidthA = 1011,
-                     kWidthB = 1012, kWidthC = 1013, kWidthD = 1014, kRangeA = 1044, kRangeB = 1046,
-                     kRangeC = 1047;
+// Control ids of the pages, by the names the resource script gives them.
+namespace paper = ids::paper_page;
+namespace options = ids::options_page;
+namespace custom_cut = ids::custom_cut_dialog;
+inline constexpr int kPaperList = paper::kPaperList, kPortrait = paper::kPortrait,
+                     kLandscape = paper::kLandscape, kAbout = paper::kAboutButton,
+                     kCopies = paper::kCopiesEdit, kScaling = paper::kScalingEdit,
+                     kScalingSpin = paper::kScalingSpin, kCopiesSpin = paper::kCopiesSpin,
+                     kPixels = paper::kPixelReadOut, kContinuous = paper::kContinuousPrint;
+inline constexpr int kDensity = options::kDensityList, kSharpness = options::kSharpnessList,
+                     kCoefficient = options::kCoefficientEdit,
+                     kCoefficientSpin = options::kCoefficientSpin, kOffset = options::kOffsetEdit,
+                     kOffsetSpin = options::kOffsetSpin, kPrintingMode = options::kPrintingModeList,
+                     kMarginCut = options::kMarginCut, kMultiCut = options::kMultiCutList,
+                     kDefaults = options::kDefaultsButton;
+inline constexpr int kTwoParts = custom_cut::kTwoParts, kThreeParts = custom_cut::kThreeParts,
+                     kFourParts = custom_cut::kFourParts, kWidthA = custom_cut::kWidthA,
+                     kWidthB = custom_cut::kWidthB, kWidthC = custom_cut::kWidthC,
+                     kWidthD = custom_cut::kWidthD, kRangeA = custom_cut::kRangeA,
+                     kRangeB = custom_cut::kRangeB, kRangeC = custom_cut::kRangeC;
 // Paper indexes of the model's list.
 inline constexpr int kM = 0, kL = 1, kW = 2, kX = 3, kPostcard = 4;
 

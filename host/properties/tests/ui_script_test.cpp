@@ -9,8 +9,19 @@ namespace {
 
 using Kind = ScriptAction::Kind;
 
+// What the parser says of a script it refuses; empty when it takes it.
+std::string RefusalOf(const std::string& script) {
+    try {
+        ParseScript(script);
+    } catch (const luma::Error& e) {
+        EXPECT_EQ(e.Kind(), luma::ErrorKind::Usage);
+        return e.Text();
+    }
+    return "";
+}
+
 TEST(UiScript, EveryActionAndItsArguments) {
-    auto parsed = ParseScript(
+    const auto a = ParseScript(
         "# comment\n"
         "\n"
         "tab 1\n"
@@ -32,8 +43,6 @@ TEST(UiScript, EveryActionAndItsArguments) {
         "yes\n"
         "shot paper-page_1\n"
         "dump\n");
-    ASSERT_FALSE(parsed.error) << parsed.error->Text();
-    const auto& a = parsed.actions;
     ASSERT_EQ(a.size(), 19u);
     EXPECT_EQ(a[0].kind, Kind::Tab);
     EXPECT_EQ(a[0].index, 1);
@@ -70,6 +79,18 @@ TEST(UiScript, EveryActionAndItsArguments) {
     EXPECT_EQ(a[18].line, 21);
 }
 
+TEST(UiScript, KeyTakesEveryNameTheWindowModelKnows) {
+    for (const char* name :
+         {"Tab", "Shift+Tab", "Home", "End", "PageUp", "PageDown", "Backspace", "Delete", "Alt+7",
+          "Ctrl+Tab", "Ctrl+Shift+Tab", "Ctrl+PageDown", "Ctrl+PageUp"}) {
+        const std::string script = std::string("key ") + name + "\n";
+        ASSERT_EQ(RefusalOf(script), "") << name;
+        EXPECT_EQ(ParseScript(script).at(0).text, name);
+    }
+    for (const char* name : {"Ctrl+Enter", "Ctrl+Shift+PageDown", "Alt+", "Tab+Ctrl"})
+        EXPECT_NE(RefusalOf(std::string("key ") + name + "\n"), "") << name;
+}
+
 TEST(UiScript, MistakesNameTheirLine) {
     const struct {
         const char* script;
@@ -101,23 +122,18 @@ TEST(UiScript, MistakesNameTheirLine) {
         {"select 1000 #-1\n", 1, "item number must be a number from #0 to #65535, not \"#-1\""},
     };
     for (const auto& c : cases) {
-        auto parsed = ParseScript(c.script);
-        ASSERT_TRUE(parsed.error) << c.script;
-        EXPECT_EQ(parsed.error->line, c.line) << c.script;
-        EXPECT_EQ(parsed.error->Text().rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
-            << c.script;
+        const std::string refusal = RefusalOf(c.script);
+        EXPECT_EQ(refusal.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << c.script;
         if (c.says) {
-            EXPECT_EQ(parsed.error->Text(), "line " + std::to_string(c.line) + ": " + c.says)
-                << c.script;
+            EXPECT_EQ(refusal, "line " + std::to_string(c.line) + ": " + c.says) << c.script;
         }
     }
 }
 
 TEST(UiScript, BoundedInput) {
-    EXPECT_TRUE(ParseScript(std::string(kLongestScript + 1, '#')).error);
-    auto longLine = ParseScript("dump\n" + std::string(kLongestScriptLine + 1, 'x') + "\n");
-    ASSERT_TRUE(longLine.error);
-    EXPECT_EQ(longLine.error->line, 2);
+    EXPECT_NE(RefusalOf(std::string(kLongestScript + 1, '#')), "");
+    EXPECT_EQ(RefusalOf("dump\n" + std::string(kLongestScriptLine + 1, 'x') + "\n"),
+              "line 2: the line is longer than 4096 characters");
 }
 
 }  // namespace

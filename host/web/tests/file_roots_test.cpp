@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "error/error.h"
+
 namespace luma::host::web {
 namespace {
 
@@ -71,22 +73,26 @@ TEST_F(FileRootsTest, ResolvesOnlyWhatLiesInARoot) {
 
 TEST_F(FileRootsTest, ListsFoldersFirstWithoutHiddenNamesNorLinksOutAndKeepsTheParentInside) {
     FileRoots roots = Roots();
-    std::string error;
-    auto listing = roots.List(base_ / "home", &error);
-    ASSERT_TRUE(listing) << error;
+    const FileRoots::Listing listing = roots.List(base_ / "home");
     std::vector<std::string> names;
-    for (const auto& entry : listing->entries)
+    for (const auto& entry : listing.entries)
         names.push_back(entry.name + (entry.folder ? "/" : ""));
     EXPECT_EQ(names, (std::vector<std::string>{"photos/", "to-state/", "curve.lca"}));
-    EXPECT_FALSE(listing->parent) << "the root's parent is outside";
-    auto photos = roots.List(base_ / "home" / "photos", &error);
-    ASSERT_TRUE(photos);
-    EXPECT_EQ(photos->parent, fs::canonical(base_ / "home"));
-    EXPECT_FALSE(roots.List(base_ / "home" / "escape", &error))
-        << "listed through a link that leads outside";
-    EXPECT_FALSE(roots.List(base_ / "outside", &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(roots.List(base_ / "home" / "curve.lca", &error)) << "a file is not a folder";
+    EXPECT_FALSE(listing.parent) << "the root's parent is outside";
+    EXPECT_EQ(roots.List(base_ / "home" / "photos").parent, fs::canonical(base_ / "home"));
+    auto refusal = [&roots](const fs::path& folder) -> std::string {
+        try {
+            roots.List(folder);
+        } catch (const luma::Error& e) {
+            EXPECT_EQ(e.Kind(), luma::ErrorKind::Denied) << folder;
+            return e.Text();
+        }
+        return "";
+    };
+    EXPECT_NE(refusal(base_ / "home" / "escape"), "") << "listed through a link that leads outside";
+    EXPECT_EQ(refusal(base_ / "outside"),
+              "only folders in your home and the state folder can be shown");
+    EXPECT_EQ(refusal(base_ / "home" / "curve.lca"), "not a folder");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "error/error.h"
 #include "platform/ui_automation.h"
 
 namespace luma::host::web {
@@ -33,8 +34,7 @@ class SheetServerTest : public ::testing::Test {
         options.token = kToken;
         options.now = clock_.Reader();
         server_ = std::make_unique<SheetServer>(source_, options);
-        std::string error;
-        ASSERT_TRUE(server_->Start(&error)) << error;
+        server_->Start();
         client_ = std::make_unique<httplib::Client>("127.0.0.1", port);
     }
     // This thread plays the UI thread: it runs what the server hands over.
@@ -170,15 +170,22 @@ TEST(SheetServerPort, APortInUseIsOneClearFailure) {
     options.port = 18714;
     options.token = kToken;
     SheetServer first(source, options);
-    std::string error;
-    ASSERT_TRUE(first.Start(&error)) << error;
+    first.Start();
+    auto failure = [](SheetServer& server) -> std::string {
+        try {
+            server.Start();
+        } catch (const luma::Error& e) {
+            return e.Text();
+        }
+        return "";
+    };
     SheetServer second(source, options);
-    EXPECT_FALSE(second.Start(&error));
-    EXPECT_EQ(error, "cannot listen on 127.0.0.1 port 18714");
+    EXPECT_EQ(failure(second), "cannot listen on 127.0.0.1 port 18714");
     options.token.clear();
     options.port = 18715;
     SheetServer tokenless(source, options);
-    EXPECT_FALSE(tokenless.Start(&error)) << "a server without a token would let anybody in";
+    EXPECT_EQ(failure(tokenless), "no access token")
+        << "a server without a token would let anybody in";
     first.Stop();
 }
 

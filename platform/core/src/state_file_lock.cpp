@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace luma::state {
+namespace luma {
 
 StateFileLock::StateFileLock(const std::filesystem::path& file) {
     std::filesystem::path lockFile = file;
@@ -34,4 +34,4 @@ StateFileLock::~StateFileLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace luma::state
+}  // namespace luma

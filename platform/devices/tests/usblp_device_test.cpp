@@ -4,55 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "fake_kernel.h"
-#include "platform/linux_devices.h"
-#include "platform/lpt_monitor.h"
+#include "usblp_fixture.h"
 
 namespace luma::devices {
 namespace {
 
-using testing::FakeKernel;
-
-constexpr char kId[] = "MFG:VELDRAN;MDL:LUMETRA;CMD:VLD;";
-
-// usblp's device-ID request as the driver numbers it.
-bool IsDeviceIdRequest(unsigned long request) {
-    return _IOC_TYPE(request) == 'P' && _IOC_NR(request) == 1 && _IOC_DIR(request) == _IOC_READ;
-}
-
-class UsblpDeviceTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        kernel = std::make_shared<FakeKernel>();
-        kernel->AddNode(
-            "/dev/usb/lp0",
-            [this](unsigned long request, void* argument) {
-                if (!IsDeviceIdRequest(request) || !answerId) {
-                    errno = ENOTTY;
-                    return -1;
-                }
-                requestedSize = _IOC_SIZE(request);
-                auto* out = static_cast<std::uint8_t*>(argument);
-                const std::size_t length = std::strlen(kId) + 2;
-                out[0] = static_cast<std::uint8_t>(length >> 8);
-                out[1] = static_cast<std::uint8_t>(length);
-                std::memcpy(out + 2, kId, length - 2);
-                return 0;
-            },
-            true);
-        device = UsblpDevice::Open("/dev/usb/lp0", kernel);
-        ASSERT_NE(device, nullptr);
-        device->SetWaitMs(0);
-        printer = kernel->PrinterEnd("/dev/usb/lp0");
-    }
-    void TearDown() override { DetachAllParallelDevices(); }
-
-    std::shared_ptr<FakeKernel> kernel;
-    std::shared_ptr<UsblpDevice> device;
-    int printer = -1;
-    bool answerId = true;
-    std::size_t requestedSize = 0;
-};
+using testing::kId;
+using testing::UsblpDeviceTest;
 
 TEST_F(UsblpDeviceTest, DeviceIdComesWithItsLengthBytes) {
     auto id = device->DeviceId();
@@ -93,21 +51,6 @@ TEST_F(UsblpDeviceTest, AnUnpluggedPrinterIsGone) {
 
 TEST_F(UsblpDeviceTest, UsbHasNoIeee1284Negotiation) {
     EXPECT_FALSE(device->Negotiate({kIeee1284EcpMask, kIeee1284EcpMask}).has_value());
-}
-
-TEST_F(UsblpDeviceTest, ThePortMonitorReadsTheDeviceIdTextThroughIt) {
-    AttachParallelDevice(u"USB002", device);
-    MONITOR* monitor = LumaLptPortMonitor();
-    std::u16string port = u"USB002";
-    HANDLE handle = nullptr;
-    ASSERT_TRUE(monitor->pfnOpenPort(port.data(), &handle));
-    char text[1024]{};
-    DWORD returned = 0;
-    ASSERT_TRUE(monitor->pfnGetPrinterDataFromPort(handle, IOCTL_PAR_QUERY_DEVICE_ID, nullptr,
-                                                   nullptr, 0, reinterpret_cast<LPWSTR>(text),
-                                                   sizeof text, &returned));
-    EXPECT_EQ(std::string(text, returned), kId);
-    EXPECT_TRUE(monitor->pfnClosePort(handle));
 }
 
 }  // namespace

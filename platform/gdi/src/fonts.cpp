@@ -141,28 +141,69 @@ Fonts& TheFonts() {
     return fonts;
 }
 
-// The cell of a Japanese face is one em; a Western face's is what its
-// Windows metrics say.
-void CellOf(const TextStyle& style, int* ascent, int* descent) {
-    *ascent = style.ppem;
+// The cell of a Western face at `ppem`: what its Windows metrics say.
+void WesternCell(int ppem, int* ascent, int* descent) {
+    *ascent = ppem;
     *descent = 0;
-    Fonts& fonts = TheFonts();
-    const LoadedFace& f = fonts.faces[style.cjk ? 2 : 0];
+    const LoadedFace& f = TheFonts().faces[0];
     if (!f.face) return;
     const double em = f.face->units_per_EM;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f.face, FT_SFNT_OS2));
     double up = f.face->ascender, down = -f.face->descender;
     if (os2 && os2->version != 0xFFFF) {
-        if (style.cjk) {
-            up = os2->sTypoAscender;
-            down = -os2->sTypoDescender;
-        } else {
-            up = os2->usWinAscent;
-            down = os2->usWinDescent;
-        }
+        up = os2->usWinAscent;
+        down = os2->usWinDescent;
     }
-    *ascent = static_cast<int>(std::lround(up * style.ppem / em));
-    *descent = static_cast<int>(std::lround(down * style.ppem / em));
+    *ascent = static_cast<int>(std::lround(up * ppem / em));
+    *descent = static_cast<int>(std::lround(down * ppem / em));
+}
+
+// How far the Japanese face's glyphs reach, in ems: its ideographs and kana
+// above the baseline, the descenders of its Latin letters and its brackets
+// below.
+struct Reach {
+    double up = 0.88;
+    double down = 0.25;
+};
+
+Reach MeasureReach(FT_Face face) {
+    static constexpr std::u32string_view kTall =
+        U"\u90e8\u6570\u7528\u7d19\u5370\u523a\u7e26\u6a2a\u30d0\u3088(";
+    static constexpr std::u32string_view kLow = U"gjpqy(";
+    Reach reach{0, 0};
+    const double em = face->units_per_EM;
+    auto extent = [&](char32_t c, bool above) {
+        if (FT_Load_Char(face, c, FT_LOAD_NO_SCALE) != 0) return 0.0;
+        const FT_Glyph_Metrics& m = face->glyph->metrics;
+        return (above ? m.horiBearingY : m.height - m.horiBearingY) / em;
+    };
+    for (char32_t c : kTall) reach.up = std::max(reach.up, extent(c, true));
+    for (char32_t c : kLow) reach.down = std::max(reach.down, extent(c, false));
+    return reach.up > 0 && reach.down > 0 ? reach : Reach{};
+}
+
+const Reach& JapaneseReach() {
+    static const Reach reach = [] {
+        const LoadedFace& f = TheFonts().faces[2];
+        return f.face ? MeasureReach(f.face) : Reach{};
+    }();
+    return reach;
+}
+
+// The platform's Japanese dialog faces have a cell of one em, and their
+// glyphs stay inside it. The face that stands in for them reaches further
+// (its Latin descenders a quarter em below the baseline), so, as the
+// platform's font mapper sizes a substitute to the height asked for, its
+// glyphs get the largest size whose ideographs and descenders fit the cell:
+// the template's lines keep their height and lose no descender or underline.
+void FitJapanese(TextStyle& style, int cell) {
+    const Reach& reach = JapaneseReach();
+    auto below = [&](int p) { return static_cast<int>(std::ceil(reach.down * p - 1e-9)); };
+    int ppem = std::min(style.ppem, cell);
+    while (ppem > 1 && std::lround(reach.up * ppem) + below(ppem) > cell) --ppem;
+    style.ppem = ppem;
+    style.descent = std::min(below(ppem), cell);
+    style.ascent = cell - style.descent;
 }
 
 }  // namespace
@@ -204,23 +245,30 @@ std::u32string Decode(std::u16string_view text) {
 
 TextStyle StyleFor(const FontData& font, std::u16string_view text) {
     TextStyle style;
-    style.cjk = IsJapaneseFace(font.face);
+    const bool japaneseFace = IsJapaneseFace(font.face);
+    style.cjk = japaneseFace;
     for (std::size_t i = 0; !style.cjk && i < text.size(); ++i) style.cjk = IsCjkCharacter(text[i]);
     style.bold = font.weight >= 600;
     style.underline = font.underline;
+    // A negative height is the em, a positive one the whole cell.
+    int cell = 0;
     if (font.height < 0) {
-        style.ppem = -font.height;
+        style.ppem = std::min(-font.height, 1000);
     } else if (font.height > 0) {
-        // A positive height is the whole cell.
-        TextStyle probe = style;
-        probe.ppem = 1000;
-        int a = 0, d = 0;
-        CellOf(probe, &a, &d);
-        style.ppem =
-            a + d > 0 ? static_cast<int>(std::lround(font.height * 1000.0 / (a + d))) : font.height;
+        cell = std::min(font.height, 1000);
+        if (japaneseFace) {
+            style.ppem = cell;
+        } else {
+            int a = 0, d = 0;
+            WesternCell(1000, &a, &d);
+            style.ppem = a + d > 0 ? static_cast<int>(std::lround(cell * 1000.0 / (a + d))) : cell;
+        }
     }
-    if (style.ppem < 1) style.ppem = 1;
-    if (style.ppem > 1000) style.ppem = 1000;
+    style.ppem = std::clamp(style.ppem, 1, 1000);
+    if (!japaneseFace) WesternCell(style.ppem, &style.ascent, &style.descent);
+    // The Japanese faces' cell is one em.
+    if (cell == 0) cell = japaneseFace ? style.ppem : style.ascent + style.descent;
+    if (style.cjk) FitJapanese(style, cell);
     return style;
 }
 
@@ -229,18 +277,6 @@ bool FontsAvailable(std::string* error) {
     Fonts& fonts = TheFonts();
     if (!fonts.error.empty() && error) *error = fonts.error;
     return fonts.error.empty();
-}
-
-int Ascent(const TextStyle& style) {
-    int a = 0, d = 0;
-    CellOf(style, &a, &d);
-    return a;
-}
-
-int Descent(const TextStyle& style) {
-    int a = 0, d = 0;
-    CellOf(style, &a, &d);
-    return d;
 }
 
 const Glyph* GlyphOf(const TextStyle& style, char32_t c) {
@@ -263,7 +299,12 @@ const Glyph* GlyphOf(const TextStyle& style, char32_t c) {
         if (alternative && FT_Get_Char_Index(alternative->face, c) != 0) face = alternative;
     }
     Glyph glyph;
-    if (FT_Load_Char(face->face, c, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0) {
+    // The Japanese face is drawn as its outlines lie: hinting would snap the
+    // top strokes of its ideographs up out of the cell they were sized for.
+    const FT_Int32 load = face == &fonts.faces[2] || face == &fonts.faces[3]
+                              ? FT_LOAD_DEFAULT | FT_LOAD_NO_HINTING
+                              : FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
+    if (FT_Load_Char(face->face, c, load) == 0) {
         FT_GlyphSlot slot = face->face->glyph;
         if (face->synthetic) FT_GlyphSlot_Embolden(slot);
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&

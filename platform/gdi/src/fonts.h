@@ -17,7 +17,10 @@ struct TextStyle {
     bool cjk = false;
     bool bold = false;
     bool underline = false;
-    int ppem = 11;
+    int ppem = 11;  // the glyphs' size
+    // The cell: pixels above and below the baseline that a line takes.
+    int ascent = 10;
+    int descent = 3;
 };
 
 struct Glyph {
@@ -35,8 +38,6 @@ TextStyle StyleFor(const FontData& font, std::u16string_view text);
 
 // False when the font files cannot be found or read; `error` then says which.
 bool FontsAvailable(std::string* error);
-int Ascent(const TextStyle& style);
-int Descent(const TextStyle& style);
 // The glyph of one character (a missing one falls back to the other face);
 // null when no font could be loaded.
 const Glyph* GlyphOf(const TextStyle& style, char32_t c);

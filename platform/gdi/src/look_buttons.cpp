@@ -81,8 +81,8 @@ void Caption(HDC dc, const ControlLook& l, RECT text) {
         if (format == DT_RIGHT) left = text.right - size.cx;
         if (format == DT_CENTER) left = text.left + (text.right - text.left - size.cx) / 2;
         const int top = multiline ? text.top : text.top + (text.bottom - text.top - size.cy) / 2;
-        FocusRect(dc,
-                  Intersect(RECT{left - 1, top, left + size.cx + 1, top + size.cy + 1}, l.rect));
+        FocusRect(
+            dc, Intersect(RECT{left - 1, top - 1, left + size.cx + 1, top + size.cy + 1}, l.rect));
     }
 }
 

@@ -1,19 +1,19 @@
-// PNG pictures of a canvas, written beside the target and renamed over it.
+// PNG pictures of a canvas, written as an atomic file.
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <string>
 
 #include "platform/canvas.h"
+#include "platform/services/atomic_file.h"
 
 namespace luma::gdi {
 
 namespace {
 
 struct WriteState {
-    std::FILE* file = nullptr;
+    AtomicFile* file = nullptr;
     std::string error;
 };
 
@@ -27,13 +27,11 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 void OnWrite(png_structp png, png_bytep data, png_size_t length) {
     auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, state->file) != length) png_error(png, "write failed");
+    if (!state->file->Write(data, length)) png_error(png, "write failed");
 }
 
-void OnFlush(png_structp png) {
-    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
-    if (std::fflush(state->file) != 0) png_error(png, "write failed");
-}
+// Every write goes straight to the file: nothing is held back to flush.
+void OnFlush(png_structp) {}
 
 // Encodes into an open file; false with state.error on failure.
 bool Encode(const Canvas& canvas, WriteState& state) {
@@ -79,23 +77,12 @@ bool WritePng(const Canvas& canvas, const std::string& path, std::string* error)
             static_cast<std::size_t>(canvas.width) * static_cast<std::size_t>(canvas.height) * 3)
         return fail("the picture is empty");
     if (path.empty()) return fail("no file name");
-    const std::string temporary = path + ".part";
+    SweepDeadTemporaries(path);
+    AtomicFile file(path);
     WriteState state;
-    state.file = std::fopen(temporary.c_str(), "wb");
-    if (!state.file) return fail("cannot create " + temporary);
-    const bool encoded = Encode(canvas, state);
-    const bool closed = std::fclose(state.file) == 0;
-    std::error_code ec;
-    if (!encoded || !closed) {
-        std::filesystem::remove(temporary, ec);
-        return fail(encoded ? "write failed" : state.error);
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return fail("cannot rename the written file: " + ec.message());
-    }
-    return true;
+    state.file = &file;
+    if (file.Ok() && Encode(canvas, state) && file.Commit()) return true;
+    return fail(file.Ok() ? state.error : std::strerror(file.ErrorNumber()));
 }
 
 }  // namespace luma::gdi

@@ -1,14 +1,24 @@
-// StretchDIBits: 24- and 32-bit BI_RGB sources, nearest pixel for every mode.
+// StretchDIBits: 1-, 4-, 8- (with their colour table), 24- and 32-bit BI_RGB
+// sources, nearest pixel for every mode.
 #include <algorithm>
 #include <cstdlib>
 
 #include "device_context.h"
+#include "platform/canvas.h"
 #include "platform/error.h"
 
 using namespace luma::gdi::detail;
 
 namespace {
 constexpr int kMaxSide = 1 << 15;
+}
+
+std::optional<std::size_t> luma::gdi::DibColorTableBytes(const BITMAPINFOHEADER& h) {
+    if (h.biBitCount == 24 || h.biBitCount == 32) return 0;
+    if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8) return std::nullopt;
+    const DWORD most = DWORD{1} << h.biBitCount;
+    if (h.biClrUsed > most) return std::nullopt;
+    return static_cast<std::size_t>(h.biClrUsed ? h.biClrUsed : most) * sizeof(RGBQUAD);
 }
 
 LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeight,
@@ -20,9 +30,13 @@ LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidt
     }
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bitCount = h.biBitCount;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB ||
-        (bitCount != 24 && bitCount != 32) || h.biWidth <= 0 || h.biWidth > kMaxSide ||
-        h.biHeight == 0 || std::abs(h.biHeight) > kMaxSide || std::abs(destWidth) > kMaxSide ||
+    const bool indexed = bitCount < 24;
+    // An indexed picture's colours follow its header.
+    const std::optional<std::size_t> tableBytes = luma::gdi::DibColorTableBytes(h);
+    const std::size_t colors = tableBytes.value_or(0) / sizeof(RGBQUAD);
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB || !tableBytes ||
+        h.biWidth <= 0 || h.biWidth > kMaxSide || h.biHeight == 0 ||
+        std::abs(h.biHeight) > kMaxSide || std::abs(destWidth) > kMaxSide ||
         std::abs(destHeight) > kMaxSide || std::abs(srcWidth) > kMaxSide ||
         std::abs(srcHeight) > kMaxSide) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -41,6 +55,8 @@ LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidt
     const long long stride = ((static_cast<long long>(width) * bitCount + 31) / 32) * 4;
     const int bytesPerPixel = bitCount / 8;
     const auto* pixels = static_cast<const BYTE*>(bits);
+    const auto* table =
+        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(info) + h.biSize);
     const RECT clip = CanvasClip(*dc);
 
     // A negative extent on one side mirrors the picture along that axis.
@@ -81,6 +97,16 @@ LUMA_API int WINAPI StretchDIBits(HDC handle, int xDest, int yDest, int destWidt
             if (mirrorX) si = sw - 1 - si;
             const int column = sLeft + si;
             if (column < 0 || column >= width) continue;
+            if (indexed) {
+                // Pixels packed from the high bits of each byte; an index past
+                // the table is black.
+                const long long bit = static_cast<long long>(column) * bitCount;
+                const unsigned index =
+                    (line[bit / 8] >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
+                const RGBQUAD c = index < colors ? table[index] : RGBQUAD{0, 0, 0, 0};
+                Plot(*dc, clip, dx, dy, RGB(c.rgbRed, c.rgbGreen, c.rgbBlue));
+                continue;
+            }
             const BYTE* p = line + static_cast<long long>(column) * bytesPerPixel;
             Plot(*dc, clip, dx, dy, RGB(p[2], p[1], p[0]));
         }

@@ -31,11 +31,11 @@ int Width(const TextStyle& style, const std::u32string& chars, std::size_t begin
 // Draws chars[begin, end) with the cell's top left at (x, top).
 void DrawRun(DeviceContext& dc, const RECT& clip, int x, int top, const TextStyle& style,
              const MarkedText& text, std::size_t begin, std::size_t end) {
-    const int baseline = top + Ascent(style);
+    const int baseline = top + style.ascent;
     const COLORREF color = dc.state.textColor;
     if (dc.state.bkMode == OPAQUE) {
         const int width = Width(style, text.chars, begin, end);
-        FillArea(dc, clip, RECT{x, top, x + width, top + Ascent(style) + Descent(style)},
+        FillArea(dc, clip, RECT{x, top, x + width, top + style.ascent + style.descent},
                  dc.state.bkColor);
     }
     const int underlineY = baseline + std::max(1, style.ppem / 11);
@@ -183,7 +183,7 @@ LUMA_API BOOL WINAPI GetTextExtentPoint32W(HDC handle, LPCWSTR text, int count, 
         const TextStyle style = StyleFor(dc.state.fontData, view);
         const std::u32string chars = Decode(view);
         size->cx = Width(style, chars, 0, chars.size());
-        size->cy = Ascent(style) + Descent(style);
+        size->cy = style.ascent + style.descent;
         return TRUE;
     });
 }
@@ -194,7 +194,7 @@ LUMA_API int WINAPI DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, 
         const std::u16string_view view = Counted(text, count);
         const TextStyle style = StyleFor(dc.state.fontData, view);
         const MarkedText marked = Mark(view, format);
-        const int lineHeight = Ascent(style) + Descent(style);
+        const int lineHeight = style.ascent + style.descent;
         const std::vector<Line> lines =
             BreakLines(style, marked, format, std::max<LONG>(1, rect->right - rect->left));
         const int total = lineHeight * static_cast<int>(lines.size());
@@ -251,7 +251,7 @@ SIZE DialogBaseUnits(const std::u16string& face, int pointSize) {
     if (!FontsAvailable(&error)) return SIZE{0, 0};
     const std::u32string chars = Decode(sample);
     const int width = Width(style, chars, 0, chars.size());
-    return SIZE{(width + 26) / 52, Ascent(style) + Descent(style)};
+    return SIZE{(width + 26) / 52, style.ascent + style.descent};
 }
 
 }  // namespace luma::gdi

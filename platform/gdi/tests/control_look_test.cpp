@@ -268,6 +268,30 @@ TEST_F(ControlLookTest, ComboDrawsOnlyItsSelectionField) {
     EXPECT_GT(Count(c, RECT{200 - 18, 10, 200, 10 + field}, kBlack), 6);
 }
 
+TEST_F(ControlLookTest, AComboTextClearsWhereItsFocusRectangleGoes) {
+    // The focus rectangle runs round the field's text area (inside the sunken
+    // edge and one pixel more, left of the drop button): no text may reach
+    // its rows, in the Western face or the Japanese one.
+    for (const auto& [face, points] : {std::pair<std::u16string, int>{u"MS Shell Dlg", 8},
+                                       std::pair<std::u16string, int>{u"MS UI Gothic", 9}}) {
+        ControlLook l = Look(ControlKind::ComboList, u"gjpq(用紙)");
+        l.fontFace = face;
+        l.fontPointSize = points;
+        l.rect = RECT{20, 10, 200, 110};
+        const Canvas c = Paint(l);
+        const int field = ComboFieldHeight(face, points);
+        const RECT text{20 + 3, 10 + 3, 200 - 2 - 16 - 1, 10 + field - 3};
+        // At most the faint edge of an ideograph's top stroke.
+        for (int y : {text.top, text.bottom - 1})
+            for (int x = text.left; x < text.right; ++x)
+                EXPECT_GE(GetRValue(c.Pixel(x, y)), 0xC0) << points << " at " << x << ", " << y;
+        EXPECT_LT(Count(c, RECT{text.left, text.top + 1, text.right, text.bottom - 1},
+                        RGB(255, 255, 255)),
+                  (text.right - text.left) * (text.bottom - text.top - 2))
+            << "the text is drawn";
+    }
+}
+
 }  // namespace
 }  // namespace luma::gdi::testing
 

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "platform/canvas.h"
 
 namespace luma::gdi {
@@ -41,6 +43,9 @@ class PngTest : public ::testing::Test {
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
+    long Entries() const {
+        return std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
+    }
     fs::path dir_;
 };
 
@@ -57,7 +62,7 @@ TEST_F(PngTest, RoundTripKeepsEveryPixel) {
     EXPECT_EQ(back.width, 7);
     EXPECT_EQ(back.height, 5);
     EXPECT_EQ(back.rgb, canvas.rgb);
-    EXPECT_FALSE(fs::exists(path + ".part"));
+    EXPECT_EQ(Entries(), 1) << "the picture alone, no temporary beside it";
 }
 
 TEST_F(PngTest, ReplacesAnOlderPicture) {
@@ -85,18 +90,29 @@ TEST_F(PngTest, FailuresAreOneLineAndLeaveNothingBehind) {
     fs::create_directories(dir_ / "taken.png" / "inside");
     EXPECT_FALSE(WritePng(Canvas(2, 2), (dir_ / "taken.png").string(), &error));
     EXPECT_TRUE(fs::is_directory(dir_ / "taken.png" / "inside"));
-    EXPECT_FALSE(fs::exists(dir_ / "taken.png.part"));
+    EXPECT_EQ(Entries(), 1) << "no temporary is left";
 }
 
-TEST_F(PngTest, FullDeviceIsReported) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    // Writes into /dev/full fail; the picture is not claimed written.
+TEST_F(PngTest, AFullDiskIsReportedAndTheOldPictureKept) {
+    const std::string path = (dir_ / "full.png").string();
+    ASSERT_TRUE(WritePng(Canvas(2, 2), path, nullptr));
+    const auto before = fs::file_size(path);
     std::string error;
-    const fs::path link = dir_ / "full.png.part";
-    fs::create_symlink("/dev/full", link);
-    EXPECT_FALSE(WritePng(Canvas(64, 64), (dir_ / "full.png").string(), &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(fs::exists(dir_ / "full.png"));
+    {
+        testing::FileSizeLimit limit(before + 1);
+        EXPECT_FALSE(WritePng(Canvas(256, 256, RGB(9, 200, 31)), path, &error));
+    }
+    EXPECT_EQ(error, path + ": File too large");
+    EXPECT_EQ(fs::file_size(path), before);
+    EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(PngTest, AStrangersPartFileIsNeitherUsedNorReplaced) {
+    const fs::path strangers = dir_ / "shot.png.part";
+    std::ofstream(strangers) << "not mine";
+    ASSERT_TRUE(WritePng(Canvas(2, 2), (dir_ / "shot.png").string(), nullptr));
+    std::ifstream in(strangers);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not mine");
 }
 
 }  // namespace

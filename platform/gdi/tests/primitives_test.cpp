@@ -279,10 +279,64 @@ TEST_F(PrimitivesTest, StretchDIBitsRefusesWhatItCannotDraw) {
     EXPECT_EQ(
         StretchDIBits(dc_, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), &info, DIB_RGB_COLORS, 0x00EE0086),
         0);
-    info.bmiHeader.biBitCount = 8;
+    info.bmiHeader.biBitCount = 16;
+    EXPECT_EQ(
+        StretchDIBits(dc_, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 0);
+    // A colour table longer than the pixels can index.
+    info.bmiHeader.biBitCount = 1;
+    info.bmiHeader.biClrUsed = 3;
     EXPECT_EQ(
         StretchDIBits(dc_, 0, 0, 2, 2, 0, 0, 2, 2, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY), 0);
     EXPECT_EQ(CountNot(kWhite, RECT{0, 0, 40, 30}), 0);
+}
+
+// A header with a colour table of 16 entries, as the cut diagrams carry.
+struct IndexedInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[16];
+};
+
+TEST_F(PrimitivesTest, StretchDIBitsDrawsIndexedPicturesThroughTheirColorTable) {
+    IndexedInfo info{};
+    info.header.biSize = sizeof info.header;
+    info.header.biPlanes = 1;
+    info.header.biCompression = BI_RGB;
+    info.colors[0] = RGBQUAD{30, 20, 10, 0};  // blue, green, red
+    info.colors[1] = RGBQUAD{60, 50, 40, 0};
+    info.colors[15] = RGBQUAD{90, 80, 70, 0};
+    const auto* asInfo = reinterpret_cast<const BITMAPINFO*>(&info);
+    // 4 bits: three columns, two rows bottom-up, each row padded to 4 bytes.
+    info.header.biBitCount = 4;
+    info.header.biWidth = 3;
+    info.header.biHeight = 2;
+    const std::vector<BYTE> four{0x01, 0xF0, 0, 0,   // bottom row: 0, 1, 15
+                                 0xF1, 0x00, 0, 0};  // top row: 15, 1, 0
+    EXPECT_EQ(
+        StretchDIBits(dc_, 2, 2, 3, 2, 0, 0, 3, 2, four.data(), asInfo, DIB_RGB_COLORS, SRCCOPY),
+        2);
+    EXPECT_EQ(At(2, 2), RGB(70, 80, 90));
+    EXPECT_EQ(At(3, 2), RGB(40, 50, 60));
+    EXPECT_EQ(At(4, 2), RGB(10, 20, 30));
+    EXPECT_EQ(At(2, 3), RGB(10, 20, 30));
+    EXPECT_EQ(At(4, 3), RGB(70, 80, 90));
+    // 1 bit, two colours: the high bit of each byte first.
+    info.header.biBitCount = 1;
+    info.header.biWidth = 10;
+    info.header.biHeight = -1;
+    info.header.biClrUsed = 2;
+    const std::vector<BYTE> one{0xA0, 0x40, 0, 0};  // 1010 0000 01
+    StretchDIBits(dc_, 0, 10, 10, 1, 0, 0, 10, 1, one.data(), asInfo, DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(At(0, 10), RGB(40, 50, 60));
+    EXPECT_EQ(At(1, 10), RGB(10, 20, 30));
+    EXPECT_EQ(At(2, 10), RGB(40, 50, 60));
+    EXPECT_EQ(At(9, 10), RGB(40, 50, 60));
+    // 8 bits with two colours used: an index past them is black.
+    info.header.biBitCount = 8;
+    info.header.biWidth = 2;
+    const std::vector<BYTE> eight{1, 200, 0, 0};
+    StretchDIBits(dc_, 0, 12, 2, 1, 0, 0, 2, 1, eight.data(), asInfo, DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(At(0, 12), RGB(40, 50, 60));
+    EXPECT_EQ(At(1, 12), RGB(0, 0, 0));
 }
 
 TEST_F(PrimitivesTest, FrameRectAndFocusRect) {

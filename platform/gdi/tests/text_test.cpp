@@ -55,19 +55,43 @@ TEST_F(TextTest, ExtentsGrowWithTheTextAndCjkIsWider) {
 }
 
 TEST_F(TextTest, TextWithCjkCharactersUsesTheJapaneseFace) {
-    // In a Western face, a line with an ideograph takes the Japanese face,
-    // whose cell is one em (11 pixels at 8 points); Latin text keeps the taller
-    // Western cell.
+    // In a Western face, a line with an ideograph takes the Japanese face's
+    // glyphs inside the Western cell.
     UseFont(u"MS Shell Dlg", 8);
-    EXPECT_EQ(Extent(u"A色").cy, 11);
-    EXPECT_EQ(Extent(u"色").cy, 11);
-    EXPECT_GT(Extent(u"A").cy, 11);
-    // A Japanese face draws Latin text with its own glyphs too.
+    const int western = Extent(u"A").cy;
+    EXPECT_GT(western, 11);
+    EXPECT_EQ(Extent(u"A色").cy, western);
+    EXPECT_EQ(Extent(u"色").cy, western);
+    EXPECT_GT(Extent(u"色").cx, Extent(u"A").cx);
+    // A Japanese face draws Latin text with its own glyphs too, in a cell of
+    // one em (11 pixels at 8 points).
     HFONT gothic = CreateDialogFont(u"MS UI Gothic", 8);
     HGDIOBJ previous = SelectObject(dc_, gothic);
     EXPECT_EQ(Extent(u"A").cy, 11);
     SelectObject(dc_, previous);
     DeleteObject(gothic);
+}
+
+TEST_F(TextTest, AJapaneseLineKeepsItsDescendersAndUnderlineInsideItsCell) {
+    // The stand-in for the Japanese dialog face reaches further than one em;
+    // its glyphs are sized so that a line of a 9-point template (12 pixels)
+    // holds the descenders of "p", the brackets and a mnemonic's underline.
+    UseFont(u"MS UI Gothic", 9);
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextColor(dc_, kBlack);
+    const SIZE cell = Extent(u"部数(&C) 304ppi");
+    ASSERT_EQ(cell.cy, 12);
+    const int top = 20;
+    RECT r{2, top, 198, top + cell.cy};
+    ASSERT_GT(DrawTextW(dc_, u"部数(&C) 304ppi", -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOCLIP), 0);
+    // Above the cell at most the faint edge of an ideograph's top stroke.
+    for (int y = 0; y < top; ++y)
+        for (int x = 0; x < 200; ++x) EXPECT_GT(GetRValue(At(x, y)), 160) << x << ", " << y;
+    EXPECT_EQ(CountNot(kWhite, RECT{0, top + cell.cy, 200, 60}), 0) << "nothing below it";
+    // The underline of "C" is a dark line under the baseline, inside the cell.
+    const auto [first, last] = InkColumns(top + cell.cy - 3, top + cell.cy);
+    EXPECT_GE(first, 0) << "descenders and underline are drawn";
+    EXPECT_GT(last - first, 20);
 }
 
 TEST_F(TextTest, DialogBaseUnitsOfTheTemplateFonts) {

@@ -19,6 +19,7 @@
 #include "platform/resource_blob.h"
 #include "platform/services/host_path.h"
 #include "platform/services/text.h"
+#include "wire/bytes.h"
 
 namespace luma::modules {
 namespace {
@@ -37,11 +38,6 @@ Module* FindByKey(const std::string& key, Module::Kind kind) {
     for (auto& [raw, module] : Table())
         if (module->key == key && module->kind == kind) return raw;
     return nullptr;
-}
-
-std::uint32_t ReadLe32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
 }
 
 std::filesystem::path ProgramDir() {
@@ -116,21 +112,22 @@ bool ParseResourceTable(const unsigned char* table, std::size_t available,
                         std::vector<ResourceEntry>& out) {
     out.clear();
     if (!table || available < rsrc::kHeaderSize || std::memcmp(table, rsrc::kMagic, 4) != 0 ||
-        ReadLe32(table + 4) != rsrc::kVersion)
+        luma::wire::ReadLe32(table + 4) != rsrc::kVersion)
         return false;
-    std::size_t total = ReadLe32(table + 8);
-    std::size_t count = ReadLe32(table + 12);
+    std::size_t total = luma::wire::ReadLe32(table + 8);
+    std::size_t count = luma::wire::ReadLe32(table + 12);
     if (total > available || total < rsrc::kHeaderSize ||
         count > (total - rsrc::kHeaderSize) / rsrc::kEntrySize)
         return false;
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* e = table + rsrc::kHeaderSize + i * rsrc::kEntrySize;
-        std::uint32_t offset = ReadLe32(e + 12), size = ReadLe32(e + 16);
+        std::uint32_t offset = luma::wire::ReadLe32(e + 12), size = luma::wire::ReadLe32(e + 16);
         if (offset > total || size > total - offset) {
             out.clear();
             return false;
         }
-        out.push_back({ReadLe32(e), ReadLe32(e + 4), ReadLe32(e + 8), table + offset, size});
+        out.push_back({luma::wire::ReadLe32(e), luma::wire::ReadLe32(e + 4),
+                       luma::wire::ReadLe32(e + 8), table + offset, size});
     }
     return true;
 }
@@ -164,7 +161,7 @@ HMODULE LoadLibraryW(LPCWSTR fileName) {
     if (auto table =
             reinterpret_cast<const unsigned char* (*)()>(dlsym(library, "LumaResourceTable"))) {
         const unsigned char* data = table();
-        ParseResourceTable(data, data ? ReadLe32(data + 8) : 0, module->resources);
+        ParseResourceTable(data, data ? luma::wire::ReadLe32(data + 8) : 0, module->resources);
     }
     Module* raw = module.get();
     Table().emplace(raw, std::move(module));
@@ -223,7 +220,7 @@ HMODULE LumaOpenResourceBlob(const unsigned char* table, LPCWSTR fileName) {
     module->kind = Module::Kind::Blob;
     module->fileName = fileName ? std::u16string(fileName) : u"";
     module->key = key;
-    ParseResourceTable(table, ReadLe32(table + 8), module->resources);
+    ParseResourceTable(table, luma::wire::ReadLe32(table + 8), module->resources);
     Module* raw = module.get();
     Table().emplace(raw, std::move(module));
     return AsHandle(raw);

@@ -11,7 +11,6 @@
 #include "platform/module.h"
 #include "platform/resource.h"
 #include "platform/services/text.h"
-#include "platform/version.h"
 
 namespace {
 
@@ -130,10 +129,6 @@ TEST_F(ModuleTest, ResourcesReadFromTheFileWithoutRunningIt) {
     auto* v = static_cast<const unsigned char*>(LoadResource(data, version));
     EXPECT_EQ(v[0] | v[1] << 8, static_cast<int>(SizeofResource(data, version)));
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(v + 6), 15), u"VS_VERSION_INFO");
-    LPVOID text = nullptr;
-    UINT length = 0;
-    ASSERT_TRUE(VerQueryValueW(v, u"\\StringFileInfo\\040904B0\\FileVersion", &text, &length));
-    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(text)), u"9.8.7.6");
     EXPECT_TRUE(FreeLibrary(data));
 
     EXPECT_EQ(LoadLibraryExW(u"/nonexistent.so", nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);

@@ -1,15 +1,11 @@
 // The hive's file: registry.json in the state directory. Values keep their
 // exact bytes; those with a usual form (a 4-byte REG_DWORD, a terminated
 // REG_SZ, a well-formed REG_MULTI_SZ) are written readably, the rest as hex.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/error.h"
+#include "platform/services/atomic_file.h"
 #include "platform/services/state_file_lock.h"
 #include "platform/services/text.h"
 #include "registry_impl.h"
@@ -240,21 +236,6 @@ bool NodeFromJson(const json& j, Node* node, int depth) {
     return true;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    const char* at = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, at, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        at += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool Registry::Impl::Write(const Node& hive) {
@@ -264,24 +245,7 @@ bool Registry::Impl::Write(const Node& hive) {
     document["root"] = NodeToJson(hive);
     std::string text = document.dump(2) + "\n";
 
-    auto file = File();
-    auto temporary = stateDir / ("registry.json." + std::to_string(::getpid()) + ".tmp");
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        lastSaveError = "cannot create " + temporary.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(temporary.c_str(), file.c_str()) != 0) {
-        if (ok) savedErrno = errno;
-        lastSaveError = "cannot write " + file.string() + ": " + std::strerror(savedErrno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    lastSaveError.clear();
-    return true;
+    return WriteFileAtomically(File(), text, lastSaveError);
 }
 
 LONG Registry::Impl::Store(const std::u16string& path, bool create, bool isVolatile,
@@ -289,7 +253,7 @@ LONG Registry::Impl::Store(const std::u16string& path, bool create, bool isVolat
     if (!persistent || isVolatile) return static_cast<LONG>(ERROR_SUCCESS);
     std::error_code ec;
     std::filesystem::create_directories(stateDir, ec);
-    const luma::state::StateFileLock lock(File());
+    const luma::StateFileLock lock(File());
     if (!lock.Held()) {
         lastSaveError = lock.Error();
         return static_cast<LONG>(ERROR_REGISTRY_IO_FAILED);

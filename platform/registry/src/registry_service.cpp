@@ -1,7 +1,7 @@
 #include <system_error>
 
 #include "platform/error.h"
-#include "platform/services/state_file.h"
+#include "platform/services/atomic_file.h"
 #include "platform/services/text.h"
 #include "registry_impl.h"
 
@@ -21,7 +21,7 @@ bool Registry::SetStateDirectory(const std::filesystem::path& dir) {
     impl_->lastSaveError.clear();
     if (dir.empty()) return true;
     auto file = dir / "registry.json";
-    luma::state::SweepStaleTemporaries(file);
+    luma::SweepDeadTemporaries(file);
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
         std::string error;

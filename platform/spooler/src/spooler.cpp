@@ -12,8 +12,8 @@
 #include <unordered_set>
 
 #include "platform/error.h"
+#include "platform/services/atomic_file.h"
 #include "platform/services/spooler_service.h"
-#include "platform/services/state_file.h"
 #include "platform/services/state_file_lock.h"
 #include "platform/services/text.h"
 
@@ -106,7 +106,7 @@ struct Spooler::Impl {
     // written; a file that could not be read is left as it is.
     bool Commit(const std::function<bool(PrinterList&)>& change) {
         if (stateDir.empty()) return change(list);
-        const luma::state::StateFileLock lock(File());
+        const luma::StateFileLock lock(File());
         if (!lock.Held()) {
             lastError = lock.Error();
             return false;
@@ -132,7 +132,7 @@ struct Spooler::Impl {
                                        {"devmode", ToHex(p.devMode)}});
         }
         doc["default"] = stored.defaultPrinter ? ToUtf8(*stored.defaultPrinter) : "";
-        return luma::state::WriteFileAtomically(File(), doc.dump(2) + "\n", lastError);
+        return luma::WriteFileAtomically(File(), doc.dump(2) + "\n", lastError);
     }
 
     // A missing file is an empty list; one that is there must be a whole
@@ -193,7 +193,7 @@ bool Spooler::SetStateDirectory(const std::filesystem::path& dir) {
     impl_->stateDir = dir;
     impl_->lastError.clear();
     if (dir.empty()) return true;
-    luma::state::SweepStaleTemporaries(impl_->File());
+    luma::SweepDeadTemporaries(impl_->File());
     if (impl_->Read(impl_->list)) return true;
     // Never overwrite a list that could not be read: the person may want it back.
     impl_->stateDir.clear();

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "platform/error.h"
 #include "platform/services/spooler_service.h"
 
@@ -184,15 +185,15 @@ TEST_F(SpoolerTest, StoredSettingsThatCannotBeSavedAreNotKept) {
     ASSERT_TRUE(Spooler::Instance().AddPrinter(
         {u"Photo", u"VELDRAN LUMETRA-DX(SCSI)", u"LUMETRA(1:0:4)", u"", {}}));
     auto saved = std::filesystem::last_write_time(dir / "spooler.json");
-    // Where the new file would be written first, something else stands.
-    std::filesystem::create_directories(dir /
-                                        ("spooler.json." + std::to_string(::getpid()) + ".tmp"));
-
     HANDLE h = Open(u"Photo");
     auto record = Record(2148);
     PRINTER_INFO_2W info{};
     info.pDevMode = reinterpret_cast<DEVMODEW*>(record.data());
-    EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+    {
+        // The disk takes no file larger than the one saved: the new one cannot be.
+        luma::testing::FileSizeLimit full(std::filesystem::file_size(dir / "spooler.json"));
+        EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+    }
     EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
     EXPECT_TRUE(Spooler::Instance().FindPrinter(u"Photo")->devMode.empty())
         << "the printer keeps its old settings";

@@ -10,6 +10,7 @@
 #include "platform/resource.h"
 #include "platform/services/text.h"
 #include "platform/version.h"
+#include "wire/bytes.h"
 
 namespace luma::version {
 namespace {
@@ -41,7 +42,6 @@ std::vector<unsigned char> ReadVersionResource(LPCWSTR fileName) {
     return data;
 }
 
-WORD Word(const unsigned char* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
 std::size_t Align4(std::size_t offset) { return (offset + 3) & ~std::size_t{3}; }
 
 // One block of the tree: [start, start + length) of the whole information.
@@ -55,16 +55,16 @@ struct Block {
 bool ReadBlock(const unsigned char* base, std::size_t start, std::size_t limit, Block& out) {
     if (start + 6 > limit) return false;
     out.start = start;
-    out.length = Word(base + start);
-    out.valueLength = Word(base + start + 2);
-    out.type = Word(base + start + 4);
+    out.length = luma::wire::ReadLe16(base + start);
+    out.valueLength = luma::wire::ReadLe16(base + start + 2);
+    out.type = luma::wire::ReadLe16(base + start + 4);
     if (out.length < 6 || start + out.length > limit) return false;
     const std::size_t end = start + out.length;
     std::size_t at = start + 6;
     out.key.clear();
     while (true) {
         if (at + 2 > end) return false;
-        const WORD unit = Word(base + at);
+        const WORD unit = luma::wire::ReadLe16(base + at);
         at += 2;
         if (!unit) break;
         out.key.push_back(static_cast<char16_t>(unit));
@@ -115,7 +115,7 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, PUINT lengt
     }
     const auto* base = static_cast<const unsigned char*>(block);
     Block current;
-    if (!ReadBlock(base, 0, Word(base), current)) {
+    if (!ReadBlock(base, 0, luma::wire::ReadLe16(base), current)) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return FALSE;
     }

@@ -152,4 +152,20 @@ TEST(VersionInfo, ADamagedBlockIsNeverWalkedOutside) {
     }
 }
 
+// The version block of a library opened as data, without running it, as the
+// resource functions hand it over.
+TEST(VersionInfo, TheBlockOfALibraryReadAsDataAnswersItsQueries) {
+    HMODULE data = LoadLibraryExW(luma::ToUtf16(LUMA_FIXTURE_PLUGIN).c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(data, nullptr);
+    HRSRC version = FindResourceW(data, MAKEINTRESOURCEW(1), RT_VERSION);
+    ASSERT_NE(version, nullptr);
+    LPVOID text = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(LockResource(LoadResource(data, version)),
+                               u"\\StringFileInfo\\040904B0\\FileVersion", &text, &length));
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(text)), u"9.8.7.6");
+    EXPECT_TRUE(FreeLibrary(data));
+}
+
 }  // namespace

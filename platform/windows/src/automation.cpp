@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include "controls_internal.h"
 #include "model.h"
@@ -53,6 +54,11 @@ ControlState Describe(const Window& c) {
     s.focused = Model::Get().focus == c.handle;
     s.checked = ButtonCheckState(c) != 0;
     if (s.role == "combo" || s.role == "list") s.items = ListItems(c, &s.selection);
+    if (s.role == "tabs") {
+        bool changed = false;
+        s.items = SheetTabs(c.parent, &s.selection, &changed);
+    }
+    if (s.role == "edit") EditSelection(c, &s.selStart, &s.selEnd);
     if (s.role == "updown") UpDownRangePos(c, &s.rangeMin, &s.rangeMax, &s.pos);
     if (s.role == "trackbar") TrackBarRangePos(c, &s.rangeMin, &s.rangeMax, &s.pos);
     s.rect = RectInTop(c);
@@ -93,6 +99,7 @@ WindowState DescribeTop(HWND top) {
     RECT c = ClientRect(*t);
     s.clientSize = SIZE{c.right, c.bottom};
     s.folder = t->folder;
+    s.foreground = GetForegroundWindow() == top;
     s.templateId =
         (s.kind == WindowKind::MessageBox || s.kind == WindowKind::FileDialog) ? 0 : t->templateId;
     std::vector<HWND> shown;
@@ -100,9 +107,10 @@ WindowState DescribeTop(HWND top) {
         s.page = SheetCurrentPage(top);
         s.tabs = SheetTabs(top, &s.currentTab, &s.changed);
         s.tabRects = SheetTabRects(top, s.tabs, s.currentTab);
+        if (HWND tabs = GetDlgItem(top, ID_SHEET_TABS)) shown.push_back(tabs);
         if (Window* page = W(s.page)) {
             s.templateId = page->templateId;
-            shown = page->children;
+            shown.insert(shown.end(), page->children.begin(), page->children.end());
         }
         for (HWND child : t->children) {
             Window* c = W(child);
@@ -177,9 +185,7 @@ bool Click(int id, std::string* error) {
     Window* c = Target(id, error);
     if (!c) return false;
     if (!IsVisibleChain(*c)) return true;  // nothing to click on: a person would not find it
-    RECT r = c->rect;
     RECT inTop = RectInTop(*c);
-    (void)r;
     int x = (inTop.left + inTop.right) / 2, y = (inTop.top + inTop.bottom) / 2;
     EnqueueMouse(MouseAction::Down, x, y);
     EnqueueMouse(MouseAction::Up, x, y);
@@ -208,43 +214,58 @@ bool Type(std::u16string_view text, std::string* error) {
     return true;
 }
 
-bool Key(std::string_view name, std::string* error) {
-    if (!Model::Get().TopmostVisible()) return Fail(error, "no window is open");
-    Input input;
-    input.kind = Input::Kind::Key;
-    std::string n(name);
+namespace {
+
+// A key name as Key() takes it, or nothing.
+std::optional<Input> KeyInput(std::string_view name) {
     static const std::pair<const char*, int> kKeys[] = {
         {"Tab", VK_TAB},        {"Up", VK_UP},         {"Down", VK_DOWN},     {"Left", VK_LEFT},
         {"Right", VK_RIGHT},    {"Home", VK_HOME},     {"End", VK_END},       {"PageUp", VK_PRIOR},
         {"PageDown", VK_NEXT},  {"Enter", VK_RETURN},  {"Escape", VK_ESCAPE}, {"Space", VK_SPACE},
         {"Backspace", VK_BACK}, {"Delete", VK_DELETE},
     };
-    if (n.rfind("Ctrl+", 0) == 0) {
+    Input input;
+    input.kind = Input::Kind::Key;
+    std::string_view n = name;
+    if (n.substr(0, 5) == "Ctrl+") {
         input.ctrl = true;
-        n = n.substr(5);
+        n.remove_prefix(5);
     }
-    if (n.rfind("Shift+", 0) == 0) {
+    if (n.substr(0, 6) == "Shift+") {
         input.shift = true;
-        n = n.substr(6);
+        n.remove_prefix(6);
     }
-    if (input.ctrl && n != "Tab") return Fail(error, "unknown key " + std::string(name));
-    if (n.rfind("Alt+", 0) == 0 && n.size() == 5) {
+    if (input.ctrl) {
+        // With Ctrl only the page keys of a sheet.
+        const bool pageKey = n == "Tab" || (!input.shift && (n == "PageUp" || n == "PageDown"));
+        if (!pageKey) return std::nullopt;
+    }
+    if (!input.ctrl && n.size() == 5 && n.substr(0, 4) == "Alt+") {
         char c = n[4];
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return Fail(error, "unknown key " + std::string(name));
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return std::nullopt;
         input.alt = true;
         input.vk = c;
-        Enqueue(std::move(input));
-        return true;
+        return input;
     }
     for (const auto& [keyName, vk] : kKeys)
         if (n == keyName) {
             input.vk = vk;
-            Enqueue(std::move(input));
-            return true;
+            return input;
         }
-    return Fail(error, "unknown key " + std::string(name));
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool IsKeyName(std::string_view name) { return KeyInput(name).has_value(); }
+
+bool Key(std::string_view name, std::string* error) {
+    if (!Model::Get().TopmostVisible()) return Fail(error, "no window is open");
+    std::optional<Input> input = KeyInput(name);
+    if (!input) return Fail(error, "unknown key " + std::string(name));
+    Enqueue(std::move(*input));
+    return true;
 }
 
 bool Mouse(MouseAction action, int x, int y, std::string* error) {

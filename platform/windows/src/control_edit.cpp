@@ -133,6 +133,14 @@ void EditSelectAll(Window& w) {
     Invalidate(w);
 }
 
+void EditSelection(const Window& w, int* start, int* end) {
+    *start = *end = 0;
+    if (w.className != WC_EDITW || !w.data) return;
+    const auto& d = static_cast<const EditData&>(*w.data);
+    *start = std::min(d.selStart, d.selEnd);
+    *end = std::max(d.selStart, d.selEnd);
+}
+
 LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = W(window);
     if (!w) return 0;

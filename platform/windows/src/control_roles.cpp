@@ -42,6 +42,7 @@ std::string RoleOf(const Window& w) {
     if (w.className == WC_LISTBOXW) return "list";
     if (w.className == UPDOWN_CLASSW) return "updown";
     if (w.className == TRACKBAR_CLASSW) return "trackbar";
+    if (w.className == WC_TABCONTROLW) return "tabs";
     return "custom";
 }
 
@@ -56,7 +57,7 @@ bool TakesFocus(const Window& w) {
 bool WantsArrows(const Window& w) {
     std::string role = RoleOf(w);
     return role == "edit" || role == "combo" || role == "list" || role == "trackbar" ||
-           role == "custom";
+           role == "tabs" || role == "custom";
 }
 
 bool WantsChars(const Window& w) {

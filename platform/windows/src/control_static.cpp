@@ -2,6 +2,7 @@
 #include "controls_internal.h"
 #include "paint_support.h"
 #include "platform/bitmap.h"
+#include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/resource.h"
@@ -42,22 +43,23 @@ int StaticIconId(const Window& w) {
     return static_cast<const StaticData&>(*w.data).iconId;
 }
 
-// A 24-bit bitmap resource (BITMAPINFOHEADER and its pixels), or null when
-// the bytes are not a whole one.
+// A bitmap resource (BITMAPINFOHEADER, its colour table when it has one, and
+// its pixels), or null when the bytes are not a whole one.
 const BITMAPINFOHEADER* Bitmap(const Window& w, int id) {
     std::size_t size = 0;
     const void* bits = ResourceBits(w, id, 2 /* RT_BITMAP */, &size);
     if (!bits || size < sizeof(BITMAPINFOHEADER)) return nullptr;
     const auto* header = static_cast<const BITMAPINFOHEADER*>(bits);
-    if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biSize > size ||
-        header->biBitCount != 24 || header->biWidth <= 0 || header->biWidth > 4096 ||
-        header->biHeight == 0 || header->biHeight > 4096 || header->biHeight < -4096)
+    const std::optional<std::size_t> table = gdi::DibColorTableBytes(*header);
+    if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biSize > size || !table ||
+        header->biWidth <= 0 || header->biWidth > 4096 || header->biHeight == 0 ||
+        header->biHeight > 4096 || header->biHeight < -4096)
         return nullptr;
     std::size_t stride =
-        (static_cast<std::size_t>(header->biWidth) * 3 + 3) & ~static_cast<std::size_t>(3);
+        ((static_cast<std::size_t>(header->biWidth) * header->biBitCount + 31) / 32) * 4;
     std::size_t rows =
         static_cast<std::size_t>(header->biHeight < 0 ? -header->biHeight : header->biHeight);
-    if (header->biSize + stride * rows > size) return nullptr;
+    if (header->biSize + *table + stride * rows > size) return nullptr;
     return header;
 }
 
@@ -68,7 +70,8 @@ void PaintBitmap(Window& w) {
     if (dc && header) {
         LONG height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
         StretchDIBits(dc, 0, 0, header->biWidth, height, 0, 0, header->biWidth, height,
-                      reinterpret_cast<const BYTE*>(header) + header->biSize,
+                      reinterpret_cast<const BYTE*>(header) + header->biSize +
+                          gdi::DibColorTableBytes(*header).value_or(0),
                       reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
     }
     EndPaint(w.handle, &ps);

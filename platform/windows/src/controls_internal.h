@@ -10,12 +10,12 @@
 namespace luma::windows {
 
 // "push", "defpush", "check", "radio", "group", "static", "icon", "frame",
-// "edit", "combo", "list", "updown", "trackbar", "dialog", "custom".
+// "edit", "combo", "list", "updown", "trackbar", "tabs", "dialog", "custom".
 std::string RoleOf(const Window& w);
 bool IsRole(const Window& w, const char* role);
 // Takes the keyboard focus when tabbed to or clicked.
 bool TakesFocus(const Window& w);
-// Wants the arrow keys (edits, combos, track bars) rather than the dialog's group walk.
+// Wants the arrow keys (edits, combos, track bars, tab strips) rather than the dialog's group walk.
 bool WantsArrows(const Window& w);
 // Wants typed characters (edits, combos, lists) rather than mnemonics.
 bool WantsChars(const Window& w);
@@ -44,7 +44,8 @@ void TrackBarSlide(Window& w, int pos);
 int StaticIconId(const Window& w);
 void SetStaticIcon(Window& w, int iconId);
 
-// Edits: select the whole text (Tab into it).
+// Edits: select the whole text (Tab into it); the selection, start before end.
 void EditSelectAll(Window& w);
+void EditSelection(const Window& w, int* start, int* end);
 
 }  // namespace luma::windows

@@ -134,10 +134,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* data, std::size_t 
     LRESULT focusDefault =
         SendMessageW(handle, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
     if ((d = W(handle)) == nullptr) return nullptr;
-    if (focusDefault && !child) {
-        first = GetNextDlgTabItem(handle, nullptr, FALSE);
-        if (first) TabFocus(first);
-    }
+    // TRUE from the procedure asks for the focus on the first tab stop, found
+    // while the dialog is still hidden.
+    if (focusDefault && !child) FocusFirstTabStop(handle);
     if (t.style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
     return handle;
 }
@@ -159,6 +158,7 @@ INT_PTR RunModal(HWND dialog) {
     if (Window* w = W(dialog)) result = w->endResult;
     if (ownerWasEnabled) EnableWindow(owner, TRUE);
     DestroyWindow(dialog);
+    GiveFocusBack(owner);
     Model::Get().lastDialogResult = result;
     return result;
 }
@@ -202,13 +202,12 @@ LUMA_API LRESULT DefDlgProcW(HWND window, UINT message, WPARAM wParam, LPARAM lP
             if (target) TabFocus(target);
             return 0;
         }
-        case WM_SETFOCUS: {
-            HWND target = d->lastFocus && W(d->lastFocus)
-                              ? d->lastFocus
-                              : GetNextDlgTabItem(window, nullptr, FALSE);
-            if (target && target != window) SetFocus(target);
+        case WM_SETFOCUS:
+            if (d->lastFocus && W(d->lastFocus) && IsChild(window, d->lastFocus))
+                SetFocus(d->lastFocus);
+            else
+                FocusFirstTabStop(window);
             return 0;
-        }
         default:
             return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -11,6 +11,16 @@ namespace {
 
 bool Usable(const Window& w) { return IsVisibleChain(w) && IsEnabledChain(w) && !w.destroying; }
 
+// What the dialog's Tab order may stop at: the control and its parents up to
+// the dialog visible and enabled by their own styles. The dialog itself need
+// not be shown yet: a dialog finds its first tab stop before it appears.
+bool UsableInDialog(const Window& w, HWND dialog) {
+    for (const Window* at = &w; at && at->handle != dialog; at = W(at->parent)) {
+        if (at->destroying || !(at->style & WS_VISIBLE) || (at->style & WS_DISABLED)) return false;
+    }
+    return true;
+}
+
 bool IsControlParent(const Window& w) {
     return w.isDialog && (w.exStyle & WS_EX_CONTROLPARENT) && w.parent;
 }
@@ -56,7 +66,9 @@ HWND CheckedOfGroup(HWND control) {
     if (!c || RoleOf(*c) != "radio") return control;
     for (HWND member : Group(*c)) {
         Window* m = W(member);
-        if (m && RoleOf(*m) == "radio" && ButtonCheckState(*m) && Usable(*m)) return member;
+        if (m && RoleOf(*m) == "radio" && ButtonCheckState(*m) && (m->style & WS_VISIBLE) &&
+            !(m->style & WS_DISABLED))
+            return member;
     }
     return control;
 }
@@ -142,6 +154,13 @@ void Command(HWND top, int id) {
 
 }  // namespace
 
+bool FocusFirstTabStop(HWND dialog) {
+    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    if (!first || first == dialog || !IsChild(dialog, first)) return false;
+    TabFocus(CheckedOfGroup(first));
+    return true;
+}
+
 HWND FindControlInTop(HWND top, int id) {
     Window* t = W(top);
     return t ? FindById(*t, id) : nullptr;
@@ -159,14 +178,18 @@ void DialogKey(HWND top, int vk, bool shift, bool alt, bool ctrl) {
             Mnemonic(top, static_cast<char16_t>(vk));
         return;
     }
-    if (ctrl && vk == VK_TAB && t->kind == WindowKind::PropertySheet) {
-        // Ctrl+Tab walks the sheet's tabs, as a click on the next one would.
+    if (ctrl && t->kind == WindowKind::PropertySheet &&
+        (vk == VK_TAB || vk == VK_NEXT || vk == VK_PRIOR)) {
+        // Ctrl+Tab and Ctrl+PageDown go to the next page, with Shift or
+        // Ctrl+PageUp to the one before, round the ends, as a click on that
+        // tab would.
         int current = -1;
         bool changed = false;
         auto tabs = SheetTabs(top, &current, &changed);
+        const bool back = vk == VK_PRIOR || (vk == VK_TAB && shift);
         if (!tabs.empty()) {
             int n = static_cast<int>(tabs.size());
-            SheetChooseTab(top, ((current + (shift ? -1 : 1)) % n + n) % n);
+            SheetChooseTab(top, ((current + (back ? -1 : 1)) % n + n) % n);
         }
         return;
     }
@@ -270,7 +293,8 @@ LUMA_API HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     std::vector<HWND> stops;
     for (HWND h : all) {
         Window* c = W(h);
-        if (c && Usable(*c) && (c->style & WS_TABSTOP) && TakesFocus(*c)) stops.push_back(h);
+        if (c && UsableInDialog(*c, dialog) && (c->style & WS_TABSTOP) && TakesFocus(*c))
+            stops.push_back(h);
     }
     if (stops.empty()) return control;
     // Where the control stands in the whole order, tab stop or not.
@@ -291,7 +315,8 @@ LUMA_API HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     std::vector<HWND> group = Group(*c);
     std::vector<HWND> usable;
     for (HWND h : group)
-        if (Window* m = W(h); m && Usable(*m) && TakesFocus(*m)) usable.push_back(h);
+        if (Window* m = W(h); m && UsableInDialog(*m, dialog) && TakesFocus(*m))
+            usable.push_back(h);
     if (usable.empty()) return control;
     auto at = std::find(group.begin(), group.end(), control);
     std::size_t position = static_cast<std::size_t>(at - group.begin());

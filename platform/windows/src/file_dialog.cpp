@@ -11,6 +11,7 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/services/text.h"
+#include "system_texts.h"
 
 namespace luma::windows {
 namespace {
@@ -92,7 +93,7 @@ void ReadFolder(FileDialog& d) {
 
 const char16_t* Caption(const FileDialog& d) {
     if (d.ofn->lpstrTitle && !IS_INTRESOURCE(d.ofn->lpstrTitle)) return d.ofn->lpstrTitle;
-    return d.save ? u"Save As" : u"Open";
+    return FileDialogString(d.save ? FileDialogText::SaveAs : FileDialogText::Open);
 }
 
 // The checks of the dialog on a typed name; true when it may close with `path`.
@@ -112,17 +113,17 @@ bool Accept(FileDialog& d, HWND owner, std::u16string typed, std::u16string* pat
     fs::path parent = p.parent_path();
     if (((flags & OFN_PATHMUSTEXIST) || (flags & OFN_FILEMUSTEXIST)) && !parent.empty() &&
         !fs::is_directory(parent, error)) {
-        std::u16string text = full + u"\nPath does not exist.\nCheck the path and try again.";
+        std::u16string text = full + FileDialogString(FileDialogText::NoPath);
         MessageBoxW(owner, text.c_str(), Caption(d), MB_OK | MB_ICONWARNING);
         return false;
     }
     if (!d.save && (flags & OFN_FILEMUSTEXIST) && !exists) {
-        std::u16string text = name + u"\nFile not found.\nCheck the file name and try again.";
+        std::u16string text = name + FileDialogString(FileDialogText::NoFile);
         MessageBoxW(owner, text.c_str(), Caption(d), MB_OK | MB_ICONWARNING);
         return false;
     }
     if (d.save && (flags & OFN_OVERWRITEPROMPT) && exists) {
-        std::u16string text = name + u" already exists.\nDo you want to replace it?";
+        std::u16string text = name + FileDialogString(FileDialogText::ReplaceAsked);
         if (MessageBoxW(owner, text.c_str(), Caption(d), MB_YESNO | MB_ICONWARNING) != IDYES)
             return false;
     }
@@ -165,7 +166,9 @@ INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (d->ofn->lpstrFile && d->ofn->lpstrFile[0])
             SetDlgItemTextW(dialog, IDC_FILE_NAME, d->ofn->lpstrFile);
         Refresh(dialog, *d);
-        return TRUE;
+        // The name is where a person starts typing.
+        TabFocus(GetDlgItem(dialog, IDC_FILE_NAME));
+        return FALSE;
     }
     if (!d || message != WM_COMMAND) return FALSE;
     int id = LOWORD(wParam);
@@ -214,7 +217,8 @@ std::vector<BYTE> Template(const FileDialog& d) {
     DialogTemplateData t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.title = Caption(d);
-    t.face = u"MS Shell Dlg";
+    t.face = SystemDialogFace();
+    t.pointSize = SystemDialogPoints();
     t.cx = 260;
     t.cy = 170;
     auto add = [&t](const char16_t* cls, WORD id, const char16_t* text, DWORD style, short x,
@@ -232,14 +236,18 @@ std::vector<BYTE> Template(const FileDialog& d) {
     };
     add(WC_STATICW, IDC_FILE_FOLDER, u"", SS_LEFT | SS_NOPREFIX, 7, 7, 246, 10);
     add(WC_LISTBOXW, IDC_FILE_LIST, u"", WS_TABSTOP | WS_BORDER | LBS_NOTIFY, 7, 20, 246, 96);
-    add(WC_STATICW, 0xFFFF, u"File &name:", SS_LEFT, 7, 122, 50, 10);
-    add(WC_EDITW, IDC_FILE_NAME, u"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 60, 120, 136, 14);
-    add(WC_STATICW, 0xFFFF, d.save ? u"Save as &type:" : u"Files of &type:", SS_LEFT, 7, 140, 50,
-        10);
-    add(WC_COMBOBOXW, IDC_FILE_TYPES, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 60, 138, 136, 60);
-    add(WC_BUTTONW, IDOK, d.save ? u"&Save" : u"&Open", WS_TABSTOP | BS_DEFPUSHBUTTON, 203, 120, 50,
+    // The labels are wide enough for the Japanese texts.
+    add(WC_STATICW, 0xFFFF, FileDialogString(FileDialogText::FileName), SS_LEFT, 7, 122, 64, 10);
+    add(WC_EDITW, IDC_FILE_NAME, u"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 72, 120, 124, 14);
+    add(WC_STATICW, 0xFFFF,
+        FileDialogString(d.save ? FileDialogText::SaveTypes : FileDialogText::OpenTypes), SS_LEFT,
+        7, 140, 64, 10);
+    add(WC_COMBOBOXW, IDC_FILE_TYPES, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 72, 138, 124, 60);
+    add(WC_BUTTONW, IDOK,
+        FileDialogString(d.save ? FileDialogText::SaveButton : FileDialogText::OpenButton),
+        WS_TABSTOP | BS_DEFPUSHBUTTON, 203, 120, 50, 14);
+    add(WC_BUTTONW, IDCANCEL, SystemButtonText(IDCANCEL), WS_TABSTOP | BS_PUSHBUTTON, 203, 138, 50,
         14);
-    add(WC_BUTTONW, IDCANCEL, u"Cancel", WS_TABSTOP | BS_PUSHBUTTON, 203, 138, 50, 14);
     return BuildDialogTemplate(t);
 }
 

@@ -182,6 +182,7 @@ bool PresentMessageBox(const luma::msgbox::MessageBoxRecord& record, int* answer
         result = luma::msgbox::CloseAnswerOf(record.style);
     if (ownerWasEnabled) EnableWindow(ownerTop, TRUE);
     DestroyWindow(box);
+    GiveFocusBack(ownerTop);
     *answer = result;
     return true;
 }

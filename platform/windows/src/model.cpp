@@ -32,6 +32,7 @@ void Model::Forget(HWND handle) {
     windows_.erase(handle);
     if (focus == handle) focus = nullptr;
     if (capture == handle) capture = nullptr;
+    if (foreground == handle) foreground = nullptr;
     std::erase_if(posted, [handle](const PostedMessage& m) { return m.window == handle; });
 }
 
@@ -41,6 +42,25 @@ void Model::AddTopLevel(HWND handle) {
 }
 
 void Model::RemoveTopLevel(HWND handle) { std::erase(topLevels_, handle); }
+
+void Model::Raise(HWND handle) {
+    if (std::find(topLevels_.begin(), topLevels_.end(), handle) == topLevels_.end()) return;
+    // The window, then whatever it owns (directly or not), keeping their order.
+    std::vector<HWND> raised{handle};
+    for (std::size_t i = 0; i < raised.size(); ++i)
+        for (HWND top : topLevels_) {
+            Window* w = Find(top);
+            if (w && w->owner == raised[i] &&
+                std::find(raised.begin(), raised.end(), top) == raised.end())
+                raised.push_back(top);
+        }
+    std::vector<HWND> order;
+    for (HWND top : topLevels_)
+        if (std::find(raised.begin(), raised.end(), top) == raised.end()) order.push_back(top);
+    for (HWND top : topLevels_)
+        if (std::find(raised.begin(), raised.end(), top) != raised.end()) order.push_back(top);
+    topLevels_ = std::move(order);
+}
 
 HWND Model::TopmostVisible() const {
     for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it) {
@@ -55,7 +75,7 @@ HWND Model::TopmostVisible() const {
 void Model::Reset() {
     while (!topLevels_.empty()) DestroyWindow(topLevels_.back());
     windows_.clear();
-    focus = capture = nullptr;
+    focus = capture = foreground = nullptr;
     beeps.clear();
     lastDialogResult.reset();
     inputs.clear();

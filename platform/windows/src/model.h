@@ -98,9 +98,12 @@ class Model {
     void AddTopLevel(HWND handle);
     void RemoveTopLevel(HWND handle);
     HWND TopmostVisible() const;
+    // Moves the top-level window and the windows it owns (in their order) to the top.
+    void Raise(HWND handle);
 
     HWND focus = nullptr;
     HWND capture = nullptr;
+    HWND foreground = nullptr;
     std::vector<UINT> beeps;
     std::optional<INT_PTR> lastDialogResult;
     std::deque<Input> inputs;
@@ -176,6 +179,12 @@ void DialogKey(HWND top, int vk, bool shift, bool alt, bool ctrl = false);
 void DialogChar(HWND top, char16_t ch);
 // Gives `control` the focus as Tab does (select all of an edit).
 void TabFocus(HWND control);
+// The dialog's first tab stop (a radio group's checked button) gets the
+// focus as Tab gives it; false when the dialog has none.
+bool FocusFirstTabStop(HWND dialog);
+// After a window owned by `owner` has gone: when nothing has the focus, the
+// owner's control that had it last gets it back, as activation gives it.
+void GiveFocusBack(HWND owner);
 // The window under a point (client pixels of `top`), for mouse input.
 HWND HitTest(HWND top, POINT pointInTopClient);
 

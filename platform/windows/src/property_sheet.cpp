@@ -132,13 +132,12 @@ void Activate(HWND frame, Sheet& sheet, int index) {
         if (W(oldWindow)) ShowWindow(oldWindow, SW_HIDE);
     }
     ShowWindow(page.window, SW_SHOW);
-    if (HWND tabs = GetDlgItem(frame, ID_SHEET_TABS))
-        if (Window* t = W(tabs)) Invalidate(*t);
+    HWND tabs = GetDlgItem(frame, ID_SHEET_TABS);
+    if (Window* t = W(tabs)) Invalidate(*t);
+    // The tab strip keeps the focus while it walks the pages; from anywhere
+    // else the focus goes into the new page.
     HWND focus = GetFocus();
-    if (!focus || !IsChild(page.window, focus)) {
-        HWND first = GetNextDlgTabItem(page.window, nullptr, FALSE);
-        if (first && first != page.window && IsChild(page.window, first)) TabFocus(first);
-    }
+    if (focus != tabs && (!focus || !IsChild(page.window, focus))) FocusFirstTabStop(page.window);
 }
 
 bool KillActive(HWND frame, Sheet& sheet) {
@@ -258,6 +257,7 @@ gdi::ControlLook TabsLook(Window& w) {
     bool changed = false;
     look.tabs = SheetTabs(w.parent, &look.currentTab, &changed);
     look.fontFace = DialogFontFace(w, &look.fontPointSize);
+    look.focused = Model::Get().focus == w.handle;
     return look;
 }
 
@@ -280,6 +280,23 @@ LRESULT TabsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (index >= 0) SheetChooseTab(frame, index);
             return 0;
         }
+        case WM_KEYDOWN: {
+            // The arrows walk the tabs without wrapping; Home and End go to the ends.
+            int current = -1;
+            bool changed = false;
+            const int count = static_cast<int>(SheetTabs(frame, &current, &changed).size());
+            int next = current;
+            if (wParam == VK_LEFT || wParam == VK_UP) next = current - 1;
+            if (wParam == VK_RIGHT || wParam == VK_DOWN) next = current + 1;
+            if (wParam == VK_HOME) next = 0;
+            if (wParam == VK_END) next = count - 1;
+            if (next != current && next >= 0 && next < count) SheetChooseTab(frame, next);
+            return 0;
+        }
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            Invalidate(*w);
+            return 0;
         case WM_PAINT:
             PaintLook(window, TabsLook(*w));
             return 0;
@@ -292,7 +309,7 @@ void RegisterTabs() {
     static bool done = [] {
         WNDCLASSW c{};
         c.lpfnWndProc = TabsProc;
-        c.lpszClassName = u"LumaSheetTabs";
+        c.lpszClassName = WC_TABCONTROLW;
         RegisterClassW(&c);
         return true;
     }();
@@ -405,13 +422,13 @@ INT_PTR RunSheet(HWND owner, const std::u16string& caption, std::vector<PageReco
     frame.cx = static_cast<short>(widest + 14);
     frame.cy = static_cast<short>(tallest + tabsHeight + 4 + 7 + 14 + 7 + 4);
     TemplateItem tabs;
-    tabs.style = WS_CHILD | WS_VISIBLE;
+    tabs.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP;
     tabs.x = 4;
     tabs.y = 4;
     tabs.cx = static_cast<short>(widest + 6);
     tabs.cy = static_cast<short>(tallest + tabsHeight + 4);
     tabs.id = ID_SHEET_TABS;
-    tabs.className = u"LumaSheetTabs";
+    tabs.className = WC_TABCONTROLW;
     frame.items.push_back(tabs);
     auto button = [&](int id, const char16_t* text, int slot, DWORD type) {
         TemplateItem b;
@@ -462,10 +479,8 @@ INT_PTR RunSheet(HWND owner, const std::u16string& caption, std::vector<PageReco
     bool ownerWasEnabled = ownerTop && IsWindowEnabled(ownerTop);
     if (ownerWasEnabled) EnableWindow(ownerTop, FALSE);
     ShowWindow(handle, SW_SHOW);
-    if (HWND page = SheetCurrentPage(handle); page && !IsChild(page, GetFocus())) {
-        HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
-        if (first && IsChild(page, first)) TabFocus(first);
-    }
+    if (HWND page = SheetCurrentPage(handle); page && !IsChild(page, GetFocus()))
+        FocusFirstTabStop(page);
     RunModalLoop(handle, [handle] {
         Window* f = W(handle);
         return !f || f->ending;
@@ -482,6 +497,7 @@ INT_PTR RunSheet(HWND owner, const std::u16string& caption, std::vector<PageReco
     Sheets().erase(handle);
     if (ownerWasEnabled) EnableWindow(ownerTop, TRUE);
     DestroyWindow(handle);
+    GiveFocusBack(ownerTop);
     return result ? 1 : 0;
 }
 

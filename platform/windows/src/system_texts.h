@@ -37,4 +37,55 @@ inline const char16_t* SystemButtonText(int id) {
     }
 }
 
+// The file dialogs' own texts.
+enum class FileDialogText {
+    Open,
+    SaveAs,
+    FileName,
+    OpenTypes,
+    SaveTypes,
+    OpenButton,
+    SaveButton,
+    NoPath,        // after the path: it does not exist
+    NoFile,        // after the name: it does not exist
+    ReplaceAsked,  // after the name: it exists, replace it?
+};
+
+inline const char16_t* FileDialogString(FileDialogText which) {
+    const bool ja = JapaneseUi();
+    switch (which) {
+        case FileDialogText::Open:
+            return ja ? u"開く" : u"Open";
+        case FileDialogText::SaveAs:
+            return ja ? u"名前を付けて保存" : u"Save As";
+        case FileDialogText::FileName:
+            return ja ? u"ファイル名(&N):" : u"File &name:";
+        case FileDialogText::OpenTypes:
+            return ja ? u"ファイルの種類(&T):" : u"Files of &type:";
+        case FileDialogText::SaveTypes:
+            return ja ? u"ファイルの種類(&T):" : u"Save as &type:";
+        case FileDialogText::OpenButton:
+            return ja ? u"開く(&O)" : u"&Open";
+        case FileDialogText::SaveButton:
+            return ja ? u"保存(&S)" : u"&Save";
+        case FileDialogText::NoPath:
+            return ja ? u"\nパスが存在しません。\nパスを確認してから、やり直してください。"
+                      : u"\nPath does not exist.\nCheck the path and try again.";
+        case FileDialogText::NoFile:
+            return ja ? u"\nファイルが見つかりません。\nファイル名を確認してから、やり直してくださ"
+                        u"い。"
+                      : u"\nFile not found.\nCheck the file name and try again.";
+        case FileDialogText::ReplaceAsked:
+            return ja ? u" は既に存在します。\n上書きしますか?"
+                      : u" already exists.\nDo you want to replace it?";
+    }
+    return u"";
+}
+
+// The dialog font the window system's own dialogs use in the UI language.
+inline const char16_t* SystemDialogFace() {
+    return JapaneseUi() ? u"MS UI Gothic" : u"MS Shell Dlg";
+}
+inline WORD SystemDialogPoints() { return JapaneseUi() ? 9 : 8; }
+
 }  // namespace luma::windows

@@ -184,6 +184,10 @@ LUMA_API BOOL DestroyWindow(HWND window) {
         model.capture = nullptr;
     bool hadFocus = model.focus && (model.focus == window || IsChild(window, model.focus));
     if (w->style & WS_VISIBLE) InvalidateArea(*w);
+    // The windows it owns go first, as on the platform.
+    for (HWND top : model.TopLevels())
+        if (Window* o = W(top); o && o->owner == window) DestroyWindow(top);
+    if ((w = W(window)) == nullptr) return TRUE;
     SendMessageW(window, WM_DESTROY, 0, 0);
     if ((w = W(window)) == nullptr) return TRUE;
     auto children = w->children;
@@ -195,12 +199,24 @@ LUMA_API BOOL DestroyWindow(HWND window) {
     model.Forget(window);
     if (hadFocus) {
         model.focus = nullptr;
-        // The owner gets the focus back, as activation would give it.
-        if (Window* o = W(owner))
-            if (o->lastFocus && W(o->lastFocus)) SetFocus(o->lastFocus);
+        GiveFocusBack(owner);
     }
     return TRUE;
 }
+
+namespace luma::windows {
+
+void GiveFocusBack(HWND owner) {
+    Model& model = Model::Get();
+    if (model.focus && W(model.focus)) return;
+    Window* o = W(owner);
+    if (!o || o->destroying) return;
+    HWND last = o->lastFocus;
+    Window* l = W(last);
+    if (l && !l->destroying && IsVisibleChain(*l) && IsEnabledChain(*l)) SetFocus(last);
+}
+
+}  // namespace luma::windows
 
 LUMA_API BOOL IsWindow(HWND window) { return W(window) && !W(window)->destroying ? TRUE : FALSE; }
 
@@ -392,6 +408,21 @@ LUMA_API HWND GetWindow(HWND window, UINT relation) {
 
 LUMA_API HWND GetActiveWindow() { return Model::Get().TopmostVisible(); }
 
+LUMA_API BOOL SetForegroundWindow(HWND window) {
+    HWND top = TopLevelOf(window);
+    Window* t = W(top);
+    if (!t || t->destroying) return FALSE;
+    Model& model = Model::Get();
+    model.Raise(top);
+    model.foreground = top;
+    return TRUE;
+}
+
+LUMA_API HWND GetForegroundWindow() {
+    Model& model = Model::Get();
+    return W(model.foreground) ? model.foreground : nullptr;
+}
+
 // ---- geometry --------------------------------------------------------------------
 LUMA_API BOOL GetWindowRect(HWND window, LPRECT rect) {
     Window* w = W(window);
@@ -506,12 +537,10 @@ LUMA_API HWND SetFocus(HWND window) {
     model.focus = window;
     if (old && W(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (window && model.focus == window) {
-        // Dialogs remember the control that had the focus last.
+        // Dialogs (a page and its sheet alike) remember the control that had
+        // the focus last.
         for (Window* at = W(window); at; at = at->parent ? W(at->parent) : nullptr)
-            if (at->isDialog && at->handle != window) {
-                at->lastFocus = window;
-                break;
-            }
+            if (at->isDialog && at->handle != window) at->lastFocus = window;
         SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     }
     return old;

@@ -4,7 +4,7 @@
 
 #include "window_test_support.h"
 
-namespace luma::windows::test {
+namespace luma::windows::testing {
 namespace {
 
 struct Recorder {
@@ -259,4 +259,4 @@ TEST_F(ControlChainTest, TrackBarTellsEveryMoveBySliderKeysAndDrag) {
 }
 
 }  // namespace
-}  // namespace luma::windows::test
+}  // namespace luma::windows::testing

@@ -4,7 +4,7 @@
 #include "platform/msgbox.h"
 #include "window_test_support.h"
 
-namespace luma::windows::test {
+namespace luma::windows::testing {
 namespace {
 
 class InputSourceTest : public WindowTest {};
@@ -65,4 +65,4 @@ TEST_F(InputSourceTest, MessageBoxesAnswerEnterWithTheDefaultButtonAndEscapeWith
 }
 
 }  // namespace
-}  // namespace luma::windows::test
+}  // namespace luma::windows::testing

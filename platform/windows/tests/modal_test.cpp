@@ -13,7 +13,7 @@
 #include "platform/services/text.h"
 #include "window_test_support.h"
 
-namespace luma::windows::test {
+namespace luma::windows::testing {
 namespace {
 
 Commands* commands = nullptr;
@@ -51,12 +51,131 @@ TEST_F(ModalTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
                           Case{"Escape", BS_DEFPUSHBUTTON, IDCANCEL}}) {
         ResetForTests();
         EXPECT_EQ(LastDialogResult(), std::nullopt);
-        INT_PTR result = Run({{WC_EDITW, 1, u"", WS_TABSTOP, 10, 10, 40, 12},
+        // The edit has the focus (the first tab stop): Enter goes to the default button.
+        INT_PTR result = Run({{WC_EDITW, 3, u"", WS_TABSTOP, 10, 10, 40, 12},
                               {WC_BUTTONW, 5, u"Five", WS_TABSTOP | c.fiveStyle, 10, 30, 40, 14}},
                              {[&] { ASSERT_TRUE(Key(c.key)); }});
         EXPECT_EQ(result, c.result) << c.key;
         EXPECT_EQ(LastDialogResult(), c.result) << "kept for a caller that does not pass it on";
     }
+}
+
+// A dialog whose button 7 opens a second dialog over it.
+std::vector<BYTE>* innerDialog = nullptr;
+INT_PTR InnerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+INT_PTR OpenerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND && LOWORD(wParam) == 7 && HIWORD(wParam) == BN_CLICKED) {
+        DialogBoxIndirectParamW(nullptr, AsTemplate(*innerDialog), dialog, InnerProc, 0);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(ModalTest, ADialogOpensOnItsFirstTabStopAndClosingGivesTheFocusBack) {
+    // The inner dialog's first tab stop is an edit after a label: it has the
+    // focus, its text selected, as soon as the dialog shows.
+    std::vector<BYTE> inner = Dialog({{WC_STATICW, 30, u"&Name:", 0, 10, 10, 40, 8},
+                                      {WC_EDITW, 32, u"abc", WS_TABSTOP, 60, 10, 40, 12},
+                                      {WC_BUTTONW, IDOK, u"OK", WS_TABSTOP, 10, 40, 40, 14}});
+    innerDialog = &inner;
+    std::vector<BYTE> outer = Dialog({{WC_EDITW, 6, u"", WS_TABSTOP, 10, 10, 40, 12},
+                                      {WC_BUTTONW, 7, u"&Open", WS_TABSTOP, 10, 30, 40, 14}});
+    auto focused = [] {
+        for (const auto& c : Topmost().controls)
+            if (c.focused) return c;
+        return ControlState{};
+    };
+    SetInputSource(std::make_shared<Steps>(std::vector<std::function<void()>>{
+        [&] {
+            EXPECT_EQ(focused().id, 6) << "the outer dialog opens on its first tab stop";
+            ASSERT_TRUE(Key("Alt+O"));  // the mnemonic clicks the button, which keeps the focus
+        },
+        [&] {
+            ControlState edit = focused();
+            EXPECT_EQ(edit.id, 32);
+            EXPECT_EQ(edit.selStart, 0);
+            EXPECT_EQ(edit.selEnd, 3);
+            ASSERT_TRUE(Key("Escape"));
+        },
+        [&] {
+            EXPECT_EQ(focused().id, 7) << "the focus is back where the dialog was opened from";
+            ASSERT_TRUE(Click(7));
+        },
+        [&] { ASSERT_TRUE(Click(IDOK)); },
+        [&] {
+            EXPECT_EQ(focused().id, 7) << "also after a click and OK";
+            ASSERT_TRUE(Key("Escape"));
+        }}));
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, AsTemplate(outer), nullptr, OpenerProc, 0),
+              IDCANCEL);
+}
+
+TEST_F(ModalTest, TabAndMnemonicsSelectAnEditsWholeTextAndAClickPlacesTheCaret) {
+    std::vector<BYTE> bytes = Dialog({{WC_STATICW, 30, u"&Copies:", 0, 10, 10, 40, 8},
+                                      {WC_EDITW, 31, u"12", WS_TABSTOP, 60, 10, 40, 12},
+                                      {WC_BUTTONW, 32, u"Go", WS_TABSTOP, 10, 30, 40, 14}});
+    auto edit = [] { return ControlOf(Topmost(), 31); };
+    SetInputSource(std::make_shared<Steps>(std::vector<std::function<void()>>{
+        [&] {
+            RECT r = edit().rect;
+            ASSERT_TRUE(Mouse(MouseAction::Down, r.left + 3, (r.top + r.bottom) / 2));
+            ASSERT_TRUE(Mouse(MouseAction::Up, r.left + 3, (r.top + r.bottom) / 2));
+        },
+        [&] {
+            EXPECT_TRUE(edit().focused);
+            EXPECT_EQ(edit().selStart, edit().selEnd) << "a click leaves a caret";
+            ASSERT_TRUE(Key("Alt+C"));
+        },
+        [&] {
+            EXPECT_EQ(edit().selStart, 0);
+            EXPECT_EQ(edit().selEnd, 2);
+            ASSERT_TRUE(Type(u"5"));
+            ASSERT_TRUE(Key("Tab"));
+        },
+        [&] {
+            EXPECT_EQ(edit().text, u"5") << "typing replaced the selection";
+            ASSERT_TRUE(Key("Shift+Tab"));
+        },
+        [&] {
+            EXPECT_EQ(edit().selStart, 0);
+            EXPECT_EQ(edit().selEnd, 1);
+            ASSERT_TRUE(Key("Escape"));
+        }}));
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, AsTemplate(bytes), nullptr, InnerProc, 0), IDCANCEL);
+}
+
+TEST_F(ModalTest, SetForegroundWindowRaisesTheWindowAndWhatItOwns) {
+    auto popup = [](const char16_t* title, HWND owner) {
+        return CreateWindowExW(0, u"#32770", title, WS_POPUP | WS_VISIBLE, 0, 0, 100, 80, owner,
+                               nullptr, nullptr, nullptr);
+    };
+    HWND first = popup(u"first", nullptr);
+    HWND owned = popup(u"owned", first);
+    HWND second = popup(u"second", nullptr);
+    EXPECT_EQ(Topmost().window, second);
+    EXPECT_EQ(GetForegroundWindow(), nullptr) << "showing a window does not make it the foreground";
+    ASSERT_TRUE(SetForegroundWindow(first));
+    std::vector<HWND> order;
+    for (const auto& w : OpenWindows()) order.push_back(w.window);
+    EXPECT_EQ(order, (std::vector<HWND>{second, first, owned}));
+    EXPECT_EQ(GetForegroundWindow(), first);
+    EXPECT_TRUE(OpenWindows()[1].foreground);
+    EXPECT_FALSE(SetForegroundWindow(reinterpret_cast<HWND>(0x1234)));
+    DestroyWindow(first);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    EXPECT_EQ(Topmost().window, second);
 }
 
 TEST_F(ModalTest, ADisabledDefaultButtonIgnoresEnterAndTheLoopClosesWhenInputEnds) {
@@ -74,7 +193,8 @@ TEST_F(ModalTest, ADisabledDefaultButtonIgnoresEnterAndTheLoopClosesWhenInputEnd
 TEST_F(ModalTest, AMessageBoxInADialogIsTheTopmostWindowUntilAnswered) {
     luma::msgbox::MessageBoxes::Instance().ClearShown();
     int answer = 0;
-    INT_PTR result = Run({{WC_BUTTONW, 7, u"Ask", WS_TABSTOP, 10, 30, 40, 14}},
+    // No tab stop: nothing has the focus, and Enter is the default IDOK.
+    INT_PTR result = Run({{WC_BUTTONW, 7, u"Ask", 0, 10, 30, 40, 14}},
                          {[&] {
                               HWND dialog = Topmost().window;
                               answer = MessageBoxW(dialog, u"Printer is busy.", u"LUMETRA",
@@ -327,4 +447,4 @@ TEST_F(ModalTest, PostedMessagesArriveAfterTheCurrentOne) {
 }
 
 }  // namespace
-}  // namespace luma::windows::test
+}  // namespace luma::windows::testing

@@ -6,7 +6,7 @@
 #include "platform/common_ui.h"
 #include "window_test_support.h"
 
-namespace luma::windows::test {
+namespace luma::windows::testing {
 namespace {
 
 struct PageLog {
@@ -64,7 +64,8 @@ LONG SheetEntry(PPROPSHEETUI_INFO info, LPARAM lParam) {
         for (int i = 0; i < driver->pages; ++i) {
             DialogTemplateData t;
             t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
-            t.title = i == 0 ? u"Paper" : u"Options";
+            static const char16_t* const kTitles[] = {u"Paper", u"Options", u"Color"};
+            t.title = kTitles[std::min(i, 2)];
             t.face = u"MS Shell Dlg";
             t.cx = 150;
             t.cy = 80;
@@ -220,6 +221,71 @@ TEST_F(SheetTest, ThePageLiesOverTheTabsAndIsDrawnAgainWhenTheyAre) {
         &result);
 }
 
+TEST_F(SheetTest, TheKeyboardWalksThePagesAndTheTabStripTakesTheFocus) {
+    driver_.pages = 3;
+    DWORD result = 0;
+    auto tab = [] { return Topmost().currentTab; };
+    auto focused = [] {
+        for (const auto& c : Topmost().controls)
+            if (c.focused) return c.id;
+        return 0;
+    };
+    // Each key, then the page and the focused control it leaves.
+    struct Press {
+        const char* key;
+        int page, focus;
+    };
+    const Press presses[] = {
+        {"Ctrl+Tab", 1, 1001},
+        {"Ctrl+PageDown", 2, 1002},
+        {"Ctrl+PageDown", 0, 1000},
+        {"Ctrl+Shift+Tab", 2, 1002},
+        {"Ctrl+PageUp", 1, 1001},
+        {"Shift+Tab", 1, ID_SHEET_TABS},
+        {"Right", 2, ID_SHEET_TABS},
+        {"Right", 2, ID_SHEET_TABS},
+        {"Left", 1, ID_SHEET_TABS},
+        {"Home", 0, ID_SHEET_TABS},
+        {"End", 2, ID_SHEET_TABS},
+        {"Ctrl+Tab", 0, ID_SHEET_TABS},
+        {"Tab", 0, 1000},
+        {"Tab", 0, IDOK},
+        {"Tab", 0, IDCANCEL},
+        {"Tab", 0, ID_SHEET_TABS},
+    };
+    std::vector<std::function<void()>> steps{[&] {
+        EXPECT_EQ(focused(), 1000) << "the sheet opens in its page";
+        const ControlState strip = ControlOf(Topmost(), ID_SHEET_TABS);
+        EXPECT_EQ(strip.role, "tabs");
+        EXPECT_EQ(strip.items, (std::vector<std::u16string>{u"Paper", u"Options", u"Color"}));
+        EXPECT_EQ(strip.selection, 0);
+        EXPECT_TRUE(strip.style & WS_TABSTOP);
+        ASSERT_TRUE(Key(presses[0].key));
+    }};
+    for (std::size_t i = 0; i < std::size(presses); ++i)
+        steps.push_back([&, i] {
+            EXPECT_EQ(tab(), presses[i].page) << "after " << i << ": " << presses[i].key;
+            EXPECT_EQ(focused(), presses[i].focus) << "after " << i << ": " << presses[i].key;
+            EXPECT_EQ(ControlOf(Topmost(), ID_SHEET_TABS).selection, presses[i].page);
+            if (i + 1 < std::size(presses)) {
+                ASSERT_TRUE(Key(presses[i + 1].key));
+            } else {
+                log_.refuseLeaving = true;
+                ASSERT_TRUE(Key("Right"));
+            }
+        });
+    steps.push_back([&] {
+        EXPECT_EQ(tab(), 0) << "a page that refuses to be left keeps the arrows too";
+        log_.refuseLeaving = false;
+        ASSERT_TRUE(Key("Escape"));
+    });
+    Run(std::move(steps), &result);
+    for (const char* name : {"Ctrl+Tab", "Ctrl+Shift+Tab", "Ctrl+PageDown", "Ctrl+PageUp"})
+        EXPECT_TRUE(IsKeyName(name)) << name;
+    for (const char* name : {"Ctrl+A", "Ctrl+Shift+PageUp", "Ctrl+Enter", "Ctrl+"})
+        EXPECT_FALSE(IsKeyName(name)) << name;
+}
+
 TEST_F(SheetTest, ASheetWithoutPagesIsAnError) {
     DWORD result = 0;
     driver_.pages = 0;
@@ -228,4 +294,4 @@ TEST_F(SheetTest, ASheetWithoutPagesIsAnError) {
 }
 
 }  // namespace
-}  // namespace luma::windows::test
+}  // namespace luma::windows::testing

@@ -9,7 +9,7 @@
 #include "platform/property_sheet.h"
 #include "window_test_support.h"
 
-namespace luma::windows::test {
+namespace luma::windows::testing {
 namespace {
 
 class TextTest : public WindowTest {};
@@ -107,4 +107,4 @@ TEST_F(TextTest, TheTopmostWindowIsWrittenAsPng) {
 }
 
 }  // namespace
-}  // namespace luma::windows::test
+}  // namespace luma::windows::testing

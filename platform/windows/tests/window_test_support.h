@@ -13,7 +13,7 @@
 #include "platform/dialog.h"
 #include "platform/ui_automation.h"
 
-namespace luma::windows::test {
+namespace luma::windows::testing {
 
 struct Item {
     const char16_t* className;
@@ -90,4 +90,4 @@ inline ControlState ControlOf(const WindowState& s, int id) {
     return {};
 }
 
-}  // namespace luma::windows::test
+}  // namespace luma::windows::testing

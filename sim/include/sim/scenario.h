@@ -60,19 +60,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "error/error.h"
 #include "platform/scsi_backend.h"
 
 namespace luma::sim {
-
-class ScenarioError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 struct FaultDuration {
     std::int64_t count = 1;  // -1: forever
@@ -132,7 +127,7 @@ struct Scenario {
     LptScenario lpt;
 };
 
-// Throws ScenarioError with a message that names the offending member.
+// Throws luma::Error (Input) with a message that names the offending member.
 Scenario ParseScenario(std::string_view json);
 Scenario LoadScenario(const std::filesystem::path& path);
 

@@ -17,8 +17,8 @@ class Trace {
   public:
     Trace() = default;
 
-    // Truncates the file. False when it cannot be opened.
-    bool OpenFile(const std::filesystem::path& path);
+    // Truncates the file. Throws luma::Error (System) when it cannot be opened.
+    void OpenFile(const std::filesystem::path& path);
     // Also keep every record in memory (tests).
     void KeepInMemory(bool keep);
     // Hex bytes shown of bulk data; SIZE_MAX shows everything.
@@ -29,18 +29,17 @@ class Trace {
     // Adds the record's "seq" and writes it.
     void Record(nlohmann::json record);
     std::vector<nlohmann::json> Records() const;
-    // Writes out what is buffered; false when any record could not be
-    // written (a full disk), so the trace is incomplete.
-    bool Flush();
+    // Writes out what is buffered. Throws luma::Error (System), naming the
+    // file and the first failed write's reason, when any record could not
+    // be written (a full disk): the trace is incomplete.
+    void Flush();
     std::filesystem::path Path() const;
-    // The errno of the first failed write, 0 when none failed.
-    int WriteError() const;
 
   private:
     mutable std::mutex mutex_;
     std::ofstream file_;
     std::filesystem::path path_;
-    int writeError_ = 0;
+    int writeError_ = 0;  // the errno of the first failed write
     bool keep_ = false;
     std::size_t bulkHexLimit_ = 64;
     std::uint64_t seq_ = 0;

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/gdi.h"
 
 namespace luma::gdi {
@@ -48,6 +50,12 @@ SIZE DialogBaseUnits(const std::u16string& face, int pointSize);
 // when not, `error` names the missing one. Without them every text call fails
 // and nothing is drawn in a stand-in font.
 bool TextFontsAvailable(std::string* error);
+
+// The bytes of the colour table that follows a device-independent bitmap's
+// header (1-, 4- and 8-bit pictures: biClrUsed entries, or all; none for 24
+// and 32 bits), or nothing for a depth StretchDIBits does not draw or a
+// table longer than the pixels can index.
+std::optional<std::size_t> DibColorTableBytes(const BITMAPINFOHEADER& header);
 
 // The font a dialog of that face and point size uses (a handle the caller
 // deletes with DeleteObject).

@@ -48,7 +48,9 @@ struct ControlState {
     std::string
         className;  // "Button", "Edit", "Static", "ComboBox", "ListBox", "msctls_updown32", ...
     // What it is: "push", "defpush", "check", "radio", "group", "static",
-    // "icon", "frame", "edit", "combo", "list", "updown", "trackbar", "custom".
+    // "icon", "frame", "edit", "combo", "list", "updown", "trackbar", "tabs"
+    // (a sheet's tab strip: its items are the tabs, its selection the
+    // current one), "custom".
     std::string role;
     DWORD style = 0;
     std::u16string text;  // caption, edit text, combo's selected item
@@ -56,11 +58,14 @@ struct ControlState {
     bool visible = true;
     bool focused = false;
     bool checked = false;               // check boxes and radio buttons
-    std::vector<std::u16string> items;  // combo and list boxes
-    int selection = -1;                 // combo and list boxes, −1 none
-    int pos = 0;                        // track bars and up-down controls
-    int rangeMin = 0, rangeMax = 0;     // track bars and up-down controls
-    RECT rect{};                        // client pixels of the topmost top-level window
+    std::vector<std::u16string> items;  // combo and list boxes, tab strips
+    int selection = -1;                 // combo and list boxes, tab strips, −1 none
+    // Edits: the selected characters [selStart, selEnd) (equal: the caret),
+    // so that Tab into an edit shows its whole text selected.
+    int selStart = 0, selEnd = 0;
+    int pos = 0;                     // track bars and up-down controls
+    int rangeMin = 0, rangeMax = 0;  // track bars and up-down controls
+    RECT rect{};                     // client pixels of the topmost top-level window
 };
 
 struct WindowState {
@@ -74,13 +79,15 @@ struct WindowState {
     UINT style = 0;       // a message box's MB_* style
     RECT rect{};          // the window on the virtual screen
     SIZE clientSize{};
-    std::vector<ControlState>
-        controls;  // the dialog's, or the current page's (then the frame's buttons)
+    // The dialog's controls; a sheet's: its tab strip, the current page's
+    // controls, then the frame's buttons.
+    std::vector<ControlState> controls;
     std::vector<std::u16string> tabs;  // a sheet's tabs
     std::vector<RECT> tabRects;        // where each tab is drawn, client pixels
     int currentTab = -1;
-    bool changed = false;   // a sheet's Apply lit
-    std::u16string folder;  // a file dialog's folder
+    bool changed = false;     // a sheet's Apply lit
+    bool foreground = false;  // the window is the foreground window (SetForegroundWindow)
+    std::u16string folder;    // a file dialog's folder
 };
 
 // The window on top (a message box over its dialog over the sheet...).
@@ -149,8 +156,12 @@ bool Focus(int id, std::string* error = nullptr);
 bool Type(std::u16string_view text, std::string* error = nullptr);
 // "Tab", "Shift+Tab", "Up", "Down", "Left", "Right", "Home", "End",
 // "PageUp", "PageDown", "Enter", "Escape", "Space", "Backspace", "Delete",
-// "Alt+<letter or digit>", and in a sheet "Ctrl+Tab", "Ctrl+Shift+Tab".
+// "Alt+<letter or digit>", and the page keys of a sheet: "Ctrl+Tab" and
+// "Ctrl+PageDown" (the next page), "Ctrl+Shift+Tab" and "Ctrl+PageUp" (the
+// one before).
 bool Key(std::string_view name, std::string* error = nullptr);
+// Whether Key() knows the name (checked without a window).
+bool IsKeyName(std::string_view name);
 enum class MouseAction { Down, Move, Up };
 // Left button; x, y in client pixels of the topmost top-level window.
 bool Mouse(MouseAction action, int x, int y, std::string* error = nullptr);

@@ -191,6 +191,13 @@ inline constexpr UINT GW_CHILD = 5;
 LUMA_API HWND GetWindow(HWND window, UINT relation);
 LUMA_API BOOL IsChild(HWND parent, HWND window);
 LUMA_API HWND GetActiveWindow();
+// Brings the window's top-level window, with the windows it owns, to the top
+// of the z-order and makes it the foreground window (the one a person works
+// in). Nothing else makes a window the foreground one: a window shown by a
+// process in the background (the spooler's) stays behind until it asks.
+LUMA_API BOOL SetForegroundWindow(HWND window);
+// The foreground window, or null when there is none (or it has gone).
+LUMA_API HWND GetForegroundWindow();
 
 // ---- geometry -------------------------------------------------------------------------
 LUMA_API BOOL GetWindowRect(HWND window, LPRECT rect);  // screen pixels, frame included

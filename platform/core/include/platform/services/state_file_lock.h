@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace luma::state {
+namespace luma {
 
 class StateFileLock {
   public:
@@ -27,4 +27,4 @@ class StateFileLock {
     std::string error_;
 };
 
-}  // namespace luma::state
+}  // namespace luma
