@@ -48,6 +48,8 @@ AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
         config.retryIntervalMs = Number(retry, "retry-interval", 10, 600000);
     if (const char* level = cupsGetOption("log-level", numOptions, options); level && *level)
         config.logLevel = level;
+    if (const char* file = cupsGetOption("log-file", numOptions, options); file && *file)
+        config.logFile = file;
     if (const char* lang = cupsGetOption("lang", numOptions, options)) {
         config.language = lang;
         if (config.language != "en" && config.language != "ja" && !config.language.empty())

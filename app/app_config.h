@@ -5,7 +5,7 @@
 // behind auth-service=NAME, the PAM service, "login" by default),
 // scenario=FILE (faults of the simulated printers), trace=FILE (what
 // crossed the wire to them, one JSON object a line), retry-interval=MS,
-// log-level=LEVEL, lang=en|ja.
+// log-level=LEVEL, log-file=FILE|-|syslog, lang=en|ja.
 #pragma once
 
 #include <cups/cups.h>
@@ -25,6 +25,9 @@ struct AppConfig {
     std::optional<std::filesystem::path> trace;
     int retryIntervalMs = 5000;  // how long a printer message stands before the job tries again
     std::string logLevel = "info";
+    // The log: empty for AppDir()/lumetra-app.log, "-" for standard error,
+    // "syslog" for the system log (a service's journal).
+    std::string logFile;
     std::string language;
 
     std::filesystem::path AppDir() const { return stateDir / "app"; }
@@ -34,7 +37,9 @@ struct AppConfig {
     }  // the jobs' spool files
     std::filesystem::path CredentialsDir() const { return AppDir() / "ssl"; }
     std::filesystem::path StateFile() const { return AppDir() / "lumetra-app.state"; }
-    std::filesystem::path LogFile() const { return AppDir() / "lumetra-app.log"; }
+    std::string LogFile() const {
+        return logFile.empty() ? (AppDir() / "lumetra-app.log").string() : logFile;
+    }
 };
 
 // Throws luma::Error (Usage) with one line for a value out of range.

@@ -120,7 +120,7 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     static std::string stateFile;
     stateFile = config.StateFile().string();
     const std::string spool = config.SpoolDir().string();
-    const std::string log = config.LogFile().string();
+    const std::string log = config.LogFile();
     const bool lan = config.listen == AppConfig::Listen::Lan;
     pappl_system_t* system = papplSystemCreate(
         PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_WEB_LOG |

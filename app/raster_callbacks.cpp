@@ -44,6 +44,14 @@ bool Reported(pappl_job_t* job, Step step) {
     return false;
 }
 
+// The job's document. PAPPL removes it when a job is cancelled just as it
+// starts, so a job can reach its filter without one.
+std::string JobFile(pappl_job_t* job) {
+    const char* file = papplJobGetFilename(job);
+    if (!file) throw luma::Error::Cancelled("the job has no document any more: it was cancelled");
+    return file;
+}
+
 void MakeGrey(luma::host::Image& image) {
     for (long y = 0; y < image.height; ++y)
         for (long x = 0; x < image.width; ++x) {
@@ -127,7 +135,7 @@ bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
     if (!options) return false;
     const bool printed = Reported(job, [&] {
         // The photo as `lumetra print` reads it: colours to sRGB, upright by its EXIF orientation.
-        luma::host::Photo photo = luma::host::ReadPhoto(papplJobGetFilename(job), {});
+        luma::host::Photo photo = luma::host::ReadPhoto(JobFile(job), {});
         if (options->print_color_mode == PAPPL_COLOR_MODE_MONOCHROME) MakeGrey(photo.image);
         luma::host::PrintOptions choices = OptionsOf(job, *options);
         if (!choices.landscape && !choices.portrait) {
@@ -150,7 +158,7 @@ bool FilterPdf(pappl_job_t* job, pappl_device_t*, void*) {
         // Read whole before anything is spooled: a damaged document prints nothing.
         std::optional<PdfPages> pdf;
         try {
-            pdf.emplace(papplJobGetFilename(job));
+            pdf.emplace(JobFile(job));
         } catch (const PdfError& e) {
             throw luma::Error::Input(e.what());
         }
@@ -190,7 +198,7 @@ bool FilterPdf(pappl_job_t* job, pappl_device_t*, void*) {
 }
 
 bool PrintJobStream(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
-    return Reported(job, [&] { JobSession::OfStream(job, papplJobGetFilename(job))->Finish(); });
+    return Reported(job, [&] { JobSession::OfStream(job, JobFile(job))->Finish(); });
 }
 
 bool PrinterStatus(pappl_printer_t*) { return true; }

@@ -3,8 +3,8 @@
 // run. The rendering plug-in processes the page in bands of 184 rows with a
 // fresh engine per band, so the page figures include building the tables for
 // every band. At the end the run prints the ratios that matter:
-//   fused colour stage / memcpy        (goal: at most 2.7)
-//   vips_maplut / fused colour stage   (goal: at least 2)
+//   fused colour stage / memcpy        (goal: at most 2.5)
+//   fused colour stage / vips_maplut   (goal: at most 0.5)
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <vips/vips.h>
@@ -12,14 +12,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "color/bitmap24.h"
 #include "color/color_engine.h"
 #include "platform/resource.h"
+#include "ratio_reporter.h"
 
 LUMA_DECLARE_RESOURCES(lumarender);
 
@@ -284,48 +283,6 @@ void BM_VipsMaplut(benchmark::State& state) {
 }
 BENCHMARK(BM_VipsMaplut)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the median stands for the benchmark; without, its one run.
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const std::string name = run.run_name.function_name;
-            const double time = run.GetAdjustedRealTime() * Scale(run.time_unit);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[name] = time;
-            } else if (run.run_type == Run::RT_Iteration) {
-                singles[name] = time;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        if (auto m = medians.find(name); m != medians.end()) return m->second;
-        if (auto r = singles.find(name); r != singles.end()) return r->second;
-        return 0.0;
-    }
-
-  private:
-    std::map<std::string, double> medians;  // nanoseconds
-    std::map<std::string, double> singles;
-
-    static double Scale(benchmark::TimeUnit unit) {
-        switch (unit) {
-            case benchmark::kNanosecond:
-                return 1.0;
-            case benchmark::kMicrosecond:
-                return 1e3;
-            case benchmark::kMillisecond:
-                return 1e6;
-            case benchmark::kSecond:
-                return 1e9;
-        }
-        return 1.0;
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -340,23 +297,19 @@ int main(int argc, char** argv) {
     vips_concurrency_set(1);
     vips_cache_set_max(0);
 
+    using luma::bench::Goal;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    luma::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    auto ratio = [&](const char* a, const char* b) {
-        const double x = reporter.Time(a), y = reporter.Time(b);
-        if (x == 0 || y == 0) return;
-        std::printf("%-44s %6.2f\n", (std::string(a) + " / " + b).c_str(), x / y);
-    };
-    std::printf("\nratios (cores: %u, libvips and the colour stage on one thread)\n",
-                std::thread::hardware_concurrency());
-    ratio("BM_ColorStageFused", "BM_Memcpy");
-    ratio("BM_ColorStageTwoWalks", "BM_Memcpy");
-    ratio("BM_NaiveFusedLoop", "BM_Memcpy");
-    ratio("BM_VipsMaplut", "BM_ColorStageFused");
-    ratio("BM_BandTables", "BM_BandApply");
+    std::printf("\n(libvips and the colour stage on one thread)");
+    reporter.PrintGoals({
+        Goal{"fused colour stage / memcpy", "BM_ColorStageFused", "BM_Memcpy", "", 2.5},
+        Goal{"two walks / memcpy", "BM_ColorStageTwoWalks", "BM_Memcpy", "", 0},
+        Goal{"plain byte loop / memcpy", "BM_NaiveFusedLoop", "BM_Memcpy", "", 0},
+        Goal{"fused colour stage / vips_maplut", "BM_ColorStageFused", "BM_VipsMaplut", "", 0.5},
+        Goal{"building a band's tables / applying them", "BM_BandTables", "BM_BandApply", "", 0},
+    });
     vips_shutdown();
     return 0;
 }

@@ -1,9 +1,13 @@
 // A "W" page of the SCSI command set through the port monitor's WritePort to
 // the simulated printer, on the virtual clock so that the monitor's polls and
-// pauses cost no time: bytes of job stream per second, beside a memcpy of the
-// same bytes in the same run.
+// pauses cost no time, beside a memcpy of the same bytes in the spooler's
+// pieces made right before each page. The printer either lays the dots on its
+// sheet or, as a host's benchmark has it (sim/README.md), checks the stream
+// and leaves the dots: then what is measured is the monitor's delivery.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
 #include "portmon/monitor_entry.h"
+#include "ratio_reporter.h"
 #include "sim/scsi_printer.h"
 #include "tests/support/scsi_job_stream.h"
 #include "ui/framework/module_handle.h"
@@ -101,32 +106,62 @@ struct Monitor {
     HANDLE handle = nullptr;
 };
 
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// The job's bytes copied in the spooler's pieces, the best of three.
+class PieceCopy {
+  public:
+    PieceCopy() : copy_(Job().size()) {}
+    double Seconds() {
+        const std::vector<std::uint8_t>& job = Job();
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            for (std::size_t at = 0; at < job.size(); at += kPiece)
+                std::memcpy(copy_.data() + at, job.data() + at, std::min(kPiece, job.size() - at));
+            benchmark::DoNotOptimize(copy_.data());
+            benchmark::ClobberMemory();
+            best = std::min(best, ::Seconds(std::chrono::steady_clock::now() - start));
+        }
+        return best;
+    }
+
+  private:
+    std::vector<std::uint8_t> copy_;
+};
+
+// Argument: 1 the printer lays the dots, 0 it leaves them.
 void WPageThroughWritePort(benchmark::State& state) {
     Monitor monitor;
+    monitor.printer->SetImageDataIgnored(state.range(0) == 0);
+    PieceCopy yardstick;
+    std::vector<double> ratios;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double copy = yardstick.Seconds();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (!monitor.PrintOnce()) {
             state.SkipWithError("the monitor refused the job");
             break;
         }
+        ratios.push_back(Seconds(std::chrono::steady_clock::now() - start) / copy);
     }
+    std::sort(ratios.begin(), ratios.end());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Job().size()));
+    state.counters["x_memcpy"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     state.counters["sheets"] = static_cast<double>(monitor.printer->Output().Prints());
+    state.SetLabel(state.range(0) ? "dots laid" : "dots left");
 }
-BENCHMARK(WPageThroughWritePort)->Unit(benchmark::kMillisecond);
-
-void MemcpyOfTheSameBytes(benchmark::State& state) {
-    const std::vector<std::uint8_t>& job = Job();
-    std::vector<std::uint8_t> copy(job.size());
-    for (auto _ : state) {
-        for (std::size_t at = 0; at < job.size(); at += kPiece)
-            std::memcpy(copy.data() + at, job.data() + at, std::min(kPiece, job.size() - at));
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * job.size()));
-}
-BENCHMARK(MemcpyOfTheSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(WPageThroughWritePort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    using luma::bench::Goal;
+    return luma::bench::RunWithGoals(argc, argv,
+                                     {Goal{"SCSI delivery WritePort -> simulator / memcpy",
+                                           "WPageThroughWritePort/0", "", "x_memcpy", 2.0}});
+}

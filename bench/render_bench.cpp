@@ -1,9 +1,11 @@
-// The rendering plug-in's speed, as ratios in one run:
+// The rendering plug-in's and the host's speed, as ratios in one run (the
+// goals are printed at the end):
 //  * a whole "W" page through the hooks, each command set, colour processing
-//    off and on, beside a memcpy of the page's bytes (goals: block form with
-//    colour on at most 3 x, SCSI form with its quarter-turned planes at most 6 x);
-//  * rendering a W-sized JPEG into a job stream file beside decoding the same
-//    file with libjpeg-turbo alone (goal: at most 1.5 x).
+//    off and on, beside a memcpy of the page's bytes;
+//  * `lumetra render` of a W-sized and of a 12-megapixel JPEG beside djpeg of
+//    the same file, both started as processes, in turns;
+//  * one more page of `lumetra print --clock virtual` (five pages less one,
+//    by four) beside djpeg of its 12-megapixel photo.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <sys/resource.h>
@@ -17,6 +19,7 @@
 
 #include "host/core/image_io.h"
 #include "host/core/output_file.h"
+#include "ratio_reporter.h"
 #include "render_bench_support.h"
 
 namespace luma::render::bench {
@@ -46,17 +49,14 @@ void BM_WPageThroughTheHooks(benchmark::State& state) {
     static luma::host::RenderPlugin plugin;
     luma::host::DeviceContext dc(plugin, printer.Handle(), &record.dmPublic);
     std::uint64_t written = 0;
-    std::vector<std::uint8_t> from(kPageBytes, 0x11), to(kPageBytes, 0);
+    MemcpyYardstick yardstick(kPageBytes);
     std::vector<double> ratios;
     for (auto _ : state) {
         state.PauseTiming();
-        auto start = std::chrono::steady_clock::now();
-        std::memcpy(to.data(), from.data(), kPageBytes);
-        benchmark::DoNotOptimize(to.data());
-        const double copy = Seconds(std::chrono::steady_clock::now() - start);
+        const double copy = yardstick.Seconds();
         const DWORD job = printer.StartJob(written);
         state.ResumeTiming();
-        start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         dc.StartDoc(u"bench", job);
         dc.PrintPage(nullptr);
         dc.EndDoc();
@@ -78,43 +78,61 @@ BENCHMARK(BM_WPageThroughTheHooks)
     ->Args({1, 2, 0})
     ->Args({1, 2, 1})
     ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
-// A W-sized photo-like JPEG: smooth gradients with fine noise, quality 92.
-const std::filesystem::path& PhotoFile() {
-    static const std::filesystem::path path = [] {
-        auto file = std::filesystem::temp_directory_path() /
-                    ("lumetra-bench-" + std::to_string(getpid()) + ".jpg");
-        std::vector<std::uint8_t> rgb(kPageBytes);
-        std::mt19937 noise(5);
-        for (long y = 0; y < kH; ++y)
-            for (long x = 0; x < kW; ++x) {
-                std::uint8_t* p = &rgb[(std::size_t(y) * kW + x) * 3];
-                const int n = static_cast<int>(noise() % 9) - 4;
-                p[0] = static_cast<std::uint8_t>(std::clamp<long>(x * 255 / kW + n, 0, 255));
-                p[1] = static_cast<std::uint8_t>(std::clamp<long>(y * 255 / kH + n, 0, 255));
-                p[2] = static_cast<std::uint8_t>(
-                    std::clamp<long>(((x / 40 + y / 40) % 2) * 120 + 60 + n, 0, 255));
-            }
-        jpeg_compress_struct c{};
-        jpeg_error_mgr errors{};
-        c.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&c);
-        FILE* out = std::fopen(file.c_str(), "wb");
-        jpeg_stdio_dest(&c, out);
-        c.image_width = kW, c.image_height = kH, c.input_components = 3, c.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&c);
-        jpeg_set_quality(&c, 92, TRUE);
-        jpeg_start_compress(&c, TRUE);
-        while (c.next_scanline < c.image_height) {
-            JSAMPROW row = &rgb[c.next_scanline * std::size_t(kW) * 3];
-            jpeg_write_scanlines(&c, &row, 1);
+// The photos made for this run, removed at its end.
+std::vector<std::filesystem::path>& MadePhotos() {
+    static std::vector<std::filesystem::path> made;
+    return made;
+}
+
+// A photo-like JPEG: smooth gradients with fine noise, quality 92.
+std::filesystem::path MakePhoto(long width, long height, const char* name) {
+    auto file = std::filesystem::temp_directory_path() /
+                ("lumetra-bench-" + std::to_string(getpid()) + "-" + name + ".jpg");
+    MadePhotos().push_back(file);
+    std::vector<std::uint8_t> rgb(std::size_t(width) * height * 3);
+    std::mt19937 noise(5);
+    for (long y = 0; y < height; ++y)
+        for (long x = 0; x < width; ++x) {
+            std::uint8_t* p = &rgb[(std::size_t(y) * width + x) * 3];
+            const int n = static_cast<int>(noise() % 9) - 4;
+            p[0] = static_cast<std::uint8_t>(std::clamp<long>(x * 255 / width + n, 0, 255));
+            p[1] = static_cast<std::uint8_t>(std::clamp<long>(y * 255 / height + n, 0, 255));
+            p[2] = static_cast<std::uint8_t>(
+                std::clamp<long>(((x / 40 + y / 40) % 2) * 120 + 60 + n, 0, 255));
         }
-        jpeg_finish_compress(&c);
-        std::fclose(out);
-        jpeg_destroy_compress(&c);
-        return file;
-    }();
+    jpeg_compress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    FILE* out = std::fopen(file.c_str(), "wb");
+    jpeg_stdio_dest(&c, out);
+    c.image_width = static_cast<JDIMENSION>(width),
+    c.image_height = static_cast<JDIMENSION>(height);
+    c.input_components = 3, c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 92, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = &rgb[c.next_scanline * std::size_t(width) * 3];
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::fclose(out);
+    jpeg_destroy_compress(&c);
+    return file;
+}
+
+// A W-sized photo (it lands on the page dot for dot) and a 12-megapixel
+// camera photo (4032 x 3024, scaled onto the page).
+const std::filesystem::path& PhotoFile() {
+    static const std::filesystem::path path = MakePhoto(kW, kH, "w");
+    return path;
+}
+const std::filesystem::path& CameraPhotoFile() {
+    static const std::filesystem::path path = MakePhoto(4032, 3024, "12mpx");
     return path;
 }
 
@@ -181,73 +199,108 @@ void BM_RenderTheWJpegIntoAFile(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderTheWJpegIntoAFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The whole program, started as a user starts it; the difference to the one
-// above is the program's start and the plug-in's loading.
-void BM_LumetraRenderProgram(benchmark::State& state) {
-    const auto program = std::filesystem::path(LUMETRA_PROGRAM);
-    const auto out = std::filesystem::temp_directory_path() /
-                     ("lumetra-bench-" + std::to_string(getpid()) + "-p.job");
-    std::string command(1, '\'');
-    command.append(program.string()).append("' -q --state '");
-    command.append((std::filesystem::temp_directory_path() / "lumetra-bench-state").string());
-    command.append("' render '")
-        .append(PhotoFile().string())
-        .append("' --paper W -o '")
-        .append(out.string());
-    command.append(1, '\'');
-    std::vector<double> ratios;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        {
-            auto alone = luma::host::ReadImage(PhotoFile());
-            benchmark::DoNotOptimize(alone.bgr.data());
-        }
-        const double decode = Seconds(std::chrono::steady_clock::now() - start);
-        start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) state.SkipWithError("lumetra render failed");
-        ratios.push_back(Seconds(std::chrono::steady_clock::now() - start) / decode);
-    }
-    std::filesystem::remove(out);
-    state.counters["x_decode"] = Median(ratios);
+// Where the process benchmarks write: tmpfs where there is one, so that
+// what is measured is the programs and not a disk.
+std::filesystem::path ScratchFolder() {
+    return std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                     : std::filesystem::temp_directory_path();
 }
-BENCHMARK(BM_LumetraRenderProgram)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The program against djpeg of the same file, both started as processes and
-// writing their output into the same folder, in turns: the ratio is the
-// program's cost over decoding the photo alone. 0: a disk folder; 1: tmpfs.
+double RunSeconds(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) return -1;
+    return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// `lumetra render` against djpeg of the same file, both started as processes,
+// in turns; the ratio is the program's cost over decoding the photo alone.
+// Arguments: the photo (0 W-sized, 1 12 Mpx); djpeg's output (0 /dev/null,
+// 1 a PPM beside the job). Each output is removed before its run, so that
+// neither run pays for freeing the one before.
 void BM_LumetraRenderVsDjpeg(benchmark::State& state) {
-    const bool inMemory = state.range(0) == 1;
-    const auto folder =
-        inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::path("/var/tmp");
-    if (!std::filesystem::is_directory(folder) ||
-        std::system("command -v djpeg >/dev/null 2>&1") != 0) {
-        state.SkipWithError("needs djpeg and the folder");
+    const bool camera = state.range(0) == 1;
+    const bool ppm = state.range(1) == 1;
+    if (std::system("command -v djpeg >/dev/null 2>&1") != 0) {
+        state.SkipWithError("needs djpeg");
         return;
     }
-    const auto base = folder / ("lumetra-bench-" + std::to_string(getpid()));
-    const auto photo = base.string() + ".jpg";
-    std::filesystem::copy_file(PhotoFile(), photo,
+    const auto base = ScratchFolder() / ("lumetra-bench-" + std::to_string(getpid()));
+    const std::filesystem::path photo = base.string() + ".jpg", job = base.string() + ".job",
+                                picture = base.string() + ".ppm";
+    std::filesystem::copy_file(camera ? CameraPhotoFile() : PhotoFile(), photo,
                                std::filesystem::copy_options::overwrite_existing);
-    const std::string render =
-        "'" + std::string(LUMETRA_PROGRAM) + "' -q --state '" +
-        (std::filesystem::temp_directory_path() / "lumetra-bench-state").string() + "' render '" +
-        photo + "' --paper W -o '" + base.string() + ".job'";
-    const std::string djpeg = "djpeg -outfile '" + base.string() + ".ppm' '" + photo + "'";
-    state.SetLabel(inMemory ? "tmpfs" : folder.string());
+    const std::string render = Quoted(LUMETRA_PROGRAM) + " -q --state " +
+                               Quoted(base.string() + "-state") + " render " + Quoted(photo) +
+                               " --paper W -o " + Quoted(job);
+    const std::string djpeg = "djpeg -outfile " +
+                              (ppm ? Quoted(picture) : std::string("/dev/null")) + " " +
+                              Quoted(photo);
+    state.SetLabel(std::string(camera ? "12 Mpx" : "W-sized") + ", djpeg to " +
+                   (ppm ? "a PPM" : "/dev/null") + ", in " + ScratchFolder().string());
     std::vector<double> ratios;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (std::system(djpeg.c_str()) != 0) state.SkipWithError("djpeg failed");
-        const double decode = Seconds(std::chrono::steady_clock::now() - start);
-        start = std::chrono::steady_clock::now();
-        if (std::system(render.c_str()) != 0) state.SkipWithError("lumetra render failed");
-        ratios.push_back(Seconds(std::chrono::steady_clock::now() - start) / decode);
+        state.PauseTiming();
+        std::filesystem::remove(picture);
+        std::filesystem::remove(job);
+        state.ResumeTiming();
+        const double decode = RunSeconds(djpeg);
+        const double rendered = RunSeconds(render);
+        if (decode <= 0 || rendered <= 0) {
+            state.SkipWithError("djpeg or lumetra render failed");
+            break;
+        }
+        ratios.push_back(rendered / decode);
     }
-    for (const char* extension : {".jpg", ".job", ".ppm"})
-        std::filesystem::remove(base.string() + extension);
+    for (const auto& file : {photo, job, picture}) std::filesystem::remove(file);
+    std::filesystem::remove_all(base.string() + "-state");
     state.counters["x_djpeg"] = Median(ratios);
 }
-BENCHMARK(BM_LumetraRenderVsDjpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_LumetraRenderVsDjpeg)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
+
+// One more page of `lumetra print --clock virtual` on the USB printer: the
+// five-page job less the one-page job, by four, over djpeg of the photo, the
+// three run in turns. The printouts go to tmpfs with the state.
+void BM_PrintOneMorePageVsDjpeg(benchmark::State& state) {
+    if (std::system("command -v djpeg >/dev/null 2>&1") != 0) {
+        state.SkipWithError("needs djpeg");
+        return;
+    }
+    const auto folder = ScratchFolder() / ("lumetra-bench-pages-" + std::to_string(getpid()));
+    const std::string photo = " " + Quoted(CameraPhotoFile());
+    auto print = [&](int pages) {
+        std::string command =
+            Quoted(LUMETRA_PROGRAM) + " -q --clock virtual --state " + Quoted(folder) + " print";
+        for (int i = 0; i < pages; ++i) command += photo;
+        return command + " --printer usb --paper W >/dev/null 2>&1";
+    };
+    const std::string one = print(1), five = print(5);
+    const std::string djpeg = "djpeg -outfile /dev/null" + photo;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(folder / "printouts");
+        state.ResumeTiming();
+        const double decode = RunSeconds(djpeg);
+        const double first = RunSeconds(one);
+        const double all = RunSeconds(five);
+        if (decode <= 0 || first <= 0 || all <= 0) {
+            state.SkipWithError("djpeg or lumetra print failed");
+            break;
+        }
+        ratios.push_back((all - first) / 4 / decode);
+    }
+    std::filesystem::remove_all(folder);
+    state.counters["x_djpeg"] = Median(ratios);
+}
+BENCHMARK(BM_PrintOneMorePageVsDjpeg)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // Peak memory of `lumetra print` of 1 and of 10 W pages, as the kernel
 // accounts each finished run: a job streams page by page, so the figure
@@ -284,9 +337,25 @@ BENCHMARK(BM_PrintPeakMemory)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->I
 }  // namespace luma::render::bench
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove(luma::render::bench::PhotoFile());
-    return 0;
+    using luma::bench::Goal;
+    const int status = luma::bench::RunWithGoals(
+        argc, argv,
+        {
+            Goal{"block form, colour on / memcpy", "BM_WPageThroughTheHooks/2/1/1", "", "x_memcpy",
+                 2.0},
+            Goal{"SCSI quarter-turned (landscape), colour on / memcpy",
+                 "BM_WPageThroughTheHooks/1/2/1", "", "x_memcpy", 4.0},
+            Goal{"lumetra render W-sized / djpeg to /dev/null", "BM_LumetraRenderVsDjpeg/0/0", "",
+                 "x_djpeg", 1.25},
+            Goal{"lumetra render 12 Mpx / djpeg to /dev/null", "BM_LumetraRenderVsDjpeg/1/0", "",
+                 "x_djpeg", 1.25},
+            Goal{"lumetra render W-sized / djpeg to a PPM", "BM_LumetraRenderVsDjpeg/0/1", "",
+                 "x_djpeg", 1.0},
+            Goal{"lumetra render 12 Mpx / djpeg to a PPM", "BM_LumetraRenderVsDjpeg/1/1", "",
+                 "x_djpeg", 1.0},
+            Goal{"one more page of print --clock virtual / djpeg (12 Mpx)",
+                 "BM_PrintOneMorePageVsDjpeg", "", "x_djpeg", 1.5},
+        });
+    for (const auto& photo : luma::render::bench::MadePhotos()) std::filesystem::remove(photo);
+    return status;
 }

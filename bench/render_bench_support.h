@@ -24,18 +24,27 @@ inline double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// The time of one memcpy of `bytes`, the best of a few, as the yardstick.
-inline double MemcpySeconds(std::size_t bytes) {
-    std::vector<std::uint8_t> from(bytes, 0x5A), to(bytes, 0);
-    double best = 1e9;
-    for (int i = 0; i < 40; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
-        from[static_cast<std::size_t>(i)] = to[bytes - 1 - static_cast<std::size_t>(i)];
+// The yardstick of a page: a memcpy of its bytes, the best of three made
+// right before the page, so that both meet the shared machine's same load.
+class MemcpyYardstick {
+  public:
+    explicit MemcpyYardstick(std::size_t bytes) : from_(bytes, 0x5A), to_(bytes, 0) {}
+    double Seconds() {
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            std::memcpy(to_.data(), from_.data(), from_.size());
+            best = std::min(best,
+                            luma::render::bench::Seconds(std::chrono::steady_clock::now() - start));
+            from_[static_cast<std::size_t>(i)] =
+                to_[from_.size() - 1 - static_cast<std::size_t>(i)];
+        }
+        return best;
     }
-    return best;
-}
+
+  private:
+    std::vector<std::uint8_t> from_, to_;
+};
 
 // The middle of a list of ratios: each ratio pairs a run with a baseline run
 // made right before it, so that a shared machine's changing load cancels out.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "host/completion/bash_completion.h"
 #include "host/core/host_context.h"
 #include "host/verbs/verbs.h"
 #include "platform/services/clock_service.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     // The verb that runs leaves its exit code here.
     int exitCode = 0;
     luma::host::AddAllCommands(app, context, exitCode);
+    luma::host::AddCompletionOption(app, "lumetra");
 
     try {
         app.parse(argc, argv);

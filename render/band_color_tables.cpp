@@ -5,6 +5,7 @@
 
 #include "color/color_engine.h"
 #include "color/gamma_table.h"
+#include "color/pixel_map.h"
 #include "platform/bitmap.h"
 
 namespace luma::render {
@@ -55,31 +56,10 @@ BOOL BuildBandColorTables(const luma::color::ColorAdjust& adjust,
 
 void ApplyBandColorTables(const BandColorTables& tables, BYTE* firstRow, std::ptrdiff_t delta,
                           LONG width, LONG rows) {
-    if (!tables.active || width <= 0) return;
-    const BYTE* blue = tables.blue;
-    const BYTE* green = tables.green;
-    const BYTE* red = tables.red;
-    // Four pixels are read before any is written: reads and writes of the
-    // same bytes do not interleave, which keeps the processor from waiting on
-    // its own stores. Plainer loops and word-wide ones both measured slower.
-    const std::size_t bytes = static_cast<std::size_t>(width) * 3;
-    for (LONG r = 0; r < rows; ++r) {
-        BYTE* p = firstRow + r * delta;
-        BYTE* const end = p + bytes;
-        for (; p + 12 <= end; p += 12) {
-            const BYTE b0 = blue[p[0]], g0 = green[p[1]], r0 = red[p[2]];
-            const BYTE b1 = blue[p[3]], g1 = green[p[4]], r1 = red[p[5]];
-            const BYTE b2 = blue[p[6]], g2 = green[p[7]], r2 = red[p[8]];
-            const BYTE b3 = blue[p[9]], g3 = green[p[10]], r3 = red[p[11]];
-            p[0] = b0, p[1] = g0, p[2] = r0, p[3] = b1, p[4] = g1, p[5] = r1;
-            p[6] = b2, p[7] = g2, p[8] = r2, p[9] = b3, p[10] = g3, p[11] = r3;
-        }
-        for (; p < end; p += 3) {
-            p[0] = blue[p[0]];
-            p[1] = green[p[1]];
-            p[2] = red[p[2]];
-        }
-    }
+    if (!tables.active || width <= 0 || rows <= 0) return;
+    luma::color::MapPixelRows(firstRow, delta, static_cast<std::size_t>(width),
+                              static_cast<std::size_t>(rows), tables.blue, tables.green,
+                              tables.red);
 }
 
 }  // namespace luma::render

@@ -34,10 +34,7 @@ bool WriteMirroredColorLines(const BandImage& band, StreamOutput& out) {
 }
 
 bool WriteColorLines(const BandImage& band, StreamOutput& out) {
-    const auto bytes = static_cast<DWORD>(band.width) * 3;
-    for (LONG r = 0; r < band.height; ++r)
-        if (!out.Write(band.Row(r), bytes)) return false;
-    return true;
+    return out.WriteLines(band.top, static_cast<DWORD>(band.width) * 3, band.delta, band.height);
 }
 
 }  // namespace
@@ -67,7 +64,8 @@ void WriteBlockBand(const DeviceInstance& instance, const BandImage& band, LONG 
     if (grey) {
         const PlaneTurn turn = mirrored ? PlaneTurn::Half : PlaneTurn::None;
         LineBuffer line(PlaneScratchBytes(band, turn));
-        written = line && WritePlaneLines(band, kGreyPlane, turn, line.Data(), line.Size(), out);
+        written =
+            line && WritePlaneLines(band, kGreyPlane, turn, nullptr, line.Data(), line.Size(), out);
     } else {
         written = mirrored ? WriteMirroredColorLines(band, out) : WriteColorLines(band, out);
     }

@@ -26,10 +26,16 @@ inline BYTE GreyOf(const BYTE* pixel) {
 // Bytes of scratch memory WritePlaneLines needs at least.
 SIZE_T PlaneScratchBytes(const BandImage& band, PlaneTurn turn);
 
+// Whether colour planes can pass through their colour table while their
+// lines are formed, in the pass that reads the band anyway; otherwise the
+// band is coloured in place before.
+bool PlanesColoredOnTheWay();
+
 // Writes the plane, one write per line, until the output's latch closes.
-// `scratch` holds at least PlaneScratchBytes; more lets a quarter turn work
-// on more columns at a time.
-bool WritePlaneLines(const BandImage& band, int plane, PlaneTurn turn, BYTE* scratch,
-                     SIZE_T scratchBytes, StreamOutput& out);
+// A colour plane's bytes pass through `table` on the way (null: as they are;
+// only where PlanesColoredOnTheWay()). `scratch` holds at least
+// PlaneScratchBytes; more lets a quarter turn work on more columns at a time.
+bool WritePlaneLines(const BandImage& band, int plane, PlaneTurn turn, const BYTE* table,
+                     BYTE* scratch, SIZE_T scratchBytes, StreamOutput& out);
 
 }  // namespace luma::render

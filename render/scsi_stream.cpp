@@ -5,6 +5,7 @@
 
 #include "render/line_buffer.h"
 #include "render/plane_lines.h"
+#include "settings/driver_devmode.h"
 
 namespace luma::render {
 namespace {
@@ -57,6 +58,11 @@ BandWindow MakeBandWindow(const DeviceInstance& d, int plane, LONG x, LONG y, LO
     return BandWindow{Low16(plane), Low16(x0), Low16(y0), Low16(x1), Low16(y1)};
 }
 
+bool ScsiPlanesCarryTheColor(const DeviceInstance& d) {
+    return d.commandSet == luma::settings::CommandSetScsi && d.printMethod != 1 &&
+           d.colorTables.active && PlanesColoredOnTheWay();
+}
+
 void WriteScsiPageStart(const DeviceInstance& instance, StreamOutput& out) {
     const PageSetupRecord record = MakePageSetupRecord(instance);
     if (out.Write(wire::scsi::kPageSetup, sizeof wire::scsi::kPageSetup) &&
@@ -74,13 +80,17 @@ void WriteScsiBand(const DeviceInstance& instance, const BandImage& band, LONG x
     const SIZE_T needed = PlaneScratchBytes(band, turn);
     LineBuffer scratch(turn == PlaneTurn::Quarter ? std::max(needed, kQuarterTurnScratch) : needed);
     if (!scratch) return;
+    const bool colored = ScsiPlanesCarryTheColor(instance);
+    const BYTE* const tables[3] = {instance.colorTables.red, instance.colorTables.green,
+                                   instance.colorTables.blue};
     const int first = 1, last = grey ? 1 : 3;
     for (int plane = first; plane <= last; ++plane) {
         const BandWindow window = MakeBandWindow(instance, plane, x, y, band.width, band.height);
         if (!out.Write(wire::scsi::kBandWindowCommand, sizeof wire::scsi::kBandWindowCommand) ||
             !out.Write(&window, sizeof window))
             return;
-        if (!WritePlaneLines(band, grey ? kGreyPlane : plane, turn, scratch.Data(), scratch.Size(),
+        if (!WritePlaneLines(band, grey ? kGreyPlane : plane, turn,
+                             colored ? tables[plane - 1] : nullptr, scratch.Data(), scratch.Size(),
                              out))
             return;
     }

@@ -18,6 +18,11 @@ PageSetupRecord MakePageSetupRecord(const DeviceInstance& instance);
 BandWindow MakeBandWindow(const DeviceInstance& instance, int plane, LONG x, LONG y, LONG w,
                           LONG h);
 
+// Whether the instance's bands are coloured while their planes are formed
+// (SCSI command set, colour, colour settings that change something, and a
+// processor that does it in the same pass), instead of in place beforehand.
+bool ScsiPlanesCarryTheColor(const DeviceInstance& instance);
+
 void WriteScsiPageStart(const DeviceInstance& instance, StreamOutput& out);
 void WriteScsiBand(const DeviceInstance& instance, const BandImage& band, LONG x, LONG y,
                    StreamOutput& out);

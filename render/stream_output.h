@@ -2,6 +2,8 @@
 // one of these; the printer's output keeps the write latch of the instance.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/types.h"
 
 namespace luma::render {
@@ -15,6 +17,13 @@ class StreamOutput {
     // is closed. Returns whether the latch is still open afterwards.
     virtual bool Write(const void* data, DWORD size) = 0;
     virtual bool Ok() const = 0;
+    // `count` lines of `size` bytes, `stride` bytes apart from `first`, one
+    // write each, as Write would write them.
+    virtual bool WriteLines(const BYTE* first, DWORD size, std::ptrdiff_t stride, LONG count) {
+        for (LONG k = 0; k < count; ++k)
+            if (!Write(first + k * stride, size)) return false;
+        return true;
+    }
 };
 
 // WritePrinter on the instance's printer handle: a failed write, or one that
@@ -25,6 +34,7 @@ class PrinterOutput final : public StreamOutput {
     explicit PrinterOutput(DeviceInstance& instance) : instance_(instance) {}
     bool Write(const void* data, DWORD size) override;
     bool Ok() const override;
+    bool WriteLines(const BYTE* first, DWORD size, std::ptrdiff_t stride, LONG count) override;
 
   private:
     DeviceInstance& instance_;

@@ -21,12 +21,6 @@ std::filesystem::path DefaultStateDir() {
     return std::filesystem::current_path() / ".lumetra";
 }
 
-std::filesystem::path HostContext::ProgramDir() const {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : self.parent_path();
-}
-
 void RequireStateSaved() {
     const std::string spooler = luma::spooler::Spooler::Instance().LastError();
     const std::string unsaved =

@@ -13,8 +13,6 @@ struct HostContext {
     std::string clock =
         "real";  // --clock real|virtual: virtual lets every designed wait pass at once
 
-    // Folder of the running program: the plug-ins sit beside it.
-    std::filesystem::path ProgramDir() const;
     // Applies --state and --lang to the platform (called before any verb runs).
     void Apply() const;
 };

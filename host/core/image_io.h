@@ -13,12 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/pixel_memory.h"
+
 namespace luma::host {
 struct ImageMetadata;
 
 // A buffer whose bytes are not cleared when it grows: a decoder writes every
 // one of them anyway, and clearing a photo's megabytes first costs as much as
-// copying them.
+// copying them. Its memory is pixel memory (pixel_memory.h).
 template <typename T>
 struct UninitialisedAllocator : std::allocator<T> {
     template <typename U>
@@ -28,6 +30,8 @@ struct UninitialisedAllocator : std::allocator<T> {
     UninitialisedAllocator() = default;
     template <typename U>
     UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixelMemory(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreePixelMemory(p, n * sizeof(T)); }
     template <typename U>
     void construct(U* p) {
         ::new (static_cast<void*>(p)) U;
@@ -56,6 +60,12 @@ Image MakeImage(long width, long height);
 
 // The largest photo read, in pixels: its size comes from the file.
 inline constexpr std::size_t kMaxImagePixels = 200u * 1000 * 1000;
+// The most memory the JPEG decoder may take besides the photo itself. A
+// progressive file holds every coefficient of the image until its last scan
+// (two bytes a sample), however small the file: a 48-megapixel photo needs
+// 144 MB of them (288 MB without chroma subsampling), a 14000 x 14000 one
+// that a megabyte describes 588 MB.
+inline constexpr std::size_t kMaxJpegDecoderBytes = std::size_t{320} << 20;
 
 // By content, not by name. Throws luma::Error (Input) naming the file and
 // what is wrong.

@@ -30,8 +30,11 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
 }
 
 std::uint64_t MappedFile::Release(std::uint64_t from, std::uint64_t to) const {
-    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-    const std::uint64_t end = std::min<std::uint64_t>(to, size_) / page * page;
+    // Let go a few MiB at a time: each call makes every processor that runs
+    // one of the process's threads drop its address translations, which costs
+    // more than the pages themselves when it comes for every piece handed on.
+    constexpr std::uint64_t kStep = std::uint64_t{4} << 20;
+    const std::uint64_t end = std::min<std::uint64_t>(to, size_) / kStep * kStep;
     if (!data_ || end <= from) return from;
     ::madvise(const_cast<std::uint8_t*>(data_) + from, end - from, MADV_DONTNEED);
     return end;

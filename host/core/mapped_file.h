@@ -17,8 +17,9 @@ class MappedFile {
     MappedFile& operator=(const MappedFile&) = delete;
 
     std::span<const std::uint8_t> Bytes() const { return {data_, size_}; }
-    // Lets the whole memory pages of [from, to) go from memory (they are read
-    // again from the file if touched); returns the end of what was let go.
+    // Lets the whole memory of [from, to) go from memory in steps of a few
+    // MiB (it is read again from the file if touched); returns the end of
+    // what was let go.
     std::uint64_t Release(std::uint64_t from, std::uint64_t to) const;
 
   private:

@@ -127,51 +127,72 @@ TEST(EndToEnd, APhotoOfAnotherShapeIsFittedAndCentredOnWhite) {
         }
 }
 
-TEST(EndToEnd, ColorSettingsOfTheRecordChangeTheDotsAsTheEngineSays) {
+// Gamma, contrast and brightness per channel, a spline on red, one point on blue.
+struct ColorSettings {
+    luma::color::ColorAdjust adjust;
+    luma::color::ToneCurveSet curves;
+};
+
+ColorSettings SomeColorSettings() {
+    ColorSettings c;
+    luma::color::ColorAdjust& adjust = c.adjust;
+    luma::color::ResetColorAdjust(adjust);
+    adjust.adjust = 1;
+    adjust.gamma[0] = 3, adjust.gamma[1] = -2, adjust.gamma[2] = 0;
+    adjust.contrast[0] = -40, adjust.contrast[1] = 64, adjust.contrast[2] = 10;
+    adjust.brightness[0] = 12, adjust.brightness[1] = -20, adjust.brightness[2] = 128;
+    luma::color::ToneCurveSet& curves = c.curves;
+    luma::color::ResetToneCurveSet(curves);
+    curves.adjust = 1;
+    curves.eachColor = 1;
+    auto& red = curves.curves[luma::color::kRed];
+    red.count = 4;
+    const BYTE in[4] = {0, 64, 192, 255}, out[4] = {0, 96, 160, 255};
+    std::memcpy(red.inputs, in, 4);
+    std::memcpy(red.outputs, out, 4);
+    auto& blue = curves.curves[luma::color::kBlue];
+    blue.kind = luma::color::SinglePoint;
+    blue.pointInput = 64, blue.pointOutput = 128;
+    return c;
+}
+
+// The engine's own two stages on the page, one after the other.
+luma::host::Image ThroughTheEngine(const luma::host::Image& page, const ColorSettings& c) {
     HMODULE tables = LumaOpenResourceBlob(luma_resources_lumarender, u"lumarender-tables");
-    for (int model : {kScsiModel, kBlockModel}) {
-        SCOPED_TRACE(model);
-        TestPrinter printer(model);
-        DriverDevMode record = JobRecord(printer.Handle(), 296, 2);
-        luma::color::ColorAdjust adjust;
-        luma::color::ResetColorAdjust(adjust);
-        adjust.adjust = 1;
-        adjust.gamma[0] = 3, adjust.gamma[1] = -2, adjust.gamma[2] = 0;
-        adjust.contrast[0] = -40, adjust.contrast[1] = 64, adjust.contrast[2] = 10;
-        adjust.brightness[0] = 12, adjust.brightness[1] = -20, adjust.brightness[2] = 128;
-        luma::color::ToneCurveSet curves;
-        luma::color::ResetToneCurveSet(curves);
-        curves.adjust = 1;
-        curves.eachColor = 1;
-        auto& red = curves.curves[luma::color::kRed];
-        red.count = 4;
-        const BYTE in[4] = {0, 64, 192, 255}, out[4] = {0, 96, 160, 255};
-        std::memcpy(red.inputs, in, 4);
-        std::memcpy(red.outputs, out, 4);
-        auto& blue = curves.curves[luma::color::kBlue];
-        blue.kind = luma::color::SinglePoint;
-        blue.pointInput = 64, blue.pointOutput = 128;
-        std::memcpy(record.dmPrivate.colorAdjust, &adjust, sizeof adjust);
-        std::memcpy(record.dmPrivate.toneCurves, &curves, sizeof curves);
+    luma::host::Image processed = page;
+    auto engine = luma::color::ColorEngine::Create();
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = page.width;
+    header.biHeight = page.height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    engine->SetColorAdjust(c.adjust, luma::color::GammaTableSource::Rendering(tables));
+    engine->ApplyAdjustTables(&header, processed.bgr.data());
+    engine->LoadCurves(c.curves);
+    engine->ApplyCurves(&header, processed.bgr.data());
+    return processed;
+}
 
-        const luma::host::Image page = SyntheticImage(1892, 1268, 77);
-        // The engine's own two stages on the page, one after the other.
-        luma::host::Image processed = page;
-        auto engine = luma::color::ColorEngine::Create();
-        BITMAPINFOHEADER header{};
-        header.biSize = sizeof header;
-        header.biWidth = page.width;
-        header.biHeight = page.height;
-        header.biPlanes = 1;
-        header.biBitCount = 24;
-        engine->SetColorAdjust(adjust, luma::color::GammaTableSource::Rendering(tables));
-        engine->ApplyAdjustTables(&header, processed.bgr.data());
-        engine->LoadCurves(curves);
-        engine->ApplyCurves(&header, processed.bgr.data());
+// Every paper and orientation, so that each turn and every band and line
+// length the planes are cut into pass through the colour stage.
+TEST(EndToEnd, ColorSettingsOfTheRecordChangeTheDotsAsTheEngineSays) {
+    const ColorSettings settings = SomeColorSettings();
+    for (const PaperCase& c : AllPaperCases()) {
+        SCOPED_TRACE(std::string(c.name) + (c.orientation == 1 ? " portrait" : " landscape"));
+        const luma::host::Image page =
+            SyntheticImage(c.horzRes, c.vertRes, unsigned(c.code * 5 + c.orientation));
+        const luma::host::Image processed = ThroughTheEngine(page, settings);
         ASSERT_NE(processed.bgr, page.bgr);
-
-        const auto sheet = DecodeOnePage(RenderPage(model, record, &page));
-        ExpectSameSheet(sheet, ExpectedSheet(processed, 0, 1));
+        const auto expected = ExpectedSheet(processed, c.quarterTurn, c.halfTurnActive);
+        for (int model : {kScsiModel, kBlockModel}) {
+            SCOPED_TRACE(model);
+            TestPrinter printer(model);
+            DriverDevMode record = JobRecord(printer.Handle(), c.code, c.orientation);
+            std::memcpy(record.dmPrivate.colorAdjust, &settings.adjust, sizeof settings.adjust);
+            std::memcpy(record.dmPrivate.toneCurves, &settings.curves, sizeof settings.curves);
+            ExpectSameSheet(DecodeOnePage(RenderPage(model, record, &page)), expected);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/plane_kernels.h"
 #include "sim/bytes.h"
 
 namespace luma::sim {
@@ -402,16 +403,34 @@ std::uint32_t LptPrinter::StagedColumns() const {
 void LptPrinter::TransposeColor(const std::uint8_t* staged, std::size_t rowBytes,
                                 std::uint32_t columns, std::uint32_t rows, std::size_t head,
                                 std::size_t topHead) {
-    std::uint8_t* __restrict red = sheet_.MutablePlane(0).data();
-    std::uint8_t* __restrict green = sheet_.MutablePlane(1).data();
-    std::uint8_t* __restrict blue = sheet_.MutablePlane(2).data();
+    std::uint8_t* const planes[3] = {sheet_.MutablePlane(0).data(), sheet_.MutablePlane(1).data(),
+                                     sheet_.MutablePlane(2).data()};
+    // Blocks of 16 x 16 dots turn with byte shuffles (the rendering plug-in's
+    // kernel): rows r0 .. r0 + 15 of column c land at sheet row band_.x + c,
+    // head positions topHead - r0 - 15 .. topHead - r0, the last row first.
+    // The columns and rows no block covers go one dot at a time.
+    const bool blocks = luma::render::PlaneKernelsAvailable();
+    const std::uint32_t blockColumns = blocks ? columns / 16 * 16 : 0;
+    const std::uint32_t blockRows = blocks ? rows / 16 * 16 : 0;
+    for (std::uint32_t r0 = 0; r0 < blockRows; r0 += 16) {
+        const std::uint8_t* from[16];
+        for (std::uint32_t i = 0; i < 16; ++i) from[i] = staged + (r0 + 15 - i) * rowBytes;
+        for (std::uint32_t c0 = 0; c0 < blockColumns; c0 += 16) {
+            const std::size_t at =
+                static_cast<std::size_t>(band_.x + c0) * head + topHead - r0 - 15;
+            for (int channel = 0; channel < 3; ++channel)
+                luma::render::TurnBlock16(from, 2 - channel, planes[channel] + at, head);
+            for (const std::uint8_t*& row : from) row += 48;
+        }
+    }
     for (std::uint32_t c = 0; c < columns; ++c) {
         const std::size_t line = static_cast<std::size_t>(band_.x + c) * head + topHead;
-        const std::uint8_t* __restrict src = staged + static_cast<std::size_t>(c) * 3;
-        for (std::uint32_t r = 0; r < rows; ++r, src += rowBytes) {
-            red[line - r] = src[2];
-            green[line - r] = src[1];
-            blue[line - r] = src[0];
+        const std::uint32_t first = c < blockColumns ? blockRows : 0;
+        const std::uint8_t* src = staged + first * rowBytes + static_cast<std::size_t>(c) * 3;
+        for (std::uint32_t r = first; r < rows; ++r, src += rowBytes) {
+            planes[0][line - r] = src[2];
+            planes[1][line - r] = src[1];
+            planes[2][line - r] = src[0];
         }
     }
 }

@@ -1,7 +1,6 @@
 #include "sim/png_file.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <memory>
@@ -27,12 +26,15 @@ void QuietWarning(png_structp, png_const_charp) {}
                                 const Sheet& sheet, std::vector<std::uint8_t>& row) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
-    // Measured on a photo-like "W" sheet: the one "sub" filter with run-length
-    // deflate takes 40 % of the time of level 1 with every filter tried per
-    // row, and makes a smaller file. PNG stays lossless whatever is chosen.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_strategy(png, Z_RLE);
+    // Stored, unfiltered: the sheet of a photo costs about as much to deflate
+    // at level 1, whatever the strategy and filter, as the photo costs to
+    // decode, and a printer's throughput would be its encoder's; stored, a
+    // sheet is written at the speed of copying it, twice as large (the figures
+    // are in bench/README.md). Lossless either way.
+    png_set_compression_level(png, 0);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    // Large data chunks go to the file in few writes.
+    png_set_compression_buffer_size(png, 1 << 20);
     png_set_IHDR(png, info, sheet.HeadDots(), sheet.FeedDots(), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "sim/png_file.h"
@@ -48,6 +49,7 @@ TEST_F(PrintOutputTest, SheetGoesToPngWithHeadAcrossAndASideFile) {
     output.Print(sheet, settings);
     ASSERT_EQ(output.Prints(), 1u);
     EXPECT_EQ(output.MediaUsed(), 3u);
+    ASSERT_EQ(output.Filed().size(), 1u);
 
     const auto png = dir_ / "scsi-0001.png";
     const auto back = ReadSheetPng(png);
@@ -115,6 +117,38 @@ TEST_F(PrintOutputTest, OutputsWithOnePrefixNeverShareAFile) {
     EXPECT_EQ(files, 6u);
 }
 
+// The files are written while the printer goes on: prints in quick
+// succession are filed in their order, each under its own number, and an
+// output that goes away first finishes what it was given.
+TEST_F(PrintOutputTest, SheetsPrintedInQuickSuccessionAreFiledInOrder) {
+    {
+        PrintOutput output(dir_, "usb");
+        output.SetKeptSheets(3);
+        for (std::uint16_t i = 1; i <= 6; ++i) {
+            PrintSettings settings;
+            settings.copies = i;
+            output.Print(Gradient(10 + i, 8), settings);
+        }
+        const auto kept = output.Sheets();
+        ASSERT_EQ(kept.size(), 3u);
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            EXPECT_EQ(kept[k].number, 4 + k);
+            EXPECT_EQ(kept[k].sheet.HeadDots(), 14 + k);
+            EXPECT_EQ(kept[k].pngPath.filename(), "usb-000" + std::to_string(4 + k) + ".png");
+        }
+        output.Print(Gradient(40, 8), PrintSettings{});
+    }
+    for (int n = 1; n <= 7; ++n) {
+        const auto stem = dir_ / ("usb-000" + std::to_string(n));
+        const auto sheet = ReadSheetPng(stem.string() + ".png");
+        ASSERT_TRUE(sheet.has_value()) << n;
+        EXPECT_EQ(sheet->HeadDots(), n == 7 ? 40 : 10 + n);
+        const nlohmann::json side = nlohmann::json::parse(std::ifstream(stem.string() + ".json"));
+        EXPECT_EQ(side["sheet"], n);
+        EXPECT_EQ(side["mediaUsed"], n == 7 ? 22 : n * (n + 1) / 2);
+    }
+}
+
 TEST_F(PrintOutputTest, AFolderThatCannotBeWrittenIsReportedAndLeavesNoFile) {
     std::filesystem::create_directories(dir_);
     PrintOutput output(dir_ / "missing" / "deeper", "scsi");
@@ -150,6 +184,27 @@ TEST(SheetTest, GeometryOutsideTheMechanismIsRefused) {
     EXPECT_THROW(Sheet(10, kMaxFeedDots + 1), std::invalid_argument);
     const Sheet blank(3, 2);
     EXPECT_EQ(blank.At(2, 1), (Rgb{0xFF, 0xFF, 0xFF}));
+}
+
+// Reset skips clearing paper that nothing was laid on: every way of laying
+// dots, and a sheet whose planes were moved away, still come back blank.
+TEST(SheetTest, ResetGivesBlankPaperWhateverWasLaidOnIt) {
+    const Sheet white(4, 3);
+    const std::uint8_t run[2] = {1, 2};
+    const std::uint8_t rgb[12] = {};
+    const std::function<void(Sheet&)> ways[] = {
+        [](Sheet& s) { s.Set(1, 1, Rgb{0, 0, 0}); },
+        [&](Sheet& s) { s.WriteChannelRun(2, 0, 2, run); },
+        [&](Sheet& s) { s.WriteRgbRow(0, rgb); },
+        [](Sheet& s) { s.MutablePlane(1)[5] = 7; },
+        [](Sheet& s) { Sheet taken = std::move(s); },
+    };
+    for (std::size_t i = 0; i < std::size(ways); ++i) {
+        Sheet sheet(4, 3);
+        ways[i](sheet);
+        sheet.Reset(4, 3);
+        EXPECT_TRUE(sheet == white) << "way " << i;
+    }
 }
 
 }  // namespace

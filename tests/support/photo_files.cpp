@@ -86,7 +86,7 @@ void PngFlush(png_structp) {}
 
 }  // namespace
 
-Bytes JpegFile(const Image& image, const Embedded& embedded, int quality) {
+Bytes JpegFile(const Image& image, const Embedded& embedded, int quality, const JpegShape& shape) {
     Bytes app1;
     if (embedded.exif) {
         app1 = {'E', 'x', 'i', 'f', 0, 0};
@@ -111,6 +111,10 @@ Bytes JpegFile(const Image& image, const Embedded& embedded, int quality) {
     info.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (!shape.chromaHalved)
+        for (int c = 0; c < info.num_components; ++c)
+            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    if (shape.progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     if (!app1.empty())
         jpeg_write_marker(&info, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));

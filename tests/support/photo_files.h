@@ -28,7 +28,14 @@ struct Embedded {
     std::vector<Bytes> rawApp2;    // JPEG only: APP2 markers written as they are
 };
 
-Bytes JpegFile(const Image& image, const Embedded& embedded, int quality = 95);
+// How the JPEG's scans and chroma are laid out.
+struct JpegShape {
+    bool progressive = false;
+    bool chromaHalved = true;  // 4:2:0; false: every sample kept (4:4:4)
+};
+
+Bytes JpegFile(const Image& image, const Embedded& embedded, int quality = 95,
+               const JpegShape& shape = {});
 Bytes PngFile(const Image& image, const Embedded& embedded);
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);

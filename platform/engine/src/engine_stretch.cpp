@@ -136,6 +136,8 @@ BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
             columns[static_cast<std::size_t>(x - x0)] =
                 static_cast<std::ptrdiff_t>(s.left + Nearest(Position(xs, x), sw, dw)) * srcBpp;
         const bool straight = sw == dw && !xs.mirrored && srcBpp == 3;
+        const auto rowBytes = static_cast<std::ptrdiff_t>(
+            psoSrc->lDelta < 0 ? -static_cast<long long>(psoSrc->lDelta) : psoSrc->lDelta);
         for (LONG y = y0; y < y1; ++y) {
             const BYTE* from = Row(*psoSrc, s.top + Nearest(Position(ys, y), sh, dh));
             BYTE* to = Row(*psoDest, y) + static_cast<std::ptrdiff_t>(x0) * 3;
@@ -143,13 +145,18 @@ BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
                 std::memcpy(to, from + columns[0], static_cast<std::size_t>(x1 - x0) * 3);
                 continue;
             }
-            for (std::ptrdiff_t offset : columns) {
-                const BYTE* p = from + offset;
-                to[0] = p[0];
-                to[1] = p[1];
-                to[2] = p[2];
-                to += 3;
+            // Each pixel as one four-byte move whose fourth byte the next
+            // pixel overwrites; the last one as three, so that nothing right
+            // of the clip is touched, and a pixel at the very end of its row
+            // as three too, so that nothing after the row is read.
+            const std::size_t last = columns.size() - 1;
+            for (std::size_t k = 0; k < last; ++k, to += 3) {
+                if (columns[k] + 4 <= rowBytes)
+                    std::memcpy(to, from + columns[k], 4);
+                else
+                    std::memcpy(to, from + columns[k], 3);
             }
+            std::memcpy(to, from + columns[last], 3);
         }
         return TRUE;
     }

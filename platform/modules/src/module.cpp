@@ -40,20 +40,30 @@ Module* FindByKey(const std::string& key, Module::Kind kind) {
     return nullptr;
 }
 
-std::filesystem::path ProgramDir() {
+// The driver folder: where this library was loaded from. A program finds
+// the platform library through its run path, relative to the program's own
+// place, and the plug-ins sit beside it: in the build folder (everything in
+// bin/) and in an installed tree (lib/<multiarch>/lumetra/) alike, wherever
+// it was unpacked, with no folder fixed at build time.
+const char kInThisLibrary = 0;
+
+std::filesystem::path DriverDir() {
+    Dl_info info{};
+    if (!dladdr(&kInThisLibrary, &info) || !info.dli_fname) return {};
     std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto self = std::filesystem::canonical(info.dli_fname, ec);
     return ec ? std::filesystem::path{} : self.parent_path();
 }
 
-// A bare file name is looked up beside the running program first, the way the
+// A bare file name is looked up in the driver folder first, the way the
 // spooler finds a driver in its own folder. Names may use backslashes, as
 // GetModuleFileNameW shows them.
 std::filesystem::path Resolve(const std::u16string& name) {
     std::filesystem::path path = luma::files::HostPath(name);
     if (!path.has_parent_path()) {
-        auto beside = ProgramDir() / path;
-        if (std::filesystem::exists(beside)) path = beside;
+        static const std::filesystem::path driverDir = DriverDir();
+        auto beside = driverDir / path;
+        if (!driverDir.empty() && std::filesystem::exists(beside)) path = beside;
     }
     std::error_code ec;
     auto canonical = std::filesystem::weakly_canonical(path, ec);

@@ -92,6 +92,9 @@ struct Spooler::Impl {
     std::function<void(const PortStatusReport&)> portListener;
     std::function<void(DWORD, DWORD)> jobListener;
     std::unordered_set<PrinterHandle*> handles;
+    // The handle found last: a job's thousands of writes are checked without
+    // a search. Cleared when that handle is closed.
+    PrinterHandle* lastFound = nullptr;
     std::string lastError;
 
     PrinterRecord* Find(const std::u16string& name) { return list.Find(name); }
@@ -335,7 +338,11 @@ void Spooler::Reset() {
     impl_->jobListener = nullptr;
 }
 
-Spooler::Impl& SpoolerImpl() { return *Spooler::Instance().impl_; }
+Spooler::Impl& SpoolerImpl() {
+    // The spooler's state never moves: found once, not on every call.
+    static Spooler::Impl& impl = *Spooler::Instance().impl_;
+    return impl;
+}
 
 }  // namespace luma::spooler
 
@@ -344,10 +351,12 @@ using luma::spooler::SpoolerImpl;
 
 namespace {
 
-PrinterHandle* HandleOf(HANDLE printer) {
+PrinterHandle* HandleOf(luma::spooler::Spooler::Impl& impl, HANDLE printer) {
     auto* h = static_cast<PrinterHandle*>(printer);
-    auto& impl = SpoolerImpl();
-    return impl.handles.count(h) ? h : nullptr;
+    if (h && h == impl.lastFound) return h;
+    if (!impl.handles.count(h)) return nullptr;
+    impl.lastFound = h;
+    return h;
 }
 
 // Packs strings from the end of a caller's buffer, as the platform does.
@@ -407,12 +416,13 @@ BOOL OpenPrinterW(LPWSTR printerName, PHANDLE printer, PRINTER_DEFAULTSW*) {
 BOOL ClosePrinter(HANDLE printer) {
     auto& impl = SpoolerImpl();
     std::lock_guard lock(impl.mutex);
-    PrinterHandle* h = HandleOf(printer);
+    PrinterHandle* h = HandleOf(impl, printer);
     if (!h) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     impl.handles.erase(h);
+    if (impl.lastFound == h) impl.lastFound = nullptr;
     delete h;
     return TRUE;
 }
@@ -420,7 +430,7 @@ BOOL ClosePrinter(HANDLE printer) {
 BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
     auto& impl = SpoolerImpl();
     std::lock_guard lock(impl.mutex);
-    PrinterHandle* h = HandleOf(printer);
+    PrinterHandle* h = HandleOf(impl, printer);
     if (!h || !needed) {
         SetLastError(h ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return FALSE;
@@ -489,7 +499,7 @@ BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD
 BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD) {
     auto& impl = SpoolerImpl();
     std::lock_guard lock(impl.mutex);
-    PrinterHandle* h = HandleOf(printer);
+    PrinterHandle* h = HandleOf(impl, printer);
     if (!h) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -531,7 +541,7 @@ DWORD StartJob(luma::spooler::Spooler::Impl& impl, PrinterHandle* h, std::u16str
 DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE docInfo) {
     auto& impl = SpoolerImpl();
     std::lock_guard lock(impl.mutex);
-    PrinterHandle* h = HandleOf(printer);
+    PrinterHandle* h = HandleOf(impl, printer);
     if (!h) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
@@ -547,7 +557,7 @@ DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE docInfo) {
 BOOL EndDocPrinter(HANDLE printer) {
     auto& impl = SpoolerImpl();
     std::lock_guard lock(impl.mutex);
-    PrinterHandle* h = HandleOf(printer);
+    PrinterHandle* h = HandleOf(impl, printer);
     if (!h || !h->jobId) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -562,7 +572,7 @@ BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD written) {
     auto& impl = SpoolerImpl();
     std::unique_lock lock(impl.mutex);
     if (written) *written = 0;
-    PrinterHandle* h = HandleOf(printer);
+    PrinterHandle* h = HandleOf(impl, printer);
     if (!h || !written || (!data && size)) {
         SetLastError(h ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return FALSE;
@@ -603,7 +613,7 @@ BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE, DWORD command) {
     std::function<void(DWORD, DWORD)> listener;
     {
         std::lock_guard lock(impl.mutex);
-        if (!HandleOf(printer)) {
+        if (!HandleOf(impl, printer)) {
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }

@@ -3,12 +3,14 @@
 // Also the printer's media counter.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/print_settings.h"
@@ -36,8 +38,13 @@ class PrintOutput {
     // An empty directory keeps sheets in memory only. Files are named
     // <prefix>-0001.png and <prefix>-0001.json; a number taken by another
     // output (another run) is skipped, so no file is ever shared. Each file is
-    // written beside its final name and renamed when complete.
+    // written beside its final name and renamed when complete. The files of a
+    // sheet are written on a thread of the output's own while the printer
+    // takes the next page; Sheets(), Filed() and the destructor wait for them.
     explicit PrintOutput(std::filesystem::path directory = {}, std::string prefix = "sheet");
+    ~PrintOutput();
+    PrintOutput(const PrintOutput&) = delete;
+    PrintOutput& operator=(const PrintOutput&) = delete;
 
     // Keeps at most `count` sheets in memory (the oldest go first).
     void SetKeptSheets(std::size_t count);
@@ -54,9 +61,20 @@ class PrintOutput {
     std::filesystem::path Directory() const { return directory_; }
 
   private:
-    FiledSheet File(const Sheet& sheet, const PrintSettings& settings);
+    // A print whose files are still to be written, with what its side file says.
+    struct Unfiled {
+        std::size_t number;
+        Sheet sheet;
+        PrintSettings settings;
+        std::uint64_t mediaUsed;
+    };
+
+    void FileInTurn();
+    void AwaitFiled(std::unique_lock<std::mutex>& lock) const;
+    FiledSheet File(const Unfiled& print);
 
     mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
     std::filesystem::path directory_;
     std::string prefix_;
     std::size_t kept_ = 16;
@@ -66,6 +84,10 @@ class PrintOutput {
     std::uint64_t mediaUsed_ = 0;
     std::deque<PrintedSheet> sheets_;
     std::vector<FiledSheet> filed_;
+    std::deque<Unfiled> unfiled_;  // the front one is being written while the thread runs
+    Sheet spare_;                  // a filed sheet's memory, for the printer's next page
+    bool stopping_ = false;
+    std::thread filer_;
 };
 
 }  // namespace luma::sim

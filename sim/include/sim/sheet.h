@@ -4,8 +4,10 @@
 // Dots that nothing was printed on stay paper white.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -34,7 +36,8 @@ class Sheet {
     }
 
     bool Empty() const { return headDots_ == 0; }
-    // Back to blank paper of the given geometry, reusing the planes' memory.
+    // Back to blank paper of the given geometry, reusing the planes' memory;
+    // paper that nothing was laid on since it was blank is taken as it is.
     void Reset(std::uint16_t headDots, std::uint16_t feedDots);
     std::uint16_t HeadDots() const { return headDots_; }
     std::uint16_t FeedDots() const { return feedDots_; }
@@ -52,18 +55,25 @@ class Sheet {
 
     // A channel's plane: FeedDots() rows of HeadDots() dots.
     std::span<const std::uint8_t> Plane(int channel) const { return planes_[channel]; }
-    std::span<std::uint8_t> MutablePlane(int channel) { return planes_[channel]; }
+    std::span<std::uint8_t> MutablePlane(int channel) {
+        blank_ = false;
+        return planes_[channel];
+    }
 
     // One row as red, green, blue triples (3 × HeadDots() bytes), for image files.
     void ReadRgbRow(std::uint32_t feed, std::span<std::uint8_t> rgb) const;
     void WriteRgbRow(std::uint32_t feed, std::span<const std::uint8_t> rgb);
 
-    friend bool operator==(const Sheet&, const Sheet&) = default;
+    friend bool operator==(const Sheet& a, const Sheet& b) {
+        return a.headDots_ == b.headDots_ && a.feedDots_ == b.feedDots_ &&
+               std::equal(std::begin(a.planes_), std::end(a.planes_), std::begin(b.planes_));
+    }
 
   private:
     std::uint16_t headDots_ = 0;
     std::uint16_t feedDots_ = 0;
     std::vector<std::uint8_t> planes_[3];
+    bool blank_ = false;  // every dot paper white since the last Reset
 };
 
 }  // namespace luma::sim
