@@ -1,16 +1,16 @@
 // A print request's attributes as lumetra-app takes them, whatever a client
-// sends: the media (by name and size), the copies, the scaling and the
-// driver's vendor options through ChoicesFromIpp, then the job's settings
-// record formed through lumaui (FormJobSettings); and the vendor options the
-// app offers for a stored printer record (VendorOptionsFor, as IPP
-// attributes). A refusal is always JobRefused; a job that is taken prints on
+// sends: the media (by name and size), the copies and the driver's vendor
+// options through ChoicesFromIpp, then the job's settings record formed
+// through lumaui (FormJobRecord); and the vendor options the app offers for
+// a stored printer record (VendorOptionsFor, as IPP attributes). A refusal
+// is always a luma::Error of the user's kind; a job that is taken prints on
 // the paper it asked for; every offered default is among its own choices,
 // and a job that asks for exactly the offered defaults is taken.
 //
-// Input: a flag byte (bit 0 the model, bit 1 an offered-defaults run, bits
-// 2-3 the scaling), a copies byte, a media byte; then either a stored
-// record (offered defaults) or "name=value" lines of vendor options, with
-// "media=NAME WIDTH LENGTH" for a media choice of its own.
+// Input: a flag byte (bit 0 the model, bit 1 an offered-defaults run), a
+// copies byte, a media byte; then either a stored record (offered defaults)
+// or "name=value" lines of vendor options, with "media=NAME WIDTH LENGTH"
+// for a media choice of its own.
 #include <cups/cups.h>
 #include <pappl/pappl.h>
 
@@ -24,19 +24,26 @@
 #include "app/job_settings.h"
 #include "app/paper_media.h"
 #include "app/vendor_options.h"
+#include "error/error.h"
 #include "host/core/lumaui_client.h"
+#include "host/core/print_options.h"
 #include "host/core/printer_setup.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
 
 namespace {
 
-using luma::app::JobRefused;
 using luma::app::PaperMedia;
 using luma::app::VendorOption;
 
 void Require(bool condition) {
     if (!condition) __builtin_trap();
+}
+
+// A refusal the person who sent the job is told about: never a failure of
+// the system or the device.
+void RequireRefusal(const luma::Error& error) {
+    Require(error.Kind() == luma::ErrorKind::Usage || error.Kind() == luma::ErrorKind::Refused);
 }
 
 // The two models' printers, lumaui and the papers, made once.
@@ -102,20 +109,22 @@ bool AmongChoices(const VendorOption& option) {
 // The job is refused, or its record is on the paper asked for.
 void Take(World& world, int model, Options& options) {
     const auto& papers = world.papers[model];
-    luma::app::JobChoices choices;
+    luma::host::PrintOptions choices;
     try {
         choices = luma::app::ChoicesFromIpp(nullptr, options.get(), papers);
-    } catch (const JobRefused&) {
+    } catch (const luma::Error& e) {
+        RequireRefusal(e);
         return;
     }
     const PaperMedia* paper =
         luma::app::FindPaper(papers, options.get().media.size_name, options.get().media.size_width,
                              options.get().media.size_length);
-    Require(paper && choices.print.paper == paper->name);
+    Require(paper && choices.paper == paper->name);
     luma::host::DriverDevMode record;
     try {
-        record = luma::app::FormJobSettings(world.lumaui, world.printers[model], choices);
-    } catch (const JobRefused&) {
+        record = luma::host::FormJobRecord(world.lumaui, world.printers[model], choices);
+    } catch (const luma::Error& e) {
+        RequireRefusal(e);
         return;
     }
     Require(record.dmPrivate.paperCode == paper->code);
@@ -154,8 +163,8 @@ void Offer(World& world, int model, std::span<const std::uint8_t> stored, Option
     options.Media(*paper);
     try {
         const auto choices = luma::app::ChoicesFromIpp(nullptr, options.get(), world.papers[model]);
-        luma::app::FormJobSettings(world.lumaui, world.printers[model], choices);
-    } catch (const JobRefused&) {
+        luma::host::FormJobRecord(world.lumaui, world.printers[model], choices);
+    } catch (const luma::Error&) {
         __builtin_trap();  // the app's own defaults are refused
     }
 }
@@ -169,9 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Options options;
     auto& o = options.get();
     o.copies = static_cast<int>(data[1]) - 16;
-    const int scaling[] = {PAPPL_SCALING_AUTO, PAPPL_SCALING_FIT, PAPPL_SCALING_FILL,
-                           PAPPL_SCALING_AUTO_FIT};
-    o.print_scaling = static_cast<pappl_scaling_t>(scaling[(data[0] >> 2) & 3]);
     const auto& papers = world.papers[model];
     if (data[2] < papers.size()) options.Media(papers[data[2]]);
     const std::span<const std::uint8_t> rest(data + 3, size - 3);
