@@ -27,7 +27,6 @@
 #include "platform/services/message_box_service.h"
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
-#include "platform/services/thread_service.h"
 #include "platform/spooler.h"
 #include "platform/sync.h"
 
