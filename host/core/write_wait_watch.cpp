@@ -26,7 +26,7 @@ struct WriteWaitWatch::State {
     std::uint64_t writes = 0;
     std::uint64_t started = 0;     // its start on the platform clock
     std::uint64_t nextNotice = 0;  // the wait of its next notice
-    HANDLE wake = nullptr;         // auto-reset: a write started, or stop
+    HANDLE wake = nullptr;         // auto-reset: a write started or ended, or stop
     HANDLE thread = nullptr;
 
     static DWORD WINAPI Run(LPVOID self) {
@@ -97,8 +97,13 @@ void WriteWaitWatch::WriteStarted() {
 }
 
 void WriteWaitWatch::WriteEnded() {
-    std::lock_guard lock(state_->mutex);
-    state_->write = 0;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->write = 0;
+    }
+    // The watch gives up its deadline: on the virtual clock a deadline of no
+    // use must not be what time jumps to while the delivery waits elsewhere.
+    if (state_->wake) SetEvent(state_->wake);
 }
 
 }  // namespace luma::host
