@@ -38,6 +38,12 @@ AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
         config.authService = service;
         if (config.authService.empty()) throw Error::Usage("auth-service names a PAM service");
     }
+    if (const char* clock = cupsGetOption("clock", numOptions, options)) {
+        const std::string which = clock;
+        if (which != "real" && which != "virtual")
+            throw Error::Usage("clock is real or virtual, not \"" + which + "\"");
+        config.virtualClock = which == "virtual";
+    }
     if (const char* scenario = cupsGetOption("scenario", numOptions, options);
         scenario && *scenario)
         config.scenario = scenario;
@@ -61,6 +67,21 @@ AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
             throw Error::Usage("lang is en or ja, not \"" + config.language + "\"");
     }
     return config;
+}
+
+std::filesystem::path StateDirOfArguments(int argc, char* argv[]) {
+    std::filesystem::path dir = luma::host::DefaultStateDir();
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "-o" && i + 1 < argc)
+            option = argv[++i];
+        else if (option.rfind("-o", 0) == 0)
+            option.erase(0, 2);
+        else
+            continue;
+        if (option.rfind("state=", 0) == 0 && option.size() > 6) dir = option.substr(6);
+    }
+    return dir;
 }
 
 }  // namespace luma::app

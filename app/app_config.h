@@ -5,6 +5,7 @@
 // behind PAPPL's authentication), auth-service=NAME (the PAM service that
 // authenticates administrators: "login" by default with listen=lan, none on
 // loopback unless named), admin-group=GROUP (who counts as one),
+// clock=real|virtual (virtual: the simulated printers' waits pass at once),
 // scenario=FILE (faults of the simulated printers), trace=FILE (what
 // crossed the wire to them, one JSON object a line), retry-interval=MS,
 // log-level=LEVEL, log-file=FILE|-|syslog, lang=en|ja.
@@ -18,10 +19,20 @@
 
 namespace luma::app {
 
+// The app's own folder of a state folder: PAPPL's files, the jobs' spool
+// files, the lock, and the socket the sub-commands reach the server by (so
+// that servers of different folders never share one).
+inline std::filesystem::path AppDirOf(const std::filesystem::path& stateDir) {
+    return stateDir / "app";
+}
+
 struct AppConfig {
     std::filesystem::path stateDir;
     int port = 0;  // 0: PAPPL's choice
     enum class Listen { Loopback, Lan } listen = Listen::Loopback;
+    // The platform's virtual clock: the simulated printers' designed waits
+    // pass at once (real printers are then not attached).
+    bool virtualClock = false;
     std::optional<std::filesystem::path> scenario;
     std::optional<std::filesystem::path> trace;
     int retryIntervalMs = 5000;  // how long a printer message stands before the job tries again
@@ -33,7 +44,7 @@ struct AppConfig {
     std::string authService;  // empty: no authentication (loopback without auth-service)
     std::string adminGroup;   // empty: PAPPL's default
 
-    std::filesystem::path AppDir() const { return stateDir / "app"; }
+    std::filesystem::path AppDir() const { return AppDirOf(stateDir); }
     std::filesystem::path SpoolDir() const { return AppDir() / "spool"; }  // PAPPL's
     std::filesystem::path JobSpoolDir() const {
         return AppDir() / "jobs";
@@ -47,5 +58,9 @@ struct AppConfig {
 
 // Throws luma::Error (Usage) with one line for a value out of range.
 AppConfig ConfigFromOptions(int numOptions, cups_option_t* options);
+
+// The state folder a command line names (-o state=DIR, -ostate=DIR), else the
+// default: each sub-command finds the server of that folder there.
+std::filesystem::path StateDirOfArguments(int argc, char* argv[]);
 
 }  // namespace luma::app

@@ -13,8 +13,9 @@ namespace luma::app {
 inline constexpr char kScsiQueue[] = "lumetra-scsi";
 inline constexpr char kUsbQueue[] = "lumetra-usb";
 
-// papplMainloop's system callback. Null, after one line on stderr, when the
-// options are wrong or the state folder cannot be made.
+// papplMainloop's system callback. Ends the process with one line on stderr
+// and exit status 1 when the options are wrong, the state folder cannot be
+// made or another server holds it (state_lock.h).
 pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void* context);
 
 // Where the server keeps its TLS key and certificate: the app's state

@@ -8,6 +8,7 @@
 #include "host/core/printer_setup.h"
 #include "platform/services/text.h"
 #include "printer_status.h"
+#include "server_stop.h"
 
 namespace luma::app {
 namespace {
@@ -36,7 +37,26 @@ pappl_jreason_t ReasonFor(luma::ErrorKind kind) {
     }
 }
 
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
 }  // namespace
+
+std::string WithoutSpoolPaths(pappl_job_t* job, std::string text) {
+    const char* name = papplJobGetName(job);
+    const std::string document = name && *name ? name : "the document";
+    if (const char* file = papplJobGetFilename(job)) {
+        const std::filesystem::path path(file);
+        ReplaceAll(text, path.string(), document);
+        ReplaceAll(text, path.filename().string(), document);
+    }
+    ReplaceAll(text, SpoolFolder().string() + "/", "");
+    return text;
+}
 
 std::unique_lock<std::mutex> TakeJobTurn() { return std::unique_lock<std::mutex>(JobTurn()); }
 
@@ -63,18 +83,66 @@ const std::vector<PaperMedia>& PapersOfModel(const std::u16string& driverName) {
 }
 
 void ReportJobFailure(pappl_job_t* job, const luma::Error& error) {
-    const std::string text = error.Text();
+    const std::string text = WithoutSpoolPaths(job, error.Text());
     papplJobSetMessage(job, "%s", text.c_str());
     papplJobSetReasons(job, ReasonFor(error.Kind()), PAPPL_JREASON_NONE);
     papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", text.c_str());
 }
 
-JobSession::JobSession(pappl_job_t* job)
-    : turn_(TakeJobTurn()), job_(job), printer_(papplJobGetPrinter(job)) {}
+bool CancelledBeforeStart(pappl_job_t* job) {
+    if (papplJobGetFilename(job)) return false;
+    papplJobCancel(job);
+    papplLogJob(job, PAPPL_LOGLEVEL_INFO, "cancelled before it started: nothing was printed");
+    return true;
+}
 
-JobSession::~JobSession() = default;
+JobSession::JobSession(pappl_job_t* job)
+    : turn_(TakeJobTurn()),
+      job_(job),
+      printer_(papplJobGetPrinter(job)),
+      cancel_(std::make_shared<CancelSwitch>(job)),
+      running_(job, cancel_),
+      status_(job, printer_, cancel_) {}
+
+JobSession::~JobSession() {
+    // A job the stopping server interrupted before it printed prints again
+    // after the restart.
+    if (!printed_ && ServerStopping() && !papplJobIsCanceled(job_) && !cancel_->Requested()) try {
+            KeepForRestart(SpoolFolder(), job_);
+            papplLogJob(job_, PAPPL_LOGLEVEL_INFO,
+                        "the server stops: the job prints again when it starts");
+        } catch (const luma::Error& e) {
+            papplLogJob(job_, PAPPL_LOGLEVEL_ERROR, "%s", e.Text().c_str());
+        }
+    cancel_->Attach(nullptr);
+    cancel_->Decide(false);
+}
+
+void JobSession::Journal() {
+    if (!journal_) journal_ = std::make_unique<DeliveryJournal>(SpoolFolder(), job_);
+}
+
+bool JobSession::ServerStopping() const {
+    return luma::app::ServerStopping(papplPrinterGetSystem(printer_));
+}
+
+void JobSession::CheckCancel() {
+    if (papplJobIsCanceled(job_) || cancel_->Requested() || ServerStopping())
+        throw luma::Error::Cancelled("the job was cancelled");
+}
+
+void JobSession::Started(std::unique_ptr<luma::host::PrintJob> print) {
+    print_ = std::move(print);
+    cancel_->Attach(print_.get());
+}
 
 luma::host::JobStart JobSession::Start(const char* unnamed) {
+    const std::string uri = papplPrinterGetDeviceURI(printer_);
+    if (luma::clock::Clock::Instance().IsVirtual() && uri != kSimScsiUri && uri != kSimUsbUri)
+        throw luma::Error::Usage(
+            "the virtual clock (-o clock=virtual) is for the simulated "
+            "printers only, not " +
+            uri);
     luma::host::JobStart start;
     start.printer = SpoolerPrinterFor(papplPrinterGetDeviceURI(printer_), ModelOf(printer_),
                                       papplPrinterGetName(printer_));
@@ -87,14 +155,17 @@ luma::host::JobStart JobSession::Start(const char* unnamed) {
 std::unique_ptr<JobSession> JobSession::ToRender(pappl_job_t* job,
                                                  const luma::host::PrintOptions& options) {
     std::unique_ptr<JobSession> session(new JobSession(job));
-    session->print_ = luma::host::PrintJob::ToRender(session->Start("IPP job"), options);
+    // A cancel that came while the job waited for its turn.
+    session->CheckCancel();
+    session->Started(luma::host::PrintJob::ToRender(session->Start("IPP job"), options));
     return session;
 }
 
 std::unique_ptr<JobSession> JobSession::OfStream(pappl_job_t* job,
                                                  const std::filesystem::path& stream) {
     std::unique_ptr<JobSession> session(new JobSession(job));
-    session->print_ = luma::host::PrintJob::OfStream(session->Start("job stream"), stream);
+    session->CheckCancel();
+    session->Started(luma::host::PrintJob::OfStream(session->Start("job stream"), stream));
     return session;
 }
 
@@ -104,8 +175,9 @@ void JobSession::OnEvent(const luma::host::PrintEvent& event) {
             papplJobSetMessage(job_, "Sending to the printer.");
             break;
         case luma::host::PrintEvent::Delivering:
-            // A job cancelled over IPP sends nothing more.
-            if (papplJobIsCanceled(job_))
+            // A job cancelled over IPP sends nothing more; one the stopping
+            // server interrupts prints again after the restart.
+            if (papplJobIsCanceled(job_) || ServerStopping())
                 print_->Cancel();
             else if (event.bytes > 0)
                 StatusScope::PrinterMoving();
@@ -125,18 +197,35 @@ SIZEL JobSession::PageSize() const {
 }
 
 void JobSession::Page(const luma::host::Image& image, const luma::host::Placement& placed) {
-    if (papplJobIsCanceled(job_)) print_->Cancel();
+    if (papplJobIsCanceled(job_) || ServerStopping()) print_->Cancel();
+    // Each whole page may go to the printer at once.
+    Journal();
     print_->Page(image, &placed);
-    papplJobSetImpressionsCompleted(job_, 1);
 }
 
 void JobSession::Finish() {
-    if (papplJobIsCanceled(job_)) print_->Cancel();
-    {
-        StatusScope scope(job_, printer_);
+    if (papplJobIsCanceled(job_) || ServerStopping()) print_->Cancel();
+    Journal();
+    try {
         print_->Finish();
+    } catch (const luma::Error&) {
+        // A sheet that came out is the job's, whatever stopped it afterwards.
+        const luma::host::JobAccount& account = print_->Account();
+        const bool printed = account.delivered || !account.sheets.empty();
+        printed_ = printed;
+        if (printed && journal_) journal_->Printed();
+        if (printed && cancel_->Requested()) {
+            papplJobSetMessage(job_, "%s", kCancelTooLate);
+            cancel_->Decide(true);
+            return;
+        }
+        cancel_->Decide(printed);
+        throw;
     }
+    printed_ = true;
+    if (journal_) journal_->Printed();
     papplJobSetMessage(job_, "Printed.");
+    cancel_->Decide(true);
 }
 
 }  // namespace luma::app

@@ -4,7 +4,9 @@
 // of the state folder, the spool file delivered through the port's monitor;
 // or a job stream delivered as it is. While the job lives its printer's
 // messages and port states become the job's and the printer's IPP state,
-// and a job cancelled over IPP is cancelled before the next piece goes out.
+// and a job cancelled over IPP is cancelled before the next piece goes out
+// (job_cancel.h): it ends canceled when its printer printed nothing of it,
+// and completed, saying the cancel came too late, when it printed.
 // Jobs go one at a time: the platform has one message-box responder and
 // one set of spooler listeners.
 #pragma once
@@ -19,7 +21,11 @@
 
 #include "error/error.h"
 #include "host/core/print_job.h"
+#include "job_cancel.h"
 #include "paper_media.h"
+#include "platform/services/clock_service.h"
+#include "printer_status.h"
+#include "restart_jobs.h"
 
 namespace luma::app {
 
@@ -46,13 +52,36 @@ class JobSession {
   private:
     explicit JobSession(pappl_job_t* job);
     luma::host::JobStart Start(const char* unnamed);
+    void Started(std::unique_ptr<luma::host::PrintJob> print);
+    // Throws luma::Error (Cancelled) once the job is cancelled or the server stops.
+    void CheckCancel();
+    bool ServerStopping() const;
+    // Before the job's data can reach the printer (restart_jobs.h).
+    void Journal();
     void OnEvent(const luma::host::PrintEvent& event);
 
     std::unique_lock<std::mutex> turn_;
+    // On the virtual clock time stands still while the job works.
+    luma::clock::ParticipantScope participant_;
     pappl_job_t* job_;
     pappl_printer_t* printer_;
+    std::shared_ptr<CancelSwitch> cancel_;
+    RunningJob running_;
+    // The printer's messages are the job's from its first page on: pages
+    // go to the printer while later ones render.
+    StatusScope status_;
     std::unique_ptr<luma::host::PrintJob> print_;
+    std::unique_ptr<DeliveryJournal> journal_;
+    bool printed_ = false;
 };
+
+// A job of a document file that PAPPL starts although it was cancelled while
+// pending (PAPPL 1.3 can pick a job for its printer just before a cancel and
+// start it just after, its document already gone): cancelled again, now that
+// it is processing, so that it ends canceled without being printed. True for
+// such a job. (Rasters are read as they arrive and have no file: PAPPL itself
+// fails to open the missing one.)
+bool CancelledBeforeStart(pappl_job_t* job);
 
 // The printer application's one translation of a failure: the job's
 // job-state-message (the driver's or printer's own text where there is one)
@@ -60,6 +89,10 @@ class JobSession {
 // job-canceled-by-user, document-unprintable-error for settings the driver
 // refuses, aborted-by-system for the rest), and the job's log.
 void ReportJobFailure(pappl_job_t* job, const luma::Error& error);
+
+// A message about the job with the server's spool files named as the job
+// (its job-name, else "the document"): what users see never shows them.
+std::string WithoutSpoolPaths(pappl_job_t* job, std::string text);
 
 // Where the app's jobs keep their spool files: its own folder of the state
 // folder (set once when the system is made).

@@ -1,4 +1,4 @@
-// Four things PAPPL 1.3 gives no hook for, put right where PAPPL calls
+// Six things PAPPL 1.3 gives no hook for, put right where PAPPL calls
 // libcups or itself: the program's own definitions of these
 // functions are what the dynamic linker binds PAPPL's calls to, ahead of
 // the libraries' own, which they call in turn. Linked into the program
@@ -7,6 +7,8 @@
 #include <pappl/pappl.h>
 
 #include "app_system.h"
+#include "job_cancel.h"
+#include "queue_order.h"
 #include "requested_attributes.h"
 
 namespace {
@@ -70,4 +72,17 @@ extern "C" http_status_t _papplClientIsAuthorizedForGroup(pappl_client_t* client
     static const Check pappl = Next<Check>("_papplClientIsAuthorizedForGroup");
     if (allowRemote && (!group || !*group)) return HTTP_STATUS_CONTINUE;
     return pappl ? pappl(client, allowRemote, group, groupId) : HTTP_STATUS_FORBIDDEN;
+}
+
+// Cancel-Job (and every other cancel): the job being delivered is cancelled
+// at the printer first, and in PAPPL only when nothing of it printed (see
+// job_cancel.h).
+extern "C" void papplJobCancel(pappl_job_t* job) { luma::app::CancelJob(job); }
+
+// PAPPL's look for a printer's next job, one at a time, so that no job is
+// started twice (see queue_order.h).
+extern "C" void _papplPrinterCheckJobs(pappl_printer_t* printer) {
+    using Check = void (*)(pappl_printer_t*);
+    static const Check pappl = Next<Check>("_papplPrinterCheckJobs");
+    if (pappl) luma::app::CheckJobsOnce(printer, pappl);
 }

@@ -1,16 +1,19 @@
 #include "printer_status.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
-#include "platform/clock.h"
+#include "job_cancel.h"
 #include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/resource.h"
 #include "platform/services/message_box_service.h"
 #include "platform/services/text.h"
+#include "server_stop.h"
 
 namespace luma::app {
 namespace {
@@ -61,6 +64,7 @@ struct Current {
     std::mutex mutex;
     pappl_job_t* job = nullptr;
     pappl_printer_t* printer = nullptr;
+    std::shared_ptr<CancelSwitch> cancel;
     bool stopped = false;
     int retryIntervalMs = 5000;
 };
@@ -94,10 +98,12 @@ void ClearProblem() {
     s.stopped = false;
 }
 
+// Cancelled, or the server stops: either way the job goes no further now.
 bool CurrentJobCancelled() {
     Current& s = State();
     std::lock_guard lock(s.mutex);
-    return s.job && papplJobIsCanceled(s.job);
+    return s.job && (papplJobIsCanceled(s.job) || (s.cancel && s.cancel->Requested()) ||
+                     ServerStopping(papplPrinterGetSystem(s.printer)));
 }
 
 int Answer(const msgbox::MessageBoxRecord& box) {
@@ -111,11 +117,13 @@ int Answer(const msgbox::MessageBoxRecord& box) {
         std::lock_guard lock(State().mutex);
         interval = State().retryIntervalMs;
     }
-    // The person at the printer fixes it; the job looks again after a pause.
-    constexpr DWORD kStep = 50;
-    for (int waited = 0; waited < interval; waited += static_cast<int>(kStep)) {
+    // The person at the printer fixes it; the job looks again after a pause,
+    // of the person's time also on the virtual clock (which stands still
+    // meanwhile), so that a printer whose paper stays out is not asked at once.
+    constexpr int kStep = 50;
+    for (int waited = 0; waited < interval; waited += kStep) {
         if (CurrentJobCancelled()) return IDCANCEL;
-        Sleep(kStep);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStep));
     }
     return CurrentJobCancelled() ? IDCANCEL : IDRETRY;
 }
@@ -137,11 +145,13 @@ void InstallStatusReporting(int retryIntervalMs) {
         std::make_shared<msgbox::FunctionResponder>(&Answer));
 }
 
-StatusScope::StatusScope(pappl_job_t* job, pappl_printer_t* printer) {
+StatusScope::StatusScope(pappl_job_t* job, pappl_printer_t* printer,
+                         std::shared_ptr<CancelSwitch> cancel) {
     Current& s = State();
     std::lock_guard lock(s.mutex);
     s.job = job;
     s.printer = printer;
+    s.cancel = std::move(cancel);
     s.stopped = false;
 }
 
@@ -151,6 +161,7 @@ StatusScope::~StatusScope() {
     std::lock_guard lock(s.mutex);
     s.job = nullptr;
     s.printer = nullptr;
+    s.cancel.reset();
 }
 
 void StatusScope::PrinterMoving() { ClearProblem(); }

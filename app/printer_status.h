@@ -12,11 +12,14 @@
 
 #include <pappl/pappl.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/types.h"
 
 namespace luma::app {
+
+class CancelSwitch;
 
 // The IPP reason a message of the driver stands for: found by the message's
 // text among the monitors' own strings (ids of lumaport or lumalangmon).
@@ -29,7 +32,9 @@ void InstallStatusReporting(int retryIntervalMs);
 // The job whose delivery runs now (one at a time), for the answers above.
 class StatusScope {
   public:
-    StatusScope(pappl_job_t* job, pappl_printer_t* printer);
+    // A message box is answered Cancel once the job is cancelled in PAPPL or
+    // through `cancel`.
+    StatusScope(pappl_job_t* job, pappl_printer_t* printer, std::shared_ptr<CancelSwitch> cancel);
     ~StatusScope();
     StatusScope(const StatusScope&) = delete;
     StatusScope& operator=(const StatusScope&) = delete;

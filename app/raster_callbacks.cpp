@@ -8,10 +8,12 @@
 #include "host/core/image_io.h"
 #include "host/core/page_placement.h"
 #include "host/core/photo_input.h"
+#include "job_memory.h"
 #include "job_session.h"
 #include "job_settings.h"
 #include "pdf_pages.h"
 #include "print_scaling.h"
+#include "queue_order.h"
 
 namespace luma::app {
 namespace {
@@ -21,7 +23,28 @@ struct RasterJob {
     std::unique_ptr<JobSession> session;
     std::optional<luma::host::Image> page;
     unsigned bytesPerPixel = 3;
+    unsigned lines = 0;   // of the page, written so far
+    int pages = 0;        // handed to the job, which may have sent them
+    bool failed = false;  // nothing more of the job is sent
 };
+
+// The end of a job's work: the printer's next job is the oldest waiting,
+// and what the job freed goes back to the system.
+void JobEnded(pappl_job_t* job) {
+    KeepOldestNext(job);
+    ReturnJobMemory();
+}
+
+// A page whose lines did not all come: the document was cut short.
+void CheckWhole(const RasterJob& raster) {
+    const auto height = static_cast<unsigned>(raster.page->height);
+    if (raster.lines < height)
+        throw luma::Error::Input("the document ended after " + std::to_string(raster.lines) +
+                                 " of " + std::to_string(height) + " lines" +
+                                 (raster.pages ? " of page " + std::to_string(raster.pages + 1) +
+                                                     "; only the pages before it were sent"
+                                               : "; nothing was sent"));
+}
 
 RasterJob* Of(pappl_job_t* job) { return static_cast<RasterJob*>(papplJobGetData(job)); }
 
@@ -66,6 +89,7 @@ void MakeGrey(luma::host::Image& image) {
 }  // namespace
 
 bool RasterStartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*) {
+    ReleaseHeldJobs();
     return Reported(job, [&] {
         auto raster = std::make_unique<RasterJob>();
         raster->session = JobSession::ToRender(job, OptionsOf(job, *options));
@@ -90,6 +114,7 @@ bool RasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
         raster->page =
             luma::host::MakeImage(static_cast<long>(h.cupsWidth), static_cast<long>(h.cupsHeight));
         raster->bytesPerPixel = rgb ? 3 : 1;
+        raster->lines = 0;
     });
 }
 
@@ -98,6 +123,7 @@ bool RasterWriteLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, uns
     RasterJob* raster = Of(job);
     if (!raster || !raster->page || y >= static_cast<unsigned>(raster->page->height)) return false;
     luma::host::Image& page = *raster->page;
+    raster->lines = std::max(raster->lines, y + 1);
     std::uint8_t* row = page.Pixel(0, static_cast<long>(y));
     if (raster->bytesPerPixel == 3) {
         for (long x = 0; x < page.width; ++x, line += 3, row += 3) {
@@ -114,11 +140,14 @@ bool RasterWriteLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, uns
 bool RasterEndPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned) {
     RasterJob* raster = Of(job);
     if (!raster || !raster->page) return false;
-    const bool printed = Reported(job, [&] {
+    const bool printed = !raster->failed && Reported(job, [&] {
+        CheckWhole(*raster);
         const luma::host::Image& page = *raster->page;
         raster->session->Page(page, PlaceForJob(*options, Content::Page, page.width, page.height,
                                                 raster->session->PageSize()));
+        ++raster->pages;
     });
+    raster->failed = !printed;
     raster->page.reset();
     return printed;
 }
@@ -126,11 +155,22 @@ bool RasterEndPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t
 bool RasterEndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
     std::unique_ptr<RasterJob> raster(Of(job));
     papplJobSetData(job, nullptr);
-    if (!raster) return false;
-    return Reported(job, [&] { raster->session->Finish(); });
+    const bool printed = raster && !raster->failed && Reported(job, [&] {
+                             // A page still open when the document ends was cut short.
+                             if (raster->page) CheckWhole(*raster);
+                             raster->session->Finish();
+                         });
+    raster.reset();  // a failed job's session ends unsent
+    JobEnded(job);
+    return printed;
 }
 
 bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
+    ReleaseHeldJobs();
+    if (CancelledBeforeStart(job)) {
+        JobEnded(job);
+        return false;
+    }
     pappl_pr_options_t* options = papplJobCreatePrintOptions(job, 1, true);
     if (!options) return false;
     const bool printed = Reported(job, [&] {
@@ -147,12 +187,28 @@ bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
         session->Page(photo.image, PlaceForJob(*options, Content::Photo, photo.image.width,
                                                photo.image.height, session->PageSize()));
         session->Finish();
+        // PAPPL counts the pages of rasters only.
+        papplJobSetImpressionsCompleted(job, 1);
+        // What could be read of a damaged photo printed, as `lumetra print`
+        // prints it, with the same warning.
+        if (!photo.warning.empty()) {
+            const std::string warning = WithoutSpoolPaths(job, photo.warning);
+            papplJobSetMessage(job, "%s", warning.c_str());
+            papplJobSetReasons(job, PAPPL_JREASON_DOCUMENT_FORMAT_ERROR, PAPPL_JREASON_NONE);
+            papplLogJob(job, PAPPL_LOGLEVEL_WARN, "%s", warning.c_str());
+        }
     });
     papplJobDeletePrintOptions(options);
+    JobEnded(job);
     return printed;
 }
 
 bool FilterPdf(pappl_job_t* job, pappl_device_t*, void*) {
+    ReleaseHeldJobs();
+    if (CancelledBeforeStart(job)) {
+        JobEnded(job);
+        return false;
+    }
     pappl_pr_options_t* options = nullptr;
     const bool printed = Reported(job, [&] {
         // Read whole before anything is spooled: a damaged document prints nothing.
@@ -192,13 +248,23 @@ bool FilterPdf(pappl_job_t* job, pappl_device_t*, void*) {
             }
         }
         session->Finish();
+        // PAPPL counts the pages of rasters only.
+        papplJobSetImpressionsCompleted(job, last - first + 1);
     });
     papplJobDeletePrintOptions(options);
+    JobEnded(job);
     return printed;
 }
 
 bool PrintJobStream(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
-    return Reported(job, [&] { JobSession::OfStream(job, JobFile(job))->Finish(); });
+    ReleaseHeldJobs();
+    if (CancelledBeforeStart(job)) {
+        JobEnded(job);
+        return false;
+    }
+    const bool printed = Reported(job, [&] { JobSession::OfStream(job, JobFile(job))->Finish(); });
+    JobEnded(job);
+    return printed;
 }
 
 bool PrinterStatus(pappl_printer_t*) { return true; }

@@ -3,12 +3,12 @@
 # temporary state folder, stopped on exit.
 # Needs APP (the lumetra-app program) and WORK (a fresh folder).
 set -u
-export TMPDIR="$WORK/tmp"   # for a user the sub-commands' socket lives here, apart from any other server
+export TMPDIR="$WORK/tmp"
 mkdir -p "$TMPDIR"
 APP_PID=""
 
-# By its process: as root the sub-commands' socket is /run/lumetra-app.sock,
-# shared by every server, so `lumetra-app shutdown` could reach another one.
+# By its process, at once: PAPPL's Shutdown-All-Printers takes its run loop
+# up to about 20 s to notice.
 stop_app() {
     [ -n "$APP_PID" ] || return 0
     kill -TERM "$APP_PID" 2>/dev/null
@@ -76,3 +76,20 @@ job_is() { [ "$(job_value "$1" "$2" job-state)" = "$3" ]; }
 reasons_have() { printer_value "$1" printer-state-reasons | tr ',' '\n' | grep -qx "$2"; }
 sheets() { ls "$1"/*.png 2>/dev/null | wc -l; }
 sheets_are() { [ "$(sheets "$1")" -eq "$2" ]; }
+job_ended() { case "$(job_value "$1" "$2" job-state)" in completed|canceled|aborted) return 0 ;; esac; return 1; }
+
+# submit_marked URI PHOTO COEFFICIENT OFFSET: prints the job id of a job whose
+# sheet shows COEFFICIENT and OFFSET (sheet_marks).
+submit_marked() {
+    ipptool -tv -f "$2" -d coefficient="$3" -d offset="$4" "$1" "$HERE/print-marked.test" 2>/dev/null |
+        sed -n 's/^ *job-id (integer) = //p' | head -1
+}
+# sheet_marks FOLDER: "COEFFICIENT OFFSET" of each sheet, in print order.
+sheet_marks() {
+    for side in "$1"/*.json; do
+        [ -e "$side" ] || continue
+        sed -n 's/^ *"sheet": \([0-9]*\).*/\1/p; s/^ *"sharpnessCoefficient": \([0-9]*\).*/c\1/p; s/^ *"sharpnessOffset": \([0-9]*\).*/o\1/p' "$side" |
+            tr '\n' ' ' | sed 's/^\(c[0-9]*\) \(o[0-9]*\) \([0-9]*\) $/\3 \1 \2/'
+        echo
+    done | sort -n | sed 's/^[0-9]* c\([0-9]*\) o\([0-9]*\)$/\1 \2/'
+}

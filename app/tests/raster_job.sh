@@ -25,5 +25,7 @@ echo "raster: the same sheet as lumetra print"
 JOB=$(print_raster "$URI_SCSI" "$WORK/grey.pwg" om_m_93x133mm)
 wait_for 600 job_is "$URI_SCSI" "$JOB" completed || fail "the grey job did not complete ($(job_value "$URI_SCSI" "$JOB" job-state-message))"
 wait_for 100 sheets_are "$WORK/app/printouts" 3 || fail "a two-page job did not make two sheets"
-echo "raster: two grey pages, two sheets"
+[ "$(job_value "$URI_SCSI" "$JOB" job-impressions-completed)" = 2 ] ||
+    fail "job-impressions-completed of the two-page job is $(job_value "$URI_SCSI" "$JOB" job-impressions-completed)"
+echo "raster: two grey pages, two sheets, two impressions"
 rm -rf "$WORK"

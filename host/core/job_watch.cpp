@@ -1,5 +1,8 @@
 #include "host/core/job_watch.h"
 
+#include <atomic>
+#include <memory>
+
 #include "platform/msgbox.h"
 #include "platform/services/message_box_service.h"
 #include "platform/services/spooler_service.h"
@@ -49,7 +52,12 @@ JobWatch::JobWatch(PrintListener onEvent) {
                                            : luma::ToUtf8(report.text);
         onEvent(event);
     });
-    spooler.SetJobControlListener([onEvent](DWORD, DWORD command) {
+    // The monitor ends the document on the port with "sent to the printer"
+    // also after a cancel: a cancelled job was not sent, so that is not told.
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    spooler.SetJobControlListener([onEvent, cancelled](DWORD, DWORD command) {
+        if (command == JOB_CONTROL_CANCEL) cancelled->store(true);
+        if (command == JOB_CONTROL_SENT_TO_PRINTER && cancelled->load()) return;
         PrintEvent event{PrintEvent::JobControl};
         event.code = command;
         event.text = JobControlText(command);

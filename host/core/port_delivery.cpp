@@ -68,9 +68,10 @@ void DeliverJob(const DeliveryTarget& target, SpoolReader& spool, const Delivery
     if (watch.onWaiting) waits.emplace(watch.onWaiting);
     try {
         for (;;) {
-            if ((stopped = cancelled())) break;
             const auto piece = spool.Piece(progress.delivered, kPiece);
+            // A job the monitor took whole is delivered, whatever comes after.
             if (piece.empty()) break;
+            if ((stopped = cancelled())) break;
             DWORD written = 0;
             const std::uint64_t before = GetTickCount64();
             if (waits) waits->WriteStarted();
@@ -101,7 +102,10 @@ void DeliverJob(const DeliveryTarget& target, SpoolReader& spool, const Delivery
     // The spooler ends the document on the port also after a failure.
     m.pfnEndDocPort(handle);
     m.pfnClosePort(handle);
-    if (stopped || cancelled()) throw Error::Cancelled("the job was cancelled");
+    // A monitor that cancels the job itself may take the rest unsent (the
+    // language monitor does): the spooler's job says so.
+    if (stopped || SpoolerJobCancelled(target.jobId))
+        throw Error::Cancelled("the job was cancelled");
     if (failure) std::rethrow_exception(failure);
     if (error) throw Error::Device(Failure("a write", error));
 }

@@ -15,9 +15,12 @@
 #include "host/core/spool_file.h"
 #include "host/core/spool_reader.h"
 #include "platform/error.h"
+#include "platform/module.h"
+#include "platform/resource.h"
 #include "platform/services/text.h"
 #include "platform/spooler.h"
 #include "render/inspect/job_inspect.h"
+#include "settings/model_names.h"
 
 namespace luma::host {
 namespace {
@@ -26,6 +29,28 @@ std::string LastError() { return "error " + std::to_string(GetLastError()); }
 
 Error Stopped(const std::string& why) {
     return Error::System("lumarender stopped writing the job (" + why + ")");
+}
+
+// The model text lumarender writes into an SCSI page setup for the printer's
+// model (string 799 + model number, the model named by string 15 + model
+// number), which lumaport compares with the printer's own product name.
+std::string ScsiModelText(const std::u16string& driverName) {
+    HMODULE module = LoadLibraryW(u"lumarender.so");
+    if (!module) throw Error::System("cannot load lumarender.so (" + LastError() + ")");
+    auto text = [module](int id) {
+        WCHAR buffer[256];
+        const int n = LoadStringW(module, static_cast<UINT>(id), buffer, 256);
+        return n > 0 ? std::u16string(buffer, static_cast<std::size_t>(n)) : std::u16string();
+    };
+    std::string model;
+    for (int number = 1; model.empty(); ++number) {
+        const std::u16string name = text(luma::settings::ModelNameId(number));
+        if (name.empty()) break;
+        if (luma::EqualsIgnoreCase(name, driverName))
+            model = luma::ToUtf8(text(luma::settings::ModelTextId(number)));
+    }
+    FreeLibrary(module);
+    return model;
 }
 
 // The stream is checked whole before anything goes to the printer: a
@@ -48,6 +73,14 @@ void CheckStream(std::span<const std::uint8_t> bytes, const std::filesystem::pat
         throw Error::Input(stream.string() + ": a job stream of the " +
                            (scsiStream ? "SCSI" : "block") + " command set, which \"" +
                            luma::ToUtf8(printer.name) + "\" does not read; nothing was sent");
+    // The SCSI monitor refuses a page setup for another product at the printer.
+    if (!scsiStream) return;
+    const std::string model = ScsiModelText(printer.driverName);
+    for (std::size_t i = 0; i < checked.job->pages.size(); ++i)
+        if (checked.job->pages[i].modelName != model)
+            throw Error::Input(stream.string() + ": page " + std::to_string(i + 1) +
+                               " is set up for the model \"" + checked.job->pages[i].modelName +
+                               "\", not \"" + model + "\"; nothing was sent");
 }
 
 }  // namespace

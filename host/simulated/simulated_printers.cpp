@@ -14,8 +14,6 @@
 namespace luma::host {
 namespace {
 
-constexpr std::size_t kSheetsKept = 4;
-
 SimulatedPrinters& Attached() {
     static SimulatedPrinters attached;
     return attached;
@@ -61,10 +59,10 @@ class SimulatedSheets : public SheetReport {
 };
 
 std::shared_ptr<luma::sim::PrintOutput> Output(const std::filesystem::path& folder,
-                                               const std::string& prefix) {
+                                               const std::string& prefix, std::size_t kept) {
     auto output = std::make_shared<luma::sim::PrintOutput>(folder, prefix);
     // The files are the record; memory keeps only the last few sheets.
-    output->SetKeptSheets(kSheetsKept);
+    output->SetKeptSheets(kept);
     return output;
 }
 
@@ -87,9 +85,9 @@ const SimulatedPrinters& AttachSimulatedPrinters(const HostContext& context,
         trace = std::make_shared<luma::sim::Trace>();
         trace->OpenFile(*choices.trace);
     }
-    const auto scsiOutput = Output(folder, prefix + "-scsi");
-    const auto lptOutput = Output(folder, prefix + "-usb");
-    const auto parallelOutput = Output(folder, prefix + "-lpt1");
+    const auto scsiOutput = Output(folder, prefix + "-scsi", choices.sheetsKept);
+    const auto lptOutput = Output(folder, prefix + "-usb", choices.sheetsKept);
+    const auto parallelOutput = Output(folder, prefix + "-lpt1", choices.sheetsKept);
     attached.printouts = folder;
     attached.trace = trace;
     attached.scsi = std::make_shared<luma::sim::ScsiPrinter>(scenario.scsi, scsiOutput, trace);

@@ -24,6 +24,7 @@ struct SimulatedChoices {
     std::optional<luma::sim::Scenario> scenario;     // faults of the simulated printers
     std::string sheetPrefix;                         // else one of this run's own
     std::optional<std::filesystem::path> trace;  // the wire trace of all three, one JSON line each
+    std::size_t sheetsKept = 4;  // the last sheets each printer keeps in memory, besides the files
 };
 
 struct SimulatedPrinters {

@@ -367,7 +367,8 @@ TEST_F(PrintEndToEnd, PaperEmptyMidJobWithCancelEndsTheJobAndSendsNothingMore) {
 
 // The printer application cancels a job from the thread that answers IPP
 // while the job's own thread delivers it: the delivery stops before its next
-// piece, nothing more reaches the printer, and the job ends cancelled.
+// piece, nothing more reaches the printer, and the job ends cancelled, never
+// said to be sent to the printer.
 TEST_F(PrintEndToEnd, ACancelFromAnotherThreadStopsTheDeliveryBeforeItsNextPiece) {
     for (const char* name : kPrinters) {
         SCOPED_TRACE(name);
@@ -416,6 +417,9 @@ TEST_F(PrintEndToEnd, ACancelFromAnotherThreadStopsTheDeliveryBeforeItsNextPiece
         EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const PrintEvent& e) {
             return e.kind == PrintEvent::JobControl && e.text == "the job was cancelled";
         }));
+        EXPECT_FALSE(std::any_of(events.begin(), events.end(), [](const PrintEvent& e) {
+            return e.kind == PrintEvent::JobControl && e.text == "the job was sent to the printer";
+        })) << "a cancelled job is said to be sent";
         EXPECT_TRUE(account.sheets.empty());
         const luma::sim::PrintOutput& output =
             std::string(name) == "SCSI" ? printers.scsi->Output() : printers.lpt->Output();

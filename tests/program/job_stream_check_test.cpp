@@ -1,6 +1,7 @@
 // Job streams from outside, as decode and send read them: a page larger
 // than any paper is refused where its size is read, a damaged or foreign
-// stream is refused by send with its byte offset before anything is sent.
+// stream (or one set up for another model) is refused by send before
+// anything is sent.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -112,6 +113,9 @@ TEST_F(JobStreamCheck, SendRefusesEveryStreamThatCannotPrintWithItsOffset) {
          "printer prints"},
         {"a stray byte after the last page", "scsi",
          [](const std::string& s) { return s + "\x1b"; }, "not a whole job stream, at byte "},
+        {"a damaged model name", "scsi",
+         [](const std::string& s) { return s.substr(0, 10) + "X" + s.substr(11); },
+         "page 1 is set up for the model \"LUMETRX         \", not \"LUMETRA         \""},
         {"the other command set", "usb", [](const std::string& s) { return s; },
          "a job stream of the SCSI command set, which \"VELDRAN LUMETRA-DX(LPT/USB)\" does not "
          "read"},
