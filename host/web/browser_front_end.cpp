@@ -1,3 +1,4 @@
+// The module lumetra-web.so: the browser front end behind its one export.
 #include "host/web/browser_front_end.h"
 
 #include <cstdlib>
@@ -9,8 +10,24 @@
 #include "host/web/sheet_server.h"
 
 namespace luma::host::web {
+namespace {
 
-BrowserFrontEnd::BrowserFrontEnd(const BrowserFrontEndOptions& options)
+class SheetFrontEnd final : public BrowserFrontEnd {
+  public:
+    explicit SheetFrontEnd(const BrowserFrontEndOptions& options);
+    ~SheetFrontEnd() override { Finish(); }
+
+    std::shared_ptr<luma::windows::InputSource> Source() const override { return source_; }
+    std::string Address() const override { return server_ ? server_->Address() : std::string(); }
+    void Finish() override;
+
+  private:
+    std::shared_ptr<luma::windows::ThreadedInputSource> source_;
+    std::unique_ptr<SheetServer> server_;
+    std::ostream* out_;
+};
+
+SheetFrontEnd::SheetFrontEnd(const BrowserFrontEndOptions& options)
     : source_(std::make_shared<luma::windows::ThreadedInputSource>()),
       out_(options.out ? options.out : &std::cout) {
     SheetServerOptions serverOptions;
@@ -31,13 +48,7 @@ BrowserFrontEnd::BrowserFrontEnd(const BrowserFrontEndOptions& options)
         *out_ << "Opened it in the desktop's browser.\n" << std::flush;
 }
 
-BrowserFrontEnd::~BrowserFrontEnd() { Finish(); }
-
-std::string BrowserFrontEnd::Address() const {
-    return server_ ? server_->Address() : std::string();
-}
-
-void BrowserFrontEnd::Finish() {
+void SheetFrontEnd::Finish() {
     if (!server_) return;
     source_->Close();
     server_->Stop(std::chrono::seconds(2));
@@ -47,4 +58,10 @@ void BrowserFrontEnd::Finish() {
     server_.reset();
 }
 
+}  // namespace
 }  // namespace luma::host::web
+
+extern "C" [[gnu::visibility("default")]] luma::host::web::BrowserFrontEnd*
+LumetraStartBrowserFrontEnd(const luma::host::web::BrowserFrontEndOptions& options) {
+    return new luma::host::web::SheetFrontEnd(options);
+}
