@@ -28,6 +28,10 @@ class OutputFile {
 
     // False once a write has failed; Error() says why.
     bool Write(const void* data, std::size_t size);
+    // Room for `bytes` in all, asked of the file system ahead of the writes
+    // (AtomicFile::Reserve); only for a file written beside its name. Only
+    // advice: false when there is nothing (more) to reserve.
+    bool Reserve(std::uint64_t bytes);
     // Writes out the rest, closes and (for a regular file) renames into
     // place. Throws luma::Error naming the file and the reason.
     void Commit();
@@ -39,6 +43,7 @@ class OutputFile {
     std::string Error() const;
 
   private:
+    bool Put(const void* data, std::size_t size);
     bool Drain();
 
     std::filesystem::path target_;
