@@ -32,12 +32,11 @@ AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
         if (where == "lan")
             config.listen = AppConfig::Listen::Lan;
         else if (where != "loopback")
-            throw std::invalid_argument("listen is loopback or lan, not \"" + where + "\"");
+            throw Error::Usage("listen is loopback or lan, not \"" + where + "\"");
     }
     if (const char* service = cupsGetOption("auth-service", numOptions, options)) {
         config.authService = service;
-        if (config.authService.empty())
-            throw std::invalid_argument("auth-service names a PAM service");
+        if (config.authService.empty()) throw Error::Usage("auth-service names a PAM service");
     }
     if (const char* scenario = cupsGetOption("scenario", numOptions, options);
         scenario && *scenario)
@@ -50,6 +49,12 @@ AppConfig ConfigFromOptions(int numOptions, cups_option_t* options) {
         config.logLevel = level;
     if (const char* file = cupsGetOption("log-file", numOptions, options); file && *file)
         config.logFile = file;
+    if (const char* group = cupsGetOption("admin-group", numOptions, options))
+        config.adminGroup = group;
+    // On the network the pages that change anything ask for a password:
+    // the system's login service unless another is named.
+    if (config.listen == AppConfig::Listen::Lan && config.authService.empty())
+        config.authService = "login";
     if (const char* lang = cupsGetOption("lang", numOptions, options)) {
         config.language = lang;
         if (config.language != "en" && config.language != "ja" && !config.language.empty())

@@ -2,7 +2,9 @@
 // -o options: state=DIR (else the lumetra state folder, shared with the
 // command-line host), server-port=N, listen=loopback|lan (lan: every
 // network of this machine, advertised over DNS-SD, the changing web pages
-// behind auth-service=NAME, the PAM service, "login" by default),
+// behind PAPPL's authentication), auth-service=NAME (the PAM service that
+// authenticates administrators: "login" by default with listen=lan, none on
+// loopback unless named), admin-group=GROUP (who counts as one),
 // scenario=FILE (faults of the simulated printers), trace=FILE (what
 // crossed the wire to them, one JSON object a line), retry-interval=MS,
 // log-level=LEVEL, log-file=FILE|-|syslog, lang=en|ja.
@@ -20,7 +22,6 @@ struct AppConfig {
     std::filesystem::path stateDir;
     int port = 0;  // 0: PAPPL's choice
     enum class Listen { Loopback, Lan } listen = Listen::Loopback;
-    std::string authService = "login";  // with listen=lan
     std::optional<std::filesystem::path> scenario;
     std::optional<std::filesystem::path> trace;
     int retryIntervalMs = 5000;  // how long a printer message stands before the job tries again
@@ -29,6 +30,8 @@ struct AppConfig {
     // "syslog" for the system log (a service's journal).
     std::string logFile;
     std::string language;
+    std::string authService;  // empty: no authentication (loopback without auth-service)
+    std::string adminGroup;   // empty: PAPPL's default
 
     std::filesystem::path AppDir() const { return stateDir / "app"; }
     std::filesystem::path SpoolDir() const { return AppDir() / "spool"; }  // PAPPL's

@@ -126,11 +126,13 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
         PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE | PAPPL_SOPTIONS_WEB_LOG |
             (lan ? PAPPL_SOPTIONS_WEB_REMOTE : PAPPL_SOPTIONS_NO_TLS),
         "LUMETRA-DX", config.port, "_print,_universal", spool.c_str(), log.c_str(),
-        LogLevel(config.logLevel), lan ? config.authService.c_str() : nullptr, false);
+        LogLevel(config.logLevel),
+        config.authService.empty() ? nullptr : config.authService.c_str(), false);
     if (!system) {
         std::fprintf(stderr, "lumetra-app: cannot create the printer system\n");
         return nullptr;
     }
+    if (!config.adminGroup.empty()) papplSystemSetAdminGroup(system, config.adminGroup.c_str());
     if (!Listen(system, config)) {
         papplSystemDelete(system);
         return nullptr;

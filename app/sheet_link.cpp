@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "device_uris.h"
+#include "error/error.h"
 #include "host/core/printer_lookup.h"
 #include "host/core/record_file.h"
 #include "job_session.h"
+#include "peer_user.h"
 #include "platform/error.h"
 #include "platform/services/text.h"
 #include "platform/spooler.h"
@@ -54,6 +56,7 @@ std::filesystem::path LumetraProgram() {
 
 struct Child {
     pid_t pid = -1;
+    int in = -1;   // its standard input
     int out = -1;  // its standard output
 };
 
@@ -71,10 +74,16 @@ std::vector<std::string> ChildEnvironment() {
 }
 
 // Throws luma::Error (System) when the child cannot be started.
-Child StartSheet(const std::string& spoolerPrinter, const std::filesystem::path& recordFile) {
-    std::vector<std::string> args = {"lumetra",    "--state",          Config().stateDir.string(),
-                                     "properties", "--printer",        spoolerPrinter,
-                                     "-o",         recordFile.string()};
+Child StartSheet(const std::string& spoolerPrinter, const std::filesystem::path& recordFile,
+                 const std::string& backTo) {
+    // The app stores what the sheet confirms, and the sheet says it closed only then.
+    std::vector<std::string> args = {"lumetra",    "--state",           Config().stateDir.string(),
+                                     "properties", "--printer",         spoolerPrinter,
+                                     "-o",         recordFile.string(), "--await-confirmation"};
+    if (!backTo.empty()) {
+        args.push_back("--back-to");
+        args.push_back(backTo);
+    }
     if (Config().language == "en" || Config().language == "ja") {
         args.push_back("--lang");
         args.push_back(Config().language);
@@ -87,24 +96,34 @@ Child StartSheet(const std::string& spoolerPrinter, const std::filesystem::path&
     for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+    int outFds[2];
+    int inFds[2];
+    if (pipe2(outFds, O_CLOEXEC) != 0)
         throw Error::System(std::string("cannot make a pipe: ") + std::strerror(errno));
+    if (pipe2(inFds, O_CLOEXEC) != 0) {
+        const int why = errno;
+        close(outFds[0]);
+        close(outFds[1]);
+        throw Error::System(std::string("cannot make a pipe: ") + std::strerror(why));
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, inFds[0], STDIN_FILENO);
     const std::string program = LumetraProgram().string();
     Child child;
     const int failed =
         posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
+    close(outFds[1]);
+    close(inFds[0]);
     if (failed) {
-        close(pipeFds[0]);
+        close(outFds[0]);
+        close(inFds[1]);
         throw Error::System("cannot start " + program + ": " + std::strerror(failed));
     }
-    child.out = pipeFds[0];
+    child.out = outFds[0];
+    child.in = inFds[1];
     return child;
 }
 
@@ -124,21 +143,6 @@ std::string ReadAddress(int fd, std::string& output) {
     return {};
 }
 
-int WaitFor(Child child) {
-    char buffer[4096];
-    // Drained to the end, so the child never blocks on a full pipe.
-    for (;;) {
-        const ssize_t n = read(child.out, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-    }
-    close(child.out);
-    int status = 0;
-    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void StorePreferences(const std::u16string& spoolerPrinter, luma::host::DriverDevMode& record) {
     auto turn = TakeJobTurn();
     luma::host::OpenedPrinter opened(spoolerPrinter);
@@ -149,9 +153,11 @@ void StorePreferences(const std::u16string& spoolerPrinter, luma::host::DriverDe
                             std::to_string(GetLastError()) + ")");
 }
 
-// After OK: the record the sheet wrote becomes the preferences and the defaults.
-void TakeConfirmedRecord(pappl_system_t* system, int printerId, const std::u16string& spooler,
-                         const std::filesystem::path& file) {
+// After OK: the record the sheet wrote becomes the preferences and the
+// defaults. The failure, or empty.
+std::string TakeConfirmedRecord(pappl_system_t* system, int printerId,
+                                const std::u16string& spooler, const std::filesystem::path& file) {
+    std::string failure;
     try {
         luma::host::RecordFile read(file);
         luma::host::DriverDevMode record;
@@ -165,15 +171,80 @@ void TakeConfirmedRecord(pappl_system_t* system, int printerId, const std::u16st
         papplLogPrinter(printer, PAPPL_LOGLEVEL_INFO,
                         "the property sheet's settings are now the printer's defaults");
     } catch (const std::exception& e) {
-        // On its own thread: whatever went wrong ends here, in the log.
+        failure = e.what();
         papplLog(system, PAPPL_LOGLEVEL_ERROR, "property sheet: %s", e.what());
     }
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
+    return failure;
+}
+
+void Tell(int fd, const std::string& line) {
+    std::string rest = line + "\n";
+    while (!rest.empty()) {
+        const ssize_t n = write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the sheet has gone: it has nobody to tell
+        rest.erase(0, static_cast<std::size_t>(n));
+    }
+}
+
+// The rest of a sheet's life: when it asks, its confirmed record is stored and
+// it is told how that went (so its page says closed only once the defaults
+// are in place); then it is waited for.
+void FollowSheet(Child child, pappl_system_t* system, int printerId, const std::u16string& spooler,
+                 const std::string& printerName, const std::filesystem::path& file) {
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(child.out, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (line != "awaiting confirmation") continue;
+            const std::string failure = TakeConfirmedRecord(system, printerId, spooler, file);
+            Tell(child.in, failure.empty() ? "stored " + printerName : "failed " + failure);
+        }
+        if (pending.size() > kMostOutput) pending.clear();
+    }
+    close(child.out);
+    close(child.in);
+    int status = 0;
+    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Who may open a sheet: the user the app runs as (from this machine), or
+// somebody PAPPL's own authentication lets in as an administrator when the
+// app has it (an authentication service, or a web password). Otherwise the
+// answer is sent here and false returned.
+bool MayOpenSheet(pappl_client_t* client) {
+    const auto peer = PeerUser(httpGetFd(papplClientGetHTTP(client)));
+    if (peer && *peer == getuid()) return true;
+    pappl_system_t* system = papplClientGetSystem(client);
+    char password[256] = "";
+    papplSystemGetPassword(system, password, sizeof password);
+    if (papplSystemGetAuthService(system) || password[0]) return papplClientHTMLAuthorize(client);
+    papplClientRespond(client, HTTP_STATUS_FORBIDDEN, nullptr, nullptr, 0, 0);
+    return false;
+}
+
+// Where the sheet's page leads back to: this printer's page, at the address
+// the browser used for it.
+std::string PrinterPageAddress(pappl_client_t* client, pappl_printer_t* printer) {
+    char path[256];
+    papplPrinterGetPath(printer, nullptr, path, sizeof path);
+    const char* host = papplClientGetHostName(client);
+    if (!host || !*host) return {};
+    return "http://" + std::string(host) + ":" + std::to_string(papplClientGetHostPort(client)) +
+           path;
 }
 
 bool SheetPage(pappl_client_t* client, void* data) {
-    if (!papplClientHTMLAuthorize(client)) return true;
+    if (!MayOpenSheet(client)) return true;
     pappl_system_t* system = papplClientGetSystem(client);
     const int printerId = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
     pappl_printer_t* printer = papplSystemFindPrinter(system, nullptr, printerId, nullptr);
@@ -191,17 +262,18 @@ bool SheetPage(pappl_client_t* client, void* data) {
         const std::u16string spooler = SpoolerPrinterFor(
             papplPrinterGetDeviceURI(printer), ModelOf(printer), papplPrinterGetName(printer));
         const auto file = Config().workDir / ("sheet-" + std::to_string(printerId) + ".devmode");
-        Child child = StartSheet(luma::ToUtf8(spooler), file);
+        Child child = StartSheet(luma::ToUtf8(spooler), file, PrinterPageAddress(client, printer));
         std::string output;
         address = ReadAddress(child.out, output);
-        if (!address.empty()) Sessions()[printerId] = address;
-        std::thread([system, printerId, child, spooler, file] {
-            const int code = WaitFor(child);
-            if (code == 0) TakeConfirmedRecord(system, printerId, spooler, file);
+        if (address.empty()) why = "the property sheet did not start: " + output;
+        Sessions()[printerId] = address;
+        std::thread([system, printerId, child, spooler,
+                     name = std::string(papplPrinterGetName(printer)), file] {
+            FollowSheet(child, system, printerId, spooler, name, file);
             std::lock_guard done(SessionsMutex());
             Sessions().erase(printerId);
         }).detach();
-        if (address.empty()) why = "the property sheet did not start: " + output;
+        if (address.empty()) Sessions().erase(printerId);
     } catch (const Error& e) {
         why = e.Text();
     }

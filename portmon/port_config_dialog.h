@@ -7,12 +7,13 @@
 
 #include "platform/types.h"
 #include "resources/lumaport_ids.h"
+#include "settings/port_time_out.h"
 #include "ui/framework/dialog_base.h"
 
 namespace luma::portmon {
 
-inline constexpr DWORD kDefaultTimeOutSeconds = 180;
-inline constexpr DWORD kLongestTimeOutSeconds = 32000;
+using luma::settings::kDefaultTimeOutSeconds;
+using luma::settings::kLongestTimeOutSeconds;
 
 class PortConfigDialog : public luma::framework::DialogBase {
   public:

@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "portmon/scsi_port.h"
+#include "settings/port_time_out.h"
 
 namespace luma::portmon {
 
 inline constexpr DWORD kPollIntervalMs = 2000;
 inline constexpr DWORD kAfterPrintPauseMs = 500;
-// The time-out of a port whose registry key does not set one.
-inline constexpr DWORD kDefaultTimeOutSeconds = 180;
+using luma::settings::kDefaultTimeOutSeconds;
 // Not a platform error: the printer asked to be left alone for now; WritePort
 // succeeds with what it has taken.
 inline constexpr DWORD kWaitSilentlyError = 64;

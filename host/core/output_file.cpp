@@ -38,13 +38,13 @@ bool WriteStraight(const std::filesystem::path& target) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::filesystem::path target)
+OutputFile::OutputFile(std::filesystem::path target, Mode mode)
     : target_(std::move(target)), buffer_(kBufferBytes) {
     if (target_ == "-") {
         fd_ = STDOUT_FILENO;
         return;
     }
-    if (WriteStraight(target_)) {
+    if (mode == Mode::InPlace || WriteStraight(target_)) {
         // O_NONBLOCK is left off: a FIFO's reader sets the pace.
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd_ < 0)
@@ -104,6 +104,8 @@ bool OutputFile::Write(const void* data, std::size_t size) {
 }
 
 bool OutputFile::Reserve(std::uint64_t bytes) { return !error_ && part_ && part_->Reserve(bytes); }
+
+bool OutputFile::Flush() { return !error_ && Drain(); }
 
 void OutputFile::Commit() {
     if (!error_) Drain();

@@ -2,9 +2,10 @@
 // written beside its name and renamed over it when complete, so that the
 // name shows the old file or the whole new one, never a part; or, when the
 // name is no regular file ("-" for standard output, a FIFO, a device such as
-// /dev/null), written straight into it and never removed or replaced.
-// Writes go through a buffer of its own and every one is checked, the last
-// at Commit().
+// /dev/null), or a file of the writer's own that no one looks for by its
+// name (InPlace: a job's spool file), written straight into it and never
+// removed or replaced. Writes go through a buffer of its own and every one
+// is checked, the last at Commit().
 #pragma once
 
 #include <cstddef>
@@ -20,8 +21,9 @@ namespace luma::host {
 
 class OutputFile {
   public:
+    enum class Mode { Replace, InPlace };
     // Throws luma::Error naming the file when it cannot be opened.
-    explicit OutputFile(std::filesystem::path target);
+    explicit OutputFile(std::filesystem::path target, Mode mode = Mode::Replace);
     ~OutputFile();  // without Commit(): the part is removed, the target untouched
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -32,6 +34,9 @@ class OutputFile {
     // (AtomicFile::Reserve); only for a file written beside its name. Only
     // advice: false when there is nothing (more) to reserve.
     bool Reserve(std::uint64_t bytes);
+    // What the buffer holds is written out: a reader of the file sees all
+    // that was written so far. False once a write has failed.
+    bool Flush();
     // Writes out the rest, closes and (for a regular file) renames into
     // place. Throws luma::Error naming the file and the reason.
     void Commit();

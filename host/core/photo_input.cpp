@@ -59,13 +59,16 @@ PhotoReading::~PhotoReading() {
 Photo PhotoReading::Take() { return Finish(pixels_.get(), *metadata_, name_, choices_); }
 
 std::string PhotoLine(const std::string& name, const Photo& photo, Scaling scaling,
-                      const std::string& paper, bool landscape, bool turned) {
+                      const std::string& paper, bool landscape, bool turned, bool overStored) {
     std::string line = name + ": ";
     if (photo.exifOrientation != 1)
         line += "EXIF orientation " + std::to_string(photo.exifOrientation) + ", ";
     if (!photo.profile.empty()) line += photo.profile + " \u2192 sRGB, ";
     line += scaling == Scaling::Fill ? "filled " : "fitted ";
     line += paper + (landscape ? " landscape" : " portrait");
+    if (overStored)
+        line += std::string(", the photo's orientation rather than the stored ") +
+                (landscape ? "portrait" : "landscape");
     if (turned) line += ", turned a quarter";
     return line;
 }

@@ -56,9 +56,11 @@ class PhotoReading {
 // What was done to the photo, for the job's progress, e.g.
 // "photo.jpg: EXIF orientation 6, Adobe RGB (1998) → sRGB, filled M portrait".
 // `turned`: the page's orientation differs from the photo's, so it was
-// printed turned by a quarter.
+// printed turned by a quarter. `overStored`: the page took the photo's
+// orientation although the printing preferences keep the other one.
 std::string PhotoLine(const std::string& name, const Photo& photo, Scaling scaling,
-                      const std::string& paper, bool landscape, bool turned);
+                      const std::string& paper, bool landscape, bool turned,
+                      bool overStored = false);
 
 // A photo turned a quarter to lie on a page of the other orientation: a wide
 // photo on an upright page has its top along the page's left edge.

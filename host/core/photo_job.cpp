@@ -24,9 +24,12 @@ Photo CheckPhotosReadFirst(const std::vector<std::filesystem::path>& paths,
 
 // A photo on its page: when the job took its orientation from the first
 // photo, a photo of the other orientation is turned a quarter so that it
-// fills the paper all the same.
+// fills the paper all the same. `overStored`: the job took its first photo's
+// orientation over the one the printing preferences keep, which the first
+// photo's line says.
 Image PageOf(Photo& photo, std::size_t index, const PrintRequest& request, const std::string& paper,
-             bool pageLandscape, bool autoOrientation, const PrintListener& onEvent) {
+             bool pageLandscape, bool autoOrientation, bool overStored,
+             const PrintListener& onEvent) {
     const bool turned =
         autoOrientation && TurnsOnto(photo.image.width, photo.image.height, pageLandscape);
     if (onEvent && !photo.warning.empty()) {
@@ -38,8 +41,9 @@ Image PageOf(Photo& photo, std::size_t index, const PrintRequest& request, const
         PrintEvent event{PrintEvent::Photo};
         event.page = static_cast<int>(index) + 1;
         event.pages = static_cast<int>(request.images.size());
-        event.text = PhotoLine(request.images[index].filename().string(), photo,
-                               request.options.scaling, paper, pageLandscape, turned);
+        event.text =
+            PhotoLine(request.images[index].filename().string(), photo, request.options.scaling,
+                      paper, pageLandscape, turned, overStored && index == 0);
         onEvent(event);
     }
     return turned ? TurnedForPage(photo.image, pageLandscape) : std::move(photo.image);
@@ -66,23 +70,32 @@ PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
     const auto job = PrintJob::ToRender(start, options);
     const std::string paper = job->PaperName();
     const bool pageLandscape = job->Record().dmPublic.dmOrientation == DMORIENT_LANDSCAPE;
+    const auto stored =
+        autoOrientation ? StoredLandscape(OpenedPrinter(printer.name).Handle()) : std::nullopt;
+    const bool overStored = stored && *stored != pageLandscape;
 
     PrintSummary summary;
     summary.printer = luma::ToUtf8(printer.name);
     summary.pages = static_cast<int>(request.images.size());
     summary.copies = job->Record().dmPublic.dmCopies;
-    for (std::size_t i = 0; i < request.images.size(); ++i) {
-        Photo photo = i == 0 ? std::move(*first) : ReadPhoto(request.images[i], photoChoices);
-        first.reset();
-        job->Page(PageOf(photo, i, request, paper, pageLandscape, autoOrientation, onEvent));
-    }
     try {
+        for (std::size_t i = 0; i < request.images.size(); ++i) {
+            Photo photo = i == 0 ? std::move(*first) : ReadPhoto(request.images[i], photoChoices);
+            first.reset();
+            job->Page(PageOf(photo, i, request, paper, pageLandscape, autoOrientation, overStored,
+                             onEvent));
+        }
         job->Finish();
     } catch (const Error& e) {
+        // Pages go to the printer while later ones are read and rendered: a
+        // failure once the first went to the port is the summary's, which
+        // says what was printed.
+        job->Abort();
         if (!job->Account().delivering) throw;
         summary.failure = e;
     }
     const JobAccount& account = job->Account();
+    summary.pagesDelivered = account.pagesDelivered;
     summary.spoolBytes = account.spoolBytes;
     summary.deliveredBytes = account.deliveredBytes;
     summary.printouts = account.printouts;
@@ -106,7 +119,8 @@ std::string SummaryLine(const PrintSummary& s) {
                " in " + s.printouts.string();
     std::string what = s.Cancelled() ? "cancelled" : "failed";
     return "job " + what + " on \"" + s.printer + "\" after " + std::to_string(s.deliveredBytes) +
-           " of " + std::to_string(s.spoolBytes) + " bytes (" + pages +
+           " of " + std::to_string(s.spoolBytes) + " bytes (" + std::to_string(s.pagesDelivered) +
+           " of " + pages + " reached the printer" +
            (s.sheetsKnown ? "; " + sheets + " printed" : "") + ")" +
            (s.Cancelled() ? "" : ": " + s.FailureText());
 }

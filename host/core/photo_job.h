@@ -28,6 +28,7 @@ struct PrintRequest {
 struct PrintSummary {
     std::string printer;
     int pages = 0;
+    int pagesDelivered = 0;  // pages whose every byte reached the printer's port
     int copies = 0;
     std::uint64_t spoolBytes = 0;
     std::uint64_t deliveredBytes = 0;
@@ -44,7 +45,8 @@ struct PrintSummary {
 // Throws luma::Error for what fails before the spool data reaches the
 // port's monitor (an unreadable photo, an unknown printer or paper, a
 // refused record, a spool file the disk cannot take); what fails after it
-// is the summary's failure.
+// began to (from the first page's end on, while later photos are read and
+// rendered) is the summary's failure.
 PrintSummary RunPrint(const PrintRequest& request, const HostContext& context,
                       const PrintListener& onEvent);
 

@@ -1,6 +1,7 @@
 #include "host/core/port_delivery.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "error/error.h"
 #include "platform/clock.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr std::size_t kPiece = 16 * 1024;
 constexpr DWORD kRetryPauseMs = 100;
 
-bool JobCancelled(DWORD jobId) {
-    auto job = luma::spooler::Spooler::Instance().FindJob(jobId);
-    return job && job->cancelled;
-}
-
 std::string Failure(const char* step, DWORD error) {
     return std::string("the port monitor failed at ") + step + " (error " + std::to_string(error) +
            ")";
@@ -29,11 +25,18 @@ std::string Failure(const char* step, DWORD error) {
 
 }  // namespace
 
+bool SpoolerJobCancelled(DWORD jobId) {
+    auto job = luma::spooler::Spooler::Instance().FindJob(jobId);
+    return job && job->cancelled;
+}
+
 void DeliverJob(const DeliveryTarget& target, SpoolReader& spool, const DeliveryWatch& watch) {
-    MONITOR& m = StartedMonitor(target.monitor);
     auto cancelled = [&] {
-        return (watch.cancelled && watch.cancelled()) || JobCancelled(target.jobId);
+        return (watch.cancelled && watch.cancelled()) || SpoolerJobCancelled(target.jobId);
     };
+    // A job cancelled before its delivery opens no port.
+    if (cancelled()) throw Error::Cancelled("the job was cancelled");
+    MONITOR& m = StartedMonitor(target.monitor);
 
     std::u16string port = target.portName;
     std::u16string printer = target.printerName;
@@ -57,33 +60,43 @@ void DeliverJob(const DeliveryTarget& target, SpoolReader& spool, const Delivery
 
     DWORD error = 0;
     bool stopped = false;
+    std::exception_ptr failure;  // of the spool data or the watch
     DeliveryProgress progress;
-    for (;;) {
-        if ((stopped = cancelled())) break;
-        const auto piece = spool.Piece(progress.delivered, kPiece);
-        if (piece.empty()) break;
-        DWORD written = 0;
-        const std::uint64_t before = GetTickCount64();
-        const BOOL ok = m.pfnWritePort(handle, const_cast<LPBYTE>(piece.data()),
-                                       static_cast<DWORD>(piece.size()), &written);
-        progress.waitedMs = GetTickCount64() - before;
-        if (!ok) {
-            error = GetLastError();
-            break;
+    try {
+        for (;;) {
+            if ((stopped = cancelled())) break;
+            const auto piece = spool.Piece(progress.delivered, kPiece);
+            if (piece.empty()) break;
+            DWORD written = 0;
+            const std::uint64_t before = GetTickCount64();
+            const BOOL ok = m.pfnWritePort(handle, const_cast<LPBYTE>(piece.data()),
+                                           static_cast<DWORD>(piece.size()), &written);
+            progress.waitedMs = GetTickCount64() - before;
+            // A monitor that fails a write still says what it took of it
+            // (up to a print command, say): those bytes reached the printer.
+            if (!ok) error = GetLastError();
+            progress.failed = !ok;
+            progress.delivered += std::min<std::uint64_t>(written, piece.size());
+            progress.total = spool.Size();
+            // What the port has taken is not needed again.
+            spool.Release(progress.delivered);
+            if (watch.onProgress) watch.onProgress(progress);
+            if (!ok) break;
+            // A monitor that took nothing is offered the data again a little later.
+            if (written == 0) Sleep(kRetryPauseMs);
         }
-        progress.delivered += std::min<std::uint64_t>(written, piece.size());
-        progress.total = spool.Size();
-        // What the port has taken is not needed again.
-        spool.Release(progress.delivered);
-        if (watch.onProgress) watch.onProgress(progress);
-        // A monitor that took nothing is offered the data again a little later.
-        if (written == 0) Sleep(kRetryPauseMs);
+    } catch (...) {
+        // A reader stopped while it waited for a page: the cancel is told as
+        // at the top of the loop, before the port's document ends.
+        failure = std::current_exception();
+        stopped = cancelled();
     }
     stopped = stopped || error == ERROR_PRINT_CANCELLED;
     // The spooler ends the document on the port also after a failure.
     m.pfnEndDocPort(handle);
     m.pfnClosePort(handle);
     if (stopped || cancelled()) throw Error::Cancelled("the job was cancelled");
+    if (failure) std::rethrow_exception(failure);
     if (error) throw Error::Device(Failure("a write", error));
 }
 

@@ -14,10 +14,14 @@
 
 namespace luma::host {
 
+// The spooler's job was cancelled (by the monitor, a person or the job).
+bool SpoolerJobCancelled(DWORD jobId);
+
 struct DeliveryProgress {
     std::uint64_t delivered = 0;  // bytes the monitor has taken
     std::uint64_t total = 0;
     std::uint64_t waitedMs = 0;  // how long the last write kept the job waiting
+    bool failed = false;         // the last write failed: it was the delivery's last
 };
 
 struct DeliveryTarget {
@@ -35,9 +39,11 @@ struct DeliveryWatch {
 };
 
 // Returns once the monitor took every byte and closed the port. Throws
-// luma::Error: Cancelled (through the watch, in the spooler, or at a
-// printer message), Device when the port failed, System when the monitor
-// cannot be started.
+// luma::Error: Cancelled (through the watch, in the spooler, at a printer
+// message, or by a reader that was stopped), Device when the port failed,
+// System when the monitor cannot be started or the spool data not read.
+// Whatever ends it after StartDocPort, the port's document is ended and the
+// port closed, as the spooler does.
 void DeliverJob(const DeliveryTarget& target, SpoolReader& spool, const DeliveryWatch& watch);
 
 }  // namespace luma::host

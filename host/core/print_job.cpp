@@ -1,8 +1,11 @@
 #include "host/core/print_job.h"
 
+#include <algorithm>
+#include <mutex>
 #include <optional>
 
 #include "error/error.h"
+#include "host/core/delivery_thread.h"
 #include "host/core/engine_driver.h"
 #include "host/core/job_watch.h"
 #include "host/core/port_delivery.h"
@@ -50,6 +53,15 @@ void CheckStream(std::span<const std::uint8_t> bytes, const std::filesystem::pat
 }  // namespace
 
 PrintJob::PrintJob(const JobStart& start) : start_(start) {
+    if (start.onEvent) {
+        // The caller's thread, the delivery's and a monitor's own report
+        // into one listener: it hears them one at a time.
+        auto turn = std::make_shared<std::mutex>();
+        notify_ = [turn, onEvent = start.onEvent](const PrintEvent& event) {
+            std::lock_guard lock(*turn);
+            onEvent(event);
+        };
+    }
     auto printer = luma::spooler::Spooler::Instance().FindPrinter(start.printer);
     if (!printer)
         throw Error::Usage("the spooler has no printer \"" + luma::ToUtf8(start.printer) + "\"");
@@ -63,12 +75,13 @@ std::unique_ptr<PrintJob> PrintJob::ToRender(const JobStart& start, const PrintO
     std::unique_ptr<PrintJob> job(new PrintJob(start));
     job->lumaui_ = std::make_unique<LumauiClient>();
     job->record_ = FormJobRecord(*job->lumaui_, job->opened_->Handle(), options);
-    job->watch_ = std::make_unique<JobWatch>(start.onEvent);
+    job->watch_ = std::make_unique<JobWatch>(job->notify_);
     job->spool_ = std::make_unique<SpoolFile>(start.spoolFolder);
-    OutputFile& writer = job->spool_->Writer();
+    job->spoolMark_ = job->spool_->Mark();
+    SpoolFile& spool = *job->spool_;
     luma::spooler::Spooler::Instance().SetNextJobSink(
-        [&writer](const std::uint8_t* data, std::size_t size) -> std::size_t {
-            return writer.Write(data, size) ? size : 0;
+        [&spool](const std::uint8_t* data, std::size_t size) -> std::size_t {
+            return spool.Write(data, size) ? size : 0;
         });
     job->StartSpoolerJob();
     job->StartDocument(options);
@@ -80,7 +93,7 @@ std::unique_ptr<PrintJob> PrintJob::OfStream(const JobStart& start,
     std::unique_ptr<PrintJob> job(new PrintJob(start));
     CheckStream(MappedSpool(stream).Bytes(), stream, job->printer_);
     job->stream_ = stream;
-    job->watch_ = std::make_unique<JobWatch>(start.onEvent);
+    job->watch_ = std::make_unique<JobWatch>(job->notify_);
     // A job of the spooler all the same, so that the monitor's job controls land on it.
     job->StartSpoolerJob();
     EndDocPrinter(job->opened_->Handle());
@@ -120,13 +133,34 @@ std::string PrintJob::PaperName() const {
     return "paper " + std::to_string(record_.dmPublic.dmPaperSize);
 }
 
+void PrintJob::Notify(const PrintEvent& event) const {
+    if (notify_) notify_(event);
+}
+
+void PrintJob::Cancel() {
+    cancel_.store(true);
+    if (spoolMark_) spoolMark_->Stop();
+}
+
 void PrintJob::FailRendering(const Error& cause) {
     // A spool file that could not take the job is the cause to name (a full
     // disk), not the plug-in that then stopped writing.
-    const std::string spoolError = spool_ ? spool_->Writer().Error() : std::string();
-    Abort();
+    const std::string spoolError = spool_ ? spool_->Error() : std::string();
+    // A job that the printer's monitor or a person cancelled, or whose
+    // delivery failed, takes no more writes: that is the cause.
+    const bool stoppedElsewhere = CancelRequested() ||
+                                  (account_.jobId && SpoolerJobCancelled(account_.jobId)) ||
+                                  (delivery_ && delivery_->Ended());
+    const std::optional<Error> delivery = Stop();
+    if (stoppedElsewhere && delivery) throw *delivery;
+    if (stoppedElsewhere && CancelRequested()) throw Error::Cancelled("the job was cancelled");
     if (!spoolError.empty()) throw Error::System(spoolError);
     throw cause;
+}
+
+void PrintJob::FailDelivery() {
+    const std::optional<Error> failure = Stop();
+    throw failure.value_or(Error::System("the delivery ended early"));
 }
 
 std::optional<SIZEL> PrintJob::PageSize() const {
@@ -140,6 +174,8 @@ void PrintJob::Page(const Image& image, const Placement* placed) {
         Abort();
         throw Error::Cancelled("the job was cancelled");
     }
+    // Before its end a delivery ends only by failing: no page more then.
+    if (delivery_ && delivery_->Ended()) FailDelivery();
     const int page = account_.pages + 1;
     int band = 0;
     bool printed = false;
@@ -147,13 +183,13 @@ void PrintJob::Page(const Image& image, const Placement* placed) {
         printed = dc_->PrintPage(
             &image,
             [&](POINTL) {
-                if (!start_.onEvent) return;
+                if (!notify_) return;
                 PrintEvent event{PrintEvent::Rendering};
                 event.page = page;
                 event.pages = start_.pages;
                 event.band = ++band;
                 event.bands = bands_;
-                start_.onEvent(event);
+                notify_(event);
             },
             placed);
     } catch (const Error& e) {
@@ -161,11 +197,20 @@ void PrintJob::Page(const Image& image, const Placement* placed) {
     }
     if (!printed) FailRendering(Stopped(LastError()));
     account_.pages = page;
+    // The page is whole in the spool file: from now on the printer may have it.
+    try {
+        spool_->Publish();
+        pageEnds_.push_back(spool_->Bytes());
+        account_.spoolBytes = spool_->Bytes();
+        account_.deliveredBytes = delivered_.load();
+        if (!delivery_) StartDelivery(spool_->Follow());
+    } catch (const Error& e) {
+        FailRendering(e);
+    }
 }
 
 void PrintJob::Finish() {
     if (finished_) throw Error::System("the job has ended");
-    std::unique_ptr<SpoolReader> spool;
     if (dc_) {
         const bool ended = dc_->EndDoc(false);
         const std::string why = LastError();
@@ -177,31 +222,32 @@ void PrintJob::Finish() {
         if (!luma::spooler::Spooler::Instance().FindJob(account_.jobId))
             FailRendering(Error::System("the job's spool data is gone"));
         try {
-            spool_->Writer().Commit();
-        } catch (const Error&) {
-            Abort();
-            throw;
+            spool_->End();
+            account_.spoolBytes = spool_->Bytes();
+            if (!delivery_) StartDelivery(spool_->Follow());
+        } catch (const Error& e) {
+            FailRendering(e);
         }
-        spool = std::make_unique<MappedSpool>(spool_->Path());
     } else {
-        spool = std::make_unique<MappedSpool>(stream_);
+        auto stream = std::make_unique<MappedSpool>(stream_);
+        account_.spoolBytes = stream->Size();
+        StartDelivery(std::move(stream));
     }
-    account_.spoolBytes = spool->Size();
-    if (start_.onEvent) {
-        PrintEvent event{PrintEvent::Rendered};
-        event.pages = account_.pages;
-        event.bytes = account_.spoolBytes;
-        start_.onEvent(event);
-    }
-    Deliver(*spool);
+    PrintEvent event{PrintEvent::Rendered};
+    event.pages = account_.pages;
+    event.bytes = account_.spoolBytes;
+    Notify(event);
+    std::optional<Error> failure = EndDelivery();
+    End();
+    if (failure) throw *failure;
 }
 
-void PrintJob::Deliver(SpoolReader& spool) {
-    std::optional<Error> failure;
-    const std::shared_ptr<SheetReport> report = SheetReportAt(printer_.portName);
-    const std::size_t mark = report ? report->Mark() : 0;
+void PrintJob::StartDelivery(std::unique_ptr<SpoolReader> spool) {
+    report_ = SheetReportAt(printer_.portName);
+    reportMark_ = report_ ? report_->Mark() : 0;
     DeliveryTarget target{MonitorForDriver(printer_.driverName), printer_.portName, printer_.name,
                           account_.jobId, start_.document};
+    // Both are called on the delivery's thread.
     DeliveryWatch watch;
     watch.cancelled = [this] {
         if (!CancelRequested()) return false;
@@ -212,50 +258,62 @@ void PrintJob::Deliver(SpoolReader& spool) {
         return true;
     };
     watch.onProgress = [this](const DeliveryProgress& progress) {
-        account_.deliveredBytes = progress.delivered;
-        if (!start_.onEvent) return;
+        delivered_.store(progress.delivered);
+        // The bytes of a failed write count, but the printer did not move on.
+        if (!notify_ || progress.failed) return;
         if (progress.waitedMs >= 2000) {
             PrintEvent waiting{PrintEvent::Waiting};
             waiting.waitedMs = progress.waitedMs;
-            start_.onEvent(waiting);
+            notify_(waiting);
         }
         PrintEvent event{PrintEvent::Delivering};
         event.bytes = progress.delivered;
         event.totalBytes = progress.total;
-        start_.onEvent(event);
+        notify_(event);
     };
+    delivery_ = std::make_unique<DeliveryThread>(std::move(target), std::move(spool), watch);
     account_.delivering = true;
-    try {
-        if (watch.cancelled()) throw Error::Cancelled("the job was cancelled");
-        DeliverJob(target, spool, watch);
-        account_.delivered = true;
-    } catch (const Error& e) {
-        failure = e;
-    }
-    account_.sheetsKnown = report != nullptr;
-    if (report) {
+}
+
+std::optional<Error> PrintJob::EndDelivery() {
+    if (!delivery_) return std::nullopt;
+    std::optional<Error> failure = delivery_->Wait();
+    delivery_.reset();
+    account_.delivered = !failure;
+    account_.deliveredBytes = delivered_.load();
+    account_.pagesDelivered = static_cast<int>(
+        std::count_if(pageEnds_.begin(), pageEnds_.end(),
+                      [this](std::uint64_t end) { return end <= account_.deliveredBytes; }));
+    account_.sheetsKnown = report_ != nullptr;
+    if (report_) {
         // A sheet that could not be filed fails the job, however well it printed.
-        FiledSheets filed = report->Since(mark);
-        account_.printouts = report->Folder();
+        FiledSheets filed = report_->Since(reportMark_);
+        account_.printouts = report_->Folder();
         account_.sheets = std::move(filed.files);
         if (!failure) failure = std::move(filed.failure);
     }
-    End();
-    if (failure) throw *failure;
+    return failure;
 }
 
-void PrintJob::Abort() {
-    if (finished_) return;
+std::optional<Error> PrintJob::Stop() {
+    if (finished_) return std::nullopt;
     if (dc_) dc_->EndDoc(true);
     dc_.reset();
     plugin_.reset();
     if (account_.jobId) {
         if (!docEnded_) EndDocPrinter(opened_->Handle());
         docEnded_ = true;
+        // The delivery sees it before its next piece and ends at the port.
         SetJobW(opened_->Handle(), account_.jobId, 0, nullptr, JOB_CONTROL_CANCEL);
     }
+    if (spoolMark_) spoolMark_->Stop();
+    std::optional<Error> failure = EndDelivery();
+    account_.delivered = false;
     End();
+    return failure;
 }
+
+void PrintJob::Abort() { Stop(); }
 
 void PrintJob::End() {
     if (account_.jobId) luma::spooler::Spooler::Instance().ForgetJob(account_.jobId);

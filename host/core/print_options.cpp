@@ -11,6 +11,7 @@
 #include "error/error.h"
 #include "host/core/record_file.h"
 #include "platform/services/text.h"
+#include "platform/spooler.h"
 #include "settings/cut_tables.h"
 
 namespace luma::host {
@@ -183,6 +184,17 @@ void Check(const LumauiClient& lumaui, HANDLE printer, const DriverDevMode& reco
 }
 
 }  // namespace
+
+std::optional<bool> StoredLandscape(HANDLE printer) {
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    if (needed == 0 || !GetPrinterW(printer, 2, buffer.data(), needed, &needed))
+        return std::nullopt;
+    const DEVMODEW* stored = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->pDevMode;
+    if (!stored || !(stored->dmFields & DM_ORIENTATION)) return std::nullopt;
+    return stored->dmOrientation == DMORIENT_LANDSCAPE;
+}
 
 void RequirePrintable(const LumauiClient& lumaui, HANDLE printer, const DEVMODEW* record,
                       const std::string& source) {

@@ -37,6 +37,11 @@ struct PrintOptions {
 DriverDevMode FormJobRecord(const LumauiClient& lumaui, HANDLE printer,
                             const PrintOptions& options);
 
+// Whether the printer's stored printing preferences say landscape; nullopt
+// when none are stored (the driver's defaults hold) or they leave the
+// orientation out.
+std::optional<bool> StoredLandscape(HANDLE printer);
+
 // The driver's print-time check (DevQueryPrintEx) of a record as an
 // application hands it over. Throws luma::Error with the driver's message,
 // after `source` (e.g. "FILE: ") when given.

@@ -12,7 +12,8 @@
 #include "platform/services/dead_runs.h"
 
 namespace luma::host {
-SpoolFile::SpoolFile(const std::filesystem::path& folder) {
+
+SpoolFile::SpoolFile(const std::filesystem::path& folder) : mark_(std::make_shared<SpoolMark>()) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     // What killed runs left: their spool files and the parts beside them.
@@ -27,7 +28,7 @@ SpoolFile::SpoolFile(const std::filesystem::path& folder) {
                             std::strerror(errno));
     path_ = name.data();
     try {
-        writer_ = std::make_unique<OutputFile>(path_);
+        writer_ = std::make_unique<OutputFile>(path_, OutputFile::Mode::InPlace);
     } catch (...) {
         ::close(fd);
         std::filesystem::remove(path_, ec);
@@ -40,6 +41,21 @@ SpoolFile::~SpoolFile() {
     writer_.reset();
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
+}
+
+void SpoolFile::Publish() {
+    if (!writer_->Flush()) throw Error::System(writer_->Error());
+    mark_->Advance(writer_->Bytes());
+}
+
+void SpoolFile::End() {
+    Publish();
+    writer_->Commit();
+    mark_->End();
+}
+
+std::unique_ptr<SpoolReader> SpoolFile::Follow() const {
+    return std::make_unique<FollowedSpool>(path_, mark_);
 }
 
 }  // namespace luma::host

@@ -33,6 +33,8 @@ DialogInput::DialogInput(std::shared_ptr<ScriptRunner> runner, const HostContext
     bool japanese = options.language.empty() ? GetUserDefaultUILanguage() == LANG_ID_JAPANESE
                                              : options.language == "ja";
     browser.language = japanese ? "ja" : "en";
+    browser.backTo = options.backTo;
+    browser.fieldRanges = options.fieldRanges;
     // The module stays loaded for the rest of the run: what it made (the input
     // source, an exception on its way) may outlive the front end.
     const HMODULE module = LoadLibraryW(kBrowserModule);
@@ -48,18 +50,19 @@ DialogInput::DialogInput(std::shared_ptr<ScriptRunner> runner, const HostContext
 }
 
 DialogInput::~DialogInput() {
-    if (browser_) {
-        luma::windows::SetInputSource(nullptr);
-        browser_->Finish();
-    }
+    if (browser_) luma::windows::SetInputSource(nullptr);
 }
 
-void DialogInput::Finish() {
+void DialogInput::DialogEnded() {
     if (browser_) {
         luma::windows::SetInputSource(nullptr);
-        browser_->Finish();
+        browser_->CloseInput();
     }
     if (script_) script_->ThrowIfFailed();
+}
+
+void DialogInput::Finish(const web::SessionEnd& end) {
+    if (browser_) browser_->Finish(end);
 }
 
 }  // namespace luma::host

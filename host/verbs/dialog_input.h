@@ -5,10 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/core/host_context.h"
 #include "host/properties/ui_script_runner.h"
 #include "host/verbs/script_session.h"
+#include "host/web/session_end.h"
+#include "host/web/sheet_server.h"
 
 namespace luma::host {
 
@@ -21,6 +24,8 @@ struct DialogInputOptions {
     std::string shots;     // with a script only
     int port = 0;          // the browser's port on 127.0.0.1 (0: a free one)
     std::string language;  // "en", "ja" or empty: the user's
+    std::string backTo;    // the browser's page links it once the dialog has ended
+    std::vector<web::FieldRange> fieldRanges;  // for the browser's page
 };
 
 // The script, read and parsed (or null for the browser); throws luma::Error
@@ -35,9 +40,12 @@ class DialogInput {
     ~DialogInput();
     DialogInput(const DialogInput&) = delete;
     DialogInput& operator=(const DialogInput&) = delete;
-    // After the dialog: ends the browser's server; throws luma::Error when
-    // an action of the script failed.
-    void Finish();
+    // After the dialog: no more input (the browser's page shows itself
+    // closing); throws luma::Error when an action of the script failed.
+    void DialogEnded();
+    // What became of the changes, for the browser's page; then its server
+    // ends. Without it (an exception on the way) the page says nothing was saved.
+    void Finish(const web::SessionEnd& end);
 
   private:
     std::shared_ptr<ScriptRunner> runner_;

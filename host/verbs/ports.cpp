@@ -16,6 +16,8 @@
 #include "platform/monitor.h"
 #include "platform/registry.h"
 #include "platform/services/text.h"
+#include "resources/lumaport_ids.h"
+#include "settings/port_time_out.h"
 
 namespace luma::host {
 namespace {
@@ -80,7 +82,7 @@ std::string PortSettings(const std::u16string& port) {
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return "(the port has no settings)";
     DWORD enabled = 1;
-    DWORD seconds = 180;
+    DWORD seconds = luma::settings::kDefaultTimeOutSeconds;
     for (auto [name, value] :
          {std::pair{u"EnableTimeOut", &enabled}, std::pair{u"TimeOutSec", &seconds}}) {
         DWORD data = 0;
@@ -97,7 +99,10 @@ std::string PortSettings(const std::u16string& port) {
 
 int RunConfigure(HostContext& context, const ConfigureArgs& args) {
     EnsureReadyMadePrinters(context);
-    const DialogInputOptions inputOptions{args.script, args.shots, args.httpPort, ""};
+    DialogInputOptions inputOptions{args.script, args.shots, args.httpPort, ""};
+    // The dialog's seconds field has no label that says what it takes.
+    inputOptions.fieldRanges = {{luma::portmon::ids::port_config_dialog::kSecondsEdit, 0,
+                                 luma::settings::kLongestTimeOutSeconds}};
     auto runner = PrepareDialogScript(inputOptions);
     MONITOR& monitor = StartedMonitor(MonitorKind::Scsi);
     if (!monitor.pfnConfigurePort)
@@ -110,16 +115,18 @@ int RunConfigure(HostContext& context, const ConfigureArgs& args) {
         throw Error::Usage("the port monitor has no port " + args.port +
                            "; `lumetra ports` lists them");
     std::u16string portName = port;
-    BOOL configured = FALSE;
-    {
-        DialogInput person(runner, context, inputOptions);
-        configured = monitor.pfnConfigurePort(nullptr, nullptr, portName.data());
-        person.Finish();
+    DialogInput person(runner, context, inputOptions);
+    const BOOL configured = monitor.pfnConfigurePort(nullptr, nullptr, portName.data());
+    person.DialogEnded();
+    if (!configured) {
+        const std::string error = "the port monitor could not configure " + args.port + " (error " +
+                                  std::to_string(GetLastError()) + ")";
+        person.Finish({web::SessionEnd::Kind::Failed, error});
+        throw Error::Refused(error);
     }
-    if (!configured)
-        throw Error::Refused("the port monitor could not configure " + args.port + " (error " +
-                             std::to_string(GetLastError()) + ")");
-    std::printf("%s: %s\n", args.port.c_str(), PortSettings(port).c_str());
+    const std::string stored = args.port + ": " + PortSettings(port);
+    std::printf("%s\n", stored.c_str());
+    person.Finish({web::SessionEnd::Kind::Configured, stored});
     return 0;
 }
 

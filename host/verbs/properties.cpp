@@ -3,6 +3,11 @@
 // document sheet (or, with --device, the printer sheet) and lets a script
 // drive it as a person would; OK stores the record as the printer's printing
 // preferences, or writes it to -o.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -33,6 +38,7 @@ namespace luma::host {
 namespace {
 
 using luma::settings::DriverDevMode;
+using web::SessionEnd;
 
 struct PropertiesArgs {
     std::string printer;
@@ -44,6 +50,8 @@ struct PropertiesArgs {
     std::string script;
     std::string shots;
     int port = 0;
+    std::string backTo;
+    bool awaitConfirmation = false;
 };
 
 // Closed with OK (or Apply, then Cancel); a cancelled sheet exits kExitCancelled.
@@ -81,6 +89,70 @@ void StorePreferences(HANDLE printer, DriverDevMode& record) {
             std::to_string(GetLastError()) + ")");
 }
 
+// With --await-confirmation: the program that started this one stores the
+// written record itself and says on standard input how that went, one line
+// ("stored NAME" or "failed REASON"), before the page may say the sheet closed.
+SessionEnd AwaitConfirmation() {
+    std::cout << "awaiting confirmation" << std::endl;
+    constexpr int kLongestWaitMs = 60000;
+    constexpr std::size_t kLongestLine = 4096;
+    std::string line;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongestWaitMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&in, 1, static_cast<int>(left.count())) <= 0) break;
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || c == '\n' || line.size() >= kLongestLine) break;
+        line += c;
+    }
+    if (line.rfind("stored ", 0) == 0) return {SessionEnd::Kind::Stored, line.substr(7)};
+    if (line.rfind("failed ", 0) == 0) throw Error::System(line.substr(7));
+    throw Error::System(
+        "the program that started lumetra did not say whether it stored the settings record");
+}
+
+// What the sheet gave: stored, written or nothing; the exit code, and what
+// the browser's page says of it.
+std::pair<int, SessionEnd> TakeResult(const HostContext& context, const PropertiesArgs& args,
+                                      LONG answer, HANDLE printer,
+                                      const std::u16string& printerName, DriverDevMode& out) {
+    if (answer < 0)
+        throw Error::Refused("the driver could not open the sheet (error " +
+                             std::to_string(answer) + ")");
+    const std::string name = luma::ToUtf8(printerName);
+    auto say = [&context](const std::string& line) {
+        if (!context.quiet) std::cout << line << "\n";
+    };
+    if (answer != CPSUI_OK) {
+        say("cancelled: nothing changed");
+        return {kExitCancelled, {SessionEnd::Kind::Cancelled, ""}};
+    }
+    if (args.device) {
+        say("closed the sheet of \"" + name + "\"");
+        return {kExitApplied, {SessionEnd::Kind::Closed, ""}};
+    }
+    if (!luma::settings::HasOwnHeader(out.dmPublic))
+        throw Error::Refused("the driver gave back no settings record");
+    if (!args.out.empty()) {
+        WriteFileWhole(args.out, &out, sizeof out);
+        say("settings record of \"" + name + "\" written to " + args.out);
+        if (args.awaitConfirmation) return {kExitApplied, AwaitConfirmation()};
+        return {kExitApplied, {SessionEnd::Kind::Written, args.out}};
+    }
+    if (args.readOnly) {
+        std::cerr << "lumetra: opened without permission to change: the printing preferences stay "
+                     "as they were\n";
+        return {kExitApplied, {SessionEnd::Kind::Closed, ""}};
+    }
+    StorePreferences(printer, out);
+    say("printing preferences of \"" + name + "\" stored");
+    return {kExitApplied, {SessionEnd::Kind::Stored, name}};
+}
+
 int RunProperties(HostContext& context, const PropertiesArgs& args) {
     if (!args.language.empty())
         LumaSetUiLanguage(args.language == "ja" ? LANG_ID_JAPANESE : LANG_ID_ENGLISH);
@@ -89,7 +161,11 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
         throw Error::Usage(
             "--device shows the printer sheet, which has no settings record: leave out --devmode "
             "and -o");
-    const DialogInputOptions inputOptions{args.script, args.shots, args.port, args.language};
+    if (args.awaitConfirmation && args.out.empty())
+        throw Error::Usage(
+            "--await-confirmation waits on the storing of the record -o writes: give -o");
+    const DialogInputOptions inputOptions{args.script, args.shots, args.port, args.language,
+                                          args.backTo};
     auto runner = PrepareDialogScript(inputOptions);
 
     luma::spooler::PrinterRecord printer = ResolvePrinter(args.printer);
@@ -126,41 +202,18 @@ int RunProperties(HostContext& context, const PropertiesArgs& args) {
         lParam = reinterpret_cast<LPARAM>(&document);
     }
 
-    LONG answer = 0;
-    {
-        DialogInput person(runner, context, inputOptions);
-        DWORD result = 0;
-        answer = CommonPropertySheetUIW(nullptr, sheet, lParam, &result);
-        person.Finish();
+    DialogInput person(runner, context, inputOptions);
+    DWORD result = 0;
+    const LONG answer = CommonPropertySheetUIW(nullptr, sheet, lParam, &result);
+    person.DialogEnded();
+    try {
+        auto [code, end] = TakeResult(context, args, answer, opened.Handle(), printerName, out);
+        person.Finish(end);
+        return code;
+    } catch (const Error& e) {
+        person.Finish({SessionEnd::Kind::Failed, e.Text()});
+        throw;
     }
-    if (answer < 0)
-        throw Error::Refused("the driver could not open the sheet (error " +
-                             std::to_string(answer) + ")");
-    const std::string name = luma::ToUtf8(printerName);
-    auto say = [&context](const std::string& line) {
-        if (!context.quiet) std::cout << line << "\n";
-    };
-    if (answer != CPSUI_OK) {
-        say("cancelled: nothing changed");
-        return kExitCancelled;
-    }
-    if (args.device) {
-        say("closed the sheet of \"" + name + "\"");
-        return kExitApplied;
-    }
-    if (!luma::settings::HasOwnHeader(out.dmPublic))
-        throw Error::Refused("the driver gave back no settings record");
-    if (!args.out.empty()) {
-        WriteFileWhole(args.out, &out, sizeof out);
-        say("settings record of \"" + name + "\" written to " + args.out);
-    } else if (args.readOnly) {
-        std::cerr << "lumetra: opened without permission to change: the printing preferences stay "
-                     "as they were\n";
-    } else {
-        StorePreferences(opened.Handle(), out);
-        say("printing preferences of \"" + name + "\" stored");
-    }
-    return kExitApplied;
 }
 
 }  // namespace
@@ -187,6 +240,13 @@ void AddPropertiesCommand(CLI::App& app, HostContext& context, int& exitCode) {
            "without --script: the port of the browser's address on 127.0.0.1 (default: a free one)")
         ->check(CLI::Range(1, 65535));
     cmd->add_option("--shots", args->shots, "folder for the pictures of `shot NAME`");
+    cmd->add_option("--back-to", args->backTo,
+                    "without --script: an http:// address the page links once the sheet has ended "
+                    "(the page it was opened from)");
+    cmd->add_flag("--await-confirmation", args->awaitConfirmation,
+                  "with -o, for a program that stores the record itself: after writing it, print "
+                  "\"awaiting confirmation\" and read one line, \"stored NAME\" or \"failed "
+                  "REASON\", which the browser's page then tells");
     cmd->callback([&context, &exitCode, args] { exitCode = RunProperties(context, *args); });
 }
 

@@ -1,6 +1,6 @@
-// The module lumetra-web.so: the browser front end behind its one export.
 #include "host/web/browser_front_end.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -12,14 +12,29 @@
 namespace luma::host::web {
 namespace {
 
+// What the page may offer as a link back: a web address and nothing else
+// (no script, no spaces or quotes that could end it).
+bool IsWebAddress(const std::string& address) {
+    if (address.size() > 2048) return false;
+    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) return false;
+    return std::all_of(address.begin(), address.end(), [](char c) {
+        return c > ' ' && c < 0x7f && c != '"' && c != '\'' && c != '<' && c != '>' && c != '\\';
+    });
+}
+
 class SheetFrontEnd final : public BrowserFrontEnd {
   public:
     explicit SheetFrontEnd(const BrowserFrontEndOptions& options);
-    ~SheetFrontEnd() override { Finish(); }
+    ~SheetFrontEnd() override {
+        Finish({SessionEnd::Kind::Failed, "lumetra stopped before the changes were saved"});
+    }
 
     std::shared_ptr<luma::windows::InputSource> Source() const override { return source_; }
     std::string Address() const override { return server_ ? server_->Address() : std::string(); }
-    void Finish() override;
+    void CloseInput() override {
+        if (server_) server_->CloseInput();
+    }
+    void Finish(const SessionEnd& end) override;
 
   private:
     std::shared_ptr<luma::windows::ThreadedInputSource> source_;
@@ -30,10 +45,16 @@ class SheetFrontEnd final : public BrowserFrontEnd {
 SheetFrontEnd::SheetFrontEnd(const BrowserFrontEndOptions& options)
     : source_(std::make_shared<luma::windows::ThreadedInputSource>()),
       out_(options.out ? options.out : &std::cout) {
+    if (!options.backTo.empty() && !IsWebAddress(options.backTo))
+        throw Error::Usage("--back-to takes an http:// or https:// address, not \"" +
+                           options.backTo + "\"");
     SheetServerOptions serverOptions;
     serverOptions.port = options.port;
     serverOptions.token = MakeAccessToken();
     serverOptions.language = options.language;
+    serverOptions.backTo = options.backTo;
+    serverOptions.now = options.now;
+    serverOptions.fieldRanges = options.fieldRanges;
     if (const char* home = std::getenv("HOME"); home && *home)
         serverOptions.fileRoots.emplace_back(home);
     if (!options.stateDir.empty()) serverOptions.fileRoots.push_back(options.stateDir);
@@ -48,9 +69,9 @@ SheetFrontEnd::SheetFrontEnd(const BrowserFrontEndOptions& options)
         *out_ << "Opened it in the desktop's browser.\n" << std::flush;
 }
 
-void SheetFrontEnd::Finish() {
+void SheetFrontEnd::Finish(const SessionEnd& end) {
     if (!server_) return;
-    source_->Close();
+    server_->End(end);
     server_->Stop(std::chrono::seconds(2));
     if (server_->IdleExpired())
         std::cerr
@@ -59,9 +80,9 @@ void SheetFrontEnd::Finish() {
 }
 
 }  // namespace
-}  // namespace luma::host::web
 
-extern "C" [[gnu::visibility("default")]] luma::host::web::BrowserFrontEnd*
-LumetraStartBrowserFrontEnd(const luma::host::web::BrowserFrontEndOptions& options) {
-    return new luma::host::web::SheetFrontEnd(options);
+std::unique_ptr<BrowserFrontEnd> StartBrowserFrontEnd(const BrowserFrontEndOptions& options) {
+    return std::make_unique<SheetFrontEnd>(options);
 }
+
+}  // namespace luma::host::web

@@ -1,5 +1,7 @@
 #include "host/web/idle_timeout.h"
 
+#include <algorithm>
+
 namespace luma::host::web {
 
 IdleTimeout::IdleTimeout(Clock::duration limit, Now now)
@@ -11,10 +13,12 @@ void IdleTimeout::Touch() {
     last_ = now;
 }
 
-bool IdleTimeout::Expired() const {
+bool IdleTimeout::Expired() const { return Left() == Clock::duration::zero(); }
+
+IdleTimeout::Clock::duration IdleTimeout::Left() const {
     auto now = now_();
     std::lock_guard lock(mutex_);
-    return now - last_ >= limit_;
+    return std::max(limit_ - (now - last_), Clock::duration::zero());
 }
 
 }  // namespace luma::host::web

@@ -21,6 +21,8 @@ class IdleTimeout {
     void Touch();
     // True once `limit` has passed since the last Touch (or since made).
     bool Expired() const;
+    // How long until then (zero once expired).
+    Clock::duration Left() const;
 
   private:
     Clock::duration limit_;

@@ -14,11 +14,11 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const luma::windows::Picture&
     image.width = static_cast<png_uint_32>(picture.width);
     image.height = static_cast<png_uint_32>(picture.height);
     image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
     const png_int_32 stride = picture.width * 3;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgb.data(), stride, nullptr))
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes(size);
+    // Room for the largest PNG of the picture, so that it is compressed once
+    // (asking for the size first compresses it twice).
+    std::vector<std::uint8_t> bytes(PNG_IMAGE_PNG_SIZE_MAX(image));
+    png_alloc_size_t size = bytes.size();
     if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.rgb.data(), stride,
                                    nullptr))
         return std::nullopt;

@@ -1,9 +1,12 @@
 #include "host/web/window_session.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/properties/ui_script_runner.h"
 #include "host/properties/window_dump.h"
+#include "platform/control_look.h"
+#include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "platform/services/text.h"
 #include "platform/ui_automation.h"
@@ -48,6 +51,12 @@ nlohmann::json DescribeWindows() {
         out["tabRects"] = std::move(tabs);
         out["folder"] = ToUtf8(window.folder);
         out["style"] = window.style;
+        // The caption's close button, in the window's picture; the page makes it Cancel.
+        const RECT frame{0, 0, window.rect.right - window.rect.left,
+                         window.rect.bottom - window.rect.top};
+        const RECT close = luma::gdi::DialogFrameCloseButton(
+            frame, static_cast<DWORD>(GetWindowLongW(window.window, GWL_STYLE)));
+        out["closeButton"] = close.right > close.left ? Rect(close) : nlohmann::json(nullptr);
         nlohmann::json dump = DumpWindow(window, beeps);
         // The page draws each control by what it is, which `dump` leaves to the class.
         for (std::size_t i = 0; i < window.controls.size() && i < dump["controls"].size(); ++i) {
@@ -80,6 +89,26 @@ void RunPersonAction(const ScriptAction& action) {
     if (windows::Topmost().kind == windows::WindowKind::FileDialog && !CancelsFileDialog(action))
         throw Error::Refused("a file is chosen with the chooser");
     PerformAction(action, ScriptRunnerOptions{});
+}
+
+bool RenderTopmostForPage(windows::Picture& picture, std::string* window) {
+    if (!windows::RenderTopmost(picture)) return false;
+    const windows::WindowState top = windows::Topmost();
+    if (window) *window = Handle(top.window);
+    if (top.kind != windows::WindowKind::FileDialog) return true;
+    POINT origin{0, 0};
+    ClientToScreen(top.window, &origin);
+    const int left = std::clamp<int>(origin.x - top.rect.left, 0, picture.width);
+    const int upper = std::clamp<int>(origin.y - top.rect.top, 0, picture.height);
+    const int right = std::clamp<int>(left + top.clientSize.cx, 0, picture.width);
+    const int lower = std::clamp<int>(upper + top.clientSize.cy, 0, picture.height);
+    const DWORD face = GetSysColor(COLOR_BTNFACE);
+    const std::uint8_t rgb[3] = {GetRValue(face), GetGValue(face), GetBValue(face)};
+    for (int y = upper; y < lower; ++y)
+        for (int x = left; x < right; ++x)
+            std::copy(rgb, rgb + 3,
+                      &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3]);
+    return true;
 }
 
 void ChooseFile(const std::filesystem::path& path) {

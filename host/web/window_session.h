@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/properties/ui_script.h"
+#include "platform/ui_automation.h"
 
 namespace luma::host::web {
 
@@ -24,6 +25,12 @@ ScriptAction ParsePersonAction(const std::string& line);
 // taken. On a file dialog only Cancel (button or Escape) passes: a file is
 // chosen with ChooseFile, which keeps to the allowed folders.
 void RunPersonAction(const ScriptAction& action);
+
+// The picture of the top window for the page. A file dialog's client area is
+// left blank: it lists the model's own folder, which may lie outside what the
+// page may show, and the page draws its own chooser there.
+// `window` gets the window's name as DescribeWindows gives it.
+bool RenderTopmostForPage(luma::windows::Picture& picture, std::string* window = nullptr);
 
 // Types `path` (already checked against the allowed folders) into the top
 // file dialog's name and confirms it; throws luma::Error when it cannot.

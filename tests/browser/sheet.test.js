@@ -2,81 +2,16 @@
 // as a person would drive the page; what OK stores is checked against the
 // same case given as a script.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
-const { makeStateDir, startSheet, runScript, dumps, showRecord, lumetra } = require('./lumetra.js');
+const { startSheet, runScript, dumps, showRecord, lumetra } = require('./lumetra.js');
+const { useBrowser, settled, act, templateOnTop, top, control } = require('./sheet_page.js');
 
-const CHROMIUM = process.env.LUMA_CHROMIUM || '/usr/bin/chromium';
-// Where the README's pictures are made (LUMETRA_SHOTS=docs/images); left out in ordinary runs.
-const SHOTS = process.env.LUMETRA_SHOTS || '';
-
-let browser;
-const stateDirs = [];
-const sheets = [];
-
-before(async () => {
-  const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--font-render-hinting=none'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({ executablePath: CHROMIUM, args });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  for (const sheet of sheets) if (sheet.child.exitCode === null) sheet.child.kill('SIGTERM');
-  for (const dir of stateDirs) fs.rmSync(dir, { recursive: true, force: true });
-});
-
-function stateDir(name) {
-  const dir = makeStateDir(name);
-  stateDirs.push(dir);
-  return dir;
-}
-
-async function openSheet(dir, args, home = dir) {
-  const sheet = startSheet(dir, args, home);
-  sheets.push(sheet);
-  const address = await sheet.address;
-  // The page's own policy forbids evaluated scripts; the test's probes are let through.
-  const page = await browser.newPage({ viewport: { width: 640, height: 660 }, bypassCSP: true });
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  await page.goto(address);
-  await settled(page);
-  return { sheet, address, page, problems };
-}
-
-// Every action the page sent has been handled and the page drawn again.
-async function settled(page) {
-  await page.waitForFunction(() => document.body.dataset.busy === 'false' && document.querySelector('.window.top'));
-}
-
-async function act(page, doing) {
-  await doing();
-  await page.waitForFunction(() => document.body.dataset.busy === 'false');
-}
-
-const top = '.window.top';
-const control = (id) => `${top} [data-id="${id}"]`;
-
-async function shot(page, name) {
-  if (!SHOTS) return;
-  fs.mkdirSync(SHOTS, { recursive: true });
-  const box = await page.locator('#desktop').boundingBox();
-  const windows = await page.locator('.window').evaluateAll((all) => all.map((w) => w.getBoundingClientRect())
-    .map((r) => ({ right: r.right, bottom: r.bottom })));
-  const width = Math.ceil(Math.max(...windows.map((w) => w.right)) + 16);
-  const height = Math.ceil(Math.max(...windows.map((w) => w.bottom)) + 16);
-  await page.screenshot({ path: path.join(SHOTS, name), clip: { x: box.x, y: box.y, width, height } });
-}
-
-async function templateOnTop(page) {
-  return Number(await page.locator(top).getAttribute('data-template'));
-}
+const { stateDir, openSheet, track } = useBrowser();
 
 // The same case, step by step: what the person does in the page, and the
 // script line that does it.
@@ -99,26 +34,23 @@ const CASE = [
 
 test('changes made in the browser and confirmed with OK are the record the same script stores, byte for byte', async () => {
   const dir = stateDir('case');
-  const { sheet, page, problems } = await openSheet(dir, ['--port', '18730', '-o', path.join(dir, 'browser.rec')]);
+  const { sheet, page, problems } = await openSheet(dir, ['-o', path.join(dir, 'browser.rec')]);
   assert.equal(await templateOnTop(page), 110, 'the Paper page first');
-  await shot(page, 'browser-paper-page.png');
   for (const [index, [line, doing]] of CASE.entries()) {
     await act(page, () => doing(page));
     if (line === 'tab 1') {
       assert.equal(await templateOnTop(page), 120, 'the Options page after its tab');
-      await shot(page, 'browser-options-page.png');
     }
     if (line === 'type 1004 3') continue;  // not yet handed over: Tab does that
     if (index + 1 < CASE.length && CASE[index + 1][0] === 'type 1011 50.0') {
       // The Custom cut dialog opened on top of the sheet, which waits below it.
       assert.equal(await templateOnTop(page), 114);
       assert.equal(await page.locator('.window.below[data-kind="sheet"]').count(), 1);
-      await shot(page, 'browser-custom-cut.png');
     }
   }
   assert.equal(await sheet.exited, 0, sheet.output());
-  await page.waitForFunction(() => document.body.dataset.ended === 'true' ||
-    document.body.dataset.busy === 'false');
+  await page.waitForFunction(() => document.body.dataset.ended === 'written');
+  assert.equal(await page.locator('#ending').textContent(), `Saved as the settings record ${path.join(dir, 'browser.rec')}`);
   assert.deepEqual(problems, []);
 
   const scripted = runScript(dir, CASE.map(([line]) => line), ['-o', path.join(dir, 'script.rec')]);
@@ -138,14 +70,15 @@ test('changes made in the browser and confirmed with OK are the record the same 
 
 test('OK in the browser stores the printing preferences the next sheet starts from, and lumetra print prints with them', async () => {
   const dir = stateDir('store');
-  const { sheet, page } = await openSheet(dir, ['--port', '18731']);
+  const { sheet, page } = await openSheet(dir, []);
   await act(page, () => page.selectOption(control(1000), { label: 'L' }));
   await act(page, () => page.fill(control(1004), '7'));
   await act(page, () => page.press(control(1004), 'Tab'));
   assert.equal(await page.locator(control(12321)).isEnabled(), true, 'Apply lights up after a change');
   await act(page, () => page.click(control(1)));
   assert.equal(await sheet.exited, 0, sheet.output());
-  await page.waitForFunction(() => document.body.dataset.ended === 'true');
+  await page.waitForFunction(() => document.body.dataset.ended === 'stored');
+  assert.match(await page.locator('#ending').textContent(), /^Saved as the printing preferences of /);
 
   const next = runScript(dir, ['dump', 'cancel']);
   assert.equal(next.status, 2, next.stderr);
@@ -162,7 +95,7 @@ test('OK in the browser stores the printing preferences the next sheet starts fr
 
 test('the page shows what the model says: a refused page change beeps, keeps the page and the focus moves by the model', async () => {
   const dir = stateDir('beep');
-  const { sheet, page } = await openSheet(dir, ['--port', '18732']);
+  const { sheet, page } = await openSheet(dir, []);
   await act(page, () => page.fill(control(1004), '0'));
   await act(page, () => page.press(control(1004), 'Tab'));
   await act(page, () => page.click(`${top} .tab[data-tab="1"]`));
@@ -186,10 +119,17 @@ test('the page shows what the model says: a refused page change beeps, keeps the
 
 test('without the token every request is refused, and nothing but loopback reaches the server', async () => {
   const dir = stateDir('token');
-  const sheet = startSheet(dir, ['--port', '18733']);
-  sheets.push(sheet);
+  // --port takes the port given: one free now.
+  const port = await new Promise((resolve) => {
+    const probe = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port: free } = probe.address();
+      probe.close(() => resolve(free));
+    });
+  });
+  const sheet = track(startSheet(dir, ['--port', String(port)]));
   const address = await sheet.address;
-  const origin = 'http://127.0.0.1:18733';
+  const origin = `http://127.0.0.1:${port}`;
+  assert.ok(address.startsWith(origin + '/'), address);
   const token = address.slice(origin.length + 1, -1);
   for (const bad of ['/', '/state', '/app.js', `/${'0'.repeat(32)}/`, `/${'0'.repeat(32)}/state`, `/${token}`,
     `/${token.slice(0, 31)}/state`, `/x${token}/state`]) {
@@ -203,16 +143,17 @@ test('without the token every request is refused, and nothing but loopback reach
     .filter((a) => !a.internal && (a.family === 'IPv4' || a.family === 4 || a.family === 'IPv6' || a.family === 6));
   for (const other of others) {
     const reached = await new Promise((resolve) => {
-      const socket = net.connect({ host: other.address, port: 18733, timeout: 2000 });
+      const socket = net.connect({ host: other.address, port, timeout: 2000 });
       socket.on('connect', () => { socket.destroy(); resolve(true); });
       socket.on('error', () => resolve(false));
       socket.on('timeout', () => { socket.destroy(); resolve(false); });
     });
     assert.equal(reached, false, `reached on ${other.address}`);
   }
+  const hex = port.toString(16).toUpperCase().padStart(4, '0');
   const listening = fs.readFileSync('/proc/net/tcp', 'utf8').split('\n')
-    .map((line) => line.trim().split(/\s+/)).filter((f) => f[3] === '0A' && f[1] && f[1].endsWith(':492D'));
-  assert.deepEqual(listening.map((f) => f[1]), ['0100007F:492D'], 'listening on 127.0.0.1 only');
+    .map((line) => line.trim().split(/\s+/)).filter((f) => f[3] === '0A' && f[1] && f[1].endsWith(':' + hex));
+  assert.deepEqual(listening.map((f) => f[1]), ['0100007F:' + hex], 'listening on 127.0.0.1 only');
   const cancel = await fetch(address + 'action', { method: 'POST', body: 'cancel' });
   assert.equal(cancel.status, 200);
   assert.equal(await sheet.exited, 2);
@@ -220,16 +161,15 @@ test('without the token every request is refused, and nothing but loopback reach
 
 test('the sheet in Japanese', async () => {
   const dir = stateDir('ja');
-  const { sheet, page } = await openSheet(dir, ['--port', '18734', '--lang', 'ja']);
+  const { sheet, page } = await openSheet(dir, ['--lang', 'ja']);
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja');
   const tabs = await page.locator(`${top} .tab`).allTextContents();
   assert.equal(tabs.length, 3, "Paper, Options, Color Adjust");
   assert.ok(tabs.every((t) => /[\u3040-\u30ff\u4e00-\u9fff]/.test(t)), `Japanese tab titles: ${tabs}`);
-  await shot(page, 'browser-paper-page-ja.png');
   await act(page, () => page.press(control(1004), 'Escape'));
   assert.equal(await sheet.exited, 2, 'Escape cancels the sheet');
-  await page.waitForFunction(() => document.body.dataset.ended === 'true');
-  assert.match(await page.locator('#notice').textContent(), /閉じ/);
+  await page.waitForFunction(() => document.body.dataset.ended === 'cancelled');
+  assert.equal(await page.locator('#ending').textContent(), 'キャンセルしました — 何も変更されていません');
   await page.close();
 });
 
@@ -237,7 +177,7 @@ test('the sheet in Japanese', async () => {
 // graph that the Fine Adjust dialog draws itself.
 test('a slider and a point of the curve dragged in the browser reach the record, as the same lines do from a script', async () => {
   const dir = stateDir('colour');
-  const { sheet, page, problems } = await openSheet(dir, ['--port', '18735', '-o', path.join(dir, 'browser.rec')]);
+  const { sheet, page, problems } = await openSheet(dir, ['-o', path.join(dir, 'browser.rec')]);
   await act(page, () => page.click(`${top} .tab[data-tab="2"]`));
   assert.equal(await templateOnTop(page), 127, 'the Color Adjust page');
   await act(page, () => page.click(control(1091)));  // Adjust
@@ -254,7 +194,6 @@ test('a slider and a point of the curve dragged in the browser reach the record,
   const brightness = Number(await page.locator(control(1149)).inputValue());
   assert.ok(brightness > 0, `the edit beside the slider follows it: ${brightness}`);
   assert.equal(Number(await page.locator(control(1148)).inputValue()), brightness);
-  await shot(page, 'browser-color-adjust.png');
 
   await act(page, () => page.click(control(1076)));  // Fine adjust...
   assert.equal(await templateOnTop(page), 125, 'the Fine Adjust dialog on top');
@@ -269,7 +208,6 @@ test('a slider and a point of the curve dragged in the browser reach the record,
   await page.mouse.move(...at(174, 101));
   await page.mouse.up();
   await settled(page);
-  await shot(page, 'browser-fine-adjust.png');
   await act(page, () => page.click(control(1)));  // Fine Adjust's OK
   assert.equal(await templateOnTop(page), 127, `${await page.locator('#notice').textContent()}\n` +
     (await page.evaluate(() => window.lumetraSentLines)).join('\n'));
@@ -295,7 +233,7 @@ test('the file dialogs are a chooser of the home and state folders only', async 
   const dir = stateDir('files');
   const home = path.join(dir, 'home');
   fs.mkdirSync(path.join(home, 'curves'), { recursive: true });
-  const { sheet, address, page, problems } = await openSheet(dir, ['--port', '18736'], home);
+  const { sheet, address, page, problems } = await openSheet(dir, [], { home });
   await act(page, () => page.click(`${top} .tab[data-tab="2"]`));
   await act(page, () => page.click(control(1091)));  // Adjust
   await act(page, () => page.click(control(1079)));  // Save...
@@ -303,7 +241,6 @@ test('the file dialogs are a chooser of the home and state folders only', async 
   await settled(page);
   assert.equal(await page.locator(`${top} .chooser .folder`).textContent(), fs.realpathSync(home),
     'the dialog\'s own folder is not allowed here: the chooser starts at home');
-  await shot(page, 'browser-file-chooser.png');
   // Nothing outside the two folders is listed or chosen, whatever the page sends.
   const outside = await fetch(address + 'files?folder=' + encodeURIComponent('/etc'));
   assert.equal(outside.status, 403);
@@ -312,7 +249,7 @@ test('the file dialogs are a chooser of the home and state folders only', async 
   const typed = await fetch(address + 'action', { method: 'POST', body: 'type 1148 /tmp/elsewhere.lca' });
   assert.equal(typed.status, 422, 'the dialog\'s own name field is not open to the page');
   // Into the home folder's curves, under a name without extension.
-  await act(page, () => page.click(`${top} .chooser button:has-text("${home}")`));
+  await act(page, () => page.click(`${top} .chooser .places button[title="${fs.realpathSync(home)}"]`));
   await act(page, () => page.click(`${top} .chooser li.dir:has-text("curves")`));
   await act(page, () => page.fill(`${top} .chooser input`, 'mine'));
   await act(page, () => page.click(`${top} .chooser .row button:has-text("Save")`));
@@ -327,7 +264,6 @@ test('the file dialogs are a chooser of the home and state folders only', async 
   await act(page, () => page.dblclick(`${top} .chooser li.file:has-text("broken.lca")`));
   await page.waitForSelector(`${top}[data-kind="messagebox"]`);
   assert.match(await page.locator(top).getAttribute('title'), /./);
-  await shot(page, 'browser-message-box.png');
   await act(page, () => page.click(control(1)));
   assert.equal(await templateOnTop(page), 127, 'back on the Color Adjust page');
   await act(page, () => page.click(control(2)));
@@ -339,15 +275,11 @@ test('the file dialogs are a chooser of the home and state folders only', async 
 test('lumetra ports configure in the browser saves what the same script saves', async () => {
   const port = 'LUMETRA(1:0:4)';
   const dir = stateDir('port');
-  const sheet = startSheet(dir, ['--port', '18737'], dir, ['ports', 'configure', port]);
-  sheets.push(sheet);
-  const page = await browser.newPage({ viewport: { width: 640, height: 400 }, bypassCSP: true });
-  await page.goto(await sheet.address);
-  await settled(page);
+  const { sheet, page } = await openSheet(dir, [],
+    { verb: ['ports', 'configure', port], viewport: { width: 640, height: 400 } });
   assert.equal(await templateOnTop(page), 110);
   await act(page, () => page.fill(control(1004), '200'));
   await act(page, () => page.press(control(1004), 'Tab'));
-  await shot(page, 'browser-port-dialog.png');
   await act(page, () => page.click(control(1)));
   assert.equal(await sheet.exited, 0, sheet.output());
   assert.match(sheet.output(), /time-out on, 200 seconds/);

@@ -16,6 +16,7 @@
 #include "error/error.h"
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
+#include "host/core/lumaui_client.h"
 #include "host/core/photo_job.h"
 #include "host/core/print_job.h"
 #include "host/core/printer_lookup.h"
@@ -28,121 +29,17 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/services/text.h"
+#include "platform/spooler.h"
 #include "settings/driver_devmode.h"
 #include "sim/scenario.h"
+#include "tests/print/print_fixture.h"
 #include "tests/support/photo_files.h"
 
 namespace luma::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A page-sized picture whose every pixel tells where it is, so that a
-// misplaced, turned or mirrored dot shows.
-Image Pattern(long width, long height, int seed) {
-    Image image = MakeImage(width, height);
-    for (long y = 0; y < height; ++y)
-        for (long x = 0; x < width; ++x) {
-            std::uint8_t* p = image.Pixel(x, y);
-            p[0] = static_cast<std::uint8_t>(x + seed);
-            p[1] = static_cast<std::uint8_t>(y * 3 + seed);
-            p[2] = static_cast<std::uint8_t>((x * 7 + y * 5) >> 2);
-        }
-    return image;
-}
-
-struct Printed {
-    PrintSummary summary;
-    std::vector<luma::sim::PrintedSheet> sheets;  // the printer's sheets of this job
-    std::vector<PrintEvent> events;
-};
-
-class PrintEndToEnd : public ::testing::Test {
-  protected:
-    // One state folder for the suite, as one machine keeps one: the SCSI
-    // monitor learns its printer's port once per process and the registry
-    // keeps it from then on.
-    static void SetUpTestSuite() {
-        suiteState_ = fs::temp_directory_path() / ("lumetra-print-" + std::to_string(::getpid()));
-        fs::remove_all(suiteState_);
-        fs::create_directories(suiteState_);
-        luma::spooler::Spooler::Instance().Reset();
-        luma::registry::Registry::Instance().Reset();
-    }
-    static void TearDownTestSuite() {
-        luma::spooler::Spooler::Instance().Reset();
-        std::error_code ignored;
-        fs::remove_all(suiteState_, ignored);
-    }
-
-    void SetUp() override {
-        luma::clock::Clock::Instance().UseVirtualClock();
-        participant_ = std::make_unique<luma::clock::ParticipantScope>();
-        context_.stateDir = suiteState_;
-        context_.quiet = true;
-        context_.Apply();
-        state_ = suiteState_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::create_directories(state_);
-        answers_ = std::make_shared<luma::msgbox::ScriptedResponder>(IDCANCEL);
-        luma::msgbox::MessageBoxes::Instance().SetResponder(answers_);
-        luma::msgbox::MessageBoxes::Instance().ClearShown();
-    }
-
-    void TearDown() override {
-        luma::msgbox::MessageBoxes::Instance().SetResponder(nullptr);
-        luma::devices::DetachAllScsiDevices();
-        luma::devices::DetachAllParallelDevices();
-        participant_.reset();
-        luma::clock::Clock::Instance().UseRealClock();
-    }
-
-    fs::path WritePicture(const Image& image, const std::string& name) {
-        fs::path path = state_ / name;
-        WriteImage(path, image);
-        return path;
-    }
-
-    // The job with fresh simulated printers behind the ports, their sheets in
-    // this test's printouts folder.
-    Printed Print(const PrintRequest& request,
-                  std::optional<luma::sim::Scenario> scenario = std::nullopt) {
-        SimulatedChoices choices;
-        choices.printouts = state_ / "printouts";
-        choices.scenario = std::move(scenario);
-        const SimulatedPrinters& printers = AttachSimulatedPrinters(context_, choices);
-        Printed printed;
-        eventsSeen_ = 0;
-        printed.summary = RunPrint(request, context_, [&](const PrintEvent& e) {
-            ++eventsSeen_;
-            if (e.kind != PrintEvent::Rendering && e.kind != PrintEvent::Delivering)
-                printed.events.push_back(e);
-        });
-        const std::string printer = printed.summary.printer;
-        luma::sim::PrintOutput* output = printer.find("SCSI") != std::string::npos
-                                             ? &printers.scsi->Output()
-                                             : &printers.lpt->Output();
-        for (const auto& sheet : output->Sheets()) printed.sheets.push_back(sheet);
-        return printed;
-    }
-
-    static std::string ErrorOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const luma::Error& e) {
-            return e.Text();
-        }
-        return "";
-    }
-
-    static inline fs::path suiteState_;
-    int eventsSeen_ = 0;  // of the last Print: 0 when no page was ever rendered
-    fs::path state_;      // this test's own folder in the state folder
-    HostContext context_;
-    std::shared_ptr<luma::msgbox::ScriptedResponder> answers_;
-    std::unique_ptr<luma::clock::ParticipantScope> participant_;
-};
-
-const char* const kPrinters[] = {"SCSI", "LPT/USB"};
+using namespace print_testing;
 
 TEST_F(PrintEndToEnd, TwoPagesWithCopiesAndAPresetCutOnPaperWPrintTheSameSheetsOnBothModels) {
     // Paper W portrait: the page is 1892 x 2788 dots and is printed unturned.
@@ -192,9 +89,7 @@ TEST_F(PrintEndToEnd, TwoPagesWithCopiesAndAPresetCutOnPaperWPrintTheSameSheetsO
 }
 
 TEST_F(PrintEndToEnd, TheSamplePhotoLandsTurnedByAQuarterOnPaperM) {
-    // Paper M portrait: the page (1112 x 1592) goes out as a sheet of 1592
-    // dots across the head and 1112 along the feed; page column x is feed
-    // line x, page row y lies at head dot 1591 - y.
+    // Paper M portrait: the page goes out turned a quarter (TurnedMismatches).
     fs::path sample = fs::path(LUMA_SOURCE_DIR) / "samples" / "photo.jpg";
     const Image photo = ReadImage(sample);
     ASSERT_EQ(photo.width, 1112);
@@ -211,15 +106,7 @@ TEST_F(PrintEndToEnd, TheSamplePhotoLandsTurnedByAQuarterOnPaperM) {
         const auto& sheet = printed.sheets[0].sheet;
         ASSERT_EQ(sheet.HeadDots(), 1592);
         ASSERT_EQ(sheet.FeedDots(), 1112);
-        long mismatches = 0;
-        for (long y = 0; y < 1592; ++y)
-            for (long x = 0; x < 1112; ++x) {
-                const std::uint8_t* p = photo.Pixel(x, y);
-                if (sheet.At(static_cast<std::uint32_t>(1591 - y), static_cast<std::uint32_t>(x)) !=
-                    luma::sim::Rgb{p[2], p[1], p[0]})
-                    ++mismatches;
-            }
-        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(TurnedMismatches(sheet, photo), 0);
         sheets[model] = sheet;
     }
     EXPECT_TRUE(sheets[0] == sheets[1]);
@@ -357,6 +244,58 @@ TEST_F(PrintEndToEnd, APhotoOfTheOtherOrientationInAJobPrintsTheSheetItPrintsAlo
     }
 }
 
+TEST_F(PrintEndToEnd, APhotoWhoseOrientationWinsOverTheStoredOneSaysSo) {
+    // The printer exists once something has printed on it.
+    const fs::path wide = WritePicture(Pattern(1592, 1112, 3), "wide.png");
+    const fs::path tall = WritePicture(Pattern(1112, 1592, 5), "tall.png");
+    PrintRequest request;
+    request.printer = "LPT/USB";
+    request.images = {wide};
+    ASSERT_TRUE(Print(request).summary.Completed());
+    // Landscape kept as the printing preferences, as a sheet's OK stores them.
+    const auto printer = luma::host::ResolvePrinter("LPT/USB");
+    {
+        luma::host::LumauiClient lumaui;
+        luma::host::OpenedPrinter opened(printer.name);
+        auto record = lumaui.FormRecord(opened.Handle(), nullptr);
+        ASSERT_TRUE(record);
+        record->dmPublic.dmOrientation = DMORIENT_LANDSCAPE;
+        record->dmPublic.dmFields |= DM_ORIENTATION;
+        PRINTER_INFO_2W info{};
+        info.pDevMode = &record->dmPublic;
+        ASSERT_TRUE(SetPrinterW(opened.Handle(), 2, reinterpret_cast<LPBYTE>(&info), 0));
+    }
+    const struct {
+        const char* what;
+        fs::path photo;
+        bool portrait;
+        const char* line;
+    } cases[] = {
+        {"a portrait photo", tall, false,
+         "tall.png: filled M portrait, the photo's orientation rather than the stored landscape"},
+        {"a landscape photo agrees", wide, false, "wide.png: filled M landscape"},
+        {"portrait asked for", tall, true, "tall.png: filled M portrait"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        request.images = {c.photo};
+        request.options.portrait = c.portrait;
+        Printed printed = Print(request);
+        ASSERT_TRUE(printed.summary.Completed()) << printed.summary.FailureText();
+        EXPECT_EQ(PhotoLines(printed), std::vector<std::string>{c.line});
+    }
+    // The preferences stay as they were stored.
+    luma::host::OpenedPrinter opened(printer.name);
+    DWORD needed = 0;
+    GetPrinterW(opened.Handle(), 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(GetPrinterW(opened.Handle(), 2, buffer.data(), needed, &needed));
+    EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode->dmOrientation,
+              DMORIENT_LANDSCAPE);
+    // The other tests of the suite start from the driver's defaults.
+    luma::spooler::Spooler::Instance().SetPrinterDevMode(printer.name, {});
+}
+
 struct PaperEmptyCase {
     const char* printer;
     const char* untilRetry;  // paper empty until the user answers Retry
@@ -411,6 +350,7 @@ TEST_F(PrintEndToEnd, PaperEmptyMidJobWithCancelEndsTheJobAndSendsNothingMore) {
         EXPECT_FALSE(printed.summary.Completed());
         EXPECT_TRUE(printed.summary.Cancelled());
         EXPECT_EQ(printed.summary.sheets.size(), 1u) << "the second page never printed";
+        EXPECT_EQ(printed.summary.pagesDelivered, 1) << "the first page reached the printer";
         EXPECT_LT(printed.summary.deliveredBytes, printed.summary.spoolBytes);
         bool cancelControl =
             std::any_of(printed.events.begin(), printed.events.end(), [](const PrintEvent& e) {
@@ -560,6 +500,42 @@ TEST(PrintSummaryLine, WithoutAKnownPrinterBehindThePortNoSheetsAreCounted) {
     s.failure = luma::Error::Device("the port monitor failed at a write (error 31)");
     s.spoolBytes = 2000;
     EXPECT_EQ(SummaryLine(s).find("sheet"), std::string::npos) << SummaryLine(s);
+}
+
+// A job that ends early says how many of its pages reached the printer:
+// pages go out while later ones render, so some may have printed.
+TEST(PrintSummaryLine, AJobThatEndedEarlySaysHowManyPagesReachedThePrinter) {
+    PrintSummary s;
+    s.printer = "P";
+    s.pages = 3;
+    s.copies = 1;
+    s.spoolBytes = 3000;
+    s.sheetsKnown = true;
+    const struct {
+        luma::Error failure;
+        int pagesDelivered;
+        std::uint64_t deliveredBytes;
+        int sheets;
+        const char* line;
+    } cases[] = {
+        {luma::Error::Cancelled("the job was cancelled"), 1, 1400, 1,
+         "job cancelled on \"P\" after 1400 of 3000 bytes (1 of 3 pages reached the printer; 1 "
+         "sheet printed)"},
+        {luma::Error::System("lumarender stopped writing the job (error 29)"), 2, 2000, 1,
+         "job failed on \"P\" after 2000 of 3000 bytes (2 of 3 pages reached the printer; 1 "
+         "sheet printed): lumarender stopped writing the job (error 29)"},
+        {luma::Error::Device("cannot open port USB001 (error 2); is the printer connected?"), 0, 0,
+         0,
+         "job failed on \"P\" after 0 of 3000 bytes (0 of 3 pages reached the printer; 0 sheets "
+         "printed): cannot open port USB001 (error 2); is the printer connected?"},
+    };
+    for (const auto& c : cases) {
+        s.failure = c.failure;
+        s.pagesDelivered = c.pagesDelivered;
+        s.deliveredBytes = c.deliveredBytes;
+        s.sheets.assign(static_cast<std::size_t>(c.sheets), "sheet.png");
+        EXPECT_EQ(SummaryLine(s), c.line);
+    }
 }
 
 }  // namespace

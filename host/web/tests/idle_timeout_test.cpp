@@ -19,8 +19,12 @@ TEST(IdleTimeout, EndsFifteenMinutesAfterTheLastRequest) {
     IdleTimeout idle(15min, clock.Reader());
     clock.now += 14min + 59s;
     EXPECT_FALSE(idle.Expired());
+    EXPECT_EQ(idle.Left(), 1s);
     clock.now += 1s;
     EXPECT_TRUE(idle.Expired());
+    EXPECT_EQ(idle.Left(), 0s);
+    clock.now += 1min;
+    EXPECT_EQ(idle.Left(), 0s) << "never less than nothing";
 }
 
 TEST(IdleTimeout, EachRequestStartsTheWaitAgain) {

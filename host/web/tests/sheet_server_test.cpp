@@ -9,63 +9,20 @@
 #include <thread>
 
 #include "error/error.h"
+#include "host/web/tests/sheet_server_fixture.h"
 #include "platform/ui_automation.h"
 
 namespace luma::host::web {
 namespace {
 
 using namespace std::chrono_literals;
-const std::string kToken = "00112233445566778899aabbccddeeff";
-
-struct FakeClock {
-    std::atomic<std::int64_t> minutes{0};
-    IdleTimeout::Now Reader() {
-        return [this] {
-            return IdleTimeout::Clock::time_point{} + std::chrono::minutes(minutes.load());
-        };
-    }
-};
-
-class SheetServerTest : public ::testing::Test {
-  protected:
-    void Start(int port) {
-        SheetServerOptions options;
-        options.port = port;
-        options.token = kToken;
-        options.now = clock_.Reader();
-        server_ = std::make_unique<SheetServer>(source_, options);
-        server_->Start();
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", port);
-    }
-    // This thread plays the UI thread: it runs what the server hands over.
-    void RunUiThread() {
-        ui_ = std::thread([this] {
-            while (source_->Idle()) {
-            }
-        });
-    }
-    void TearDown() override {
-        source_->Close();
-        if (server_) server_->Stop();
-        if (ui_.joinable()) ui_.join();
-        luma::windows::ResetForTests();
-    }
-    int Status(const std::string& path) {
-        auto result = client_->Get(path);
-        return result ? result->status : -1;
-    }
-
-    FakeClock clock_;
-    std::shared_ptr<luma::windows::ThreadedInputSource> source_ =
-        std::make_shared<luma::windows::ThreadedInputSource>();
-    std::unique_ptr<SheetServer> server_;
-    std::unique_ptr<httplib::Client> client_;
-    std::thread ui_;
-};
+using testing::kToken;
+using testing::SheetServerTest;
 
 TEST_F(SheetServerTest, RefusesEveryRequestWithoutTheToken) {
-    ASSERT_NO_FATAL_FAILURE(Start(18710));
-    EXPECT_EQ(server_->Address(), "http://127.0.0.1:18710/" + kToken + "/");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_EQ(server_->Address(),
+              "http://127.0.0.1:" + std::to_string(server_->Port()) + "/" + kToken + "/");
     const std::string wrong = "00112233445566778899aabbccddeefe";
     for (const std::string& path : std::vector<std::string>{
              "/", "/index.html", "/app.js", "/state", "/picture.png", "/" + wrong + "/",
@@ -105,35 +62,37 @@ std::vector<std::string> ListeningOn(const char* table, int port) {
 }
 
 TEST_F(SheetServerTest, ListensOnLoopbackOnly) {
-    ASSERT_NO_FATAL_FAILURE(Start(18711));
-    EXPECT_EQ(ListeningOn("/proc/net/tcp", 18711), std::vector<std::string>{"0100007F:4917"});
-    EXPECT_TRUE(ListeningOn("/proc/net/tcp6", 18711).empty());
+    ASSERT_NO_FATAL_FAILURE(Start());
+    char loopback[16];
+    std::snprintf(loopback, sizeof loopback, "0100007F:%04X", server_->Port());
+    EXPECT_EQ(ListeningOn("/proc/net/tcp", server_->Port()), std::vector<std::string>{loopback});
+    EXPECT_TRUE(ListeningOn("/proc/net/tcp6", server_->Port()).empty());
 }
 
 TEST_F(SheetServerTest, TakesAFreePortWhenNoneIsGiven) {
-    ASSERT_NO_FATAL_FAILURE(Start(0));
+    ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_GT(server_->Port(), 0);
     EXPECT_EQ(ListeningOn("/proc/net/tcp", server_->Port()).size(), 1u);
 }
 
 TEST_F(SheetServerTest, AfterFifteenMinutesWithoutARequestTheSheetIsClosed) {
-    ASSERT_NO_FATAL_FAILURE(Start(18712));
+    ASSERT_NO_FATAL_FAILURE(Start());
     RunUiThread();
-    clock_.minutes = 10;
+    clock_.seconds = 10 * 60;
     EXPECT_EQ(Status("/" + kToken + "/"), 200);
-    clock_.minutes = 20;
+    clock_.seconds = 20 * 60;
     EXPECT_EQ(Status("/"), 403) << "a request without the token does not keep the server alive";
-    clock_.minutes = 24;
+    clock_.seconds = 24 * 60;
     EXPECT_FALSE(server_->CheckIdle());
     EXPECT_TRUE(source_->Run([] {})) << "the source still runs jobs while the sheet is open";
-    clock_.minutes = 25;
+    clock_.seconds = 25 * 60;
     EXPECT_TRUE(server_->CheckIdle());
     EXPECT_TRUE(server_->IdleExpired());
     EXPECT_FALSE(source_->Run([] {})) << "the input source is closed, so the windows close";
 }
 
 TEST_F(SheetServerTest, TakesOnlyThePersonsActionsAndAnswersFromTheModel) {
-    ASSERT_NO_FATAL_FAILURE(Start(18713));
+    ASSERT_NO_FATAL_FAILURE(Start());
     RunUiThread();
     const std::string base = "/" + kToken + "/";
     struct Case {
@@ -164,10 +123,11 @@ TEST_F(SheetServerTest, TakesOnlyThePersonsActionsAndAnswersFromTheModel) {
 namespace luma::host::web {
 namespace {
 
+using testing::kToken;
+
 TEST(SheetServerPort, APortInUseIsOneClearFailure) {
     auto source = std::make_shared<luma::windows::ThreadedInputSource>();
     SheetServerOptions options;
-    options.port = 18714;
     options.token = kToken;
     SheetServer first(source, options);
     first.Start();
@@ -179,10 +139,12 @@ TEST(SheetServerPort, APortInUseIsOneClearFailure) {
         }
         return "";
     };
+    // The port asked for, and it is taken.
+    options.port = first.Port();
     SheetServer second(source, options);
-    EXPECT_EQ(failure(second), "cannot listen on 127.0.0.1 port 18714");
+    EXPECT_EQ(failure(second), "cannot listen on 127.0.0.1 port " + std::to_string(first.Port()));
     options.token.clear();
-    options.port = 18715;
+    options.port = 0;
     SheetServer tokenless(source, options);
     EXPECT_EQ(failure(tokenless), "no access token")
         << "a server without a token would let anybody in";

@@ -175,9 +175,7 @@ void PaintDialogFrame(HDC dc, const ControlLook& l) {
         }
         HLine(dc, r.left, r.right, bar.bottom, Sys(COLOR_BTNFACE));
         RECT text{bar.left + 4, bar.top, bar.right - 22, bar.bottom};
-        if (l.style & kWsSysMenu) {
-            // The close button.
-            const RECT close{bar.right - 18, bar.top + 2, bar.right - 2, bar.bottom - 2};
+        if (const RECT close = DialogFrameCloseButton(l.rect, l.style); close.right > close.left) {
             Fill(dc, close, Sys(COLOR_BTNFACE));
             RaisedEdge(dc, close);
             const int cx = (close.left + close.right) / 2 - 4,
@@ -210,6 +208,14 @@ FrameMetrics DialogFrameMetrics(DWORD style) {
         m.border = 1;
     if ((style & look::kWsCaption) == look::kWsCaption) m.captionHeight = 19;
     return m;
+}
+
+RECT DialogFrameCloseButton(const RECT& frame, DWORD style) {
+    const FrameMetrics m = DialogFrameMetrics(style);
+    if (m.captionHeight == 0 || !(style & look::kWsSysMenu)) return RECT{};
+    const RECT bar{frame.left + m.border, frame.top + m.border, frame.right - m.border,
+                   frame.top + m.border + m.captionHeight - 1};
+    return RECT{bar.right - 18, bar.top + 2, bar.right - 2, bar.bottom - 2};
 }
 
 std::vector<RECT> TabStripItemRects(const ControlLook& look) {

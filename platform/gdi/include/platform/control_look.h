@@ -72,6 +72,9 @@ struct FrameMetrics {
     int captionHeight;  // above the client, inside the top border
 };
 FrameMetrics DialogFrameMetrics(DWORD style);
+// Where a DialogFrame of that style draws its close button (the caption's ×)
+// within `frame`; empty when it has none.
+RECT DialogFrameCloseButton(const RECT& frame, DWORD style);
 
 // Message-box icons (MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION,
 // MB_ICONASTERISK), 32 x 32 pixels with their top left at (x, y).
