@@ -31,7 +31,7 @@ namespace luma::sim {
 class SheetPngWriter {
   public:
     // `parts`: the strips deflated at once, this thread's among them; 0: half
-    // the processors, at most four.
+    // the processors, at most eight.
     explicit SheetPngWriter(unsigned parts = 0);
     ~SheetPngWriter();
     SheetPngWriter(const SheetPngWriter&) = delete;
