@@ -1,6 +1,7 @@
 #include "sim/png_file.h"
 
 #include <isa-l/igzip_lib.h>
+#include <sched.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -33,10 +34,15 @@ constexpr std::uint32_t kRowsAtATime = 32;
 // check bits that make it a multiple of 31.
 constexpr std::uint8_t kZlibHeader[2] = {0x78, 0x01};
 
-unsigned PartsFor(unsigned asked) {
-    if (asked > 0) return asked;
-    return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
+// The processors this process may run on (a CPU set or taskset may allow
+// fewer than the machine has).
+unsigned Processors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
 }
+
+unsigned PartsFor(unsigned asked) { return asked > 0 ? asked : std::clamp(Processors() / 2, 1u, 8u); }
 
 // Row `row` as PNG filter type 2 ("up"): its filter byte, then each byte
 // less the byte above it (the first row less nothing).
