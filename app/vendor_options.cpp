@@ -1,5 +1,6 @@
 #include "vendor_options.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "color/color_adjust.h"
@@ -31,6 +32,15 @@ const char* MultiCutName(SHORT selection) {
     }
 }
 
+// A record keeps these values as it got them, unchecked; the default offered
+// is the nearest within the range, as the Options page shows it, so that a
+// job asking for the defaults is never refused.
+VendorOption InRange(const char* name, int low, int high, SHORT value) {
+    return {name, VendorOption::Range,
+            {},   low,
+            high, std::to_string(std::clamp<int>(value, low, high))};
+}
+
 }  // namespace
 
 std::vector<VendorOption> VendorOptionsFor(const luma::host::DriverDevMode& defaults) {
@@ -49,14 +59,8 @@ std::vector<VendorOption> VendorOptionsFor(const luma::host::DriverDevMode& defa
                        0,
                        0,
                        SharpnessName(p.sharpness)});
-    options.push_back({kSharpnessCoefficient,
-                       VendorOption::Range,
-                       {},
-                       0,
-                       31,
-                       std::to_string(p.sharpnessCoefficient)});
-    options.push_back(
-        {kSharpnessOffset, VendorOption::Range, {}, 0, 15, std::to_string(p.sharpnessOffset)});
+    options.push_back(InRange(kSharpnessCoefficient, 0, 31, p.sharpnessCoefficient));
+    options.push_back(InRange(kSharpnessOffset, 0, 15, p.sharpnessOffset));
     options.push_back({kPrintingMode,
                        VendorOption::Keyword,
                        {"normal", "id"},
@@ -71,7 +75,11 @@ std::vector<VendorOption> VendorOptionsFor(const luma::host::DriverDevMode& defa
                        {"none", "2-parts", "3-parts"},
                        0,
                        0,
-                       p.multiCutSelection > 0 ? MultiCutName(p.multiCutSelection) : "none"});
+                       // A custom division, or a preset the record's paper does not
+                       // have (the record keeps it unchecked), is no preset to offer.
+                       p.multiCutSelection > 0 && p.multiCutSelection <= p.presetCutCount
+                           ? MultiCutName(p.multiCutSelection)
+                           : "none"});
     color::ColorAdjust adjust;
     std::memcpy(&adjust, p.colorAdjust, sizeof adjust);
     options.push_back(

@@ -34,7 +34,12 @@ function(luma_add_plugin)
   target_link_libraries(${ARG_NAME} PRIVATE ${core} ${ARG_NAME}_resources)
   set_target_properties(${ARG_NAME} PROPERTIES PREFIX "" OUTPUT_NAME ${ARG_NAME} CXX_VISIBILITY_PRESET hidden
                                                VISIBILITY_INLINES_HIDDEN ON LINK_DEPENDS ${map})
-  target_link_options(${ARG_NAME} PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined)
+  target_link_options(${ARG_NAME} PRIVATE -Wl,--version-script=${map})
+  # clang links the sanitizers' runtime into the programs only: in the
+  # fuzzers' build a plug-in's calls into it are resolved when it is loaded.
+  if(NOT LUMA_BUILD_FUZZ)
+    target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
+  endif()
 
   if(LUMA_BUILD_TESTS)
     add_test(NAME ${ARG_NAME}_exports

@@ -2,6 +2,7 @@
 // and a ColorAdjust as a damaged settings record or file may hold them, then
 // building, point editing and applying to a small bitmap whose shape the
 // input also picks. The one-walk form must give the bytes of the two walks.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,8 +28,10 @@ class Input {
     Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     // The next n bytes, zero-filled past the end.
     void Take(void* out, std::size_t n) {
-        auto* bytes = static_cast<std::uint8_t*>(out);
-        for (std::size_t i = 0; i < n; ++i) bytes[i] = at_ < size_ ? data_[at_++] : 0;
+        const std::size_t given = std::min(n, size_ - at_);
+        if (given) std::memcpy(out, data_ + at_, given);
+        std::memset(static_cast<std::uint8_t*>(out) + given, 0, n - given);
+        at_ += given;
     }
     std::uint8_t Byte() {
         std::uint8_t b;
@@ -111,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t bytes = width > 0 ? RowStride24(static_cast<std::size_t>(width)) * rows : 0;
     std::vector<std::uint8_t> twice(sizeof header + bytes);
     std::memcpy(twice.data(), &header, sizeof header);
-    for (std::size_t i = 0; i < bytes; ++i) twice[sizeof header + i] = in.Byte();
+    in.Take(twice.data() + sizeof header, bytes);
     std::vector<std::uint8_t> once = twice;
 
     engine->ApplyAdjustTables(reinterpret_cast<const BITMAPINFOHEADER*>(twice.data()), nullptr);

@@ -17,6 +17,7 @@
 #include "LangMonitor/monitor_state.h"
 #include "LangMonitor/port_operations.h"
 #include "LangMonitor/status_table.h"
+#include "LangMonitor/status_thread.h"
 #include "platform/language.h"
 #include "platform/lpt_monitor.h"
 #include "platform/msgbox.h"
@@ -27,6 +28,7 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
+#include "platform/sync.h"
 
 LUMA_DECLARE_RESOURCES(lumalangmon);
 
@@ -110,10 +112,63 @@ class BoundedResponder : public luma::msgbox::Responder {
     std::atomic<int> count_{0};
 };
 
+// The monitor starts a status thread for each job; here they all run, one
+// after the other, on one thread made once, so that an input costs no
+// thread of the system. It is a participant of the clock from its start,
+// like any thread CreateThread makes, and blocked while it has no work.
+class StatusThreads {
+  public:
+    static HANDLE Create(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
+                         LPVOID parameter, DWORD, LPDWORD) {
+        StatusThreads& self = Instance();
+        {
+            std::lock_guard lock(self.mutex_);
+            self.work_.push_back({start, parameter});
+        }
+        SetEvent(self.wake_);
+        // The monitor only sets the priority of what it gets and closes it.
+        return CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    }
+
+  private:
+    struct Work {
+        LPTHREAD_START_ROUTINE start;
+        LPVOID parameter;
+    };
+    static StatusThreads& Instance() {
+        static StatusThreads* threads = new StatusThreads;  // lives as long as the process
+        return *threads;
+    }
+    StatusThreads() : wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+        CloseHandle(CreateThread(nullptr, 0, &Run, this, 0, nullptr));
+    }
+    static DWORD Run(LPVOID self) {
+        auto& threads = *static_cast<StatusThreads*>(self);
+        for (;;) {
+            WaitForSingleObject(threads.wake_, INFINITE);
+            for (;;) {
+                Work work{};
+                {
+                    std::lock_guard lock(threads.mutex_);
+                    if (threads.work_.empty()) break;
+                    work = threads.work_.front();
+                    threads.work_.pop_front();
+                }
+                work.start(work.parameter);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::deque<Work> work_;
+    HANDLE wake_;
+};
+
 LPMONITOREX Setup() {
     luma::clock::Clock::Instance().UseVirtualClock(0xFFFFFFFFull -
                                                    20000);  // the tick wraps during the runs
     luma::msgbox::MessageBoxes::Instance().SetResponder(std::make_shared<BoundedResponder>());
+    luma::langmon::SetThreadCreator(&StatusThreads::Create);
     luma::langmon::AttachProcess(
         LumaOpenResourceBlob(luma_resources_lumalangmon, u"lumalangmon.so"));
     std::u16string key =
@@ -199,5 +254,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         m.pfnClosePort(handle);
     }
     luma::devices::DetachAllParallelDevices();
+    // An input leaves nothing behind: the next one starts from the same state,
+    // and memory does not grow from run to run.
+    luma::spooler::Spooler::Instance().ForgetJob(jobId);
+    luma::msgbox::MessageBoxes::Instance().ClearShown();
     return 0;
 }

@@ -2,6 +2,11 @@
 // arbitrary chunk sizes, against the simulated SCSI printer. The first input
 // byte chooses whether a valid job header goes first and how the stream is
 // cut; the rest is the stream.
+//
+// What does not depend on the input is done once: the monitor, the printer,
+// the port's discovery and opening. Each input is one job on the open port
+// (BeginJob, what StartDocPort does once the port list is fresh), which
+// starts from the port as it was opened.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +20,10 @@
 #include "platform/services/registry_service.h"
 #include "platform/services/spooler_service.h"
 #include "platform/spooler.h"
+#include "portmon/job_start.h"
 #include "portmon/monitor_entry.h"
+#include "portmon/monitor_lock.h"
+#include "portmon/scsi_port.h"
 #include "sim/scsi_printer.h"
 #include "tests/support/scsi_job_stream.h"
 #include "ui/framework/module_handle.h"
@@ -54,10 +62,21 @@ struct World {
                                         std::make_shared<luma::sim::ScsiPrinter>(scenario, output));
         std::u16string key = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Fuzz";
         table = &luma::portmon::InitializeMonitor(key.data())->Monitor;
+        AddPrinter();
+        std::u16string portName = kPort;
+        table->pfnAddPort(nullptr, nullptr, nullptr);  // the port list, as the spooler fills it
+        table->pfnOpenPort(portName.data(), &handle);
+        port = static_cast<luma::portmon::ScsiPort*>(handle);
+        opened = port->transport.header;
+    }
+    static void AddPrinter() {
         luma::spooler::Spooler::Instance().AddPrinter(
             {kPrinter, u"VELDRAN LUMETRA-DX(SCSI)", kPort, u"", {}});
     }
     MONITOR* table = nullptr;
+    HANDLE handle = nullptr;
+    luma::portmon::ScsiPort* port = nullptr;
+    luma::portmon::HeaderBytes opened{};  // the header area of the freshly opened port
 };
 
 std::vector<std::uint8_t> ValidHeader() {
@@ -86,16 +105,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stream.insert(stream.end(), data + 1, data + size);
 
     std::u16string printer = kPrinter;
-    std::u16string portName = kPort;
     HANDLE spooled = nullptr;
     OpenPrinterW(printer.data(), &spooled, nullptr);
     DOC_INFO_1W doc{nullptr, nullptr, nullptr};
     const DWORD jobId = StartDocPrinterW(spooled, 1, reinterpret_cast<LPBYTE>(&doc));
     ClosePrinter(spooled);
 
-    HANDLE port = nullptr;
-    world.table->pfnOpenPort(portName.data(), &port);
-    if (world.table->pfnStartDocPort(port, printer.data(), jobId, 1, nullptr)) {
+    // The header area and the last message outlive a job on a port; each
+    // input starts from the port as it was opened.
+    world.port->transport.header = world.opened;
+    world.port->transport.messageId = 0;
+    bool begun = false;
+    {
+        luma::portmon::MonitorLock lock;
+        begun = luma::portmon::BeginJob(*world.port, printer.data(), jobId);
+    }
+    if (begun) {
         std::uint32_t cut = control & 0x7F;
         std::size_t at = 0;
         for (int calls = 0; at < stream.size() && calls < 4096; ++calls) {
@@ -103,14 +128,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t piece = std::min<std::size_t>(
                 1 + (cut >> 16) % 97 * ((control & 0x40) ? 331 : 1), stream.size() - at);
             DWORD written = 0;
-            if (!world.table->pfnWritePort(port, stream.data() + at, static_cast<DWORD>(piece),
-                                           &written))
+            if (!world.table->pfnWritePort(world.handle, stream.data() + at,
+                                           static_cast<DWORD>(piece), &written))
                 break;
             at += written;
         }
-        world.table->pfnEndDocPort(port);
+        world.table->pfnEndDocPort(world.handle);
     }
-    world.table->pfnClosePort(port);
-    luma::spooler::Spooler::Instance().ForgetJob(jobId);
+    // An input leaves nothing behind (its job, the port's status reports, the
+    // boxes shown): the next one starts from the same state, and memory does
+    // not grow from run to run.
+    luma::spooler::Spooler::Instance().Reset();
+    World::AddPrinter();
+    luma::msgbox::MessageBoxes::Instance().ClearShown();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "portmon/job_start.h"
 #include "portmon/job_stream.h"
 #include "portmon/monitor_entry.h"
 #include "portmon/monitor_lock.h"
@@ -37,6 +38,21 @@ void ReadTimeOutSettings(ScsiPort& port) {
 
 }  // namespace
 
+bool BeginJob(ScsiPort& port, LPWSTR printerName, DWORD jobId) {
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(printerName, &printer, nullptr)) return false;
+    // A job started again without its end gives the earlier printer handle back.
+    if (port.printer) ClosePrinter(port.printer);
+    port.printer = printer;
+    port.jobId = jobId;
+    DiscardCollection(port);
+    port.parserState = ParserState::Poll;
+    ReadTimeOutSettings(port);
+    port.lastPollTick = 0;
+    port.progressTick = GetTickCount();
+    return true;
+}
+
 BOOL StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD level, LPBYTE docInfo) {
     auto* port = static_cast<ScsiPort*>(handle);
     if (!port) {
@@ -45,18 +61,8 @@ BOOL StartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD level, L
     }
     MonitorLock lock;
     RefreshPortList();
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(printerName, &printer, nullptr)) return FALSE;
-    // A job started again without its end gives the earlier printer handle back.
-    if (port->printer) ClosePrinter(port->printer);
-    port->printer = printer;
-    port->jobId = jobId;
+    if (!BeginJob(*port, printerName, jobId)) return FALSE;
     if (level == 2 && docInfo) reinterpret_cast<DOC_INFO_2W*>(docInfo)->JobId = jobId;
-    DiscardCollection(*port);
-    port->parserState = ParserState::Poll;
-    ReadTimeOutSettings(*port);
-    port->lastPollTick = 0;
-    port->progressTick = GetTickCount();
     return TRUE;
 }
 

@@ -1,5 +1,7 @@
 #include "portmon/port_config_dialog.h"
 
+#include <string_view>
+
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -11,6 +13,18 @@ namespace {
 
 using namespace ids::port_config_dialog;
 constexpr int kLongestCaption = 100;
+// Enough for any number the field can hold and a little more, so that a
+// longer one is still seen as a number.
+constexpr int kLongestSecondsText = 64;
+// What a typed number beyond the 32-bit signed range reads as: out of range.
+constexpr DWORD kSecondsBeyondRange = 0xFFFFFFFF;
+
+// True when the text starts, after blanks and a minus sign, with a digit.
+bool StartsWithNumber(std::u16string_view text) {
+    std::size_t at = text.find_first_not_of(u" \t");
+    if (at != std::u16string_view::npos && text[at] == u'-') ++at;
+    return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+}
 
 // The monitor key and the port's subkey below it; both closed when it goes.
 class PortKey {
@@ -77,7 +91,12 @@ BOOL PortConfigDialog::OnInitDialog() {
 BOOL PortConfigDialog::ExchangeData(BOOL toValues) {
     if (toValues) {
         enableTimeOut_ = IsChecked(kTimeOutBox) ? 1 : 0;
-        timeOutSeconds_ = static_cast<DWORD>(ItemInt(kSecondsEdit));
+        BOOL translated = FALSE;
+        timeOutSeconds_ = GetDlgItemInt(Window(), kSecondsEdit, &translated, TRUE);
+        // A number too large for the signed read is out of range, not the 0
+        // that GetDlgItemInt gives for it (text that is no number stays 0).
+        if (!translated && StartsWithNumber(ItemText(kSecondsEdit, kLongestSecondsText)))
+            timeOutSeconds_ = kSecondsBeyondRange;
     } else {
         CheckItem(kTimeOutBox, enableTimeOut_ != 0);
         SetDlgItemInt(Window(), kSecondsEdit, timeOutSeconds_, TRUE);

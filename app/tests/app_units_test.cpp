@@ -42,6 +42,7 @@ luma::host::DriverDevMode Record(SHORT density, SHORT marginCut, SHORT sharpness
     record.dmPrivate.marginCut = marginCut;
     record.dmPrivate.sharpness = sharpness;
     record.dmPrivate.multiCutSelection = multiCut;
+    record.dmPrivate.presetCutCount = 2;  // a paper with both presets
     return record;
 }
 
@@ -61,10 +62,23 @@ TEST(VendorOptions, OnlyWhatTheModelOffersWithTheRecordsValuesAsDefaults) {
     EXPECT_EQ(Find(scsi, kSharpnessCoefficient)->high, 31);
     EXPECT_EQ(Find(scsi, kSharpnessOffset)->high, 15);
 
+    // A record keeps user-definition values unchecked; the defaults offered
+    // stay within the ranges offered.
+    auto wild = Record(1, 0, 3, 0);
+    wild.dmPrivate.sharpnessCoefficient = 30060;
+    wild.dmPrivate.sharpnessOffset = -12800;
+    auto offered = VendorOptionsFor(wild);
+    EXPECT_EQ(Find(offered, kSharpnessCoefficient)->defaultValue, "31");
+    EXPECT_EQ(Find(offered, kSharpnessOffset)->defaultValue, "0");
+
     auto without = VendorOptionsFor(Record(-1, -1, 1, -2));
     EXPECT_EQ(Find(without, kDensity), nullptr);
     EXPECT_EQ(Find(without, kMarginCut), nullptr);
     EXPECT_EQ(Find(without, kMultiCut)->defaultValue, "none");  // a custom division is no preset
+    auto noPresets = Record(1, 0, 1, 1);
+    noPresets.dmPrivate.presetCutCount = 0;
+    EXPECT_EQ(Find(VendorOptionsFor(noPresets), kMultiCut)->defaultValue, "none")
+        << "nor is a preset the paper does not have";
 }
 
 class IppChoices : public ::testing::Test {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "error/error.h"
+#include "host/core/write_wait_watch.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/lpt_monitor.h"
@@ -62,6 +64,8 @@ void DeliverJob(const DeliveryTarget& target, SpoolReader& spool, const Delivery
     bool stopped = false;
     std::exception_ptr failure;  // of the spool data or the watch
     DeliveryProgress progress;
+    std::optional<WriteWaitWatch> waits;
+    if (watch.onWaiting) waits.emplace(watch.onWaiting);
     try {
         for (;;) {
             if ((stopped = cancelled())) break;
@@ -69,8 +73,10 @@ void DeliverJob(const DeliveryTarget& target, SpoolReader& spool, const Delivery
             if (piece.empty()) break;
             DWORD written = 0;
             const std::uint64_t before = GetTickCount64();
+            if (waits) waits->WriteStarted();
             const BOOL ok = m.pfnWritePort(handle, const_cast<LPBYTE>(piece.data()),
                                            static_cast<DWORD>(piece.size()), &written);
+            if (waits) waits->WriteEnded();
             progress.waitedMs = GetTickCount64() - before;
             // A monitor that fails a write still says what it took of it
             // (up to a print command, say): those bytes reached the printer.

@@ -35,7 +35,10 @@ struct DeliveryTarget {
 struct DeliveryWatch {
     // Asked before each piece: true stops the delivery there.
     std::function<bool()> cancelled;
-    std::function<void(const DeliveryProgress&)> onProgress;
+    std::function<void(const DeliveryProgress&)> onProgress;  // after each write
+    // While a write keeps the job waiting, how long it has: at 2, 4, 8 ...
+    // seconds, from a thread of the delivery's own (never while onProgress runs).
+    std::function<void(std::uint64_t waitedMs)> onWaiting;
 };
 
 // Returns once the monitor took every byte and closed the port. Throws

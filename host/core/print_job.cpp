@@ -257,15 +257,16 @@ void PrintJob::StartDelivery(std::unique_ptr<SpoolReader> spool) {
         cancelSent_ = true;
         return true;
     };
-    watch.onProgress = [this](const DeliveryProgress& progress) {
+    watch.onWaiting = [this](std::uint64_t waitedMs) {
+        PrintEvent waiting{PrintEvent::Waiting};
+        waiting.waitedMs = waitedMs;
+        Notify(waiting);
+    };
+    watch.onProgress = [this, waited = watch.onWaiting](const DeliveryProgress& progress) {
         delivered_.store(progress.delivered);
         // The bytes of a failed write count, but the printer did not move on.
         if (!notify_ || progress.failed) return;
-        if (progress.waitedMs >= 2000) {
-            PrintEvent waiting{PrintEvent::Waiting};
-            waiting.waitedMs = progress.waitedMs;
-            notify_(waiting);
-        }
+        if (progress.waitedMs >= 2000) waited(progress.waitedMs);
         PrintEvent event{PrintEvent::Delivering};
         event.bytes = progress.delivered;
         event.totalBytes = progress.total;

@@ -13,6 +13,7 @@ namespace {
 using Kind = ScriptAction::Kind;
 
 constexpr int kLargestControlId = 0xFFFF;
+constexpr int kLargestItemNumber = 0xFFFF;
 constexpr int kMostSpinSteps = 10000;
 constexpr int kLargestCoordinate = 100000;
 
@@ -101,10 +102,11 @@ ScriptAction ParseLine(int lineNumber, std::string_view text) {
         std::string_view item = Trim(p.rest);
         if (item.empty()) p.Fail("missing item text or #N");
         if (item.size() > 1 && item.front() == '#') {
-            if (auto index = Number(item.substr(1), 0, 0xFFFF))
+            if (auto index = Number(item.substr(1), 0, kLargestItemNumber))
                 action.index = *index;
             else
-                p.Fail("item number must be #0 or more");
+                p.Fail("item number must be a number from #0 to #" +
+                       std::to_string(kLargestItemNumber) + ", not \"" + std::string(item) + "\"");
         } else {
             action.text = std::string(item);
         }

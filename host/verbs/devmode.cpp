@@ -4,14 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "host/core/devmode_defaults.h"
 #include "host/core/devmode_show.h"
+#include "host/core/input_file.h"
 #include "host/core/record_file.h"
 #include "host/verbs/verbs.h"
 #include "platform/services/text.h"
@@ -19,9 +18,6 @@
 
 namespace luma::host {
 namespace {
-
-// Records are a few kilobytes; anything far larger is not one.
-constexpr std::uintmax_t kLargestRecordFile = 1 << 20;
 
 struct DefaultsOptions {
     std::string model;
@@ -58,16 +54,7 @@ int RunDefaults(const DefaultsOptions& options, const HostContext& context) {
 }
 
 std::vector<std::uint8_t> ReadRecordFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw Error::Input(path.string() + ": no such settings record file");
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kLargestRecordFile)
-        throw Error::Input(path.string() + ": not a settings record (too large)");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        throw Error::Input(path.string() + ": cannot read the file");
+    std::vector<std::uint8_t> bytes = ReadInput(path, "settings record", kMaxRecordBytes);
     if (bytes.size() < sizeof(DEVMODEW))
         throw Error::Input(path.string() + ": not a settings record (" +
                            std::to_string(bytes.size()) + " bytes; even the public header has " +
@@ -109,7 +96,8 @@ void AddDevmodeCommand(CLI::App& app, HostContext& context, int& exitCode) {
         ->check(CLI::IsMember({"scsi", "usb"}));
     make->add_option("--printer-name", defaults->printerName,
                      "the printer's name (default: the driver name of the model)");
-    make->add_option("-o,--output", defaults->output, "file to write (default: standard output)");
+    make->add_option("-o,--output", defaults->output, "file to write (default: standard output)")
+        ->check(kOutputFileName);
     make->callback([defaults, &context, &exitCode] { exitCode = RunDefaults(*defaults, context); });
 
     auto show = std::make_shared<ShowOptions>();

@@ -64,7 +64,8 @@ void AddDevmodeConvertAndCheck(CLI::App& app, HostContext& context, int& exitCod
     convertCommand->add_option("IN", convert->input, "settings record file")->required();
     convertCommand
         ->add_option("-o,--output", convert->output, "file to write the converted record to")
-        ->required();
+        ->required()
+        ->check(kOutputFileName);
     convertCommand->add_option("--printer", convert->printer,
                                "printer name (default: the default printer)");
     convertCommand->callback(

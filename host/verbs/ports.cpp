@@ -14,8 +14,10 @@
 #include "platform/linux_devices.h"
 #include "platform/module.h"
 #include "platform/monitor.h"
+#include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/services/text.h"
+#include "platform/ui_automation.h"
 #include "resources/lumaport_ids.h"
 #include "settings/port_time_out.h"
 
@@ -124,10 +126,16 @@ int RunConfigure(HostContext& context, const ConfigureArgs& args) {
         person.Finish({web::SessionEnd::Kind::Failed, error});
         throw Error::Refused(error);
     }
+    // ConfigurePort succeeds however its dialog ended; the window model knows.
+    const bool cancelled = luma::windows::LastDialogResult() == IDCANCEL;
+    if (cancelled) std::printf("the dialog was cancelled\n");
+    // The last line is what the port holds now: a value that could not be
+    // saved is not what the dialog showed.
     const std::string stored = args.port + ": " + PortSettings(port);
     std::printf("%s\n", stored.c_str());
-    person.Finish({web::SessionEnd::Kind::Configured, stored});
-    return 0;
+    person.Finish(cancelled ? web::SessionEnd{web::SessionEnd::Kind::Cancelled, ""}
+                            : web::SessionEnd{web::SessionEnd::Kind::Configured, stored});
+    return cancelled ? kExitCancelled : 0;
 }
 
 }  // namespace

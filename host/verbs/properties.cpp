@@ -227,7 +227,8 @@ void AddPropertiesCommand(CLI::App& app, HostContext& context, int& exitCode) {
     cmd->add_flag("--device", args->device, "the printer sheet instead of the document sheet");
     cmd->add_option("--devmode", args->devmodeIn, "settings record file the sheet starts from");
     cmd->add_option("-o,--out", args->out,
-                    "write the record to this file instead of storing it with the printer");
+                    "write the record to this file instead of storing it with the printer")
+        ->check(kOutputFileName);
     cmd->add_flag("--read-only", args->readOnly,
                   "open without permission to change (every setting disabled)");
     cmd->add_option("--lang", args->language, "language of the dialogs: en or ja")

@@ -212,7 +212,9 @@ void AddRenderCommand(CLI::App& app, HostContext& context, int& exitCode) {
                   "take the pixels as sRGB, whatever colour profile the photo carries");
     cmd->add_option("--copies", options->copies, "copies of each page")->check(CLI::Range(1, 240));
     cmd->add_option("--devmode", options->devmode, "settings record file to start from");
-    cmd->add_option("-o,--out", options->out, "the job stream file to write")->required();
+    cmd->add_option("-o,--out", options->out, "the job stream file to write")
+        ->required()
+        ->check(kOutputFileName);
     cmd->callback([&context, options, &exitCode] { exitCode = Render(context, *options); });
 }
 

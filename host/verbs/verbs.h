@@ -19,6 +19,12 @@ inline constexpr int kExitCancelled = 2;
 void ShowFailure(const luma::Error& error);
 int ExitCodeFor(const luma::Error& error);
 
+// The name of a file a verb writes: an empty one is refused, so that `-o ''`
+// never passes for no -o at all.
+inline const CLI::Validator kOutputFileName(
+    [](std::string& name) { return name.empty() ? std::string("the file name is empty") : ""; },
+    "FILE");
+
 void AddDevmodeCommand(CLI::App& app, HostContext& context, int& exitCode);
 // The `devmode` command itself, created on first use, so that other files
 // can add their own subcommands to it (convert, check) in any order.

@@ -137,9 +137,17 @@ TEST_F(PortConfigDialogTest, SecondsOutOfRangeBeepWithTheTimeOutOnAndBecome180Wi
         bool untick;
         bool kept;
         DWORD enabled, stored;
-    } cases[] = {{u"32000", false, false, 1, 32000}, {u"32001", false, true, 0, 0},
-                 {u"40000", false, true, 0, 0},      {u"32001", true, false, 0, 180},
-                 {u"40000", true, false, 0, 180},    {u"25", true, false, 0, 25}};
+    } cases[] = {{u"32000", false, false, 1, 32000},
+                 {u"32001", false, true, 0, 0},
+                 {u"40000", false, true, 0, 0},
+                 {u"32001", true, false, 0, 180},
+                 {u"40000", true, false, 0, 180},
+                 {u"25", true, false, 0, 25},
+                 // Beyond what a 32-bit number holds: out of range, never 0 seconds.
+                 {u"2147483648", false, true, 0, 0},
+                 {u"4294967356", false, true, 0, 0},
+                 {u"99999999999999", false, true, 0, 0},
+                 {u"4294967356", true, false, 0, 180}};
     for (const auto& c : cases) {
         SCOPED_TRACE(ToUtf8(c.seconds) + (c.untick ? " off" : " on"));
         Forget(u"TimeOutSec");
@@ -149,13 +157,14 @@ TEST_F(PortConfigDialogTest, SecondsOutOfRangeBeepWithTheTimeOutOnAndBecome180Wi
         if (c.untick) steps.push_back([] { Click(kTimeOutBox); });
         steps.push_back([] { Click(IDOK); });
         if (c.kept)
-            steps.push_back([] {
+            steps.push_back([&] {
                 EXPECT_EQ(windows::Topmost().templateId, 110);
                 EXPECT_EQ(windows::Beeps(), 1);
                 EXPECT_EQ(windows::BeepTypes(), std::vector<UINT>{MB_ICONQUESTION});
                 EXPECT_TRUE(Find(kSeconds)->focused);
                 EXPECT_EQ(Find(kSeconds)->selStart, 0) << "the refused text is selected";
-                EXPECT_EQ(Find(kSeconds)->selEnd, 5);
+                EXPECT_EQ(Find(kSeconds)->selEnd,
+                          static_cast<int>(std::u16string_view(c.seconds).size()));
                 Click(IDCANCEL);
             });
         EXPECT_TRUE(Configure(steps));

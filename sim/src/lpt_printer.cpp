@@ -114,8 +114,9 @@ ParameterPages LptPrinter::Pages() const {
     return pages_;
 }
 
-void LptPrinter::TraceRecord(nlohmann::json record) {
-    if (!trace_ || !trace_->Enabled()) return;
+bool LptPrinter::Tracing() const { return trace_ && trace_->Enabled(); }
+
+void LptPrinter::Record(nlohmann::json record) {
     record["model"] = "lpt";
     trace_->Record(std::move(record));
 }
@@ -125,8 +126,12 @@ std::size_t LptPrinter::Write(std::span<const std::uint8_t> data) {
     if (!present_) return 0;
     const std::size_t taken = faults_.Accept(counters_, data.size());
     if (taken < data.size())
-        TraceRecord(
-            {{"kind", "write"}, {"direction", "out"}, {"offered", data.size()}, {"taken", taken}});
+        TraceRecord([&] {
+            return nlohmann::json{{"kind", "write"},
+                                  {"direction", "out"},
+                                  {"offered", data.size()},
+                                  {"taken", taken}};
+        });
     counters_.bytes += taken;
     reader_.Feed(data.first(taken), *this);
     return taken;
@@ -138,8 +143,10 @@ std::size_t LptPrinter::Read(std::span<std::uint8_t> data) {
     const std::size_t n = std::min(data.size(), replies_.size());
     std::copy_n(replies_.begin(), n, data.begin());
     replies_.erase(replies_.begin(), replies_.begin() + static_cast<std::ptrdiff_t>(n));
-    TraceRecord(
-        {{"kind", "read"}, {"direction", "in"}, {"length", n}, {"data", ToHex(data.first(n))}});
+    TraceRecord([&] {
+        return nlohmann::json{
+            {"kind", "read"}, {"direction", "in"}, {"length", n}, {"data", ToHex(data.first(n))}};
+    });
     return n;
 }
 
@@ -154,10 +161,12 @@ std::optional<std::vector<std::uint8_t>> LptPrinter::DeviceId() {
         WriteBe16(*id, 0, static_cast<std::uint16_t>(length));
         std::copy(text.begin(), text.end(), id->begin() + 2);
     }
-    TraceRecord({{"kind", "deviceId"},
-                 {"direction", "in"},
-                 {"length", id ? id->size() : 0},
-                 {"data", id ? ToHex(*id) : std::string()}});
+    TraceRecord([&] {
+        return nlohmann::json{{"kind", "deviceId"},
+                              {"direction", "in"},
+                              {"length", id ? id->size() : 0},
+                              {"data", id ? ToHex(*id) : std::string()}};
+    });
     return id;
 }
 
@@ -169,21 +178,25 @@ std::optional<devices::Ieee1284Modes> LptPrinter::Negotiate(devices::Ieee1284Mod
         static_cast<std::uint16_t>(requested.writeMask & (kWriteModes | ecp))};
     const bool ok = present_ && (requested.readMask == 0 || agreed.readMask != 0) &&
                     (requested.writeMask == 0 || agreed.writeMask != 0);
-    TraceRecord({{"kind", "negotiate"},
-                 {"requested", {requested.readMask, requested.writeMask}},
-                 {"agreed", ok ? nlohmann::json{agreed.readMask, agreed.writeMask}
-                               : nlohmann::json(nullptr)}});
+    TraceRecord([&] {
+        return nlohmann::json{{"kind", "negotiate"},
+                              {"requested", {requested.readMask, requested.writeMask}},
+                              {"agreed", ok ? nlohmann::json{agreed.readMask, agreed.writeMask}
+                                            : nlohmann::json(nullptr)}};
+    });
     if (!ok) return std::nullopt;
     return agreed;
 }
 
 void LptPrinter::OnBlock(std::span<const std::uint8_t, kBlockSize> block) {
     ++counters_.blocks;
-    TraceRecord({{"kind", "block"},
-                 {"direction", "out"},
-                 {"command", BlockName(block)},
-                 {"length", kBlockSize},
-                 {"data", ToHex(block)}});
+    TraceRecord([&] {
+        return nlohmann::json{{"kind", "block"},
+                              {"direction", "out"},
+                              {"command", BlockName(block)},
+                              {"length", kBlockSize},
+                              {"data", ToHex(block)}};
+    });
     switch (block[1]) {
         case 0x72:
             AnswerStatusRequest(block);
@@ -279,41 +292,49 @@ void LptPrinter::OnPayloadEnd(PayloadKind kind) {
         case PayloadKind::ParameterPage: {
             const PageResult result =
                 pages_.Apply(std::span(payloadBlock_).first(kParameterPageSize));
-            TraceRecord({{"kind", "parameterPage"},
-                         {"direction", "out"},
-                         {"length", kBlockSize},
-                         {"data", ToHex(payloadBlock_)},
-                         {"result", PageResultName(result)}});
+            TraceRecord([&] {
+                return nlohmann::json{{"kind", "parameterPage"},
+                                      {"direction", "out"},
+                                      {"length", kBlockSize},
+                                      {"data", ToHex(payloadBlock_)},
+                                      {"result", PageResultName(result)}};
+            });
             break;
         }
         case PayloadKind::SharpnessData:
             sharpness_ = std::make_pair(static_cast<int>(payloadBlock_[12]),
                                         static_cast<int>(payloadBlock_[13]));
-            TraceRecord({{"kind", "sharpnessData"},
-                         {"direction", "out"},
-                         {"length", kBlockSize},
-                         {"data", ToHex(payloadBlock_)}});
+            TraceRecord([&] {
+                return nlohmann::json{{"kind", "sharpnessData"},
+                                      {"direction", "out"},
+                                      {"length", kBlockSize},
+                                      {"data", ToHex(payloadBlock_)}};
+            });
             break;
         case PayloadKind::LookupTables:
             for (std::size_t i = 0; i < 3; ++i)
                 lookupTables_[i].assign(
                     tables_.begin() + static_cast<std::ptrdiff_t>(i * 256),
                     tables_.begin() + static_cast<std::ptrdiff_t>((i + 1) * 256));
-            TraceRecord({{"kind", "lookupTables"},
-                         {"direction", "out"},
-                         {"length", tables_.size()},
-                         {"data", ToHex(tables_)}});
+            TraceRecord([&] {
+                return nlohmann::json{{"kind", "lookupTables"},
+                                      {"direction", "out"},
+                                      {"length", tables_.size()},
+                                      {"data", ToHex(tables_)}};
+            });
             tables_.clear();
             break;
         case PayloadKind::ColorBand:
         case PayloadKind::GreyBand: {
-            nlohmann::json record{{"kind", "bandData"},
-                                  {"direction", "out"},
-                                  {"length", band_.PaddedLength(bandGrey_)},
-                                  {"imageBytes", band_.DataLength(bandGrey_)}};
-            if (!bandOnSheet_) record["dropped"] = "no page geometry";
-            if (bandClipped_ != 0) record["clippedDots"] = bandClipped_;
-            TraceRecord(std::move(record));
+            TraceRecord([&] {
+                nlohmann::json record{{"kind", "bandData"},
+                                      {"direction", "out"},
+                                      {"length", band_.PaddedLength(bandGrey_)},
+                                      {"imageBytes", band_.DataLength(bandGrey_)}};
+                if (!bandOnSheet_) record["dropped"] = "no page geometry";
+                if (bandClipped_ != 0) record["clippedDots"] = bandClipped_;
+                return record;
+            });
             break;
         }
         case PayloadKind::None:
@@ -322,7 +343,10 @@ void LptPrinter::OnPayloadEnd(PayloadKind kind) {
 }
 
 void LptPrinter::OnStrayBytes(std::size_t count, bool allZero) {
-    TraceRecord({{"kind", "bytes"}, {"direction", "out"}, {"length", count}, {"zero", allZero}});
+    TraceRecord([&] {
+        return nlohmann::json{
+            {"kind", "bytes"}, {"direction", "out"}, {"length", count}, {"zero", allZero}};
+    });
 }
 
 void LptPrinter::PlaceBandBytes(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
@@ -557,16 +581,20 @@ void LptPrinter::AnswerStatusRequest(std::span<const std::uint8_t, kBlockSize>) 
     }
     if (!silent && replies_.size() + reply.size() <= kReplyQueueLimit)
         replies_.insert(replies_.end(), reply.begin(), reply.end());
-    TraceRecord({{"kind", "statusReply"},
-                 {"direction", "in"},
-                 {"request", counters_.requests},
-                 {"length", silent ? 0 : reply.size()},
-                 {"data", silent ? std::string() : ToHex(reply)}});
+    TraceRecord([&] {
+        return nlohmann::json{{"kind", "statusReply"},
+                              {"direction", "in"},
+                              {"request", counters_.requests},
+                              {"length", silent ? 0 : reply.size()},
+                              {"data", silent ? std::string() : ToHex(reply)}};
+    });
 }
 
 void LptPrinter::Print(const char* command) {
     if (sheet_.Empty()) {
-        TraceRecord({{"kind", "print"}, {"command", command}, {"printed", false}});
+        TraceRecord([&] {
+            return nlohmann::json{{"kind", "print"}, {"command", command}, {"printed", false}};
+        });
         return;
     }
     PrintSettings settings;
@@ -585,8 +613,12 @@ void LptPrinter::Print(const char* command) {
     ++counters_.prints;
     busyRemaining_ = scenario_.busyRepliesAfterPrint;
     printing_.Start(scenario_.busyMsAfterPrint);
-    TraceRecord(
-        {{"kind", "print"}, {"command", command}, {"printed", true}, {"sheet", counters_.prints}});
+    TraceRecord([&] {
+        return nlohmann::json{{"kind", "print"},
+                              {"command", command},
+                              {"printed", true},
+                              {"sheet", counters_.prints}};
+    });
 }
 
 }  // namespace luma::sim

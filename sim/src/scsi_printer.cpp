@@ -233,7 +233,9 @@ ScsiOutcome ScsiPrinter::EndSetup() {
     const auto feed = pages_.Field16(kPageImageSize, field::kFeedDots);
     if (!head || !feed || !Sheet::FitsMechanism(*head, *feed))
         return Illegal(scsi::kCommandSequenceError);
-    sheet_ = std::move(spare_);
+    // A setup again before the print lays the paper out anew on the sheet
+    // it has: its memory serves, as the spare's serves after a print.
+    if (sheet_.Empty()) sheet_ = std::move(spare_);
     sheet_.Reset(*head, *feed);
     return Good();
 }

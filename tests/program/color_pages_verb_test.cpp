@@ -20,6 +20,7 @@
 #include "host/core/image_io.h"
 #include "settings/driver_devmode.h"
 #include "tests/program/program_folder.h"
+#include "tests/support/small_disk.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ using Outcome = luma::testing::ProgramRun;
 class ColorPagesVerbs : public luma::testing::ProgramFolder {
   protected:
     ColorPagesVerbs() : ProgramFolder(Clock::Real) {}
+    // The program on a state folder elsewhere than this test's.
+    static Outcome LumetraOn(const fs::path& state, const std::string& arguments) {
+        return luma::testing::RunProgram(
+            LUMETRA_PROGRAM, "--state " + luma::testing::Quoted(state) + " " + arguments);
+    }
     fs::path Script(const std::string& name, const std::string& text) {
         const fs::path path = dir_ / name;
         std::ofstream(path) << text;
@@ -188,10 +194,12 @@ TEST_F(ColorPagesVerbs, PortsConfigureSavesWhatTheDialogAllows) {
     Outcome on =
         Lumetra("ports configure " + port + " --script '" +
                 Script("on.txt", "click 1003\ntype 1004 40000\nok\ndump\ncancel\n").string() + "'");
-    ASSERT_EQ(on.exitCode, 0) << on.err;
+    ASSERT_EQ(on.exitCode, 2) << on.err;
     const auto dump = nlohmann::json::parse(on.out.substr(0, on.out.find('\n')));
     EXPECT_EQ(dump["template"], 110);
     EXPECT_EQ(dump["beeps"], 1);
+    EXPECT_EQ(on.out.substr(on.out.find('\n') + 1),
+              "the dialog was cancelled\nLUMETRA(1:0:4): time-out off, 180 seconds\n");
     EXPECT_EQ(PortValue("EnableTimeOut"), 0);
 
     // 32000 with the time-out on is saved.
@@ -201,10 +209,48 @@ TEST_F(ColorPagesVerbs, PortsConfigureSavesWhatTheDialogAllows) {
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
     EXPECT_EQ(saved.out, "LUMETRA(1:0:4): time-out on, 32000 seconds\n");
 
+    // Typed numbers a 32-bit read cannot hold are refused like any other out
+    // of range: the dialog stays until the script ends and closes it.
+    for (const char* seconds : {"2147483648", "4294967356"}) {
+        SCOPED_TRACE(seconds);
+        Outcome refused = Lumetra(
+            "ports configure " + port + " --script '" +
+            Script("big.txt", std::string("type 1004 ") + seconds + "\nok\n").string() + "'");
+        EXPECT_EQ(refused.exitCode, 2) << refused.err;
+        EXPECT_EQ(refused.out,
+                  "the dialog was cancelled\nLUMETRA(1:0:4): time-out on, 32000 seconds\n");
+        EXPECT_EQ(PortValue("TimeOutSec"), 32000);
+    }
+
     Outcome unknown =
         Lumetra("ports configure NOPORT --script '" + Script("none.txt", "").string() + "'");
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_NE(unknown.err.find("no port NOPORT"), std::string::npos) << unknown.err;
+}
+
+// OK on a disk that cannot take the values: the dialog keeps them (a beep)
+// until the script ends, and the last line says what the port holds.
+TEST_F(ColorPagesVerbs, PortsConfigureOnAFullDiskSaysWhatIsStored) {
+    luma::testing::SmallDisk disk(dir_ / "small");
+    if (!disk.Mounted()) GTEST_SKIP() << "needs root to mount a small file system";
+    const fs::path state = dir_ / "small" / "state";
+    const std::string port = "'LUMETRA(1:0:4)'";
+    Outcome saved = LumetraOn(state, "ports configure " + port + " --script '" +
+                                         Script("180.txt", "type 1004 180\nok\n").string() + "'");
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    const std::string registry = luma::testing::FileText(state / "registry.json");
+    disk.Fill();
+    Outcome full =
+        LumetraOn(state, "ports configure " + port + " --script '" +
+                             Script("60.txt", "type 1004 60\nok\ndump\n").string() + "'");
+    EXPECT_NE(full.exitCode, 0);
+    EXPECT_NE(full.out.find("\"beeps\":1"), std::string::npos) << full.out;
+    EXPECT_EQ(full.out.substr(full.out.rfind('\n', full.out.size() - 2) + 1),
+              "LUMETRA(1:0:4): time-out on, 180 seconds\n")
+        << full.out;
+    EXPECT_NE(full.err.find("registry.json: No space left on device"), std::string::npos)
+        << full.err;
+    EXPECT_EQ(luma::testing::FileText(state / "registry.json"), registry);
 }
 
 }  // namespace

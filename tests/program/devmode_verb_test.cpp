@@ -194,12 +194,22 @@ TEST_F(LumetraProgram, UsbDefaultsGoToTheStandardOutput) {
 TEST_F(LumetraProgram, ErrorsAreOneLine) {
     const auto shortFile = dir_ / "short.devmode";
     std::ofstream(shortFile, std::ios::binary) << std::string(100, '\0');
-    for (const std::string& arguments :
-         {"devmode show " + (dir_ / "missing").string(), "devmode show " + shortFile.string(),
-          "devmode defaults --model scsi -o " + (dir_ / "no" / "such" / "dir" / "f").string()}) {
-        ProgramRun run = RunLumetra(State() + arguments);
-        EXPECT_EQ(run.exitCode, 1) << arguments;
+    const struct {
+        std::string arguments;
+        std::string says;
+    } cases[] = {
+        {"devmode show " + (dir_ / "missing").string(), "missing: no such file"},
+        {"devmode show " + shortFile.string(), "short.devmode: not a settings record (100 bytes"},
+        {"devmode show /dev/zero", "/dev/zero: not a settings record file (not a regular file)"},
+        {"devmode show " + dir_.string(), ": not a settings record file (a folder)"},
+        {"devmode defaults --model scsi -o " + (dir_ / "no" / "such" / "dir" / "f").string(),
+         "cannot"},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run = RunLumetra(State() + c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.arguments;
         EXPECT_EQ(run.err.rfind("lumetra: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_TRUE(run.out.empty());
     }

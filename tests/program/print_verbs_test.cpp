@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -268,39 +269,11 @@ TEST_F(HostVerbs, TheLptUsbModelOnLpt1NegotiatesAndAsksTheDeviceIdAtTheEnd) {
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), "print end"), kinds.end());
 }
 
-// A state folder on a small file system of its own, that a test fills up or
-// makes read-only; root only (skipped elsewhere).
-class SmallDisk {
-  public:
-    explicit SmallDisk(const fs::path& where) : where_(where) {
-        fs::create_directories(where_);
-        mounted_ =
-            ::geteuid() == 0 &&
-            std::system(("mount -t tmpfs -o size=8m tmpfs '" + where_.string() + "' 2>/dev/null")
-                            .c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) std::system(("umount -l '" + where_.string() + "'").c_str());
-    }
-    bool Mounted() const { return mounted_; }
-    void Fill() {
-        std::ofstream filler(where_ / "filler", std::ios::binary);
-        std::string block(1 << 16, 'x');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-        }
-    }
-    void ReadOnly() { std::system(("mount -o remount,ro '" + where_.string() + "'").c_str()); }
-
-  private:
-    fs::path where_;
-    bool mounted_ = false;
-};
-
 TEST_F(HostVerbs, AFullDiskOrAReadOnlyStateFolderFailsWithOneLineAndKeepsTheState) {
     for (bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly ? "read-only" : "full");
         const fs::path disk = dir_ / (readOnly ? "ro" : "full");
-        SmallDisk small(disk);
+        luma::testing::SmallDisk small(disk);
         if (!small.Mounted()) GTEST_SKIP() << "needs root to mount a small file system";
         const fs::path state = disk / "state";
         ASSERT_EQ(LumetraOn(state, "printers").exitCode, 0);

@@ -400,6 +400,17 @@ TEST_F(PropertiesVerb, StandardInputIsTakenLineByLine) {
     EXPECT_EQ(ReadRecord(dir_ / "in.devmode").dmPublic.dmCopies, 6);
 }
 
+TEST_F(PropertiesVerb, AnEmptyOutputFileNameIsRefusedAndNothingIsStored) {
+    Outcome run = Properties("type 1004 3\nok\n", "-o ''");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("--out: the file name is empty"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    Outcome after = Properties("dump\ncancel\n");
+    auto dumps = Dumps(after);
+    ASSERT_EQ(dumps.size(), 1u) << after.out;
+    EXPECT_EQ((*ControlOf(dumps[0], 1004))["text"], "1") << "the preferences were not stored";
+}
+
 TEST_F(PropertiesVerb, TheEndOfTheScriptCancels) {
     Outcome run = Properties("type 1004 5\n");
     EXPECT_EQ(run.exitCode, 2) << run.err;

@@ -95,6 +95,7 @@ TEST(UiScript, MistakesNameTheirLine) {
     const struct {
         const char* script;
         int line;
+        const char* says = nullptr;  // what the message says after the line, when it matters
     } cases[] = {
         {"dump\nfrobnicate\n", 2},
         {"click\n", 1},
@@ -115,11 +116,18 @@ TEST(UiScript, MistakesNameTheirLine) {
         {"dump extra\n", 1},
         {"tab\n", 1},
         {"select 1000\n", 1},
-        {"select 1000 #x\n", 1},
+        {"select 1000 #x\n", 1, "item number must be a number from #0 to #65535, not \"#x\""},
+        {"select 1000 #99999\n", 1,
+         "item number must be a number from #0 to #65535, not \"#99999\""},
+        {"select 1000 #-1\n", 1, "item number must be a number from #0 to #65535, not \"#-1\""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(RefusalOf(c.script).rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
-            << c.script;
+    for (const auto& c : cases) {
+        const std::string refusal = RefusalOf(c.script);
+        EXPECT_EQ(refusal.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << c.script;
+        if (c.says) {
+            EXPECT_EQ(refusal, "line " + std::to_string(c.line) + ": " + c.says) << c.script;
+        }
+    }
 }
 
 TEST(UiScript, BoundedInput) {

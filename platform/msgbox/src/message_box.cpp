@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "platform/clock.h"
@@ -12,6 +13,7 @@ namespace {
 
 struct State {
     mutable std::mutex mutex;
+    std::atomic<int> open{0};  // boxes waiting for their answer
     std::shared_ptr<Responder> responder;
     std::vector<MessageBoxRecord> shown;
     std::function<void(const MessageBoxRecord&)> listener;
@@ -123,6 +125,8 @@ void MessageBoxes::SetListener(std::function<void(const MessageBoxRecord&)> list
     Boxes().listener = std::move(listener);
 }
 
+bool MessageBoxes::AnyOpen() const { return Boxes().open.load() > 0; }
+
 }  // namespace luma::msgbox
 
 namespace luma::windows {
@@ -148,6 +152,7 @@ LUMA_API int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
     int answer = 0;
     bool windowed = false;
+    ++Boxes().open;
     try {
         windowed = luma::windows::PresentMessageBox(box, &answer);
     } catch (...) {
@@ -162,6 +167,7 @@ LUMA_API int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
             answer = CloseAnswerOf(type);
         }
     }
+    --Boxes().open;
     if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end())
         answer = CloseAnswerOf(type);
     box.answer = answer;

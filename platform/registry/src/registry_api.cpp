@@ -98,17 +98,15 @@ LUMA_API LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD opt
         if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
         return Code(ERROR_SUCCESS);
     }
-    // Find the deepest existing key: the new ones are created below it.
-    std::shared_ptr<Node> parent = from;
-    for (auto part : luma::registry::SplitPath(path)) {
-        auto child = parent->FindChild(part);
-        if (!child) break;
-        parent = child;
-    }
+    // The new keys are created below the deepest one that exists.
+    std::shared_ptr<Node> parent = impl.Deepest(from, path);
     if (!(granted & KEY_CREATE_SUB_KEY)) return Code(ERROR_ACCESS_DENIED);
     if (impl.IsDenied(*parent)) return Code(ERROR_ACCESS_DENIED);
     const bool makeVolatile = (options & REG_OPTION_VOLATILE) != 0;
     if (parent->isVolatile && !makeVolatile) return Code(luma::registry::kErrorChildMustBeVolatile);
+    const LONG stored = impl.Store(impl.PathOf(*from) + u"\\" + std::u16string(path), true,
+                                   makeVolatile, [](const auto&) { return Code(ERROR_SUCCESS); });
+    if (stored != Code(ERROR_SUCCESS)) return stored;
     auto created = impl.FindOrCreate(from, path);
     // Only the keys made now take the volatile option.
     if (makeVolatile) {
@@ -117,7 +115,6 @@ LUMA_API LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD opt
     }
     *result = impl.AddHandle(created, luma::registry::MapAccess(access));
     if (disposition) *disposition = REG_CREATED_NEW_KEY;
-    impl.Changed();
     return Code(ERROR_SUCCESS);
 }
 
@@ -171,12 +168,13 @@ LUMA_API LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, con
     value.type = type;
     if (dataSize) value.data.assign(data, data + dataSize);
     auto name = ViewOf(valueName);
-    if (auto* existing = node->FindValue(name))
-        *existing = std::move(value);
-    else
-        node->values.emplace_back(std::u16string(name), std::move(value));
-    node->Touch();
-    impl.Changed();
+    const LONG stored =
+        impl.Store(impl.PathOf(*node), true, node->isVolatile, [&](const auto& storedKey) {
+            storedKey->PutValue(name, value);
+            return Code(ERROR_SUCCESS);
+        });
+    if (stored != Code(ERROR_SUCCESS)) return stored;
+    node->PutValue(name, std::move(value));
     return Code(ERROR_SUCCESS);
 }
 
@@ -188,14 +186,15 @@ LUMA_API LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     auto node = impl.Resolve(key, &granted, &error);
     if (!node) return error;
     if (!(granted & KEY_SET_VALUE) || impl.IsDenied(*node)) return Code(ERROR_ACCESS_DENIED);
-    auto folded = luma::registry::FoldName(ViewOf(valueName));
-    auto it = std::find_if(node->values.begin(), node->values.end(), [&](const auto& entry) {
-        return luma::registry::FoldName(entry.first) == folded;
-    });
-    if (it == node->values.end()) return Code(ERROR_FILE_NOT_FOUND);
-    node->values.erase(it);
-    node->Touch();
-    impl.Changed();
+    auto name = ViewOf(valueName);
+    if (!node->FindValue(name)) return Code(ERROR_FILE_NOT_FOUND);
+    const LONG stored =
+        impl.Store(impl.PathOf(*node), false, node->isVolatile, [&](const auto& storedKey) {
+            if (storedKey) storedKey->RemoveValue(name);
+            return Code(ERROR_SUCCESS);
+        });
+    if (stored != Code(ERROR_SUCCESS)) return stored;
+    node->RemoveValue(name);
     return Code(ERROR_SUCCESS);
 }
 
@@ -212,8 +211,16 @@ LUMA_API LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     if (!node) return Code(ERROR_FILE_NOT_FOUND);
     if (node == impl.root || !node->children.empty() || impl.IsDenied(*node))
         return Code(ERROR_ACCESS_DENIED);
+    // Subkeys that another process gave the key meanwhile keep it as well.
+    const LONG stored =
+        impl.Store(impl.PathOf(*node), false, node->isVolatile, [](const auto& storedKey) {
+            if (!storedKey) return Code(ERROR_SUCCESS);
+            if (!storedKey->children.empty()) return Code(ERROR_ACCESS_DENIED);
+            luma::registry::Registry::Impl::Detach(storedKey);
+            return Code(ERROR_SUCCESS);
+        });
+    if (stored != Code(ERROR_SUCCESS)) return stored;
     impl.Detach(node);
-    impl.Changed();
     return Code(ERROR_SUCCESS);
 }
 

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/error.h"
 #include "platform/services/atomic_file.h"
+#include "platform/services/state_file_lock.h"
 #include "platform/services/text.h"
 #include "registry_impl.h"
 
@@ -236,20 +238,43 @@ bool NodeFromJson(const json& j, Node* node, int depth) {
 
 }  // namespace
 
-bool Registry::Impl::Save() {
-    if (stateDir.empty()) return true;
+bool Registry::Impl::Write(const Node& hive) {
     json document;
     document["format"] = kFormat;
     document["version"] = kVersion;
-    document["root"] = NodeToJson(*root);
+    document["root"] = NodeToJson(hive);
     std::string text = document.dump(2) + "\n";
 
-    std::error_code ec;
-    std::filesystem::create_directories(stateDir, ec);
-    return WriteFileAtomically(stateDir / "registry.json", text, lastSaveError);
+    return WriteFileAtomically(File(), text, lastSaveError);
 }
 
-bool Registry::Impl::Load(const std::filesystem::path& file, std::string* error) {
+LONG Registry::Impl::Store(const std::u16string& path, bool create, bool isVolatile,
+                           const std::function<LONG(const std::shared_ptr<Node>&)>& edit) {
+    if (!persistent || isVolatile) return static_cast<LONG>(ERROR_SUCCESS);
+    std::error_code ec;
+    std::filesystem::create_directories(stateDir, ec);
+    const luma::StateFileLock lock(File());
+    if (!lock.Held()) {
+        lastSaveError = lock.Error();
+        return static_cast<LONG>(ERROR_REGISTRY_IO_FAILED);
+    }
+    // A file that is gone is an empty hive; one that cannot be read is left
+    // as it is, and so is the change.
+    auto stored = std::make_shared<Node>();
+    if (std::filesystem::exists(File(), ec) || ec) {
+        std::string error;
+        if (!Read(File(), &stored, &error)) {
+            lastSaveError = error;
+            return static_cast<LONG>(ERROR_REGISTRY_CORRUPT);
+        }
+    }
+    const LONG result = edit(create ? FindOrCreate(stored, path) : Find(stored, path));
+    if (result != static_cast<LONG>(ERROR_SUCCESS)) return result;
+    return Write(*stored) ? result : static_cast<LONG>(ERROR_REGISTRY_IO_FAILED);
+}
+
+bool Registry::Impl::Read(const std::filesystem::path& file, std::shared_ptr<Node>* tree,
+                          std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         *error = "cannot open " + file.string();
@@ -265,12 +290,20 @@ bool Registry::Impl::Load(const std::filesystem::path& file, std::string* error)
         *error = file.string() + " has an unknown version";
         return false;
     }
-    auto newRoot = std::make_shared<Node>();
-    if (!NodeFromJson(document["root"], newRoot.get(), 0)) {
+    auto read = std::make_shared<Node>();
+    if (!NodeFromJson(document["root"], read.get(), 0)) {
         *error = file.string() + " is damaged";
         return false;
     }
-    ReplaceTree(std::move(newRoot));
+    read->name = u"HKEY_LOCAL_MACHINE";
+    *tree = std::move(read);
+    return true;
+}
+
+bool Registry::Impl::Load(const std::filesystem::path& file, std::string* error) {
+    std::shared_ptr<Node> tree;
+    if (!Read(file, &tree, error)) return false;
+    ReplaceTree(std::move(tree));
     return true;
 }
 

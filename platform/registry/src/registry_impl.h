@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,9 @@ struct Node {
 
     Value* FindValue(std::u16string_view valueName);
     std::shared_ptr<Node> FindChild(std::u16string_view childName) const;
+    // Sets the value (a new name goes last) or removes it (false when missing).
+    void PutValue(std::u16string_view valueName, Value value);
+    bool RemoveValue(std::u16string_view valueName);
     void Touch() { lastWrite = FileTimeNow(); }
 };
 
@@ -53,7 +57,7 @@ struct Registry::Impl {
     std::unordered_map<ULONG_PTR, OpenKey> handles;
     ULONG_PTR nextHandle = 0x7E5000000000ull;
     std::filesystem::path stateDir;
-    bool persistent = false;  // the file is written after each change
+    bool persistent = false;  // each change is stored in the file
     std::string lastSaveError;
     std::set<std::u16string> denied;  // folded paths refusing changes
 
@@ -66,15 +70,34 @@ struct Registry::Impl {
     std::shared_ptr<Node> Find(const std::shared_ptr<Node>& from, std::u16string_view path) const;
     // Walks below `from`, creating what is missing.
     std::shared_ptr<Node> FindOrCreate(const std::shared_ptr<Node>& from, std::u16string_view path);
+    // The deepest key of the path that exists (`from` itself when none below it does).
+    std::shared_ptr<Node> Deepest(const std::shared_ptr<Node>& from,
+                                  std::u16string_view path) const;
     bool IsDenied(const Node& node) const;
     std::u16string FoldedPathOf(const Node& node) const;
-    void Detach(const std::shared_ptr<Node>& node);
+    // Takes the key out of its parent; its handles then answer ERROR_KEY_DELETED.
+    static void Detach(const std::shared_ptr<Node>& node);
     void ReplaceTree(std::shared_ptr<Node> newRoot);
 
-    // Writes the file when the registry is persistent.
-    void Changed();
-    bool Save();
+    // The backslash-separated names from the root down to `node`.
+    std::u16string PathOf(const Node& node) const;
+
+    // Stores one change in the file as it is on disk now, so that a change
+    // made by another process meanwhile stays: under the file's lock the
+    // file is read, `edit` changes the key at `path` of what was read (made
+    // when missing if `create`, else null when missing) and the file is
+    // written. Returns ERROR_SUCCESS when the change is stored, or when
+    // nothing is (in memory only, a volatile key); any other code means the
+    // change must not be made in memory either (the reason in lastSaveError).
+    LONG Store(const std::u16string& path, bool create, bool isVolatile,
+               const std::function<LONG(const std::shared_ptr<Node>&)>& edit);
+    // Writes `hive` over the file; false with lastSaveError set.
+    bool Write(const Node& hive);
+    // The tree the file holds; false with the reason in *error.
+    static bool Read(const std::filesystem::path& file, std::shared_ptr<Node>* tree,
+                     std::string* error);
     bool Load(const std::filesystem::path& file, std::string* error);
+    std::filesystem::path File() const { return stateDir / "registry.json"; }
 };
 
 }  // namespace luma::registry

@@ -1,5 +1,6 @@
 #include <system_error>
 
+#include "platform/error.h"
 #include "platform/services/atomic_file.h"
 #include "platform/services/text.h"
 #include "registry_impl.h"
@@ -87,26 +88,27 @@ std::optional<std::u16string> Registry::GetString(std::u16string_view path,
     return text;
 }
 
-void Registry::SetValue(std::u16string_view path, std::u16string_view name, const Value& value) {
+bool Registry::SetValue(std::u16string_view path, std::u16string_view name, const Value& value) {
     std::lock_guard lock(impl_->mutex);
-    auto node = impl_->FindOrCreate(impl_->root, path);
-    if (Value* existing = node->FindValue(name))
-        *existing = value;
-    else
-        node->values.emplace_back(std::u16string(name), value);
-    node->Touch();
-    impl_->Changed();
+    const bool isVolatile = impl_->Deepest(impl_->root, path)->isVolatile;
+    if (impl_->Store(std::u16string(path), true, isVolatile, [&](const auto& storedKey) {
+            storedKey->PutValue(name, value);
+            return static_cast<LONG>(ERROR_SUCCESS);
+        }) != static_cast<LONG>(ERROR_SUCCESS))
+        return false;
+    impl_->FindOrCreate(impl_->root, path)->PutValue(name, value);
+    return true;
 }
 
-void Registry::SetDword(std::u16string_view path, std::u16string_view name, DWORD value) {
-    SetValue(
+bool Registry::SetDword(std::u16string_view path, std::u16string_view name, DWORD value) {
+    return SetValue(
         path, name,
         Value{REG_DWORD,
               {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)}});
 }
 
-void Registry::SetString(std::u16string_view path, std::u16string_view name,
+bool Registry::SetString(std::u16string_view path, std::u16string_view name,
                          std::u16string_view text) {
     Value value{REG_SZ, {}};
     for (char16_t c : text) {
@@ -115,15 +117,19 @@ void Registry::SetString(std::u16string_view path, std::u16string_view name,
     }
     value.data.push_back(0);
     value.data.push_back(0);
-    SetValue(path, name, value);
+    return SetValue(path, name, value);
 }
 
 bool Registry::DeleteTree(std::u16string_view path) {
     std::lock_guard lock(impl_->mutex);
     auto node = impl_->Find(impl_->root, path);
     if (!node || node == impl_->root) return false;
-    impl_->Detach(node);
-    impl_->Changed();
+    if (impl_->Store(impl_->PathOf(*node), false, node->isVolatile, [](const auto& storedKey) {
+            if (storedKey) Impl::Detach(storedKey);
+            return static_cast<LONG>(ERROR_SUCCESS);
+        }) != static_cast<LONG>(ERROR_SUCCESS))
+        return false;
+    Impl::Detach(node);
     return true;
 }
 

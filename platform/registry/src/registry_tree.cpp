@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 
 #include "registry_impl.h"
@@ -56,6 +57,24 @@ Value* Node::FindValue(std::u16string_view valueName) {
     return nullptr;
 }
 
+void Node::PutValue(std::u16string_view valueName, Value value) {
+    if (Value* existing = FindValue(valueName))
+        *existing = std::move(value);
+    else
+        values.emplace_back(std::u16string(valueName), std::move(value));
+    Touch();
+}
+
+bool Node::RemoveValue(std::u16string_view valueName) {
+    const std::u16string folded = FoldName(valueName);
+    auto it = std::find_if(values.begin(), values.end(),
+                           [&](const auto& entry) { return FoldName(entry.first) == folded; });
+    if (it == values.end()) return false;
+    values.erase(it);
+    Touch();
+    return true;
+}
+
 std::shared_ptr<Node> Node::FindChild(std::u16string_view childName) const {
     auto it = children.find(FoldName(childName));
     return it == children.end() ? nullptr : it->second;
@@ -101,6 +120,17 @@ std::shared_ptr<Node> Registry::Impl::Find(const std::shared_ptr<Node>& from,
     return node;
 }
 
+std::shared_ptr<Node> Registry::Impl::Deepest(const std::shared_ptr<Node>& from,
+                                              std::u16string_view path) const {
+    std::shared_ptr<Node> node = from;
+    for (auto part : SplitPath(path)) {
+        auto child = node->FindChild(part);
+        if (!child) break;
+        node = std::move(child);
+    }
+    return node;
+}
+
 std::shared_ptr<Node> Registry::Impl::FindOrCreate(const std::shared_ptr<Node>& from,
                                                    std::u16string_view path) {
     std::shared_ptr<Node> node = from;
@@ -121,14 +151,7 @@ std::shared_ptr<Node> Registry::Impl::FindOrCreate(const std::shared_ptr<Node>& 
 }
 
 std::u16string Registry::Impl::FoldedPathOf(const Node& node) const {
-    std::vector<const Node*> chain;
-    for (const Node* at = &node; at && at != root.get(); at = at->parent) chain.push_back(at);
-    std::u16string path;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (!path.empty()) path += u'\\';
-        path += FoldName((*it)->name);
-    }
-    return path;
+    return FoldName(PathOf(node));
 }
 
 bool Registry::Impl::IsDenied(const Node& node) const {
@@ -158,8 +181,15 @@ void Registry::Impl::ReplaceTree(std::shared_ptr<Node> newRoot) {
     root->name = u"HKEY_LOCAL_MACHINE";
 }
 
-void Registry::Impl::Changed() {
-    if (persistent) Save();
+std::u16string Registry::Impl::PathOf(const Node& node) const {
+    std::vector<const Node*> chain;
+    for (const Node* at = &node; at && at != root.get(); at = at->parent) chain.push_back(at);
+    std::u16string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += u'\\';
+        path += (*it)->name;
+    }
+    return path;
 }
 
 }  // namespace luma::registry

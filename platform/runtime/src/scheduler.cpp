@@ -57,15 +57,30 @@ void Scheduler::Adopt(std::shared_ptr<ThreadRecord> record) {
 }
 
 void Scheduler::Join(ThreadRecord& thread) {
-    if (thread.participation++ == 0) participants_.push_back(&thread);
+    NoteEvent();
+    AddParticipation(thread);
 }
 
 void Scheduler::Leave(ThreadRecord& thread) {
+    NoteEvent();
+    RemoveParticipation(thread);
+}
+
+void Scheduler::AddParticipation(ThreadRecord& thread) {
+    if (thread.participation++ == 0) participants_.push_back(&thread);
+}
+
+void Scheduler::RemoveParticipation(ThreadRecord& thread) {
     if (thread.participation <= 0 || --thread.participation > 0) return;
     participants_.erase(std::remove(participants_.begin(), participants_.end(), &thread),
                         participants_.end());
     Notify();
     AdvanceIfAllBlocked();
+}
+
+void Scheduler::NoteEvent() {
+    lastEvent_ = virtualNow_.load(std::memory_order_acquire);
+    paced_.reset();
 }
 
 std::uint64_t Scheduler::Now() const {
@@ -89,6 +104,7 @@ void Scheduler::UseVirtual(std::uint64_t start) {
     virtualNow_.store(start, std::memory_order_release);
     virtual_.store(true, std::memory_order_release);
     Rebase(before, start);
+    NoteEvent();
     Notify();
 }
 
@@ -97,6 +113,7 @@ void Scheduler::UseReal() {
     const std::uint64_t before = Now();
     virtual_.store(false, std::memory_order_release);
     Rebase(before, Now());
+    paced_.reset();
     Notify();
 }
 
@@ -104,6 +121,7 @@ bool Scheduler::Advance(std::uint64_t milliseconds) {
     auto lock = Lock();
     if (!IsVirtual()) return false;
     virtualNow_.fetch_add(milliseconds, std::memory_order_acq_rel);
+    NoteEvent();
     Notify();
     return true;
 }
@@ -165,6 +183,13 @@ void Scheduler::AdvanceIfAllBlocked() {
         if (request->hasDeadline) next = std::min(next, request->deadline);
     }
     if (next == UINT64_MAX) return;  // every participant waits for another thread
+    if (next - lastEvent_ > clock::kQuietHorizonMs) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!paced_ || paced_->to != next)
+            paced_ = PacedJump{next, now + std::chrono::milliseconds(next - Now())};
+        if (now < paced_->due) return;  // the waiters sleep until it is due
+        paced_.reset();
+    }
     virtualNow_.store(next, std::memory_order_release);
     Notify();
 }
@@ -173,7 +198,7 @@ int Scheduler::Wait(std::unique_lock<std::mutex>& lock, WaitRequest& request) {
     ThreadRecord& self = Current();
     // A thread outside the participants takes part for the time of its wait,
     // so that its own sleep can end on the virtual clock.
-    Join(self);
+    AddParticipation(self);
     self.wait = &request;
     if (request.untilOthersIdle) ++idleWaiters_;
     if (idleWaiters_ > 0) Notify();
@@ -183,7 +208,10 @@ int Scheduler::Wait(std::unique_lock<std::mutex>& lock, WaitRequest& request) {
         if (IsVirtual()) {
             AdvanceIfAllBlocked();
             if (Ready(self, request, &index)) break;
-            changed_.wait(lock);
+            if (paced_)
+                changed_.wait_until(lock, paced_->due);
+            else
+                changed_.wait(lock);
         } else if (request.hasDeadline) {
             changed_.wait_until(lock, std::chrono::steady_clock::time_point(
                                           std::chrono::milliseconds(request.deadline)));
@@ -199,8 +227,10 @@ int Scheduler::Wait(std::unique_lock<std::mutex>& lock, WaitRequest& request) {
         }
     }
     if (request.untilOthersIdle) --idleWaiters_;
+    // A wait that something other than its deadline ended is an event.
+    if (index != kWaitTimedOut && !request.untilOthersIdle) NoteEvent();
     self.wait = nullptr;
-    Leave(self);
+    RemoveParticipation(self);
     return index;
 }
 

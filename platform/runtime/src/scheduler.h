@@ -5,14 +5,17 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "platform/services/clock_service.h"
 #include "platform/services/kernel_object.h"
 #include "platform/types.h"
 
@@ -70,6 +73,7 @@ class Scheduler {
     // Makes a thread made by CreateThread know its record.
     void Adopt(std::shared_ptr<ThreadRecord> record);
     std::shared_ptr<ThreadRecord> CurrentShared();
+    // A thread starts or stops taking part (CreateThread, ParticipantScope).
     // Lock held.
     void Join(ThreadRecord& thread);
     void Leave(ThreadRecord& thread);
@@ -85,7 +89,21 @@ class Scheduler {
     DWORD NextThreadId();
 
   private:
+    // A jump of the virtual clock beyond the quiet horizon: it is made when
+    // the real clock reaches `due`.
+    struct PacedJump {
+        std::uint64_t to = 0;
+        std::chrono::steady_clock::time_point due;
+    };
+
     Scheduler() = default;
+    // Participation without an event: a thread that waits takes part for
+    // the time of its wait.
+    void AddParticipation(ThreadRecord& thread);
+    void RemoveParticipation(ThreadRecord& thread);
+    // Something other than a deadline happened: the virtual clock may jump
+    // at once again.
+    void NoteEvent();
     bool Ready(const ThreadRecord& thread, const WaitRequest& request, int* index) const;
     bool OthersIdle(const ThreadRecord& self) const;
     // Virtual clock: when no participant can run, time jumps to the nearest deadline.
@@ -99,6 +117,8 @@ class Scheduler {
     std::vector<std::shared_ptr<ThreadRecord>> created_;
     std::atomic<bool> virtual_{false};
     std::atomic<std::uint64_t> virtualNow_{0};
+    std::uint64_t lastEvent_ = 0;  // virtual time of the last event
+    std::optional<PacedJump> paced_;
     std::atomic<DWORD> nextId_{0x100};
     int idleWaiters_ = 0;
 };

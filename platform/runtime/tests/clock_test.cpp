@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "platform/thread.h"
@@ -110,6 +111,51 @@ TEST_F(ClockTest, ThreadOutsideThePlatformTakesPartWhileItSleeps) {
     EXPECT_EQ(WaitForSingleObject(done.get(), INFINITE), WAIT_OBJECT_0);
     EXPECT_EQ(Elapsed(), 500u);
     outsider.join();
+}
+
+struct PollerState {
+    HANDLE nudge = nullptr;  // auto-reset
+    int polls = 0;           // deadlines that ended its wait
+    int nudges = 0;
+};
+
+// Polls every virtual hour for ever, as a monitor waits for a printer that
+// stays busy; two nudges end it.
+DWORD PollHourly(LPVOID p) {
+    auto* s = static_cast<PollerState*>(p);
+    while (s->nudges < 2) {
+        if (WaitForSingleObject(s->nudge, 3600000) == WAIT_OBJECT_0)
+            ++s->nudges;
+        else
+            ++s->polls;
+    }
+    return 0;
+}
+
+// A day of nothing but deadlines passes at once; after it the clock keeps
+// the real clock's pace (an hour's poll would take an hour), so that a
+// wait without end sleeps instead of spinning, and the next event (from a
+// thread outside the participants) both wakes it at once and brings the
+// jumps back for another day.
+TEST_F(ClockTest, PastADayOfDeadlinesOnlyTheClockSleepsUntilTheNextEvent) {
+    static_assert(luma::clock::kQuietHorizonMs == 24u * 3600000u);
+    Event nudge(false, false);
+    PollerState state{nudge.get()};
+    HANDLE poller = CreateThread(nullptr, 0, PollHourly, &state, 0, nullptr);
+    ASSERT_NE(poller, nullptr);
+    std::thread outside([&] {
+        for (int i = 0; i < 2; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            SetEvent(nudge.get());
+        }
+    });
+    EXPECT_EQ(WaitForSingleObject(poller, INFINITE), WAIT_OBJECT_0);
+    outside.join();
+    CloseHandle(poller);
+    // 24 polls in each day that an event began, none in the real fractions
+    // of a second after it.
+    EXPECT_EQ(state.polls, 48);
+    EXPECT_LT(Elapsed(), 2 * luma::clock::kQuietHorizonMs + 3600000u);
 }
 
 TEST(RealClockTest, TicksDoNotGoBackAndShortWaitsEnd) {

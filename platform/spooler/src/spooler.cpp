@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/services/atomic_file.h"
 #include "platform/services/spooler_service.h"
+#include "platform/services/state_file_lock.h"
 #include "platform/services/text.h"
 
 namespace luma::spooler {
@@ -66,11 +67,22 @@ std::vector<std::uint8_t> FromHex(const std::string& text) {
 
 }  // namespace
 
+// The printers and the default printer: what spooler.json holds.
+struct PrinterList {
+    std::vector<PrinterRecord> printers;
+    std::optional<std::u16string> defaultPrinter;
+
+    PrinterRecord* Find(const std::u16string& name) {
+        for (auto& p : printers)
+            if (EqualsIgnoreCase(p.name, name)) return &p;
+        return nullptr;
+    }
+};
+
 struct Spooler::Impl {
     mutable std::recursive_mutex mutex;
     std::filesystem::path stateDir;
-    std::vector<PrinterRecord> printers;
-    std::optional<std::u16string> defaultPrinter;
+    PrinterList list;
     std::map<DWORD, std::shared_ptr<JobRecord>> jobs;
     DWORD nextJobId = 1;
     SpoolSink nextSink;
@@ -85,35 +97,52 @@ struct Spooler::Impl {
     PrinterHandle* lastFound = nullptr;
     std::string lastError;
 
-    PrinterRecord* Find(const std::u16string& name) {
-        for (auto& p : printers)
-            if (EqualsIgnoreCase(p.name, name)) return &p;
-        return nullptr;
+    PrinterRecord* Find(const std::u16string& name) { return list.Find(name); }
+    std::filesystem::path File() const { return stateDir / "spooler.json"; }
+
+    // Makes one change to the printer list as the file holds it now, so that
+    // what another process stored meanwhile stays: under the file's lock the
+    // file is read, `change` is made to what was read and the list is
+    // written; memory then holds the list as stored. `change` returns false
+    // when it does not apply (nothing is written then). False, with nothing
+    // changed and lastError saying why, when the file could not be read or
+    // written; a file that could not be read is left as it is.
+    bool Commit(const std::function<bool(PrinterList&)>& change) {
+        if (stateDir.empty()) return change(list);
+        const luma::StateFileLock lock(File());
+        if (!lock.Held()) {
+            lastError = lock.Error();
+            return false;
+        }
+        PrinterList stored;
+        if (!Read(stored)) return false;
+        const bool applies = change(stored);
+        if (applies && !Write(stored)) return false;
+        list = std::move(stored);
+        return applies;
     }
 
     // False when the file could not be written whole; the old one then stays
     // and lastError says why.
-    bool Save() {
-        if (stateDir.empty()) return true;
+    bool Write(const PrinterList& stored) {
         nlohmann::json doc;
         doc["printers"] = nlohmann::json::array();
-        for (const auto& p : printers) {
+        for (const auto& p : stored.printers) {
             doc["printers"].push_back({{"name", ToUtf8(p.name)},
                                        {"driver", ToUtf8(p.driverName)},
                                        {"port", ToUtf8(p.portName)},
                                        {"comment", ToUtf8(p.comment)},
                                        {"devmode", ToHex(p.devMode)}});
         }
-        doc["default"] = defaultPrinter ? ToUtf8(*defaultPrinter) : "";
-        return luma::WriteFileAtomically(stateDir / "spooler.json", doc.dump(2) + "\n", lastError);
+        doc["default"] = stored.defaultPrinter ? ToUtf8(*stored.defaultPrinter) : "";
+        return luma::WriteFileAtomically(File(), doc.dump(2) + "\n", lastError);
     }
 
     // A missing file is an empty list; one that is there must be a whole
     // printer list, field by field of the right type.
-    bool Load() {
-        printers.clear();
-        defaultPrinter.reset();
-        const std::filesystem::path file = stateDir / "spooler.json";
+    bool Read(PrinterList& read) {
+        read = PrinterList{};
+        const std::filesystem::path file = File();
         std::error_code ec;
         if (!std::filesystem::exists(file, ec) && !ec) return true;
         std::ifstream in(file, std::ios::binary);
@@ -127,7 +156,7 @@ struct Spooler::Impl {
         };
         bool whole = !doc.is_discarded() && doc.is_object() && isString(doc, "default") &&
                      (!doc.contains("printers") || doc["printers"].is_array());
-        std::vector<PrinterRecord> read;
+        std::vector<PrinterRecord> records;
         if (whole && doc.contains("printers")) {
             for (const auto& p : doc["printers"]) {
                 if (!p.is_object() || !p.contains("name") ||
@@ -136,9 +165,9 @@ struct Spooler::Impl {
                     whole = false;
                     break;
                 }
-                read.push_back({ToUtf16(p.value("name", "")), ToUtf16(p.value("driver", "")),
-                                ToUtf16(p.value("port", "")), ToUtf16(p.value("comment", "")),
-                                FromHex(p.value("devmode", ""))});
+                records.push_back({ToUtf16(p.value("name", "")), ToUtf16(p.value("driver", "")),
+                                   ToUtf16(p.value("port", "")), ToUtf16(p.value("comment", "")),
+                                   FromHex(p.value("devmode", ""))});
             }
         }
         if (!whole) {
@@ -146,10 +175,11 @@ struct Spooler::Impl {
                 file.string() + " is damaged; repair it or move it away (a new list is made then)";
             return false;
         }
-        for (auto& record : read)
-            if (!record.name.empty() && !Find(record.name)) printers.push_back(std::move(record));
+        for (auto& record : records)
+            if (!record.name.empty() && !read.Find(record.name))
+                read.printers.push_back(std::move(record));
         std::string def = doc.value("default", "");
-        if (!def.empty() && Find(ToUtf16(def))) defaultPrinter = ToUtf16(def);
+        if (!def.empty() && read.Find(ToUtf16(def))) read.defaultPrinter = ToUtf16(def);
         return true;
     }
 };
@@ -166,8 +196,8 @@ bool Spooler::SetStateDirectory(const std::filesystem::path& dir) {
     impl_->stateDir = dir;
     impl_->lastError.clear();
     if (dir.empty()) return true;
-    luma::SweepDeadTemporaries(dir / "spooler.json");
-    if (impl_->Load()) return true;
+    luma::SweepDeadTemporaries(impl_->File());
+    if (impl_->Read(impl_->list)) return true;
     // Never overwrite a list that could not be read: the person may want it back.
     impl_->stateDir.clear();
     return false;
@@ -185,23 +215,25 @@ std::filesystem::path Spooler::StateDirectory() const {
 
 bool Spooler::AddPrinter(const PrinterRecord& printer) {
     std::lock_guard lock(impl_->mutex);
-    if (printer.name.empty() || impl_->Find(printer.name)) return false;
-    impl_->printers.push_back(printer);
-    impl_->Save();
-    return true;
+    if (printer.name.empty()) return false;
+    return impl_->Commit([&](PrinterList& list) {
+        if (list.Find(printer.name)) return false;
+        list.printers.push_back(printer);
+        return true;
+    });
 }
 
 bool Spooler::RemovePrinter(const std::u16string& name) {
     std::lock_guard lock(impl_->mutex);
-    auto& list = impl_->printers;
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&](auto& p) { return EqualsIgnoreCase(p.name, name); });
-    if (it == list.end()) return false;
-    list.erase(it);
-    if (impl_->defaultPrinter && EqualsIgnoreCase(*impl_->defaultPrinter, name))
-        impl_->defaultPrinter.reset();
-    impl_->Save();
-    return true;
+    return impl_->Commit([&](PrinterList& list) {
+        auto it = std::find_if(list.printers.begin(), list.printers.end(),
+                               [&](auto& p) { return EqualsIgnoreCase(p.name, name); });
+        if (it == list.printers.end()) return false;
+        list.printers.erase(it);
+        if (list.defaultPrinter && EqualsIgnoreCase(*list.defaultPrinter, name))
+            list.defaultPrinter.reset();
+        return true;
+    });
 }
 
 std::optional<PrinterRecord> Spooler::FindPrinter(const std::u16string& name) const {
@@ -212,37 +244,35 @@ std::optional<PrinterRecord> Spooler::FindPrinter(const std::u16string& name) co
 
 std::vector<PrinterRecord> Spooler::Printers() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->printers;
+    return impl_->list.printers;
 }
 
 bool Spooler::SetPrinterDevMode(const std::u16string& name,
                                 const std::vector<std::uint8_t>& devMode) {
     std::lock_guard lock(impl_->mutex);
-    auto* p = impl_->Find(name);
-    if (!p) return false;
-    // Stored settings that could not be saved are not kept: what the printer
+    // Settings that could not be stored are not kept either: what the printer
     // holds is always what its state folder holds.
-    std::vector<std::uint8_t> previous = std::move(p->devMode);
-    p->devMode = devMode;
-    if (!impl_->Save()) {
-        p->devMode = std::move(previous);
-        return false;
-    }
-    return true;
+    return impl_->Commit([&](PrinterList& list) {
+        auto* p = list.Find(name);
+        if (!p) return false;
+        p->devMode = devMode;
+        return true;
+    });
 }
 
 std::optional<std::u16string> Spooler::DefaultPrinter() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->defaultPrinter;
+    return impl_->list.defaultPrinter;
 }
 
 bool Spooler::SetDefaultPrinter(const std::u16string& name) {
     std::lock_guard lock(impl_->mutex);
-    auto* p = impl_->Find(name);
-    if (!p) return false;
-    impl_->defaultPrinter = p->name;
-    impl_->Save();
-    return true;
+    return impl_->Commit([&](PrinterList& list) {
+        auto* p = list.Find(name);
+        if (!p) return false;
+        list.defaultPrinter = p->name;
+        return true;
+    });
 }
 
 std::shared_ptr<JobRecord> Spooler::FindJob(DWORD id) const {
@@ -299,8 +329,7 @@ void Spooler::Reset() {
     std::lock_guard lock(impl_->mutex);
     impl_->stateDir.clear();
     impl_->lastError.clear();
-    impl_->printers.clear();
-    impl_->defaultPrinter.reset();
+    impl_->list = PrinterList{};
     impl_->jobs.clear();
     impl_->nextSink = nullptr;
     impl_->failAt.reset();

@@ -171,7 +171,7 @@ TEST_F(SpoolerTest, AFailedSaveIsReportedAndLeavesTheOldListAndNoTemporaryFile) 
     EXPECT_EQ(now.str(), saved.str());
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-        files += entry.is_regular_file();
+        files += entry.is_regular_file() && entry.path().filename() != "spooler.json.lock";
     EXPECT_EQ(files, 1u) << "no temporary file is left";
     std::filesystem::remove_all(dir);
 }

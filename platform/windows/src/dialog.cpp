@@ -159,6 +159,7 @@ INT_PTR RunModal(HWND dialog) {
     if (ownerWasEnabled) EnableWindow(owner, TRUE);
     DestroyWindow(dialog);
     GiveFocusBack(owner);
+    Model::Get().lastDialogResult = result;
     return result;
 }
 

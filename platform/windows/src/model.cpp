@@ -77,6 +77,7 @@ void Model::Reset() {
     windows_.clear();
     focus = capture = foreground = nullptr;
     beeps.clear();
+    lastDialogResult.reset();
     inputs.clear();
     posted.clear();
     armedBoxAnswers.clear();
@@ -165,10 +166,11 @@ void Invalidate(Window& w) { InvalidateRect(w.handle, nullptr, TRUE); }
 
 void Beep(UINT type) { Model::Get().beeps.push_back(type); }
 
-// ---- automation: beeps and reset ------------------------------------------------
+// ---- automation: beeps, dialog results and reset ------------------------------------------------
 int Beeps() { return static_cast<int>(Model::Get().beeps.size()); }
 std::vector<UINT> BeepTypes() { return Model::Get().beeps; }
 void ResetBeeps() { Model::Get().beeps.clear(); }
+std::optional<INT_PTR> LastDialogResult() { return Model::Get().lastDialogResult; }
 void ResetForTests() { Model::Get().Reset(); }
 
 const char* WindowKindName(WindowKind kind) {

@@ -105,6 +105,7 @@ class Model {
     HWND capture = nullptr;
     HWND foreground = nullptr;
     std::vector<UINT> beeps;
+    std::optional<INT_PTR> lastDialogResult;
     std::deque<Input> inputs;
     std::deque<PostedMessage> posted;
     std::deque<int> armedBoxAnswers;

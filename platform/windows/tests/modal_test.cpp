@@ -50,11 +50,13 @@ TEST_F(ModalTest, EnterPressesTheDefaultButtonAndEscapeCancels) {
     for (const Case& c : {Case{"Enter", BS_DEFPUSHBUTTON, 5}, Case{"Enter", BS_PUSHBUTTON, IDOK},
                           Case{"Escape", BS_DEFPUSHBUTTON, IDCANCEL}}) {
         ResetForTests();
+        EXPECT_EQ(LastDialogResult(), std::nullopt);
         // The edit has the focus (the first tab stop): Enter goes to the default button.
         INT_PTR result = Run({{WC_EDITW, 3, u"", WS_TABSTOP, 10, 10, 40, 12},
                               {WC_BUTTONW, 5, u"Five", WS_TABSTOP | c.fiveStyle, 10, 30, 40, 14}},
                              {[&] { ASSERT_TRUE(Key(c.key)); }});
         EXPECT_EQ(result, c.result) << c.key;
+        EXPECT_EQ(LastDialogResult(), c.result) << "kept for a caller that does not pass it on";
     }
 }
 
@@ -185,6 +187,7 @@ TEST_F(ModalTest, ADisabledDefaultButtonIgnoresEnterAndTheLoopClosesWhenInputEnd
                  EXPECT_EQ(commands_.Count(5, BN_CLICKED), 0);
              }});
     EXPECT_EQ(result, IDCANCEL);  // no more input: closed as Escape closes it
+    EXPECT_EQ(LastDialogResult(), IDCANCEL);
 }
 
 TEST_F(ModalTest, AMessageBoxInADialogIsTheTopmostWindowUntilAnswered) {

@@ -72,7 +72,14 @@ class LptPrinter : public devices::ParallelDeviceBackend, private BlockStreamLis
     void PlacePixels(std::uint32_t row, std::uint32_t column, std::span<const std::uint8_t> bytes);
     void AnswerStatusRequest(std::span<const std::uint8_t, kBlockSize> block);
     void Print(const char* command);
-    void TraceRecord(nlohmann::json record);
+    // Records what `make` gives when a trace is kept; without one the record
+    // is not even made (a printer is fed byte by byte).
+    template <class Make>
+    void TraceRecord(Make&& make) {
+        if (Tracing()) Record(make());
+    }
+    bool Tracing() const;
+    void Record(nlohmann::json record);
 
     mutable std::mutex mutex_;
     LptScenario scenario_;

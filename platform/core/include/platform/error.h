@@ -45,5 +45,7 @@ LUMA_API DWORD GetLastError();
 inline constexpr DWORD ERROR_BAD_PATHNAME = 161;
 inline constexpr DWORD ERROR_NOACCESS = 998;
 inline constexpr DWORD ERROR_BADKEY = 1010;
+inline constexpr DWORD ERROR_REGISTRY_CORRUPT = 1015;    // the hive's file cannot be read
+inline constexpr DWORD ERROR_REGISTRY_IO_FAILED = 1016;  // the hive's file cannot be written
 inline constexpr DWORD ERROR_KEY_DELETED = 1018;
 // --- end runtime services ---

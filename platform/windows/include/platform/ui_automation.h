@@ -102,6 +102,13 @@ int Beeps();                    // MessageBeep calls so far
 std::vector<UINT> BeepTypes();  // their types, in order
 void ResetBeeps();
 
+// ---- how dialogs ended -------------------------------------------------------------
+// What the last modal dialog (DialogBoxParamW, DialogBoxIndirectParamW) ended
+// with: its EndDialog result, IDCANCEL when its loop closed it; none since
+// ResetForTests: nullopt. For a host whose dialog's caller keeps the result
+// to itself (ConfigurePort returns true however its dialog ended).
+std::optional<INT_PTR> LastDialogResult();
+
 // ---- the input source -------------------------------------------------------------
 class InputSource {
   public:

@@ -97,6 +97,8 @@ class MessageBoxes {
     void ClearShown();
     // Sees each box as it is answered (the host shows nothing more; tests may count).
     void SetListener(std::function<void(const MessageBoxRecord&)> listener);
+    // True while a box, on any thread, waits for its answer.
+    bool AnyOpen() const;
 
   private:
     MessageBoxes() = default;

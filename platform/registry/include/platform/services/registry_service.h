@@ -26,9 +26,15 @@ class Registry {
   public:
     static Registry& Instance();
 
-    // The hive is kept in <dir>/registry.json, rewritten (temporary file, then
-    // rename) after every change. Loads the file when it exists, replacing the
-    // keys in memory; open key handles of the old tree answer ERROR_KEY_DELETED.
+    // The hive is kept in <dir>/registry.json. Loads the file when it exists,
+    // replacing the keys in memory; open key handles of the old tree answer
+    // ERROR_KEY_DELETED. From then on each change is made to the file as it
+    // is on disk at that moment, under a lock on it (read, change, written
+    // beside and renamed over), and then in memory: a change that another
+    // process made meanwhile stays, and a change that cannot be stored is not
+    // made (the platform functions answer ERROR_REGISTRY_CORRUPT for a file
+    // that cannot be read, which is left as it is, and
+    // ERROR_REGISTRY_IO_FAILED for one that cannot be written).
     // A file that cannot be read leaves the registry empty and in memory only
     // (the file is not overwritten) and returns false. An empty path keeps the
     // registry in memory only.
@@ -36,7 +42,8 @@ class Registry {
     std::filesystem::path StateDirectory() const;
     // The file it is stored in (empty when in memory only).
     std::filesystem::path StateFile() const;
-    // The error of the last failed write of the file, empty after a good one.
+    // Why the last change could not be stored (the file could not be read or
+    // written), empty after one that was.
     std::string LastSaveError() const;
 
     bool KeyExists(std::u16string_view path) const;
@@ -45,11 +52,12 @@ class Registry {
     // A REG_SZ or REG_EXPAND_SZ value up to its first terminator.
     std::optional<std::u16string> GetString(std::u16string_view path,
                                             std::u16string_view name) const;
-    // Creates the key (and its parents) when missing.
-    void SetValue(std::u16string_view path, std::u16string_view name, const Value& value);
-    void SetDword(std::u16string_view path, std::u16string_view name, DWORD value);
+    // Creates the key (and its parents) when missing. These changes, like
+    // those of the platform functions, are false when they cannot be stored.
+    bool SetValue(std::u16string_view path, std::u16string_view name, const Value& value);
+    bool SetDword(std::u16string_view path, std::u16string_view name, DWORD value);
     // Stored as REG_SZ with its terminator.
-    void SetString(std::u16string_view path, std::u16string_view name, std::u16string_view value);
+    bool SetString(std::u16string_view path, std::u16string_view name, std::u16string_view value);
     // Removes the key with all its subkeys; false when it does not exist.
     bool DeleteTree(std::u16string_view path);
     // Names in enumeration order.

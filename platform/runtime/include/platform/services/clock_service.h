@@ -12,6 +12,16 @@
 // long as the threads meet only through the platform's waits, events and
 // locks, the same way every time.
 //
+// Time jumps at once only within kQuietHorizonMs of the last thing that was
+// not a deadline: an event set, a lock handed on, a thread started or ended,
+// Advance. That is longer than any wait the driver set designs (the longest,
+// a port time-out of 32000 s, is under 9 hours); threads that have seen
+// nothing but their own deadlines for longer can only be waiting for the
+// world outside (a printer busy for ever with the time-out off, a person).
+// The clock then goes at the real clock's pace, so that such a wait sleeps
+// until its next deadline or the next event instead of spinning through the
+// deadlines; the next event brings the jumps back.
+//
 // A thread that is blocked outside the platform (reading a terminal, in a
 // mutex of its own) counts as running: time stands still meanwhile. A
 // message box that waits for a person therefore freezes the virtual clock
@@ -24,6 +34,8 @@
 #include <cstdint>
 
 namespace luma::clock {
+
+inline constexpr std::uint64_t kQuietHorizonMs = 24ull * 60 * 60 * 1000;
 
 class Clock {
   public:

@@ -48,11 +48,14 @@ class Spooler {
   public:
     static Spooler& Instance();
 
-    // Printers persist in <dir>/spooler.json, saved after every change by
-    // writing a new file beside it and renaming it over the old one. A file
-    // that cannot be read (damaged, or not a printer list) is never replaced:
-    // the spooler then keeps to memory, LastError() says why, and false is
-    // returned. An empty path keeps the printers in memory only.
+    // Printers persist in <dir>/spooler.json. Each change is made to the list
+    // as the file holds it at that moment, under a lock on it, and written
+    // beside and renamed over it; memory then holds the list as stored, so
+    // what another process stored meanwhile stays (its printers, their
+    // settings). A change that cannot be stored is not made and answers false.
+    // A file that cannot be read (damaged, or not a printer list) is never
+    // replaced: at load the spooler then keeps to memory, LastError() says
+    // why, and false is returned. An empty path keeps the printers in memory only.
     bool SetStateDirectory(const std::filesystem::path& dir);
     // Why the file could not be read, or the last save failed (naming the
     // file and the reason); empty after a good load or save.
@@ -64,7 +67,7 @@ class Spooler {
     std::optional<PrinterRecord> FindPrinter(const std::u16string& name) const;  // case-insensitive
     std::vector<PrinterRecord> Printers() const;
     // False for an unknown printer, or when the state folder could not be
-    // written (the printer then keeps its old settings).
+    // read or written (the printer then keeps its old settings).
     bool SetPrinterDevMode(const std::u16string& name, const std::vector<std::uint8_t>& devMode);
     std::optional<std::u16string> DefaultPrinter() const;
     bool SetDefaultPrinter(const std::u16string& name);
