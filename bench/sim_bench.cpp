@@ -146,11 +146,13 @@ std::filesystem::path BenchFolder() {
     return dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
 }
 
+// As a filing thread writes: one writer, its buffers kept from sheet to sheet.
 void BM_SheetPng(benchmark::State& state) {
     const Sheet sheet = PhotoLikeSheet();
     const auto path = BenchFolder() / "sim_bench_sheet.png";
+    SheetPngWriter writer;
     for (auto _ : state) {
-        if (!WriteSheetPng(path, sheet)) state.SkipWithError("cannot write the sheet");
+        if (!writer.Write(path, sheet)) state.SkipWithError("cannot write the sheet");
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     std::filesystem::remove(path);

@@ -163,8 +163,10 @@ bool DecodeInParts(std::span<const std::uint8_t> bytes, Image& image) {
                        [](const RowsDecoded& d) { return d.read && d.warnings == 0; });
 }
 
-Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name,
-                 ImageMetadata* metadata) {
+// The header, read by a decompressor of its own (the pixels are read by
+// others): the size the decoder gives, and whether the file has one scan.
+ImageHeader ReadJpegHeader(std::span<const std::uint8_t> bytes, const std::string& name,
+                           ImageMetadata* metadata) {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
@@ -201,44 +203,61 @@ Image DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name,
     }
     info.out_color_space = JCS_EXT_BGR;
     jpeg_calc_output_dimensions(&info);
-    const long width = static_cast<long>(info.output_width),
-               height = static_cast<long>(info.output_height);
-    // The pixels are read by decompressors of their own.
+    ImageHeader header{ImageHeader::Kind::Jpeg, static_cast<long>(info.output_width),
+                       static_cast<long>(info.output_height), oneScan};
     jpeg_destroy_decompress(&info);
-    CheckSize(width, height, name);
+    CheckSize(header.width, header.height, name);
+    return header;
+}
+
+Image BlankOfHeader(const ImageHeader& header) {
     Image image;
-    image.width = width;
-    image.height = height;
-    image.stride = StrideOf(width);
-    image.bgr.resize(image.stride * static_cast<std::size_t>(height));
-    if (oneScan && DecodeInParts(bytes, image)) return image;
-    const RowsDecoded decoded = DecodeRows(bytes, image, 0, height);
+    image.width = header.width;
+    image.height = header.height;
+    image.stride = StrideOf(header.width);
+    image.bgr.resize(image.stride * static_cast<std::size_t>(header.height));
+    return image;
+}
+
+Image DecodeJpegPixels(std::span<const std::uint8_t> bytes, const std::string& name,
+                       const ImageHeader& header, ImageMetadata* metadata) {
+    Image image = BlankOfHeader(header);
+    if (header.oneScan && DecodeInParts(bytes, image)) return image;
+    const RowsDecoded decoded = DecodeRows(bytes, image, 0, header.height);
     if (!decoded.read)
         throw Error::Input(name + ": not a readable JPEG file (" + decoded.error + ")");
     if (metadata && decoded.warnings > 0) metadata->damaged = true;
     return image;
 }
 
-Image DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
-                ImageMetadata* metadata) {
+ImageHeader ReadPngHeader(std::span<const std::uint8_t> bytes, const std::string& name,
+                          ImageMetadata* metadata) {
     if (metadata) CollectPngMetadata(bytes, *metadata);
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
         throw Error::Input(name + ": not a readable PNG file (" + png.message + ")");
+    const ImageHeader header{ImageHeader::Kind::Png, static_cast<long>(png.width),
+                             static_cast<long>(png.height)};
+    png_image_free(&png);
+    CheckSize(header.width, header.height, name);
+    return header;
+}
+
+Image DecodePngPixels(std::span<const std::uint8_t> bytes, const std::string& name,
+                      const ImageHeader& header) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
+        throw Error::Input(name + ": not a readable PNG file (" + png.message + ")");
     png.format = PNG_FORMAT_BGR;
-    const long width = static_cast<long>(png.width), height = static_cast<long>(png.height);
+    Image image;
     try {
-        CheckSize(width, height, name);
+        image = BlankOfHeader(header);
     } catch (...) {
         png_image_free(&png);
         throw;
     }
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.stride = StrideOf(width);
-    image.bgr.resize(image.stride * static_cast<std::size_t>(height));
     // Transparent pixels are laid over white paper.
     png_color white{255, 255, 255};
     if (!png_image_finish_read(&png, &white, image.bgr.data(),
@@ -249,7 +268,7 @@ Image DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
 
 // Binary PPM: "P6", width, height, maximum value (at most 255), one blank,
 // then the red, green, blue bytes; '#' starts a comment in the header.
-Image DecodePpm(std::span<const std::uint8_t> bytes, const std::string& name) {
+ImageHeader ReadPpmHeader(std::span<const std::uint8_t> bytes, const std::string& name) {
     std::size_t at = 2;
     auto number = [&](const char* what) {
         for (;;) {
@@ -266,31 +285,59 @@ Image DecodePpm(std::span<const std::uint8_t> bytes, const std::string& name) {
         if (digits == 0) throw Error::Input(name + ": damaged PPM header (no " + what + ")");
         return value;
     };
-    const long width = number("width"), height = number("height"),
-               maxValue = number("maximum value");
-    if (maxValue <= 0 || maxValue > 255)
+    ImageHeader header{ImageHeader::Kind::Ppm};
+    header.width = number("width");
+    header.height = number("height");
+    header.maxValue = number("maximum value");
+    if (header.maxValue <= 0 || header.maxValue > 255)
         throw Error::Input(name + ": only PPM files with 8-bit samples are read");
-    CheckSize(width, height, name);
+    CheckSize(header.width, header.height, name);
     if (at >= bytes.size() || !std::isspace(bytes[at]))
         throw Error::Input(name + ": damaged PPM header");
-    ++at;
-    const std::size_t need = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
-    if (bytes.size() - at < need) throw Error::Input(name + ": the PPM file is cut short");
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.stride = StrideOf(width);
-    image.bgr.resize(image.stride * static_cast<std::size_t>(height));
-    const std::uint8_t* p = bytes.data() + at;
-    for (long y = 0; y < height; ++y) {
+    header.dataAt = at + 1;
+    const std::size_t need =
+        static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height) * 3;
+    if (bytes.size() - header.dataAt < need)
+        throw Error::Input(name + ": the PPM file is cut short");
+    return header;
+}
+
+Image DecodePpmPixels(std::span<const std::uint8_t> bytes, const ImageHeader& header) {
+    Image image = BlankOfHeader(header);
+    const long maxValue = header.maxValue;
+    const std::uint8_t* p = bytes.data() + header.dataAt;
+    for (long y = 0; y < image.height; ++y) {
         std::uint8_t* q = image.Pixel(0, y);
-        for (long x = 0; x < width; ++x, p += 3, q += 3) {
+        for (long x = 0; x < image.width; ++x, p += 3, q += 3) {
             q[0] = static_cast<std::uint8_t>(p[2] * 255 / maxValue);
             q[1] = static_cast<std::uint8_t>(p[1] * 255 / maxValue);
             q[2] = static_cast<std::uint8_t>(p[0] * 255 / maxValue);
         }
     }
     return image;
+}
+
+ImageHeader ReadHeader(std::span<const std::uint8_t> bytes, const std::string& name,
+                       ImageMetadata* metadata) {
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return ReadJpegHeader(bytes, name, metadata);
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
+        return ReadPngHeader(bytes, name, metadata);
+    if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] == '6') return ReadPpmHeader(bytes, name);
+    throw Error::Input(name + ": not a JPEG, PNG or PPM image");
+}
+
+Image DecodePixels(std::span<const std::uint8_t> bytes, const std::string& name,
+                   const ImageHeader& header, ImageMetadata* metadata) {
+    switch (header.kind) {
+        case ImageHeader::Kind::Jpeg:
+            return DecodeJpegPixels(bytes, name, header, metadata);
+        case ImageHeader::Kind::Png:
+            return DecodePngPixels(bytes, name, header);
+        case ImageHeader::Kind::Ppm:
+            break;
+    }
+    return DecodePpmPixels(bytes, header);
 }
 
 }  // namespace
@@ -306,18 +353,19 @@ Image MakeImage(long width, long height) {
 
 Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
                   ImageMetadata* metadata) {
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-        return DecodeJpeg(bytes, name, metadata);
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
-        return DecodePng(bytes, name, metadata);
-    if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] == '6') return DecodePpm(bytes, name);
-    throw Error::Input(name + ": not a JPEG, PNG or PPM image");
+    return DecodePixels(bytes, name, ReadHeader(bytes, name, metadata), metadata);
 }
 
+ImageFile::ImageFile(const std::filesystem::path& path, ImageMetadata* metadata)
+    : bytes_(ReadInput(path, "photo", kMaxImageBytes)),
+      name_(path.string()),
+      header_(ReadHeader(bytes_, name_, metadata)),
+      metadata_(metadata) {}
+
+Image ImageFile::Decode() const { return DecodePixels(bytes_, name_, header_, metadata_); }
+
 Image ReadImage(const std::filesystem::path& path, ImageMetadata* metadata) {
-    const std::vector<std::uint8_t> bytes = ReadInput(path, "photo", kMaxImageBytes);
-    return DecodeImage(std::span<const std::uint8_t>(bytes.data(), bytes.size()), path.string(),
-                       metadata);
+    return ImageFile(path, metadata).Decode();
 }
 
 namespace {

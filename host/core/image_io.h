@@ -67,12 +67,40 @@ inline constexpr std::size_t kMaxImagePixels = 200u * 1000 * 1000;
 // that a megabyte describes 588 MB.
 inline constexpr std::size_t kMaxJpegDecoderBytes = std::size_t{320} << 20;
 
+// What a photo file's header says, known before any pixel is decoded.
+struct ImageHeader {
+    enum class Kind { Jpeg, Png, Ppm };
+    Kind kind = Kind::Jpeg;
+    long width = 0;
+    long height = 0;
+    bool oneScan = true;     // JPEG: one scan, so the pixels decode in parts
+    std::size_t dataAt = 0;  // PPM: where the samples start
+    long maxValue = 255;     // PPM: the samples' maximum value
+};
+
 // By content, not by name. Throws luma::Error (Input) naming the file and
 // what is wrong.
 // With `metadata`, the file's EXIF block and colour profile are kept there.
 Image ReadImage(const std::filesystem::path& path, ImageMetadata* metadata = nullptr);
 Image DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
                   ImageMetadata* metadata = nullptr);
+
+// A photo file read and its header understood: its size (and the metadata)
+// are known at once, its pixels when Decode() is called, which may be on
+// another thread. Both throw as ReadImage does; Decode() marks `metadata`
+// damaged when it was.
+class ImageFile {
+  public:
+    ImageFile(const std::filesystem::path& path, ImageMetadata* metadata);
+    const ImageHeader& Header() const { return header_; }
+    Image Decode() const;
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+    std::string name_;
+    ImageHeader header_;
+    ImageMetadata* metadata_;
+};
 
 // `rgb` holds width × height pixels of red, green, blue, top row first.
 // Writing throws luma::Error (System) naming the file.

@@ -68,13 +68,14 @@ void OutputFile::Abandon() {
     part_.reset();
 }
 
+bool OutputFile::Put(const void* data, std::size_t size) {
+    const bool written = part_ ? part_->Write(data, size) : WriteAll(fd_, data, size);
+    if (!written) error_ = part_ ? part_->ErrorNumber() : errno;
+    return written;
+}
+
 bool OutputFile::Drain() {
-    const bool written =
-        part_ ? part_->Write(buffer_.data(), used_) : WriteAll(fd_, buffer_.data(), used_);
-    if (!written) {
-        error_ = part_ ? part_->ErrorNumber() : errno;
-        return false;
-    }
+    if (!Put(buffer_.data(), used_)) return false;
     used_ = 0;
     return true;
 }
@@ -82,6 +83,13 @@ bool OutputFile::Drain() {
 bool OutputFile::Write(const void* data, std::size_t size) {
     if (error_) return false;
     const auto* bytes = static_cast<const char*>(data);
+    // Large pieces go out as they are, after what is buffered: copying them
+    // first would only double the work.
+    if (size >= kBufferBytes / 4) {
+        if ((used_ > 0 && !Drain()) || !Put(bytes, size)) return false;
+        bytes_ += size;
+        return true;
+    }
     while (size > 0) {
         const std::size_t room = buffer_.size() - used_;
         const std::size_t n = std::min(room, size);
@@ -94,6 +102,8 @@ bool OutputFile::Write(const void* data, std::size_t size) {
     }
     return true;
 }
+
+bool OutputFile::Reserve(std::uint64_t bytes) { return !error_ && part_ && part_->Reserve(bytes); }
 
 bool OutputFile::Flush() { return !error_ && Drain(); }
 

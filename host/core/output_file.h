@@ -30,6 +30,10 @@ class OutputFile {
 
     // False once a write has failed; Error() says why.
     bool Write(const void* data, std::size_t size);
+    // Room for `bytes` in all, asked of the file system ahead of the writes
+    // (AtomicFile::Reserve); only for a file written beside its name. Only
+    // advice: false when there is nothing (more) to reserve.
+    bool Reserve(std::uint64_t bytes);
     // What the buffer holds is written out: a reader of the file sees all
     // that was written so far. False once a write has failed.
     bool Flush();
@@ -44,6 +48,7 @@ class OutputFile {
     std::string Error() const;
 
   private:
+    bool Put(const void* data, std::size_t size);
     bool Drain();
 
     std::filesystem::path target_;

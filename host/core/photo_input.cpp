@@ -6,11 +6,13 @@
 
 namespace luma::host {
 
-Photo ReadPhoto(const std::filesystem::path& path, const PhotoChoices& choices) {
-    ImageMetadata metadata;
+namespace {
+
+// The pixels made into the photo the host prints.
+Photo Finish(Image image, const ImageMetadata& metadata, const std::string& name,
+             const PhotoChoices& choices) {
     Photo photo;
-    photo.image = ReadImage(path, &metadata);
-    const std::string name = path.filename().string();
+    photo.image = std::move(image);
     if (choices.colorManagement) {
         if (!metadata.profileRefused.empty()) {
             photo.warning = name + ": the embedded colour profile is damaged (" +
@@ -30,6 +32,31 @@ Photo ReadPhoto(const std::filesystem::path& path, const PhotoChoices& choices) 
     if (photo.exifOrientation != 1) photo.image = Upright(photo.image, photo.exifOrientation);
     return photo;
 }
+
+}  // namespace
+
+Photo ReadPhoto(const std::filesystem::path& path, const PhotoChoices& choices) {
+    ImageMetadata metadata;
+    const ImageFile file(path, &metadata);
+    return Finish(file.Decode(), metadata, path.filename().string(), choices);
+}
+
+PhotoReading::PhotoReading(const std::filesystem::path& path, const PhotoChoices& choices)
+    : name_(path.filename().string()),
+      choices_(choices),
+      metadata_(std::make_unique<ImageMetadata>()),
+      file_(std::make_unique<ImageFile>(path, metadata_.get())) {
+    const bool swapped = ExifOrientationOf(metadata_->exif) >= 5;
+    width_ = swapped ? file_->Header().height : file_->Header().width;
+    height_ = swapped ? file_->Header().width : file_->Header().height;
+    pixels_ = std::async(std::launch::async, [file = file_.get()] { return file->Decode(); });
+}
+
+PhotoReading::~PhotoReading() {
+    if (pixels_.valid()) pixels_.wait();
+}
+
+Photo PhotoReading::Take() { return Finish(pixels_.get(), *metadata_, name_, choices_); }
 
 std::string PhotoLine(const std::string& name, const Photo& photo, Scaling scaling,
                       const std::string& paper, bool landscape, bool turned, bool overStored) {

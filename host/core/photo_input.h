@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
 
 #include "host/core/image_io.h"
@@ -24,6 +26,32 @@ struct Photo {
 
 // Throws luma::Error as ReadImage does.
 Photo ReadPhoto(const std::filesystem::path& path, const PhotoChoices& choices);
+
+// A photo read in two steps: its file and header at once, so that its
+// upright size is known, and its pixels on a thread of their own while the
+// caller prepares the page; Take() waits for them. Both throw as ReadPhoto.
+class PhotoReading {
+  public:
+    PhotoReading(const std::filesystem::path& path, const PhotoChoices& choices);
+    ~PhotoReading();  // waits for the thread
+    PhotoReading(const PhotoReading&) = delete;
+    PhotoReading& operator=(const PhotoReading&) = delete;
+
+    long UprightWidth() const { return width_; }
+    long UprightHeight() const { return height_; }
+    // Once.
+    Photo Take();
+
+  private:
+    std::string name_;
+    PhotoChoices choices_;
+    // Where the thread reads and writes: fixed places.
+    std::unique_ptr<ImageMetadata> metadata_;
+    std::unique_ptr<ImageFile> file_;
+    long width_ = 0;
+    long height_ = 0;
+    std::future<Image> pixels_;
+};
 
 // What was done to the photo, for the job's progress, e.g.
 // "photo.jpg: EXIF orientation 6, Adobe RGB (1998) → sRGB, filled M portrait".

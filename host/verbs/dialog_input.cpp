@@ -3,8 +3,14 @@
 #include "error/error.h"
 #include "host/web/browser_front_end.h"
 #include "platform/language.h"
+#include "platform/module.h"
 
 namespace luma::host {
+namespace {
+
+constexpr char16_t kBrowserModule[] = u"lumetra-web.so";
+
+}  // namespace
 
 std::shared_ptr<ScriptRunner> PrepareDialogScript(const DialogInputOptions& options) {
     if (!options.script.empty()) return PrepareScript(options.script, options.shots);
@@ -29,7 +35,17 @@ DialogInput::DialogInput(std::shared_ptr<ScriptRunner> runner, const HostContext
     browser.language = japanese ? "ja" : "en";
     browser.backTo = options.backTo;
     browser.fieldRanges = options.fieldRanges;
-    browser_ = std::make_unique<web::BrowserFrontEnd>(browser);
+    // The module stays loaded for the rest of the run: what it made (the input
+    // source, an exception on its way) may outlive the front end.
+    const HMODULE module = LoadLibraryW(kBrowserModule);
+    const auto start = module ? reinterpret_cast<web::StartBrowserFrontEndProc>(
+                                    GetProcAddress(module, web::kStartBrowserFrontEnd))
+                              : nullptr;
+    if (!start)
+        throw Error::System(
+            "cannot load the browser front end (lumetra-web.so, beside the plug-ins); a "
+            "--script works the dialog without it");
+    browser_.reset(start(browser));
     luma::windows::SetInputSource(browser_->Source());
 }
 

@@ -12,7 +12,7 @@
 #include "host/core/engine_driver.h"
 #include "host/core/image_io.h"
 #include "host/core/lumaui_client.h"
-#include "host/core/output_file.h"
+#include "host/core/output_thread.h"
 #include "host/core/photo_input.h"
 #include "host/core/print_options.h"
 #include "host/core/record_file.h"
@@ -90,10 +90,10 @@ int Render(const HostContext& context, const RenderOptions& given) {
     // Unless the page's orientation was asked for, the job takes its first photo's.
     RenderOptions options = given;
     const bool autoOrientation = !options.landscape && !options.portrait && options.devmode.empty();
-    std::optional<Photo> first;
+    // The first photo decodes while the job is prepared.
+    PhotoReading first(options.images.front(), choices);
     if (autoOrientation) {
-        first = ReadPhoto(options.images.front(), choices);
-        options.landscape = WantsLandscape(first->image.width, first->image.height);
+        options.landscape = WantsLandscape(first.UprightWidth(), first.UprightHeight());
         options.portrait = !options.landscape;
     }
     const std::vector<std::uint8_t> record = FormJobRecord(options, model, printerName);
@@ -118,8 +118,9 @@ int Render(const HostContext& context, const RenderOptions& given) {
                      options.devmode.empty() ? std::string() : options.devmode.string() + ": ");
 
     // Beside the name and renamed over it, or straight into a FIFO, a device
-    // or standard output; buffered here, since the plug-in writes a line at a time.
-    auto file = std::make_shared<OutputFile>(options.out);
+    // or standard output; gathered in blocks, since the plug-in writes a line
+    // at a time, and written by a thread beside the rendering.
+    auto file = std::make_shared<OutputThread>(options.out);
     spooler.SetNextJobSink([file](const std::uint8_t* data, std::size_t size) -> std::size_t {
         return file->Write(data, size) ? size : 0;
     });
@@ -133,6 +134,10 @@ int Render(const HostContext& context, const RenderOptions& given) {
         RenderPlugin plugin;
         DeviceContext dc(plugin, handle, reinterpret_cast<const DEVMODEW*>(record.data()));
         dc.scaling = scaling;
+        // Three bytes a dot, in either command set.
+        file->Expect(static_cast<std::uint64_t>(options.images.size()) *
+                     static_cast<std::uint64_t>(dc.PageWidth()) *
+                     static_cast<std::uint64_t>(dc.PageHeight()) * 3);
         std::u16string doc = luma::ToUtf16(options.images.front().filename().string());
         DOC_INFO_1W info{doc.data(), nullptr, nullptr};
         const DWORD job = StartDocPrinterW(handle, 1, reinterpret_cast<LPBYTE>(&info));
@@ -140,7 +145,7 @@ int Render(const HostContext& context, const RenderOptions& given) {
         if (!dc.StartDoc(doc, job)) fail("the plug-in refused the document");
         int page = 0;
         for (const auto& path : options.images) {
-            Photo photo = page == 0 && first ? std::move(*first) : ReadPhoto(path, choices);
+            Photo photo = page == 0 ? first.Take() : ReadPhoto(path, choices);
             ++page;
             if (!photo.warning.empty())
                 std::fprintf(stderr, "warning: %s\n", photo.warning.c_str());

@@ -22,9 +22,27 @@ bool IsWebAddress(const std::string& address) {
     });
 }
 
-}  // namespace
+class SheetFrontEnd final : public BrowserFrontEnd {
+  public:
+    explicit SheetFrontEnd(const BrowserFrontEndOptions& options);
+    ~SheetFrontEnd() override {
+        Finish({SessionEnd::Kind::Failed, "lumetra stopped before the changes were saved"});
+    }
 
-BrowserFrontEnd::BrowserFrontEnd(const BrowserFrontEndOptions& options)
+    std::shared_ptr<luma::windows::InputSource> Source() const override { return source_; }
+    std::string Address() const override { return server_ ? server_->Address() : std::string(); }
+    void CloseInput() override {
+        if (server_) server_->CloseInput();
+    }
+    void Finish(const SessionEnd& end) override;
+
+  private:
+    std::shared_ptr<luma::windows::ThreadedInputSource> source_;
+    std::unique_ptr<SheetServer> server_;
+    std::ostream* out_;
+};
+
+SheetFrontEnd::SheetFrontEnd(const BrowserFrontEndOptions& options)
     : source_(std::make_shared<luma::windows::ThreadedInputSource>()),
       out_(options.out ? options.out : &std::cout) {
     if (!options.backTo.empty() && !IsWebAddress(options.backTo))
@@ -51,19 +69,7 @@ BrowserFrontEnd::BrowserFrontEnd(const BrowserFrontEndOptions& options)
         *out_ << "Opened it in the desktop's browser.\n" << std::flush;
 }
 
-BrowserFrontEnd::~BrowserFrontEnd() {
-    Finish({SessionEnd::Kind::Failed, "lumetra stopped before the changes were saved"});
-}
-
-std::string BrowserFrontEnd::Address() const {
-    return server_ ? server_->Address() : std::string();
-}
-
-void BrowserFrontEnd::CloseInput() {
-    if (server_) server_->CloseInput();
-}
-
-void BrowserFrontEnd::Finish(const SessionEnd& end) {
+void SheetFrontEnd::Finish(const SessionEnd& end) {
     if (!server_) return;
     server_->End(end);
     server_->Stop(std::chrono::seconds(2));
@@ -71,6 +77,12 @@ void BrowserFrontEnd::Finish(const SessionEnd& end) {
         std::cerr
             << "lumetra: no request from the browser for 15 minutes: the sheet was cancelled\n";
     server_.reset();
+}
+
+}  // namespace
+
+std::unique_ptr<BrowserFrontEnd> StartBrowserFrontEnd(const BrowserFrontEndOptions& options) {
+    return std::make_unique<SheetFrontEnd>(options);
 }
 
 }  // namespace luma::host::web

@@ -117,7 +117,7 @@ FiledSheet PrintOutput::File(const Unfiled& print) {
     }
     AtomicFile png(directory_, prefix_);
     errno = 0;
-    if (!png.Ok() || !WriteSheetPng(png.Temporary(), print.sheet)) {
+    if (!png.Ok() || !writer_.Write(png.Temporary(), print.sheet)) {
         const int why = png.Ok() ? (errno ? errno : EIO) : png.ErrorNumber();
         filed.error = "cannot write a sheet in " + directory_.string() + ": " + std::strerror(why);
         return filed;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "sim/png_file.h"
 
@@ -172,6 +173,35 @@ TEST_F(PrintOutputTest, PartFilesOfRunsThatDiedAreRemovedAndLiveOnesKept) {
     output.Print(Gradient(8, 8), PrintSettings{});
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::exists(live));
+}
+
+// Noise (no row like the one above it), a gradient and a sheet of fewer rows
+// than strips, one after the other through one writer, in one strip and in
+// several: the strips join into one stream, the writer's buffers carry
+// nothing from one sheet into the next, and every dot reads back as it was.
+TEST(SheetPngTest, SheetsOfAnySizeReadBackDotForDotInAnyNumberOfStrips) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("luma-sheet-png-" + std::to_string(::getpid()) + ".png");
+    Sheet noise(1892, 2788);
+    std::uint32_t state = 12345;
+    for (int channel = 0; channel < 3; ++channel)
+        for (std::uint8_t& dot : noise.MutablePlane(channel)) {
+            state = state * 1664525u + 1013904223u;
+            dot = static_cast<std::uint8_t>(state >> 24);
+        }
+    const Sheet small = Gradient(300, 17), flat = Gradient(5, 2);
+    for (unsigned parts : {1u, 3u, 4u}) {
+        SheetPngWriter writer(parts);
+        for (const Sheet* sheet : {&std::as_const(noise), &small, &flat, &std::as_const(noise)}) {
+            SCOPED_TRACE(std::to_string(parts) + " strips, " + std::to_string(sheet->HeadDots()) +
+                         " x " + std::to_string(sheet->FeedDots()));
+            ASSERT_TRUE(writer.Write(file, *sheet));
+            const auto back = ReadSheetPng(file);
+            ASSERT_TRUE(back.has_value());
+            EXPECT_TRUE(*back == *sheet);
+        }
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(SheetPngTest, AFullDiskIsAFailedWrite) {

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     options.now = [] {
         return luma::host::web::IdleTimeout::Clock::time_point{} + std::chrono::seconds(seconds);
     };
-    luma::host::web::BrowserFrontEnd front(options);
+    const auto started = luma::host::web::StartBrowserFrontEnd(options);
+    luma::host::web::BrowserFrontEnd& front = *started;
     std::thread([] {
         for (std::string line; std::getline(std::cin, line);) {
             if (line.rfind("advance ", 0) != 0) continue;

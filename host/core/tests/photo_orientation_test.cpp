@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "error/error.h"
 #include "host/core/exif_orientation.h"
 #include "host/core/photo_input.h"
 #include "tests/support/photo_files.h"
@@ -97,6 +98,45 @@ TEST(PhotoOrientation, EachOrientationOfAJpegReadsUpright) {
             EXPECT_NEAR(p[0], want[2], 6) << "quarter " << quarter;
         }
     }
+}
+
+// Read in two steps, a photo's size is the upright one before its pixels
+// are taken, and the pixels are those ReadPhoto gives.
+TEST(PhotoOrientation, APhotoReadInTwoStepsKnowsItsUprightSizeFromTheHeader) {
+    TestFolder folder;
+    for (const auto& c : kOrientations) {
+        SCOPED_TRACE(c.orientation);
+        const auto path = folder.path / ("o" + std::to_string(c.orientation) + ".jpg");
+        WriteFile(path, JpegFile(Stored(c), {ExifWithOrientation(c.orientation), {}, {}}));
+        PhotoReading reading(path, {});
+        EXPECT_EQ(reading.UprightWidth(), kWidth);
+        EXPECT_EQ(reading.UprightHeight(), kHeight);
+        const Photo taken = reading.Take();
+        const Photo read = ReadPhoto(path, {});
+        EXPECT_EQ(taken.exifOrientation, c.orientation);
+        ASSERT_EQ(taken.image.width, read.image.width);
+        ASSERT_EQ(taken.image.height, read.image.height);
+        EXPECT_EQ(std::memcmp(taken.image.bgr.data(), read.image.bgr.data(), read.image.bgr.size()),
+                  0);
+    }
+}
+
+// What the header shows fails at once; what only the pixels show, when they
+// are taken; a reading never taken is waited for, not left running.
+TEST(PhotoOrientation, APhotoReadInTwoStepsFailsWhereItsFaultShows) {
+    TestFolder folder;
+    const auto junk = folder.path / "junk.jpg";
+    WriteFile(junk, Bytes{0xFF, 0xD8, 0xFF, 0x00, 0x01});
+    EXPECT_THROW(PhotoReading(junk, {}), Error);
+    Bytes cut = JpegFile(UprightPicture(), {});
+    const auto damaged = folder.path / "damaged.jpg";
+    // Into the pixels' data, past the header.
+    cut.resize(cut.size() - 80);
+    WriteFile(damaged, cut);
+    PhotoReading reading(damaged, {});
+    EXPECT_EQ(reading.UprightWidth(), kWidth);
+    EXPECT_NE(reading.Take().warning.find("damaged"), std::string::npos);
+    PhotoReading(damaged, {});
 }
 
 TEST(PhotoOrientation, BlocksWithoutAUsableOrientationLeaveThePhotoAsStored) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -73,11 +74,25 @@ std::string AtomicFile::Error() const {
 
 bool AtomicFile::Write(const void* data, std::size_t size) {
     if (error_ || fd_ < 0) return Fail(EBADF);
-    return WriteAll(fd_, data, size) || Fail(errno);
+    if (!WriteAll(fd_, data, size)) return Fail(errno);
+    written_ += size;
+    return true;
+}
+
+bool AtomicFile::Reserve(std::uint64_t bytes) {
+    if (error_ || fd_ < 0 || bytes <= reserved_ || bytes <= written_) return false;
+    const std::uint64_t from = std::max(reserved_, written_);
+    // A reservation that failed half way may still hold some of the room.
+    reserved_ = bytes;
+    return ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
+                       static_cast<off_t>(bytes - from)) == 0;
 }
 
 bool AtomicFile::Finish() {
     if (fd_ < 0) return Ok();
+    // Room reserved past the end is given back before the file shows.
+    if (error_ == 0 && reserved_ > written_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0)
+        Fail(errno);
     if (error_ == 0 && ::fsync(fd_) != 0) Fail(errno);
     if (::close(fd_) != 0) Fail(errno);
     fd_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/services/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +55,28 @@ TEST_F(AtomicFileTest, TheNameShowsTheOldFileUntilTheNewOneIsComplete) {
     ASSERT_TRUE(next.Commit()) << next.Error();
     EXPECT_EQ(Text(file), "new and longer");
     EXPECT_EQ(Names(dir_), std::vector<std::string>{"state.json"});
+}
+
+// Room reserved beyond what is written is given back before the file shows:
+// the file is as long as its bytes and holds no more blocks than they need.
+TEST_F(AtomicFileTest, RoomReservedAndNotWrittenIsGivenBack) {
+    const fs::path file = dir_ / "job.bin";
+    constexpr std::size_t kWritten = 300000, kReserved = 4u << 20;
+    const std::string bytes(kWritten, 'j');
+    AtomicFile out(file);
+    const bool reserved = out.Reserve(kReserved);
+    struct stat st {};
+    ASSERT_EQ(::stat(out.Temporary().c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0) << "a reservation leaves the size alone";
+    if (reserved) {
+        EXPECT_GE(static_cast<std::size_t>(st.st_blocks) * 512, kReserved);
+    }
+    ASSERT_TRUE(out.Write(bytes));
+    EXPECT_FALSE(out.Reserve(kWritten)) << "nothing to add below what is written";
+    ASSERT_TRUE(out.Commit()) << out.Error();
+    EXPECT_EQ(Text(file), bytes);
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_LT(static_cast<std::size_t>(st.st_blocks) * 512, kWritten + (1u << 20));
 }
 
 TEST_F(AtomicFileTest, TwoWritersOfOneNameEachWriteTheirOwnFile) {

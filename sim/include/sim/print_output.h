@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/png_file.h"
 #include "sim/print_settings.h"
 #include "sim/sheet.h"
 
@@ -86,6 +87,7 @@ class PrintOutput {
     std::vector<FiledSheet> filed_;
     std::deque<Unfiled> unfiled_;  // the front one is being written while the thread runs
     Sheet spare_;                  // a filed sheet's memory, for the printer's next page
+    SheetPngWriter writer_;        // the filing thread's
     bool stopping_ = false;
     std::thread filer_;
 };

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -38,6 +39,12 @@ class AtomicFile {
 
     bool Write(const void* data, std::size_t size);
     bool Write(std::string_view text) { return Write(text.data(), text.size()); }
+    // Asks the file system for room for `bytes` in all, so that the writes
+    // that fill it find their space allocated (on tmpfs, allocating the
+    // pages is most of what a write costs). The size stays what was written;
+    // what the writes do not take is given back when the file is finished.
+    // Only advice: false when the file system would not, and nothing fails.
+    bool Reserve(std::uint64_t bytes);
 
     enum class Claim { Done, Taken, Failed };
     enum class Existing { Replace, Keep };
@@ -59,6 +66,8 @@ class AtomicFile {
     std::filesystem::path temporary_;
     int fd_ = -1;
     int error_ = 0;
+    std::uint64_t written_ = 0;
+    std::uint64_t reserved_ = 0;
 };
 
 // `text` as the whole of `file`; false with `error` naming the file and the
