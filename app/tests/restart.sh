@@ -66,7 +66,8 @@ stopped_within 2 KILL || fail "kill -9 did not end the server"
 start_app "$S" || exit 1
 wait_for 300 job_ended "$URI_SCSI" "$JUST" || fail "the job taken just before kill -9 is $(job_value "$URI_SCSI" "$JUST" job-state) (empty: gone)"
 case "$(job_value "$URI_SCSI" "$JUST" job-state)/$(job_value "$URI_SCSI" "$JUST" job-state-message)" in
-    completed/*|"aborted/the server stopped before it had saved"*) ;;
+    # Killed before its document or its settings were whole: it says so.
+    completed/*|"aborted/the server stopped before it had saved"*|"aborted/the server stopped before the document was kept"*) ;;
     *) fail "the job taken just before kill -9: $(job_value "$URI_SCSI" "$JUST" job-state), $(job_value "$URI_SCSI" "$JUST" job-state-message)" ;;
 esac
 NEXT=$(submit "$URI_SCSI" "$PHOTO")
