@@ -56,4 +56,5 @@ stop_app
 [ "$(grep -c '"START PRINT"' "$WORK/busy/trace.jsonl")" -eq 2 ] || fail "not two print commands for the two jobs that printed"
 [ "$(sheets "$WORK/busy/printouts")" -eq 2 ] || fail "not two sheets"
 echo "busy printer: the waiting and the pending job cancelled, nothing of them printed"
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

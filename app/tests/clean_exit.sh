@@ -17,4 +17,5 @@ out="$WORK/server-$PORT.out"
 grep -q "LeakSanitizer" "$out" && { cat "$out" >&2; fail "memory left unfreed at exit"; }
 [ "$status" -eq 0 ] || { cat "$out" >&2; fail "the server ended with $status"; }
 echo "clean exit"
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

@@ -103,4 +103,5 @@ wait_for 300 job_is "$URI_SCSI" "$APP_JOB" canceled || fail "cancel: the printer
 wait_for 300 cups_job_is S "$JOB" canceled || fail "cancel: CUPS's job is $(cups_job_state S "$JOB")"
 [ "$(sheets "$WORK/cancel/printouts")" -eq 0 ] || fail "cancel: a cancelled job printed a sheet"
 echo "cancel: the job cancelled on the printer, no sheet"
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

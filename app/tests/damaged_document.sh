@@ -76,4 +76,5 @@ reasons_of "$URI_USB" "$JOB" | grep -qx document-format-error || fail "the photo
 no_spool_path "$URI_USB" "$JOB"
 wait_for 100 sheets_are "$WORK/app/printouts" 1 || fail "the photo cut short made no sheet"
 echo "photo cut short: printed, \"$message\""
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

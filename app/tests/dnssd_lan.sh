@@ -128,4 +128,5 @@ in_b ipptool -q -d value=2-parts "$URI" "$HERE/set-multi-cut-default.test" &&
 echo "the pages that change anything and Set-Printer-Attributes ask for a password"
 # The TLS key is the app's own, in its state folder.
 ls "$WORK/state/app/ssl/"*.key >/dev/null 2>&1 || fail "no TLS key in the state folder"
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

@@ -38,4 +38,5 @@ done < <(awk '
     name != "" && /^ +EXPECTED: / { e = $0; sub(/^ +EXPECTED: /, "", e); missed = missed e "\034" }
     END { if (name != "") print name "\t" missed }' "$WORK/result.txt")
 [ "$unexpected" = 0 ] || { cat "$WORK/result.txt" | tail -60; exit 1; }
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

@@ -20,4 +20,5 @@ CAME=$(for i in $(seq 0 9); do echo "$(cat "$WORK/ids/$i") $i"; done | sort -n |
 PRINTED=$(sheet_marks "$WORK/app/printouts" | cut -d' ' -f1 | tr '\n' ' ')
 [ "$PRINTED" = "$CAME" ] || fail "the jobs came as [$CAME] but printed as [$PRINTED]"
 echo "ten jobs printed in the order they came: $PRINTED"
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

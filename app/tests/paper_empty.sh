@@ -54,4 +54,5 @@ sleep 1
 grep -q '"START PRINT"' "$WORK/cancel/trace.jsonl" && fail "the cancelled job was started on the printer"
 grep -q '"TEST UNIT READY"' "$WORK/cancel/trace.jsonl" || fail "the trace shows no ready check: it is not the printer's"
 echo "cancelled: nothing more sent, no sheet"
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

@@ -54,4 +54,5 @@ box pdf-fit; read -r s l <<<"$BOX"
 awk -v s="$s" -v l="$l" 'BEGIN { d = s / l / 0.7071; exit !(d > 0.98 && d < 1.02) }' || fail "pdf-fit: the page lost its proportions: $BOX"
 echo "pdf-fit: $BOX, the proportions of A4"
 
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

@@ -39,4 +39,5 @@ listeners=$(ss -Hltn "sport = :$PORT" | awk '{print $4}' | sort)
     fail "the server listens on more or less than loopback: $listeners"
 [ "$(curl -s -o /dev/null -w '%{http_code}' --max-time 30 "http://[::1]:$PORT/")" = 200 ] || fail "[::1] does not answer"
 echo "listening: 127.0.0.1 and [::1] only"
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

@@ -28,4 +28,5 @@ wait_for 100 sheets_are "$WORK/app/printouts" 3 || fail "a two-page job did not 
 [ "$(job_value "$URI_SCSI" "$JOB" job-impressions-completed)" = 2 ] ||
     fail "job-impressions-completed of the two-page job is $(job_value "$URI_SCSI" "$JOB" job-impressions-completed)"
 echo "raster: two grey pages, two sheets, two impressions"
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

@@ -73,4 +73,5 @@ esac
 NEXT=$(submit "$URI_SCSI" "$PHOTO")
 [ "$NEXT" -gt "$JUST" ] || fail "job id $NEXT given again after kill -9 (the last was $JUST)"
 echo "kill -9 at once: the job taken just before is $(job_value "$URI_SCSI" "$JUST" job-state), the next id is $NEXT"
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

@@ -28,4 +28,5 @@ check usb-w-landscape-hard "$URI_USB" -d media=om_w_158x233mm -d orientation=4 -
     --printer usb --paper W --landscape --sharpness hard
 check scsi-l-two-copies "$URI_SCSI" -d media=om_l_106x158mm -d copies=2 -- --printer scsi --paper L --copies 2
 check usb-x-fit "$URI_USB" -d media=om_x_133x182mm -d scaling=fit -- --printer usb --paper X --scaling fit
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

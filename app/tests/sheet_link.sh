@@ -84,4 +84,5 @@ grep -qF '"kind":"cancelled"' <<<"$END" || fail "the page was not told of the Ca
 wait_for 300 sheet_ended || fail "the sheet stayed open after Cancel"
 [ "$(default_of media-default)" = om_w_158x233mm ] || fail "Cancel changed media-default: $(defaults)"
 echo "sheet link: OK made W, landscape, 2 parts the defaults before the page said so; Cancel changed nothing"
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

@@ -94,4 +94,5 @@ done < "$WORK/all"
 left=$(ls "$S/app/spool" | grep -v '\.ipp$')
 [ -z "$left" ] || fail "documents left in the spool folder: $left"
 echo "$completed completed with one sheet, $canceled canceled with none, $aborted aborted by the kills; $(wc -l < "$WORK/printed") sheets"
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

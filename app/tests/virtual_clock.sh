@@ -17,4 +17,5 @@ wait_for 600 job_is "$URI_USB" "$SECOND" completed ||
 job_is "$URI_USB" "$FIRST" completed || fail "the first job did not complete"
 wait_for 100 sheets_are "$WORK/app/printouts" 2 || fail "not two sheets"
 echo "virtual clock: two jobs ten busy minutes apart printed"
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"

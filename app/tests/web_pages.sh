@@ -24,4 +24,5 @@ page lumetra-scsi/ > "$WORK/waiting.html"
 grep -qi "out of paper" "$WORK/waiting.html" || fail "the printer page does not show the paper empty"
 ipptool -q -d job_id="$JOB" "$URI_SCSI" "$HERE/cancel-job.test"
 echo "web pages: model, Printing Defaults with the driver's options, paper empty shown"
+stop_app  # the server writes into WORK until it ends
 rm -rf "$WORK"
