@@ -26,7 +26,8 @@ struct WriteWaitWatch::State {
     std::uint64_t writes = 0;
     std::uint64_t started = 0;     // its start on the platform clock
     std::uint64_t nextNotice = 0;  // the wait of its next notice
-    HANDLE wake = nullptr;         // auto-reset: a write started or ended, or stop
+    bool armed = false;            // the watch waits for a deadline (of this or an earlier write)
+    HANDLE wake = nullptr;         // auto-reset: a write started while unarmed, or stop
     HANDLE thread = nullptr;
 
     static DWORD WINAPI Run(LPVOID self) {
@@ -41,6 +42,7 @@ struct WriteWaitWatch::State {
             {
                 std::lock_guard lock(mutex);
                 if (stop) return;
+                armed = write != 0;
                 if (write) {
                     watched = write;
                     const std::uint64_t due = started + nextNotice;
@@ -86,24 +88,27 @@ WriteWaitWatch::~WriteWaitWatch() {
     if (state_->wake) CloseHandle(state_->wake);
 }
 
+// A delivery makes a thousand writes a page: the watch is woken only when it
+// has no deadline. Armed for an earlier write, it wakes at that write's
+// deadline, which is never later than this one's, and waits on from there;
+// woken for a write that ended, it waits for the next without one. On the
+// virtual clock such a deadline is a moment at which only the watch wakes:
+// the others' waits end at the same ticks.
 void WriteWaitWatch::WriteStarted() {
+    bool wake = false;
     {
         std::lock_guard lock(state_->mutex);
         state_->write = ++state_->writes;
         state_->started = GetTickCount64();
         state_->nextNotice = kFirstNoticeMs;
+        wake = !state_->armed;
     }
-    if (state_->wake) SetEvent(state_->wake);
+    if (wake && state_->wake) SetEvent(state_->wake);
 }
 
 void WriteWaitWatch::WriteEnded() {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->write = 0;
-    }
-    // The watch gives up its deadline: on the virtual clock a deadline of no
-    // use must not be what time jumps to while the delivery waits elsewhere.
-    if (state_->wake) SetEvent(state_->wake);
+    std::lock_guard lock(state_->mutex);
+    state_->write = 0;
 }
 
 }  // namespace luma::host
