@@ -37,13 +37,30 @@ SheetLinkConfig& Config() {
 }
 
 // One sheet per printer at a time: a second request goes to the open one.
+// A sheet whose dialog has ended (its program said how, and what it
+// confirmed is stored) still runs a moment while its page learns of the
+// end; a request then starts a new sheet instead of being sent to one that
+// no longer answers.
+struct Session {
+    std::string address;
+    std::uint64_t number = 0;  // which of the printer's sheets
+    bool ended = false;
+};
 std::mutex& SessionsMutex() {
     static std::mutex mutex;
     return mutex;
 }
-std::map<int, std::string>& Sessions() {
-    static std::map<int, std::string> sessions;
+std::map<int, Session>& Sessions() {
+    static std::map<int, Session> sessions;
     return sessions;
+}
+
+// Under SessionsMutex: does `change` to the printer's session if it is still sheet `number`.
+template <typename Change>
+void WithOwnSession(int printerId, std::uint64_t number, Change change) {
+    std::lock_guard lock(SessionsMutex());
+    auto open = Sessions().find(printerId);
+    if (open != Sessions().end() && open->second.number == number) change(open);
 }
 
 constexpr std::size_t kMostOutput = 64 * 1024;
@@ -192,8 +209,10 @@ void Tell(int fd, const std::string& line) {
 // The rest of a sheet's life: when it asks, its confirmed record is stored and
 // it is told how that went (so its page says closed only once the defaults
 // are in place); then it is waited for.
-void FollowSheet(Child child, pappl_system_t* system, int printerId, const std::u16string& spooler,
-                 const std::string& printerName, const std::filesystem::path& file) {
+// After the address the program writes only once its dialog has ended.
+void FollowSheet(Child child, pappl_system_t* system, int printerId, std::uint64_t number,
+                 const std::u16string& spooler, const std::string& printerName,
+                 const std::filesystem::path& file) {
     std::string pending;
     char buffer[4096];
     for (;;) {
@@ -204,9 +223,13 @@ void FollowSheet(Child child, pappl_system_t* system, int printerId, const std::
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            if (line != "awaiting confirmation") continue;
-            const std::string failure = TakeConfirmedRecord(system, printerId, spooler, file);
-            Tell(child.in, failure.empty() ? "stored " + printerName : "failed " + failure);
+            // Ended before the page can learn it: what it confirmed is stored.
+            const std::string failure = line == "awaiting confirmation"
+                                            ? TakeConfirmedRecord(system, printerId, spooler, file)
+                                            : std::string();
+            WithOwnSession(printerId, number, [](auto open) { open->second.ended = true; });
+            if (line == "awaiting confirmation")
+                Tell(child.in, failure.empty() ? "stored " + printerName : "failed " + failure);
         }
         if (pending.size() > kMostOutput) pending.clear();
     }
@@ -215,6 +238,7 @@ void FollowSheet(Child child, pappl_system_t* system, int printerId, const std::
     int status = 0;
     while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    WithOwnSession(printerId, number, [](auto open) { Sessions().erase(open); });
 }
 
 // Who may open a sheet: the user the app runs as (from this machine), or
@@ -253,25 +277,26 @@ bool SheetPage(pappl_client_t* client, void* data) {
         return true;
     }
     std::unique_lock lock(SessionsMutex());
-    if (auto open = Sessions().find(printerId); open != Sessions().end())
-        return papplClientRespondRedirect(client, HTTP_STATUS_FOUND, open->second.c_str());
+    if (auto open = Sessions().find(printerId); open != Sessions().end() && !open->second.ended)
+        return papplClientRespondRedirect(client, HTTP_STATUS_FOUND, open->second.address.c_str());
+    static std::uint64_t sheets = 0;
+    const std::uint64_t number = ++sheets;
 
     std::string address;
     std::string why;
     try {
         const std::u16string spooler = SpoolerPrinterFor(
             papplPrinterGetDeviceURI(printer), ModelOf(printer), papplPrinterGetName(printer));
-        const auto file = Config().workDir / ("sheet-" + std::to_string(printerId) + ".devmode");
+        const auto file = Config().workDir / ("sheet-" + std::to_string(printerId) + "-" +
+                                              std::to_string(number) + ".devmode");
         Child child = StartSheet(luma::ToUtf8(spooler), file, PrinterPageAddress(client, printer));
         std::string output;
         address = ReadAddress(child.out, output);
         if (address.empty()) why = "the property sheet did not start: " + output;
-        Sessions()[printerId] = address;
-        std::thread([system, printerId, child, spooler,
+        Sessions()[printerId] = Session{address, number, false};
+        std::thread([system, printerId, number, child, spooler,
                      name = std::string(papplPrinterGetName(printer)), file] {
-            FollowSheet(child, system, printerId, spooler, name, file);
-            std::lock_guard done(SessionsMutex());
-            Sessions().erase(printerId);
+            FollowSheet(child, system, printerId, number, spooler, name, file);
         }).detach();
         if (address.empty()) Sessions().erase(printerId);
     } catch (const Error& e) {

@@ -62,6 +62,10 @@ act "tab Options"
 act "select 1048 2 parts"
 act "ok"
 END="$(session_end)" || fail "the sheet's page was not told how it ended"
+# A sheet whose page was told it ended is not given again, even while its
+# program still runs.
+ENDED="$SHEET"; open_sheet; NEXT="$SHEET"; SHEET="$ENDED"
+[ "$NEXT" != "$ENDED" ] || fail "the link led to the sheet that had ended"
 grep -qF '"kind":"stored"' <<<"$END" && grep -qF '"detail":"lumetra-scsi"' <<<"$END" ||
     fail "the page was not told the settings were stored: $END"
 grep -qF "\"back\":\"http://localhost:$PORT/lumetra-scsi\"" <<<"$END" ||
@@ -71,12 +75,12 @@ D="$(defaults)"
 grep -q "lumetra-multi-cut-default (keyword) = 2-parts" <<<"$D" ||
     fail "the page said stored before the defaults were: $D"
 wait_for 300 sheet_ended || fail "the sheet stayed open after OK"
+SHEET="$NEXT"
 grep -q "media-default (keyword) = om_w_158x233mm" <<<"$D" || fail "media-default is not W: $D"
 grep -q "orientation-requested-default (enum) = landscape" <<<"$D" || fail "orientation is not landscape: $D"
 [ "$(grep -c "copies-default (integer)" <<<"$D")" = 1 ] || fail "copies-default is not one value: $D"
 
 # Cancel: nothing changes.
-open_sheet
 act "select 1000 M"
 act "cancel"
 END="$(session_end)" || fail "the sheet's page was not told how it ended"
