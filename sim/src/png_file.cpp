@@ -1,8 +1,8 @@
 #include "sim/png_file.h"
 
 #include <isa-l/igzip_lib.h>
-#include <sched.h>
 #include <png.h>
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -42,7 +42,9 @@ unsigned Processors() {
     return std::thread::hardware_concurrency();
 }
 
-unsigned PartsFor(unsigned asked) { return asked > 0 ? asked : std::clamp(Processors() / 2, 1u, 8u); }
+unsigned PartsFor(unsigned asked) {
+    return asked > 0 ? asked : std::clamp(Processors() / 2, 1u, 8u);
+}
 
 // Row `row` as PNG filter type 2 ("up"): its filter byte, then each byte
 // less the byte above it (the first row less nothing).
