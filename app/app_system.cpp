@@ -1,12 +1,10 @@
 #include "app_system.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "app_config.h"
@@ -94,8 +92,6 @@ void AddReadyMadePrinters(pappl_system_t* system) {
     if (!scsi || !usb)
         papplLog(system, PAPPL_LOGLEVEL_ERROR, "the ready-made printers could not be added");
 }
-
-constexpr auto kRunningPoll = std::chrono::milliseconds(20);
 
 // One line and exit 1: PAPPL would add a line of its own to a null system.
 [[noreturn]] void StopStarting(const std::string& why) {
@@ -213,11 +209,10 @@ pappl_system_t* CreateSystem(int numOptions, cups_option_t* options, void*) {
     std::vector<pappl_printer_t*> all;
     papplSystemIteratePrinters(system, &Collect, &all);
     for (pappl_printer_t* printer : all) PrinterCreated(printer, nullptr);
-    std::thread([system, repaired] {
-        while (!papplSystemIsRunning(system)) std::this_thread::sleep_for(kRunningPoll);
-        NoteStopSignals();
-        ResumeJobsAfterLoad(system, repaired);
-    }).detach();
+    // No job resumes before a SIGTERM would reach it.
+    if (!NoteStopSignalsOnceRunning(system,
+                                    [system, repaired] { ResumeJobsAfterLoad(system, repaired); }))
+        StopStarting("cannot watch for the stop signals");
     return system;
 }
 

@@ -8,10 +8,19 @@
 
 #include <pappl/pappl.h>
 
+#include <functional>
+
 namespace luma::app {
 
-// Once PAPPL runs (its handlers are in place): the signals are noted too.
-void NoteStopSignals();
+// At the first turn of PAPPL's loop the signals are noted too, and then
+// `then` runs on a thread of its own. PAPPL marks its system running before
+// it puts its handlers in place, so a note put in on papplSystemIsRunning
+// may be replaced by them and never hear a signal; by its loop they are
+// there. False when PAPPL takes no timer (out of memory).
+bool NoteStopSignalsOnceRunning(pappl_system_t* system, std::function<void()> then);
+
+// A SIGTERM or SIGINT came since the signals are noted.
+bool StopSignalled();
 
 // The server is stopping: by a signal, Shutdown-All-Printers or the end of its loop.
 bool ServerStopping(pappl_system_t* system);
