@@ -7,14 +7,19 @@ export TMPDIR="$WORK/tmp"
 mkdir -p "$TMPDIR"
 APP_PID=""
 
+# stop_pid PID: SIGTERM, up to 10 s to end, then SIGKILL; reaped.
+stop_pid() {
+    kill -TERM "$1" 2>/dev/null
+    for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
 # By its process, at once: PAPPL's Shutdown-All-Printers takes its run loop
 # up to about 20 s to notice.
 stop_app() {
     [ -n "$APP_PID" ] || return 0
-    kill -TERM "$APP_PID" 2>/dev/null
-    for _ in $(seq 1 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$APP_PID" 2>/dev/null
-    wait "$APP_PID" 2>/dev/null
+    stop_pid "$APP_PID"
     APP_PID=""
 }
 trap stop_app EXIT

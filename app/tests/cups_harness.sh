@@ -7,10 +7,7 @@ CUPSD_PID=""
 
 stop_cupsd() {
     [ -n "$CUPSD_PID" ] || return 0
-    kill -TERM "$CUPSD_PID" 2>/dev/null
-    for _ in $(seq 1 100); do kill -0 "$CUPSD_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$CUPSD_PID" 2>/dev/null
-    wait "$CUPSD_PID" 2>/dev/null
+    stop_pid "$CUPSD_PID"
     CUPSD_PID=""
 }
 trap 'stop_app; stop_cupsd' EXIT
