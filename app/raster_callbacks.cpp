@@ -75,6 +75,28 @@ std::string JobFile(pappl_job_t* job) {
     return file;
 }
 
+// A job's print options, deleted when the step that uses them ends.
+struct OptionsDeleter {
+    void operator()(pappl_pr_options_t* options) const { papplJobDeletePrintOptions(options); }
+};
+using JobOptions = std::unique_ptr<pappl_pr_options_t, OptionsDeleter>;
+
+JobOptions OptionsFor(pappl_job_t* job, unsigned pages) {
+    JobOptions options(papplJobCreatePrintOptions(job, pages, true));
+    if (!options) throw luma::Error::System("PAPPL gave the job no options");
+    return options;
+}
+
+// A filter of a whole document: a job cancelled before it started prints
+// nothing; either way the printer then goes on to the oldest pending job.
+template <typename Step>
+bool WholeDocument(pappl_job_t* job, Step step) {
+    ReleaseHeldJobs();
+    const bool printed = !CancelledBeforeStart(job) && Reported(job, step);
+    JobEnded(job);
+    return printed;
+}
+
 void MakeGrey(luma::host::Image& image) {
     for (long y = 0; y < image.height; ++y)
         for (long x = 0; x < image.width; ++x) {
@@ -166,14 +188,8 @@ bool RasterEndJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
 }
 
 bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
-    ReleaseHeldJobs();
-    if (CancelledBeforeStart(job)) {
-        JobEnded(job);
-        return false;
-    }
-    pappl_pr_options_t* options = papplJobCreatePrintOptions(job, 1, true);
-    if (!options) return false;
-    const bool printed = Reported(job, [&] {
+    return WholeDocument(job, [&] {
+        const JobOptions options = OptionsFor(job, 1);
         // The photo as `lumetra print` reads it: colours to sRGB, upright by its EXIF orientation.
         luma::host::Photo photo = luma::host::ReadPhoto(JobFile(job), {});
         if (options->print_color_mode == PAPPL_COLOR_MODE_MONOCHROME) MakeGrey(photo.image);
@@ -198,19 +214,10 @@ bool FilterPhoto(pappl_job_t* job, pappl_device_t*, void*) {
             papplLogJob(job, PAPPL_LOGLEVEL_WARN, "%s", warning.c_str());
         }
     });
-    papplJobDeletePrintOptions(options);
-    JobEnded(job);
-    return printed;
 }
 
 bool FilterPdf(pappl_job_t* job, pappl_device_t*, void*) {
-    ReleaseHeldJobs();
-    if (CancelledBeforeStart(job)) {
-        JobEnded(job);
-        return false;
-    }
-    pappl_pr_options_t* options = nullptr;
-    const bool printed = Reported(job, [&] {
+    return WholeDocument(job, [&] {
         // Read whole before anything is spooled: a damaged document prints nothing.
         std::optional<PdfPages> pdf;
         try {
@@ -218,8 +225,7 @@ bool FilterPdf(pappl_job_t* job, pappl_device_t*, void*) {
         } catch (const PdfError& e) {
             throw luma::Error::Input(e.what());
         }
-        options = papplJobCreatePrintOptions(job, static_cast<unsigned>(pdf->Count()), true);
-        if (!options) throw luma::Error::System("PAPPL gave the job no options");
+        const JobOptions options = OptionsFor(job, static_cast<unsigned>(pdf->Count()));
         luma::host::PrintOptions choices = OptionsOf(job, *options);
         const int dpi = ResolutionOf(*options);
         const int first = static_cast<int>(std::max(options->first_page, 1u)) - 1;
@@ -251,20 +257,10 @@ bool FilterPdf(pappl_job_t* job, pappl_device_t*, void*) {
         // PAPPL counts the pages of rasters only.
         papplJobSetImpressionsCompleted(job, last - first + 1);
     });
-    papplJobDeletePrintOptions(options);
-    JobEnded(job);
-    return printed;
 }
 
 bool PrintJobStream(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
-    ReleaseHeldJobs();
-    if (CancelledBeforeStart(job)) {
-        JobEnded(job);
-        return false;
-    }
-    const bool printed = Reported(job, [&] { JobSession::OfStream(job, JobFile(job))->Finish(); });
-    JobEnded(job);
-    return printed;
+    return WholeDocument(job, [&] { JobSession::OfStream(job, JobFile(job))->Finish(); });
 }
 
 bool PrinterStatus(pappl_printer_t*) { return true; }
